@@ -1,0 +1,74 @@
+// The function table: every function callable by name (runtime functions,
+// native functions, library functions, class functions) is registered under
+// its upper-case name. The macro compiler and tool commands call through it.
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "runtime/args.h"
+#include "runtime/value.h"
+
+namespace xb {
+
+using NativeFn = Value (*)(Args&);
+
+enum class FnKind : uint8_t {
+  Runtime,  // the runtime's and the library's own functions
+  User,     // functions of the application (TYPE() answers "UI" for them)
+};
+
+class ClassInfo;
+
+struct FunctionEntry {
+  std::string name;  // upper case
+  NativeFn fn = nullptr;
+  FnKind kind = FnKind::Runtime;
+  const ClassInfo* cls = nullptr;  // a class function: answers a fresh instance
+};
+
+class FunctionTable {
+public:
+  static FunctionTable& instance();
+
+  // Registers fn under name (case-insensitive); a later registration of the
+  // same name replaces the earlier one.
+  void add(std::string_view name, NativeFn fn, FnKind kind = FnKind::Runtime);
+  void addClass(std::string_view name, const ClassInfo* cls);
+  const FunctionEntry* find(std::string_view name) const;
+  std::vector<const FunctionEntry*> all() const;
+
+private:
+  FunctionTable() = default;
+  struct Impl;
+  Impl& impl() const;
+};
+
+std::string upper(std::string_view s);
+
+// Calls a registered function; an unknown name raises the runtime error
+// BASE 1001 "Undefined function" through the error block.
+Value callArgs(std::string_view name, Args& args);
+
+template <class... A>
+Value call(std::string_view name, A&&... a) {
+  ArgPack<sizeof...(A)> pack(std::forward<A>(a)...);
+  Args args = pack.args();
+  return callArgs(name, args);
+}
+
+struct FunctionRegistrar {
+  FunctionRegistrar(const char* name, NativeFn fn, FnKind kind = FnKind::Runtime) {
+    FunctionTable::instance().add(name, fn, kind);
+  }
+};
+
+}  // namespace xb
+
+// Defines and registers a function callable by name:
+//   XB_FUNC(NRGB) { return args.ni(1) | (args.ni(2) << 8) | (args.ni(3) << 16); }
+#define XB_FUNC(NAME)                                                                \
+  static ::xb::Value xb_fn_##NAME(::xb::Args& args);                                \
+  [[maybe_unused]] static const ::xb::FunctionRegistrar xb_reg_##NAME(#NAME, &xb_fn_##NAME); \
+  static ::xb::Value xb_fn_##NAME([[maybe_unused]] ::xb::Args& args)

@@ -1,0 +1,275 @@
+// The class engine. Library classes are C++ classes whose DATA are Value
+// members and whose methods are member functions; one table per class,
+// written once beside the class with XB_CLASS, makes every DATA and method
+// reachable by name in declaration order:
+//
+//   class TWindow : public HBObject {
+//     XB_OBJECT(TWindow)
+//   public:
+//     Value hWnd, cCaption;
+//     static Value lRegistered;                          // CLASSDATA
+//     virtual Value New(const Value& nTop, const Value& nLeft);
+//     Value cTitle(Args& a);                             // access and assign
+//   };
+//
+//   XB_CLASS(TWindow, HBObject) {
+//     c.data("hWnd", &TWindow::hWnd).data("cCaption", &TWindow::cCaption)
+//      .classdata("lRegistered", &TWindow::lRegistered)
+//      .method<&TWindow::New>("New")
+//      .accessAssign<&TWindow::cTitle>("cTitle");
+//   }
+//
+// C++ callers call members directly; the designer, the inspector, the
+// object stream and macros use send(obj, "New", ...) and reach the same
+// code, virtual dispatch included. Messages are case-insensitive; "_" plus
+// a DATA name assigns that DATA.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "runtime/args.h"
+#include "runtime/value.h"
+
+namespace xb {
+
+class ClassInfo;
+
+// The root object. Objects live while referenced (intrusive counts); the
+// references between windows and their controls are broken when they end.
+class HBObject : public Counted {
+public:
+  HBObject() noexcept;
+  HBObject(const HBObject&) noexcept;
+  ~HBObject() override;
+
+  static ClassInfo& staticClass();
+  virtual const ClassInfo& xbClass() const { return staticClass(); }
+  const std::string& className() const;  // upper case
+
+  // Objects alive in the process: tests use it to show that nothing leaks.
+  static int64_t liveCount() noexcept;
+};
+
+using MethodThunk = Value (*)(HBObject& self, Args& args);
+using InlineFn = std::function<Value(HBObject& self, Args& args)>;
+// Answers a message that the class does not define (the class's error
+// method); `message` is the message name as sent, upper case.
+using ErrorHook = Value (*)(HBObject& self, const std::string& message, Args& args);
+using Factory = HBObject* (*)();
+
+struct Member {
+  enum class Kind : uint8_t { Data, ClassData, Method, Inline, Virtual };
+  Kind kind = Kind::Method;
+  std::string name;  // as declared
+  Value HBObject::* data = nullptr;
+  Value* classData = nullptr;
+  MethodThunk method = nullptr;
+  InlineFn inlineFn;
+  const ClassInfo* owner = nullptr;
+};
+
+class ClassInfo {
+public:
+  ClassInfo(std::string name, const ClassInfo* parent, Factory factory);
+
+  const std::string& name() const noexcept { return name_; }  // upper case
+  const ClassInfo* parent() const noexcept { return parent_; }
+  // Members in declaration order, the parent's first.
+  const std::vector<const Member*>& members() const noexcept { return ordered_; }
+  // DATA names (instance DATA only) in declaration order.
+  std::vector<std::string> dataNames() const;
+  // Finds a message by its upper-case name, inherited members included.
+  const Member* find(std::string_view upperName) const;
+  bool isKindOf(const ClassInfo& other) const noexcept;
+  bool isKindOf(std::string_view name) const;
+  bool hasMethod(std::string_view name) const;
+  bool hasData(std::string_view name) const;
+  ErrorHook errorHook() const noexcept { return errorHook_; }
+
+  // A fresh instance with its initial DATA; New is not run. Null for a class
+  // without a factory (abstract).
+  Ref<HBObject> create() const;
+
+  // Every class in the order of definition.
+  static const std::vector<const ClassInfo*>& all();
+  static const ClassInfo* byName(std::string_view name);
+
+  // Used by ClassBuilder.
+  void add(Member m);
+  void setErrorHook(ErrorHook h) noexcept { errorHook_ = h; }
+
+private:
+  std::string name_;
+  const ClassInfo* parent_;
+  Factory factory_;
+  ErrorHook errorHook_ = nullptr;
+  std::vector<std::unique_ptr<Member>> own_;
+  std::vector<const Member*> ordered_;
+  std::unordered_map<std::string, const Member*> byName_;
+};
+
+namespace detail {
+template <class M>
+struct MethodTraits;
+template <class R, class C, class... P>
+struct MethodTraits<R (C::*)(P...)> {
+  using Class = C;
+  static constexpr size_t arity = sizeof...(P);
+  static constexpr bool takesArgs = (sizeof...(P) == 1 && (std::is_same_v<std::remove_cvref_t<P>, Args> && ...));
+};
+template <class R, class C, class... P>
+struct MethodTraits<R (C::*)(P...) const> : MethodTraits<R (C::*)(P...)> {};
+
+template <auto M>
+Value thunk(HBObject& self, Args& a) {
+  using T = MethodTraits<decltype(M)>;
+  auto& obj = static_cast<typename T::Class&>(self);
+  auto invoke = [&]() -> decltype(auto) {
+    if constexpr (T::takesArgs)
+      return (obj.*M)(a);
+    else
+      return [&]<size_t... I>(std::index_sequence<I...>) -> decltype(auto) {
+        return (obj.*M)(a[I + 1]...);
+      }(std::make_index_sequence<T::arity>{});
+  };
+  if constexpr (std::is_void_v<decltype(invoke())>) {
+    invoke();
+    return Value();
+  } else {
+    return Value(invoke());
+  }
+}
+
+template <class T>
+HBObject* factory() {
+  if constexpr (std::is_abstract_v<T> || !std::is_default_constructible_v<T>)
+    return nullptr;
+  else
+    return new T();
+}
+}  // namespace detail
+
+template <class T, class Parent>
+class ClassBuilder {
+public:
+  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+
+  template <class C>
+  ClassBuilder& data(const char* name, Value C::* member) {
+    static_assert(std::is_base_of_v<C, T>);
+    Member m;
+    m.kind = Member::Kind::Data;
+    m.name = name;
+    m.data = static_cast<Value HBObject::*>(static_cast<Value T::*>(member));
+    info_.add(std::move(m));
+    return *this;
+  }
+  ClassBuilder& classdata(const char* name, Value* shared) {
+    Member m;
+    m.kind = Member::Kind::ClassData;
+    m.name = name;
+    m.classData = shared;
+    info_.add(std::move(m));
+    return *this;
+  }
+  template <auto M>
+  ClassBuilder& method(const char* name) {
+    Member m;
+    m.kind = Member::Kind::Method;
+    m.name = name;
+    m.method = &detail::thunk<M>;
+    info_.add(std::move(m));
+    return *this;
+  }
+  // One method answering both `name` (no argument) and `_name` (the value).
+  template <auto M>
+  ClassBuilder& accessAssign(const char* name) {
+    method<M>(name);
+    return method<M>((std::string("_") + name).c_str());
+  }
+  // An inline method: a callable taking (T& self, Args&).
+  template <class F>
+  ClassBuilder& inlineMethod(const char* name, F f) {
+    Member m;
+    m.kind = Member::Kind::Inline;
+    m.name = name;
+    m.inlineFn = [f = std::move(f)](HBObject& self, Args& a) -> Value {
+      if constexpr (std::is_void_v<std::invoke_result_t<F&, T&, Args&>>) {
+        f(static_cast<T&>(self), a);
+        return Value();
+      } else {
+        return Value(f(static_cast<T&>(self), a));
+      }
+    };
+    info_.add(std::move(m));
+    return *this;
+  }
+  // A declared method that does nothing and answers nil.
+  ClassBuilder& virtualMethod(const char* name) {
+    Member m;
+    m.kind = Member::Kind::Virtual;
+    m.name = name;
+    info_.add(std::move(m));
+    return *this;
+  }
+  template <Value (T::*M)(const std::string&, Args&)>
+  ClassBuilder& onError() {
+    info_.setErrorHook([](HBObject& self, const std::string& msg, Args& a) -> Value {
+      return (static_cast<T&>(self).*M)(msg, a);
+    });
+    return *this;
+  }
+
+private:
+  ClassInfo& info_;
+};
+
+template <class T, class Parent>
+ClassInfo& defineClass(const char* name, void (*describe)(ClassBuilder<T, Parent>&)) {
+  auto* info = new ClassInfo(name, &Parent::staticClass(), &detail::factory<T>);
+  ClassBuilder<T, Parent> b(*info);
+  describe(b);
+  return *info;
+}
+
+// Sends a message by name. A message the class lacks goes to its error
+// hook, else raises BASE 1004 "No exported method" (1005 "No exported
+// variable" for an assignment) through the error block. Blocks answer EVAL;
+// any other non-object raises 1004.
+Value sendArgs(const Value& obj, std::string_view message, Args& args);
+
+template <class... A>
+Value send(const Value& obj, std::string_view message, A&&... a) {
+  ArgPack<sizeof...(A)> pack(std::forward<A>(a)...);
+  Args args = pack.args();
+  return sendArgs(obj, message, args);
+}
+
+// Sends a message to each object of an array (ASEND) and answers nil.
+void sendEach(const Value& objects, std::string_view message, Args& args);
+
+}  // namespace xb
+
+// Inside a class body: ties the class to its table.
+#define XB_OBJECT(T)                                           \
+public:                                                        \
+  static ::xb::ClassInfo& staticClass();                       \
+  const ::xb::ClassInfo& xbClass() const override { return staticClass(); }
+
+// Beside the class, in its .cpp: the table of DATA and methods. The body
+// receives the builder as `c`. Also registers the class function (the class
+// name called as a function returns a fresh instance without running New).
+#define XB_CLASS(T, Parent)                                                                  \
+  static void xb_describe_##T(::xb::ClassBuilder<T, Parent>&);                               \
+  ::xb::ClassInfo& T::staticClass() {                                                        \
+    static ::xb::ClassInfo& info = ::xb::defineClass<T, Parent>(#T, &xb_describe_##T);      \
+    return info;                                                                             \
+  }                                                                                          \
+  [[maybe_unused]] static const ::xb::ClassInfo& xb_class_##T = T::staticClass();           \
+  static void xb_describe_##T([[maybe_unused]] ::xb::ClassBuilder<T, Parent>& c)

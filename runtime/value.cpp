@@ -1,0 +1,229 @@
+#include "runtime/value.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "runtime/block.h"
+#include "runtime/object.h"
+#include "runtime/set.h"
+
+namespace xb {
+
+namespace {
+const std::string kEmpty;
+
+int digits(uint64_t v) noexcept {
+  int n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
+}
+}  // namespace
+
+int defaultIntWidth(int64_t i) noexcept {
+  if (i >= -999999999 && i <= 999999999) return 10;
+  if (i < 0) return 20;
+  return digits(static_cast<uint64_t>(i)) + 1;
+}
+
+int defaultDoubleWidth(double d) noexcept {
+  if (!std::isfinite(d)) return 20;
+  double a = std::fabs(d);
+  if (a >= 1e10 || d <= -1e9) return 20;
+  return 10;
+}
+
+Value::Value(double d) noexcept : type_(Type::Number), kind_(NumKind::Double) {
+  u_.d = d;
+  width_ = static_cast<uint16_t>(defaultDoubleWidth(d));
+  decimals_ = static_cast<uint16_t>(setDecimals());
+}
+
+Value::Value(std::string s) : type_(Type::String) {
+  u_.str = new StringData(std::move(s));
+  u_.str->retain();
+}
+
+Value::Value(const Ref<ArrayData>& a) noexcept {
+  if (!a) return;
+  type_ = Type::Array;
+  u_.array = a.get();
+  u_.array->retain();
+}
+
+Value::Value(const Ref<BlockData>& b) noexcept {
+  if (!b) return;
+  type_ = Type::Block;
+  u_.block = b.get();
+  u_.block->retain();
+}
+
+Value::Value(HBObject* o) noexcept {
+  if (!o) return;
+  type_ = Type::Object;
+  u_.object = o;
+  o->retain();
+}
+
+void Value::setInteger(int64_t i) noexcept {
+  type_ = Type::Number;
+  kind_ = (i >= INT32_MIN && i <= INT32_MAX) ? NumKind::Int : NumKind::Long;
+  u_.i = i;
+  width_ = static_cast<uint16_t>(defaultIntWidth(i));
+  decimals_ = 0;
+}
+
+Value Value::number(double d, int width, int decimals) noexcept {
+  Value v;
+  v.type_ = Type::Number;
+  v.kind_ = NumKind::Double;
+  v.u_.d = d;
+  v.width_ = static_cast<uint16_t>(width);
+  v.decimals_ = static_cast<uint16_t>(decimals);
+  return v;
+}
+
+Value Value::integer(int64_t i, int width) noexcept {
+  Value v(i);
+  v.width_ = static_cast<uint16_t>(width);
+  return v;
+}
+
+Value Value::memo(std::string s) {
+  Value v(std::move(s));
+  v.memo_ = true;
+  return v;
+}
+
+Value Value::date(int32_t julian) noexcept {
+  Value v;
+  v.type_ = Type::Date;
+  v.u_.date = julian;
+  return v;
+}
+
+Value Value::symbol(std::string_view name) {
+  Value v{std::string(name)};
+  v.type_ = Type::Symbol;
+  return v;
+}
+
+Value Value::pointer(void* p) noexcept {
+  Value v;
+  v.type_ = Type::Pointer;
+  v.u_.ptr = p;
+  return v;
+}
+
+Value Value::array(std::initializer_list<Value> items) { return Value(make<ArrayData>(std::vector<Value>(items))); }
+Value Value::array(std::vector<Value> items) { return Value(make<ArrayData>(std::move(items))); }
+Value Value::array(size_t n) { return Value(make<ArrayData>(std::vector<Value>(n))); }
+
+Counted* Value::counted() const noexcept {
+  switch (type_) {
+    case Type::String:
+    case Type::Symbol: return u_.str;
+    case Type::Array: return u_.array;
+    case Type::Block: return u_.block;
+    case Type::Object: return u_.object;
+    default: return nullptr;
+  }
+}
+
+void Value::drop() noexcept {
+  if (Counted* c = counted()) c->release();
+  type_ = Type::Nil;
+}
+
+void Value::copyFrom(const Value& o) noexcept {
+  type_ = o.type_;
+  kind_ = o.kind_;
+  memo_ = o.memo_;
+  width_ = o.width_;
+  decimals_ = o.decimals_;
+  u_ = o.u_;
+  if (Counted* c = counted()) c->retain();
+}
+
+Value::Value(const Value& o) noexcept { copyFrom(o); }
+
+Value::Value(Value&& o) noexcept
+    : type_(o.type_), kind_(o.kind_), memo_(o.memo_), width_(o.width_), decimals_(o.decimals_), u_(o.u_) {
+  o.type_ = Type::Nil;
+}
+
+Value& Value::operator=(const Value& o) noexcept {
+  if (this != &o) {
+    Counted* keep = o.counted();
+    if (keep) keep->retain();  // o may be owned by what this value releases
+    drop();
+    copyFrom(o);
+    if (keep) keep->release();
+  }
+  return *this;
+}
+
+Value& Value::operator=(Value&& o) noexcept {
+  if (this != &o) {
+    Value tmp(std::move(o));
+    drop();
+    type_ = tmp.type_;
+    kind_ = tmp.kind_;
+    memo_ = tmp.memo_;
+    width_ = tmp.width_;
+    decimals_ = tmp.decimals_;
+    u_ = tmp.u_;
+    tmp.type_ = Type::Nil;
+  }
+  return *this;
+}
+
+char Value::valType() const noexcept {
+  switch (type_) {
+    case Type::Nil: return 'U';
+    case Type::Logical: return 'L';
+    case Type::Number: return 'N';
+    case Type::String: return memo_ ? 'M' : 'C';
+    case Type::Date: return 'D';
+    case Type::Array: return 'A';
+    case Type::Block: return 'B';
+    case Type::Object: return 'O';
+    case Type::Symbol: return 'S';
+    case Type::Pointer: return 'P';
+  }
+  return 'U';
+}
+
+int64_t Value::asInt() const noexcept {
+  if (type_ != Type::Number) return 0;
+  if (kind_ != NumKind::Double) return u_.i;
+  double d = u_.d;
+  if (!(d > -9.3e18 && d < 9.3e18)) return 0;
+  return static_cast<int64_t>(d);
+}
+
+double Value::asDouble() const noexcept {
+  if (type_ != Type::Number) return 0;
+  return kind_ == NumKind::Double ? u_.d : static_cast<double>(u_.i);
+}
+
+const std::string& Value::asString() const noexcept {
+  return (type_ == Type::String || type_ == Type::Symbol) ? u_.str->s : kEmpty;
+}
+
+bool Value::sameAs(const Value& o) const noexcept {
+  if (type_ != o.type_) return false;
+  switch (type_) {
+    case Type::Nil: return true;
+    case Type::Logical: return u_.l == o.u_.l;
+    case Type::Number: return asDouble() == o.asDouble();
+    case Type::String:
+    case Type::Symbol: return u_.str->s == o.u_.str->s;
+    case Type::Date: return u_.date == o.u_.date;
+    default: return u_.ptr == o.u_.ptr;
+  }
+}
+
+}  // namespace xb

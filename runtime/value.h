@@ -1,0 +1,144 @@
+// The xBase value: nil, logical, number, string, date, array, block,
+// object, symbol or pointer. Copying a Value copies references for arrays,
+// blocks and objects, as the language does; strings are immutable and shared.
+#pragma once
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/counted.h"
+
+namespace xb {
+
+class HBObject;
+class BlockData;
+class Args;
+
+enum class Type : uint8_t { Nil, Logical, Number, String, Date, Array, Block, Object, Symbol, Pointer };
+
+// The runtime keeps three kinds of number: the small integer (32 bits), the
+// long integer (64 bits) and the floating number. Each carries its display
+// width (digits and sign before the point) and decimals, as STR shows them.
+enum class NumKind : uint8_t { Int, Long, Double };
+
+struct StringData : Counted {
+  explicit StringData(std::string v) : s(std::move(v)) {}
+  std::string s;
+};
+
+struct ArrayData;
+
+class Value {
+public:
+  Value() noexcept : u_{} {}
+  Value(bool b) noexcept : type_(Type::Logical) { u_.l = b; }
+  template <std::integral I>
+    requires(!std::same_as<I, bool> && !std::same_as<I, char>)
+  Value(I i) noexcept {
+    setInteger(static_cast<int64_t>(i));
+  }
+  Value(double d) noexcept;  // width from the value, decimals from SET DECIMALS
+  Value(const char* s) : Value(std::string(s)) {}
+  Value(std::string_view s) : Value(std::string(s)) {}
+  Value(std::string s);
+  Value(const Ref<ArrayData>& a) noexcept;
+  Value(const Ref<BlockData>& b) noexcept;
+  Value(HBObject* o) noexcept;
+  template <class T>
+    requires std::derived_from<T, HBObject>
+  Value(const Ref<T>& o) noexcept : Value(static_cast<HBObject*>(o.get())) {}
+  Value(const void*) = delete;  // pointers are made explicitly with pointer()
+
+  static Value number(double d, int width, int decimals) noexcept;
+  static Value integer(int64_t i, int width) noexcept;  // integer with a given width
+  static Value memo(std::string s);
+  static Value date(int32_t julian) noexcept;  // 0 is the empty date
+  static Value symbol(std::string_view name);
+  static Value pointer(void* p) noexcept;
+  static Value array(std::initializer_list<Value> items);
+  static Value array(std::vector<Value> items);
+  static Value array(size_t n);  // n nils
+
+  Value(const Value& o) noexcept;
+  Value(Value&& o) noexcept;
+  Value& operator=(const Value& o) noexcept;
+  Value& operator=(Value&& o) noexcept;
+  ~Value() { drop(); }
+
+  Type type() const noexcept { return type_; }
+  // VALTYPE() letter: U L N C M D A B O S P.
+  char valType() const noexcept;
+  bool isNil() const noexcept { return type_ == Type::Nil; }
+  bool isLogical() const noexcept { return type_ == Type::Logical; }
+  bool isNumber() const noexcept { return type_ == Type::Number; }
+  bool isString() const noexcept { return type_ == Type::String; }
+  bool isDate() const noexcept { return type_ == Type::Date; }
+  bool isArray() const noexcept { return type_ == Type::Array; }
+  bool isBlock() const noexcept { return type_ == Type::Block; }
+  bool isObject() const noexcept { return type_ == Type::Object; }
+  bool isSymbol() const noexcept { return type_ == Type::Symbol; }
+  bool isPointer() const noexcept { return type_ == Type::Pointer; }
+  bool isMemo() const noexcept { return type_ == Type::String && memo_; }
+
+  // Readers with the native convention's defaults: another kind reads as
+  // false, 0 or "".
+  bool asLogical() const noexcept { return type_ == Type::Logical && u_.l; }
+  int64_t asInt() const noexcept;     // doubles truncate toward zero
+  double asDouble() const noexcept;
+  const std::string& asString() const noexcept;  // also a symbol's name
+  int32_t asDate() const noexcept { return type_ == Type::Date ? u_.date : 0; }
+  ArrayData* asArray() const noexcept { return type_ == Type::Array ? u_.array : nullptr; }
+  BlockData* asBlock() const noexcept { return type_ == Type::Block ? u_.block : nullptr; }
+  HBObject* asObject() const noexcept { return type_ == Type::Object ? u_.object : nullptr; }
+  void* asPointer() const noexcept { return type_ == Type::Pointer ? u_.ptr : nullptr; }
+
+  NumKind numKind() const noexcept { return kind_; }
+  int width() const noexcept { return width_; }
+  int decimals() const noexcept { return decimals_; }
+  bool isIntegral() const noexcept { return type_ == Type::Number && kind_ != NumKind::Double; }
+
+  // Same value kind and same reference (arrays, blocks, objects) or same
+  // content (scalars): the language's identity for arrays and objects.
+  bool sameAs(const Value& o) const noexcept;
+
+private:
+  void setInteger(int64_t i) noexcept;
+  void drop() noexcept;
+  void copyFrom(const Value& o) noexcept;
+  Counted* counted() const noexcept;
+
+  Type type_ = Type::Nil;
+  NumKind kind_ = NumKind::Int;
+  bool memo_ = false;
+  uint16_t width_ = 0;
+  uint16_t decimals_ = 0;
+  union U {
+    bool l;
+    int64_t i;
+    double d;
+    int32_t date;
+    void* ptr;
+    StringData* str;  // strings and symbols
+    ArrayData* array;
+    BlockData* block;
+    HBObject* object;
+  } u_;
+};
+
+// Arrays are shared by reference. C++ code indexes items 0-based; the
+// language's functions count from 1.
+struct ArrayData : Counted {
+  ArrayData() = default;
+  explicit ArrayData(std::vector<Value> v) : items(std::move(v)) {}
+  std::vector<Value> items;
+};
+
+// The display width the runtime gives an integer result of arithmetic.
+int defaultIntWidth(int64_t i) noexcept;
+// The display width the runtime gives a floating value (before the point).
+int defaultDoubleWidth(double d) noexcept;
+
+}  // namespace xb
