@@ -7,12 +7,15 @@ set(XB_WARNINGS -Wall -Wextra)
 # referenced ones.
 function(xb_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SOURCES)
+    return()  # a layer with no modules yet
+  endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${XB_WARNINGS})
-  if(A_DEPS)
-    target_link_libraries(${name} PUBLIC ${A_DEPS})
-  endif()
+  foreach(dep IN LISTS A_DEPS)
+    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+  endforeach()
 endfunction()
 
 function(xb_link_whole target)
@@ -33,13 +36,33 @@ endfunction()
 
 # One GoogleTest executable per test folder; registered as one CTest test
 # (started through CMAKE_CROSSCOMPILING_EMULATOR in the Windows builds).
+# A build that cannot run its programs (win32: no emulator) builds the test
+# and registers none.
+#   GUI      the tests make windows: links xbtestsupport, and the test holds
+#            the display alone (RESOURCE_LOCK), since focus, activation and
+#            the cursor are shared by every program on it.
+#   TIMEOUT  seconds before CTest kills the test (default 300), so a hung
+#            test cannot hang the run.
 function(xb_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;LIBS;DEPS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${XB_WARNINGS})
+  if(A_GUI)
+    list(APPEND A_LIBS xbtestsupport)
+  endif()
   xb_link_whole(${name} ${A_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${A_DEPS})
+  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    return()
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "XB_FIXTURES=${XB_FIXTURES_DIR};XB_SOURCE=${PROJECT_SOURCE_DIR}")
+    TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "XB_FIXTURES=${XB_FIXTURES_DIR};XB_SOURCE=${PROJECT_SOURCE_DIR};XB_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts/${name}")
+  if(A_GUI)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
+  endif()
 endfunction()

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/value.h"
@@ -44,6 +45,13 @@ public:
     v_[pos - 1] = std::move(v);
   }
 
+  // The arguments from position pos on, as the arguments of another call
+  // (EVAL(b, ...), OSEND(o, m, ...)); by-reference ones stay so.
+  Args from(size_t pos) const noexcept {
+    if (pos < 1 || pos > n_) return Args(nullptr, 0, nullptr, self_);
+    return Args(v_ + (pos - 1), n_ - (pos - 1), refs_ ? refs_ + (pos - 1) : nullptr, self_);
+  }
+
   // The receiving object when this is a method call, else null.
   HBObject* self() const noexcept { return self_; }
   void setSelf(HBObject* o) noexcept { self_ = o; }
@@ -70,24 +78,27 @@ inline RefArg byRef(Value& v) noexcept { return RefArg{&v}; }
 template <size_t N>
 struct ArgPack {
   Value values[N > 0 ? N : 1];
-  Value* refs[N > 0 ? N : 1] = {};
-  bool anyRef = false;
+  Value* refs[N > 0 ? N : 1];
+  bool anyRef;
 
   template <class... A>
-  explicit ArgPack(A&&... a) {
-    size_t i = 0;
-    (put(i++, std::forward<A>(a)), ...);
-  }
-  void put(size_t i, RefArg r) {
-    values[i] = *r.target;
-    refs[i] = r.target;
-    anyRef = true;
-  }
-  template <class T>
-  void put(size_t i, T&& v) {
-    values[i] = Value(std::forward<T>(v));
-  }
+  explicit ArgPack(A&&... a)
+      : values{valueOf(std::forward<A>(a))...},
+        refs{refOf(a)...},
+        anyRef((std::is_same_v<std::remove_cvref_t<A>, RefArg> || ...)) {}
   Args args(HBObject* self = nullptr) { return Args(values, N, anyRef ? refs : nullptr, self); }
+
+private:
+  static Value valueOf(RefArg r) { return *r.target; }
+  template <class T>
+  static Value valueOf(T&& v) {
+    return Value(std::forward<T>(v));
+  }
+  static Value* refOf(RefArg r) noexcept { return r.target; }
+  template <class T>
+  static Value* refOf(const T&) noexcept {
+    return nullptr;
+  }
 };
 
 }  // namespace xb

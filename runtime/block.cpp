@@ -1,6 +1,7 @@
 #include "runtime/block.h"
 
 #include "runtime/functions.h"
+#include "runtime/object.h"
 
 namespace xb {
 
@@ -11,11 +12,12 @@ Value evalArgs(const Value& blk, Args& args) {
   return b->call(args);
 }
 
-// EVAL(bBlock, ...): the block's arguments follow it.
+// EVAL(bBlock, ...): the block's arguments follow it. Anything but a block
+// does not answer EVAL (BASE 1004).
 XB_FUNC(EVAL) {
-  if (args.count() == 0) return Value();
-  Args rest(args.count() > 1 ? const_cast<Value*>(&args[2]) : nullptr, args.count() - 1);
-  return evalArgs(args[1], rest);
+  Args rest = args.from(2);
+  rest.setSelf(nullptr);
+  return sendArgs(args[1], "EVAL", rest);
 }
 
 }  // namespace xb

@@ -81,10 +81,11 @@ Value launchError(const Ref<ErrorObject>& e) {
   return eval(blk, Value(e));
 }
 
-ErrorAnswer errorLaunch(ErrorInfo info) {
-  Ref<ErrorObject> e = makeError(info);
+ErrorAnswer errorLaunch(ErrorInfo info) { return errorLaunch(makeError(info)); }
+
+ErrorAnswer errorLaunch(const Ref<ErrorObject>& e) {
   Value r = launchError(e);
-  if (info.canRetry && r.isLogical() && r.asLogical()) return ErrorAnswer::Retry;
+  if (e->CanRetry.asLogical() && r.isLogical() && r.asLogical()) return ErrorAnswer::Retry;
   return ErrorAnswer::Default;
 }
 

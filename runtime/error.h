@@ -60,6 +60,10 @@ enum class ErrorAnswer { Default, Retry };
 // For errors that may be retried or defaulted: Retry when the block
 // answered .T. and the error can be retried, else Default.
 ErrorAnswer errorLaunch(ErrorInfo info);
+// The same for a raiser that retries: it makes the error once (makeError)
+// and launches that object again at each retry, so that Tries counts the
+// attempts.
+ErrorAnswer errorLaunch(const Ref<ErrorObject>& e);
 // For errors whose result the block may substitute (operators, function
 // arguments): answers the block's value.
 Value errorSubst(ErrorInfo info);

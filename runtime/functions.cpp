@@ -1,14 +1,14 @@
 #include "runtime/functions.h"
 
-#include <unordered_map>
-
+#include "runtime/callstack.h"
 #include "runtime/error.h"
+#include "runtime/names.h"
 #include "runtime/object.h"
 
 namespace xb {
 
 struct FunctionTable::Impl {
-  std::unordered_map<std::string, FunctionEntry> entries;
+  NameMap<FunctionEntry> entries;
   std::vector<std::string> order;
 };
 
@@ -24,8 +24,7 @@ FunctionTable& FunctionTable::instance() {
 
 std::string upper(std::string_view s) {
   std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : u) c = upperChar(c);
   return u;
 }
 
@@ -45,7 +44,7 @@ void FunctionTable::addClass(std::string_view name, const ClassInfo* cls) {
 
 const FunctionEntry* FunctionTable::find(std::string_view name) const {
   auto& e = impl().entries;
-  auto it = e.find(upper(name));
+  auto it = e.find(name);
   return it == e.end() ? nullptr : &it->second;
 }
 
@@ -65,8 +64,13 @@ Value callArgs(std::string_view name, Args& args) {
     e.operation = upper(name);
     return errorSubst(std::move(e));
   }
-  if (f->cls) return Value(f->cls->create());
-  return f->fn(args);
+  return invokeFunction(*f, args);
+}
+
+Value invokeFunction(const FunctionEntry& f, Args& args) {
+  CallFrame frame(f.name, 0, &args);
+  if (f.cls) return Value(f.cls->create());
+  return f.fn(args);
 }
 
 }  // namespace xb

@@ -50,6 +50,10 @@ std::string upper(std::string_view s);
 // Calls a registered function; an unknown name raises the runtime error
 // BASE 1001 "Undefined function" through the error block.
 Value callArgs(std::string_view name, Args& args);
+// Calls a function already looked up, with its call frame (PROCNAME and
+// the debug-stack functions count on it): callers that keep entries, such
+// as compiled macros, call through here rather than through `fn`.
+Value invokeFunction(const FunctionEntry& f, Args& args);
 
 template <class... A>
 Value call(std::string_view name, A&&... a) {

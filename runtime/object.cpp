@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/block.h"
+#include "runtime/callstack.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
 
@@ -20,7 +21,7 @@ Value rootClassName(HBObject& self, Args&) { return Value(self.className()); }
 Value rootIsKindOf(HBObject& self, Args& a) {
   const Value& v = a[1];
   if (HBObject* o = v.asObject()) return self.xbClass().isKindOf(o->xbClass());
-  return self.xbClass().isKindOf(upper(v.asString()));
+  return self.xbClass().isKindOf(v.asString());
 }
 }  // namespace
 
@@ -30,6 +31,13 @@ HBObject::~HBObject() { --g_live; }
 int64_t HBObject::liveCount() noexcept { return g_live; }
 
 const std::string& HBObject::className() const { return xbClass().name(); }
+
+Value* HBObject::classData(std::string_view name) const {
+  const Member* m = xbClass().find(name);
+  return (m && m->kind == Member::Kind::ClassData) ? m->classData : nullptr;
+}
+
+Ref<HBObject> HBObject::clone() const { return Ref<HBObject>(new HBObject(*this)); }
 
 ClassInfo& HBObject::staticClass() {
   static ClassInfo& info = [] () -> ClassInfo& {
@@ -50,7 +58,7 @@ ClassInfo::ClassInfo(std::string name, const ClassInfo* parent, Factory factory)
     : name_(upper(name)), parent_(parent), factory_(factory) {
   if (parent_) {
     ordered_ = parent_->ordered_;
-    byName_ = parent_->byName_;
+    routes_ = parent_->routes_;
     errorHook_ = parent_->errorHook_;
   }
   registry().push_back(this);
@@ -61,15 +69,21 @@ void ClassInfo::add(Member m) {
   m.owner = this;
   own_.push_back(std::make_unique<Member>(std::move(m)));
   const Member* p = own_.back().get();
-  std::string key = upper(p->name);
-  auto it = byName_.find(key);
-  if (it != byName_.end()) {
+  if (const Member* old = find(p->name)) {
     // A redeclared member replaces the inherited one in place.
-    std::replace(ordered_.begin(), ordered_.end(), it->second, p);
-    it->second = p;
+    std::replace(ordered_.begin(), ordered_.end(), old, p);
   } else {
     ordered_.push_back(p);
-    byName_.emplace(std::move(key), p);
+  }
+  routes_[p->name] = Route{p, false};
+  // DATA X also answers "_X", unless a member is declared under that name;
+  // a method that replaces an inherited DATA X takes its "_X" away.
+  std::string setter = "_" + p->name;
+  Route* r = routes_.find(setter);
+  if (p->kind == Member::Kind::Data || p->kind == Member::Kind::ClassData) {
+    if (!r || r->assigns) routes_[setter] = Route{p, true};
+  } else if (r && r->assigns) {
+    routes_.erase(setter);
   }
 }
 
@@ -80,9 +94,14 @@ std::vector<std::string> ClassInfo::dataNames() const {
   return out;
 }
 
-const Member* ClassInfo::find(std::string_view upperName) const {
-  auto it = byName_.find(std::string(upperName));
-  return it == byName_.end() ? nullptr : it->second;
+const Member* ClassInfo::find(std::string_view name) const {
+  const Route* r = routes_.find(name);
+  return (!r || r->assigns) ? nullptr : r->member;
+}
+
+ClassInfo::Route ClassInfo::route(std::string_view message) const noexcept {
+  const Route* r = routes_.find(message);
+  return r ? *r : Route{};
 }
 
 bool ClassInfo::isKindOf(const ClassInfo& other) const noexcept {
@@ -92,19 +111,18 @@ bool ClassInfo::isKindOf(const ClassInfo& other) const noexcept {
 }
 
 bool ClassInfo::isKindOf(std::string_view name) const {
-  std::string u = upper(name);
   for (const ClassInfo* c = this; c; c = c->parent_)
-    if (c->name_ == u) return true;
+    if (NameEq{}(c->name_, name)) return true;
   return false;
 }
 
 bool ClassInfo::hasMethod(std::string_view name) const {
-  const Member* m = find(upper(name));
+  const Member* m = find(name);
   return m && m->kind != Member::Kind::Data && m->kind != Member::Kind::ClassData;
 }
 
 bool ClassInfo::hasData(std::string_view name) const {
-  const Member* m = find(upper(name));
+  const Member* m = find(name);
   return m && (m->kind == Member::Kind::Data || m->kind == Member::Kind::ClassData);
 }
 
@@ -113,9 +131,8 @@ Ref<HBObject> ClassInfo::create() const { return Ref<HBObject>(factory_ ? factor
 const std::vector<const ClassInfo*>& ClassInfo::all() { return registry(); }
 
 const ClassInfo* ClassInfo::byName(std::string_view name) {
-  std::string u = upper(name);
   for (const ClassInfo* c : registry())
-    if (c->name_ == u) return c;
+    if (NameEq{}(c->name_, name)) return c;
   return nullptr;
 }
 
@@ -124,15 +141,17 @@ Value invoke(HBObject& self, const Member& m, Args& args) {
   switch (m.kind) {
     case Member::Kind::Data: return self.*m.data;
     case Member::Kind::ClassData: return *m.classData;
-    case Member::Kind::Method: return m.method(self, args);
-    case Member::Kind::Inline: return m.inlineFn(self, args);
+    case Member::Kind::Method: {
+      CallFrame frame(m.owner->name(), m.name, &args);
+      return m.method(self, args);
+    }
+    case Member::Kind::Inline: {
+      CallFrame frame(m.owner->name(), m.name, &args);
+      return m.inlineFn(self, args);
+    }
     case Member::Kind::Virtual: return Value();
   }
   return Value();
-}
-
-bool isData(const Member* m) {
-  return m && (m->kind == Member::Kind::Data || m->kind == Member::Kind::ClassData);
 }
 
 Value assign(HBObject& self, const Member& m, const Value& v) {
@@ -159,20 +178,26 @@ Value notFound(const Value& obj, const std::string& msg, Args& args) {
 }  // namespace
 
 Value sendArgs(const Value& obj, std::string_view message, Args& args) {
-  std::string msg = upper(message);
   HBObject* o = obj.asObject();
   if (!o) {
-    if (obj.isBlock() && msg == "EVAL") return evalArgs(obj, args);
-    return notFound(obj, msg, args);
+    if (obj.isBlock() && NameEq{}(message, "EVAL")) return evalArgs(obj, args);
+    return notFound(obj, upper(message), args);
   }
-  Args call = args;
-  call.setSelf(o);
+  Ref<HBObject> keep(o);  // the method may drop the last other reference
   const ClassInfo& cls = o->xbClass();
-  if (const Member* m = cls.find(msg)) return invoke(*o, *m, call);
-  if (msg.size() > 1 && msg[0] == '_') {
-    if (const Member* m = cls.find(std::string_view(msg).substr(1)); isData(m)) return assign(*o, *m, args[1]);
+  ClassInfo::Route r = cls.route(message);
+  if (r.member) {
+    if (r.assigns) return assign(*o, *r.member, args[1]);
+    Args call = args;
+    call.setSelf(o);
+    return invoke(*o, *r.member, call);
   }
-  if (ErrorHook hook = cls.errorHook()) return hook(*o, msg, call);
+  std::string msg = upper(message);
+  if (ErrorHook hook = cls.errorHook()) {
+    Args call = args;
+    call.setSelf(o);
+    return hook(*o, msg, call);
+  }
   return notFound(obj, msg, args);
 }
 

@@ -29,11 +29,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "runtime/args.h"
+#include "runtime/names.h"
 #include "runtime/value.h"
 
 namespace xb {
@@ -51,6 +51,16 @@ public:
   static ClassInfo& staticClass();
   virtual const ClassInfo& xbClass() const { return staticClass(); }
   const std::string& className() const;  // upper case
+
+  // The CLASSDATA of that name as the object's class sees it: a subclass
+  // that declares its own CLASSDATA of a name has its own value, so class
+  // code reads CLASSDATA through here rather than through the static member
+  // of its own C++ class. Null when the class has no such CLASSDATA.
+  Value* classData(std::string_view name) const;
+
+  // A copy of the object: its DATA values copied (arrays and objects they
+  // hold are shared, not copied). Null for a class that cannot be copied.
+  virtual Ref<HBObject> clone() const;
 
   // Objects alive in the process: tests use it to show that nothing leaks.
   static int64_t liveCount() noexcept;
@@ -84,8 +94,17 @@ public:
   const std::vector<const Member*>& members() const noexcept { return ordered_; }
   // DATA names (instance DATA only) in declaration order.
   std::vector<std::string> dataNames() const;
-  // Finds a message by its upper-case name, inherited members included.
-  const Member* find(std::string_view upperName) const;
+  // Finds a declared member by name (any case), inherited members included.
+  // "_X" finds only a member declared under that name, not DATA X.
+  const Member* find(std::string_view name) const;
+  // How a message reaches the class: the member that answers it, and
+  // whether it assigns that member's DATA ("_X" for DATA X). Null member
+  // when the class does not answer the message.
+  struct Route {
+    const Member* member = nullptr;
+    bool assigns = false;
+  };
+  Route route(std::string_view message) const noexcept;
   bool isKindOf(const ClassInfo& other) const noexcept;
   bool isKindOf(std::string_view name) const;
   bool hasMethod(std::string_view name) const;
@@ -111,7 +130,7 @@ private:
   ErrorHook errorHook_ = nullptr;
   std::vector<std::unique_ptr<Member>> own_;
   std::vector<const Member*> ordered_;
-  std::unordered_map<std::string, const Member*> byName_;
+  FlatNameMap<Route> routes_;  // every message the class answers
 };
 
 namespace detail {
@@ -144,6 +163,14 @@ Value thunk(HBObject& self, Args& a) {
   } else {
     return Value(invoke());
   }
+}
+
+template <class T>
+Ref<HBObject> cloneOf(const T& obj) {
+  if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
+    return Ref<HBObject>(new T(obj));
+  else
+    return Ref<HBObject>();
 }
 
 template <class T>
@@ -256,11 +283,14 @@ void sendEach(const Value& objects, std::string_view message, Args& args);
 
 }  // namespace xb
 
-// Inside a class body: ties the class to its table.
-#define XB_OBJECT(T)                                           \
-public:                                                        \
-  static ::xb::ClassInfo& staticClass();                       \
-  const ::xb::ClassInfo& xbClass() const override { return staticClass(); }
+// Inside a class body: ties the class to its table, and gives the class its
+// clone (OCLONE) through the copy constructor; a class whose members cannot
+// be copied deletes its copy constructor, and its clone is null.
+#define XB_OBJECT(T)                                                              \
+public:                                                                           \
+  static ::xb::ClassInfo& staticClass();                                          \
+  const ::xb::ClassInfo& xbClass() const override { return staticClass(); }      \
+  ::xb::Ref<::xb::HBObject> clone() const override { return ::xb::detail::cloneOf(*this); }
 
 // Beside the class, in its .cpp: the table of DATA and methods. The body
 // receives the builder as `c`. Also registers the class function (the class

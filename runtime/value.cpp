@@ -29,10 +29,8 @@ int defaultIntWidth(int64_t i) noexcept {
 }
 
 int defaultDoubleWidth(double d) noexcept {
-  if (!std::isfinite(d)) return 20;
-  double a = std::fabs(d);
-  if (a >= 1e10 || d <= -1e9) return 20;
-  return 10;
+  // Infinities take the wide form; NaN compares false and takes the narrow one.
+  return (d >= 1e10 || d <= -1e9) ? 20 : 10;
 }
 
 Value::Value(double d) noexcept : type_(Type::Number), kind_(NumKind::Double) {
@@ -213,12 +211,27 @@ const std::string& Value::asString() const noexcept {
   return (type_ == Type::String || type_ == Type::Symbol) ? u_.str->s : kEmpty;
 }
 
+namespace {
+// Equal numbers, exactly: two integers compare as 64-bit integers, and an
+// integer equals a double only when the double holds that very integer.
+bool sameNumber(const Value& a, const Value& b) noexcept {
+  bool ai = a.isIntegral(), bi = b.isIntegral();
+  if (ai && bi) return a.asInt() == b.asInt();
+  if (!ai && !bi) return a.asDouble() == b.asDouble();
+  const Value& i = ai ? a : b;
+  double d = ai ? b.asDouble() : a.asDouble();
+  // 2^63 is the first double above every int64.
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return false;
+  return static_cast<int64_t>(d) == i.asInt() && static_cast<double>(static_cast<int64_t>(d)) == d;
+}
+}  // namespace
+
 bool Value::sameAs(const Value& o) const noexcept {
   if (type_ != o.type_) return false;
   switch (type_) {
     case Type::Nil: return true;
     case Type::Logical: return u_.l == o.u_.l;
-    case Type::Number: return asDouble() == o.asDouble();
+    case Type::Number: return sameNumber(*this, o);
     case Type::String:
     case Type::Symbol: return u_.str->s == o.u_.str->s;
     case Type::Date: return u_.date == o.u_.date;

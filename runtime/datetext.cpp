@@ -1,0 +1,144 @@
+#include "runtime/datetext.h"
+
+#include <algorithm>
+
+#include "runtime/date.h"
+#include "runtime/set.h"
+
+namespace xb {
+
+namespace {
+
+char lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isDateLetter(char c) noexcept {
+  c = lower(c);
+  return c == 'y' || c == 'm' || c == 'd';
+}
+
+void putDigits(std::string& out, int value, int count) {
+  std::string s(static_cast<size_t>(count), '0');
+  for (int k = count - 1; k >= 0 && value > 0; --k, value /= 10) s[static_cast<size_t>(k)] = static_cast<char>('0' + value % 10);
+  out += s;
+}
+
+// Runs of one date letter: a year run of four letters or more shows four
+// digits, any other run two.
+template <class F>
+void forEachField(std::string_view format, F&& f) {
+  for (size_t i = 0; i < format.size();) {
+    char c = lower(format[i]);
+    if (!isDateLetter(c)) {
+      f('\0', 0, format[i]);
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < format.size() && lower(format[j]) == c) ++j;
+    f(c, (c == 'y' && j - i >= 4) ? 4 : 2, '\0');
+    i = j;
+  }
+}
+
+}  // namespace
+
+std::string dateToText(int32_t julian, std::string_view format) {
+  std::string out;
+  YMD ymd = julian != 0 ? ymdFromJulian(julian) : YMD{};
+  forEachField(format, [&](char field, int count, char literal) {
+    if (!field) {
+      out += literal;
+    } else if (julian == 0) {
+      out.append(static_cast<size_t>(count), ' ');
+    } else {
+      int v = field == 'y' ? ymd.year % (count == 4 ? 10000 : 100) : field == 'm' ? ymd.month : ymd.day;
+      putDigits(out, v, count);
+    }
+  });
+  return out;
+}
+
+int32_t dateFromText(std::string_view text, std::string_view format, int epoch) {
+  // The order of the fields: by the first letter of each in the format.
+  char order[3];
+  int n = 0;
+  for (char c : format) {
+    c = lower(c);
+    if (n < 3 && isDateLetter(c) && std::find(order, order + n, c) == order + n) order[n++] = c;
+  }
+  if (n < 3) return 0;
+  int year = 0, month = 0, day = 0;
+  size_t i = 0;
+  for (char field : order) {
+    while (i < text.size() && !(text[i] >= '0' && text[i] <= '9')) ++i;
+    int64_t v = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      if (v < 100000000) v = v * 10 + (text[i] - '0');
+      ++i;
+    }
+    int iv = static_cast<int>(v);
+    if (field == 'y')
+      year = iv;
+    else if (field == 'm')
+      month = iv;
+    else
+      day = iv;
+  }
+  if (year == 0 && month == 0 && day == 0) return 0;
+  if (year < 100) {
+    year += epoch / 100 * 100;
+    if (year < epoch) year += 100;
+  }
+  return julianFromYMD(year, month, day);
+}
+
+std::string dateTemplate(std::string_view format) {
+  std::string out;
+  forEachField(format, [&](char field, int count, char literal) {
+    if (field)
+      out.append(static_cast<size_t>(count), '9');
+    else
+      out += literal;
+  });
+  return out;
+}
+
+std::string britishDateFormat() { return centuryOn() ? "dd/mm/yyyy" : "dd/mm/yy"; }
+
+bool centuryOn() {
+  bool four = false;
+  forEachField(setDateFormat(), [&](char field, int count, char) {
+    if (field == 'y' && count == 4) four = true;
+  });
+  return four;
+}
+
+bool setCentury(bool on) {
+  bool was = centuryOn();
+  if (was == on) return was;
+  const std::string& format = setDateFormat();
+  std::string out;
+  for (size_t i = 0; i < format.size();) {
+    if (lower(format[i]) != 'y') {
+      out += format[i++];
+      continue;
+    }
+    size_t j = i;
+    while (j < format.size() && lower(format[j]) == 'y') ++j;
+    out.append(on ? 4 : 2, format[i]);
+    i = j;
+  }
+  setPut(SET_DATEFORMAT, Value(out));
+  return was;
+}
+
+std::string dateToDTOS(int32_t julian) {
+  if (julian <= 0) return std::string(8, ' ');
+  YMD ymd = ymdFromJulian(julian);
+  std::string out;
+  putDigits(out, ymd.year % 10000, 4);
+  putDigits(out, ymd.month, 2);
+  putDigits(out, ymd.day, 2);
+  return out;
+}
+
+}  // namespace xb

@@ -1,0 +1,35 @@
+// Dates as text: under a date format such as "mm/dd/yy" or "yyyy.mm.dd"
+// (letters y, m and d in either case, anything else shown as it is), and
+// in the DTOS form YYYYMMDD.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace xb {
+
+// DTOC under `format`: the empty date keeps the separators and blanks the
+// digits ("  /  /  ").
+std::string dateToText(int32_t julian, std::string_view format);
+// CTOD under `format`: the day, month and year are read in the format's
+// order as runs of digits, whatever separates them. A year below 100 falls
+// in the hundred years from `epoch` on. A date that does not exist, or text
+// without digits, gives the empty date (0).
+int32_t dateFromText(std::string_view text, std::string_view format, int epoch);
+// The format with every date letter replaced by '9' ("99/99/99"): the
+// template of a date as TRANSFORM and the Get class edit it.
+std::string dateTemplate(std::string_view format);
+// The British format of the current century setting: "dd/mm/yy" or
+// "dd/mm/yyyy" (the @E picture function).
+std::string britishDateFormat();
+
+// SET CENTURY: whether the current date format shows four-digit years, and
+// switching it by rewriting the format's year. setCentury answers the
+// previous state.
+bool centuryOn();
+bool setCentury(bool on);
+
+// DTOS: "YYYYMMDD", eight blanks for the empty date.
+std::string dateToDTOS(int32_t julian);
+
+}  // namespace xb

@@ -1,0 +1,752 @@
+// The database functions: work areas, structure and fields, navigation,
+// records, filters, locks and index orders, on the current work area.
+#include <algorithm>
+
+#include "runtime/block.h"
+#include "runtime/error.h"
+#include "runtime/functions.h"
+#include "runtime/macro.h"
+#include "runtime/names.h"
+#include "runtime/set.h"
+#include "runtime/workarea.h"
+
+namespace xb {
+
+namespace {
+
+WorkAreas& areas() { return workAreas(); }
+WorkArea& cur() { return workAreas().current(); }
+
+std::string trimmedUpper(std::string_view s) {
+  std::size_t a = s.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  std::size_t b = s.find_last_not_of(' ');
+  std::string r(s.substr(a, b - a + 1));
+  for (char& c : r) c = upperChar(c);
+  return r;
+}
+
+std::string fileBase(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\:");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// A file name with the default extension when it has none, in the SET
+// DEFAULT folder when it names no folder.
+std::string fileName(std::string name, const char* ext) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  std::size_t slash = name.find_last_of("/\\:");
+  std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) name += ext;
+  const std::string& dflt = setGet(SET_DEFAULT).asString();
+  if (slash == std::string::npos && !dflt.empty()) {
+    char last = dflt.back();
+    name = dflt + (last == '/' || last == '\\' || last == ':' ? "" : "/") + name;
+  }
+  return name;
+}
+
+void raiseCmd(int genCode, int subCode, const char* description, const char* operation, const Args& a) {
+  ErrorInfo e;
+  e.genCode = genCode;
+  e.subCode = subCode;
+  e.description = description;
+  e.operation = operation;
+  e.subSystem = "DBCMD";
+  e.args = a.count() ? [&] {
+    std::vector<Value> items;
+    for (std::size_t i = 1; i <= a.count(); ++i) items.push_back(a[i]);
+    return Value::array(std::move(items));
+  }()
+                     : Value();
+  errorLaunch(std::move(e));
+}
+
+// A driver by name, or the default; raises the argument error for a name
+// the system does not configure.
+const Driver* driverArg(const Args& a, std::size_t pos, const char* operation) {
+  if (!a[pos].isString() || trimmedUpper(a.cs(pos)).empty()) return areas().defaultDriver();
+  if (const Driver* d = findDriver(trimmedUpper(a.cs(pos)))) return d;
+  raiseCmd(EG_ARG, 1015, "Argument error", operation, a);
+  return nullptr;
+}
+
+// Runs f on the current area's table; an unused area raises "Workarea not
+// in use", a storage failure goes through the error block (and f runs
+// again when the handler asks to retry).
+template <class F>
+Value onTable(const char* operation, const Args& args, F&& f, Value dflt = Value()) {
+  WorkArea& a = cur();
+  if (!a.used()) {
+    raiseCmd(EG_NOTABLE, 2001, "Workarea not in use", operation, args);
+    return dflt;
+  }
+  for (;;) {
+    try {
+      a.syncFilter();
+      return f(a, *a.table);
+    } catch (const rdd::DbError& e) {
+      if (!dbFailure(e, operation, &a)) return dflt;
+    }
+  }
+}
+
+// Readers that answer a default on an unused area.
+template <class F>
+Value query(F&& f, Value dflt) {
+  WorkArea& a = cur();
+  if (!a.used()) return dflt;
+  try {
+    a.syncFilter();
+    return f(a, *a.table);
+  } catch (const rdd::DbError& e) {
+    dbFailure(e, "", &a);
+    return dflt;
+  }
+}
+
+bool validAlias(const std::string& alias) {
+  if (alias.empty() || (alias[0] >= '0' && alias[0] <= '9')) return false;
+  return std::all_of(alias.begin(), alias.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  });
+}
+
+// Opens `path` in the current area under `alias`, as DBUSEAREA does.
+void useTable(const Driver& d, const std::string& path, const std::string& alias, bool shared, bool readOnly,
+              const char* operation, const Args& args) {
+  WorkAreas& w = areas();
+  if (!validAlias(alias)) {
+    raiseCmd(EG_BADALIAS, 1010, "Invalid alias", operation, args);
+    return;
+  }
+  int other = w.findAlias(alias);
+  if (other != 0 && other != w.currentNumber()) {
+    raiseCmd(EG_DUPALIAS, 1011, "Alias already in use", operation, args);
+    return;
+  }
+  for (;;) {
+    try {
+      w.use(d, path, alias, shared, readOnly);
+      return;
+    } catch (const rdd::DbError& e) {
+      WorkArea a;
+      a.driver = &d;
+      if (!dbFailure(e, operation, &a)) return;
+    }
+  }
+}
+
+bool defaultShared(const Args& a, std::size_t pos) {
+  return a[pos].isLogical() ? a.lg(pos) : !setGet(SET_EXCLUSIVE).asLogical();
+}
+
+// An order named by number or by name (current when nil); 0 for none.
+int orderArg(rdd::Table& t, const Value& v) {
+  if (v.isNil()) return t.currentOrder();
+  if (v.isNumber()) {
+    std::int64_t n = v.asInt();
+    return n >= 0 && n <= t.orderCount() ? static_cast<int>(n) : -1;
+  }
+  std::string name = trimmedUpper(v.asString());
+  for (int n = 1; n <= t.orderCount(); ++n) {
+    std::string tag = trimmedUpper(t.order(n).name);
+    if (tag == name) return n;
+  }
+  return -1;
+}
+
+std::string bagName(const rdd::Table::Order& o) {
+  const std::string& p = o.index->path();
+  std::size_t slash = p.find_last_of("/\\:");
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+void requireIndexes(WorkArea& a) {
+  if (!a.driver->indexes)
+    rdd::raise(EG_UNSUPPORTED, 1000, a.table->file().path(), std::string("the ") + a.driver->name + " driver keeps no indexes");
+}
+
+// Runs f with order n current, then restores the order and the cursor.
+template <class F>
+Value withOrder(rdd::Table& t, int n, F&& f) {
+  int saved = t.currentOrder();
+  if (n == saved) return f();
+  t.setOrder(n);
+  struct Back {
+    rdd::Table& t;
+    int n;
+    ~Back() { t.setOrder(n); }
+  } back{t, saved};
+  return f();
+}
+
+}  // namespace
+
+// Work areas
+
+XB_FUNC(DBUSEAREA) {
+  WorkAreas& w = areas();
+  w.setNetErr(false);
+  if (args.lg(1)) {
+    int n = w.firstFree();
+    if (n == 0) {
+      raiseCmd(EG_LIMIT, 1022, "Limit exceeded", "DBUSEAREA", args);
+      return Value();
+    }
+    w.select(n);
+  }
+  const Driver* d = driverArg(args, 2, "DBUSEAREA");
+  if (!d) return Value();
+  std::string path = fileName(args.cs(3), ".dbf");
+  std::string alias = args[4].isString() && !trimmedUpper(args.cs(4)).empty() ? trimmedUpper(args.cs(4))
+                                                                              : trimmedUpper(fileBase(path));
+  useTable(*d, path, alias, defaultShared(args, 5), args.lg(6), "DBUSEAREA", args);
+  return Value();
+}
+
+XB_FUNC(DBCLOSEAREA) {
+  areas().close(areas().currentNumber());
+  return Value();
+}
+
+XB_FUNC(DBCLOSEALL) {
+  areas().closeAll();
+  return Value();
+}
+
+XB_FUNC(DBSELECTAREA) {
+  WorkAreas& w = areas();
+  const Value& v = args[1];
+  if (v.isNumber()) {
+    std::int64_t n = v.asInt();
+    if (n == 0) n = w.firstFree();
+    if (n >= 1 && n <= WorkAreas::kMaxAreas) w.select(static_cast<int>(n));
+    return Value();
+  }
+  if (v.isString()) {
+    int n = w.findAlias(v.asString());
+    if (n == 0) {
+      ErrorInfo e;
+      e.genCode = EG_NOALIAS;
+      e.subCode = 1002;
+      e.description = "Alias does not exist";
+      e.operation = trimmedUpper(v.asString());
+      errorLaunch(std::move(e));
+      return Value();
+    }
+    w.select(n);
+  }
+  return Value();
+}
+
+XB_FUNC(SELECT) {
+  if (args[1].isString()) return Value(areas().findAlias(args.cs(1)));
+  return Value(areas().currentNumber());
+}
+
+XB_FUNC(ALIAS) {
+  WorkAreas& w = areas();
+  int n = args[1].isNumber() ? static_cast<int>(args.ni(1)) : w.currentNumber();
+  if (n < 1 || n > WorkAreas::kMaxAreas) return Value("");
+  WorkArea& a = w.area(n);
+  return Value(a.used() ? a.alias : std::string());
+}
+
+XB_FUNC(USED) { return Value(cur().used()); }
+
+XB_FUNC(NETERR) {
+  bool old = areas().netErr();
+  if (args[1].isLogical()) areas().setNetErr(args.lg(1));
+  return Value(old);
+}
+
+XB_FUNC(RDDSETDEFAULT) {
+  WorkAreas& w = areas();
+  Value old(std::string(w.defaultDriver()->name));
+  if (args[1].isString() && !trimmedUpper(args.cs(1)).empty()) {
+    if (const Driver* d = driverArg(args, 1, "RDDSETDEFAULT")) w.setDefaultDriver(d);
+  }
+  return old;
+}
+
+XB_FUNC(RDDNAME) {
+  WorkArea& a = cur();
+  return Value(a.used() ? std::string(a.driver->name) : std::string());
+}
+
+XB_FUNC(RDDLIST) {
+  std::vector<Value> names;
+  if (args.ni(1) != 2)  // the drivers are all full drivers, none only for transfers
+    for (const Driver& d : drivers()) names.emplace_back(std::string(d.name));
+  return Value::array(std::move(names));
+}
+
+// Structure and fields
+
+XB_FUNC(DBCREATE) {
+  const Driver* d = driverArg(args, 3, "DBCREATE");
+  if (!d) return Value(false);
+  std::vector<rdd::FieldSpec> specs;
+  if (ArrayData* s = args[2].asArray())
+    for (const Value& item : s->items) {
+      ArrayData* f = item.asArray();
+      if (!f || f->items.size() < 2) continue;
+      rdd::FieldSpec spec;
+      spec.name = f->items[0].asString();
+      spec.type = f->items[1].asString().empty() ? ' ' : f->items[1].asString()[0];
+      spec.len = f->items.size() > 2 ? static_cast<int>(f->items[2].asInt()) : 0;
+      spec.dec = f->items.size() > 3 ? static_cast<int>(f->items[3].asInt()) : 0;
+      specs.push_back(std::move(spec));
+    }
+  std::string path = fileName(args.cs(1), ".dbf");
+  int block = static_cast<int>(setGet(SET_MBLOCKSIZE).asInt());
+  for (;;) {
+    try {
+      rdd::Table::create(path, specs, d->memo, block > 0 ? block : rdd::kDefaultFptBlockSize);
+      break;
+    } catch (const rdd::DbError& e) {
+      WorkArea a;
+      a.driver = d;
+      if (!dbFailure(e, "DBCREATE", &a)) return Value(false);
+    }
+  }
+  if (args[4].isLogical()) {
+    WorkAreas& w = areas();
+    if (args.lg(4)) w.select(w.firstFree());
+    std::string alias = args[5].isString() && !trimmedUpper(args.cs(5)).empty() ? trimmedUpper(args.cs(5))
+                                                                                : trimmedUpper(fileBase(path));
+    useTable(*d, path, alias, !setGet(SET_EXCLUSIVE).asLogical(), false, "DBCREATE", args);
+  }
+  return Value(true);
+}
+
+XB_FUNC(DBSTRUCT) {
+  return query(
+      [](WorkArea&, rdd::Table& t) {
+        std::vector<Value> rows;
+        for (const rdd::Field& f : t.fields())
+          rows.push_back(Value::array({Value(f.name), Value(std::string(1, f.type)), Value(static_cast<int>(f.len)),
+                                       Value(static_cast<int>(f.dec))}));
+        return Value::array(std::move(rows));
+      },
+      Value::array(std::vector<Value>{}));
+}
+
+XB_FUNC(FCOUNT) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(static_cast<int>(t.fields().size())); }, Value(0));
+}
+
+XB_FUNC(FIELDNAME) {
+  std::int64_t n = args.ni(1);
+  return query(
+      [n](WorkArea&, rdd::Table& t) {
+        return n >= 1 && n <= static_cast<std::int64_t>(t.fields().size()) ? Value(t.fields()[n - 1].name)
+                                                                           : Value("");
+      },
+      Value(""));
+}
+
+XB_FUNC(FIELDPOS) {
+  std::string name = trimmedUpper(args.cs(1));
+  return query([&](WorkArea&, rdd::Table& t) { return Value(t.file().fieldIndex(name) + 1); }, Value(0));
+}
+
+XB_FUNC(FIELDGET) {
+  std::int64_t n = args.ni(1);
+  WorkArea& a = cur();
+  if (!a.used() || n < 1 || n > static_cast<std::int64_t>(a.table->fields().size())) return Value();
+  return a.get(static_cast<int>(n - 1));
+}
+
+XB_FUNC(FIELDPUT) {
+  std::int64_t n = args.ni(1);
+  WorkArea& a = cur();
+  if (!a.used() || n < 1 || n > static_cast<std::int64_t>(a.table->fields().size())) return Value();
+  a.put(static_cast<int>(n - 1), args[2]);
+  return args[2];
+}
+
+// Navigation
+
+XB_FUNC(DBGOTOP) {
+  return onTable("DBGOTOP", args, [](WorkArea&, rdd::Table& t) {
+    t.goTop();
+    return Value();
+  });
+}
+
+XB_FUNC(DBGOBOTTOM) {
+  return onTable("DBGOBOTTOM", args, [](WorkArea&, rdd::Table& t) {
+    t.goBottom();
+    return Value();
+  });
+}
+
+XB_FUNC(DBSKIP) {
+  std::int64_t n = args[1].isNumber() ? args.ni(1) : 1;
+  return onTable("DBSKIP", args, [n](WorkArea&, rdd::Table& t) {
+    t.skip(n);
+    return Value();
+  });
+}
+
+XB_FUNC(DBGOTO) {
+  std::int64_t n = args.ni(1);
+  return onTable("DBGOTO", args, [n](WorkArea&, rdd::Table& t) {
+    t.goTo(n > 0 && n <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(n) : 0);
+    return Value();
+  });
+}
+
+// Skips up to n records without passing the ends; answers how many were
+// skipped (the browses' skip block).
+XB_FUNC(DBSKIPPER) {
+  std::int64_t n = args.ni(1);
+  return onTable(
+      "DBSKIPPER", args,
+      [n](WorkArea&, rdd::Table& t) {
+        std::int64_t done = 0;
+        if (t.lastRec() == 0) return Value(0);
+        if (n == 0) {
+          t.skip(0);
+        } else if (n > 0) {
+          while (done < n && !t.eof()) {
+            t.skip(1);
+            if (t.eof()) {
+              t.skip(-1);
+              break;
+            }
+            ++done;
+          }
+        } else {
+          while (done > n) {
+            t.skip(-1);
+            if (t.bof()) break;
+            --done;
+          }
+        }
+        return Value(done);
+      },
+      Value(0));
+}
+
+XB_FUNC(BOF) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(t.bof()); }, Value(false));
+}
+XB_FUNC(EOF) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(t.eof()); }, Value(false));
+}
+XB_FUNC(FOUND) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(t.found()); }, Value(false));
+}
+XB_FUNC(RECNO) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(static_cast<std::int64_t>(t.recno())); }, Value(0));
+}
+XB_FUNC(RECCOUNT) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(static_cast<std::int64_t>(t.lastRec())); }, Value(0));
+}
+XB_FUNC(LASTREC) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(static_cast<std::int64_t>(t.lastRec())); }, Value(0));
+}
+
+// Records
+
+XB_FUNC(DBAPPEND) {
+  bool release = args[1].isLogical() ? args.lg(1) : true;
+  areas().setNetErr(false);
+  return onTable("DBAPPEND", args, [release](WorkArea&, rdd::Table& t) {
+    t.append(release);
+    return Value();
+  });
+}
+
+XB_FUNC(DELETED) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(t.deleted()); }, Value(false));
+}
+
+XB_FUNC(DBDELETE) {
+  return onTable("DBDELETE", args, [](WorkArea&, rdd::Table& t) {
+    t.setDeleted(true);
+    return Value();
+  });
+}
+
+XB_FUNC(DBRECALL) {
+  return onTable("DBRECALL", args, [](WorkArea&, rdd::Table& t) {
+    t.setDeleted(false);
+    return Value();
+  });
+}
+
+// Filters
+
+XB_FUNC(DBSETFILTER) {
+  Value blk = args[1];
+  std::string text = args.cs(2);
+  return onTable("DBSETFILTER", args, [&](WorkArea& a, rdd::Table&) {
+    a.filter = blk.isBlock() ? blk : Value();
+    a.filterText = a.filter.isNil() ? std::string() : text;
+    a.syncFilter();
+    return Value();
+  });
+}
+
+XB_FUNC(DBCLEARFILTER) {
+  return onTable("DBCLEARFILTER", args, [](WorkArea& a, rdd::Table&) {
+    a.filter = Value();
+    a.filterText.clear();
+    a.syncFilter();
+    return Value();
+  });
+}
+
+XB_FUNC(DBFILTER) {
+  return query([](WorkArea& a, rdd::Table&) { return Value(a.filterText); }, Value(""));
+}
+
+// Locks
+
+XB_FUNC(DBRLOCK) {
+  Value rec = args[1];
+  return onTable(
+      "DBRLOCK", args,
+      [&](WorkArea&, rdd::Table& t) {
+        if (rec.isNumber()) return Value(rec.asInt() > 0 && t.lockRecord(static_cast<std::uint32_t>(rec.asInt())));
+        // Without a record: the current one alone.
+        std::vector<std::uint32_t> held = t.lockedRecords();
+        for (std::uint32_t r : held)
+          if (r != t.recno()) t.unlockRecord(r);
+        return Value(t.lockRecord(t.recno()));
+      },
+      Value(false));
+}
+
+XB_FUNC(RLOCK) {
+  return onTable(
+      "RLOCK", args,
+      [](WorkArea&, rdd::Table& t) {
+        std::vector<std::uint32_t> held = t.lockedRecords();
+        for (std::uint32_t r : held)
+          if (r != t.recno()) t.unlockRecord(r);
+        return Value(t.lockRecord(t.recno()));
+      },
+      Value(false));
+}
+
+XB_FUNC(DBRUNLOCK) {
+  Value rec = args[1];
+  return onTable("DBRUNLOCK", args, [&](WorkArea&, rdd::Table& t) {
+    if (rec.isNumber()) {
+      t.unlockRecord(static_cast<std::uint32_t>(rec.asInt()));
+    } else {
+      std::vector<std::uint32_t> held = t.lockedRecords();
+      for (std::uint32_t r : held) t.unlockRecord(r);
+    }
+    return Value();
+  });
+}
+
+XB_FUNC(DBUNLOCK) {
+  return onTable("DBUNLOCK", args, [](WorkArea&, rdd::Table& t) {
+    t.unlockAll();
+    return Value();
+  });
+}
+
+XB_FUNC(FLOCK) {
+  return onTable("FLOCK", args, [](WorkArea&, rdd::Table& t) { return Value(t.lockFile()); }, Value(false));
+}
+
+// Index orders
+
+XB_FUNC(DBCREATEINDEX) {
+  std::string expr = args.cs(2);
+  Value keyBlock = args[3];
+  bool unique = args[4].isLogical() ? args.lg(4) : setGet(SET_UNIQUE).asLogical();
+  std::string path = fileName(args.cs(1), ".ntx");
+  return onTable("DBCREATEINDEX", args, [&](WorkArea& a, rdd::Table& t) {
+    requireIndexes(a);
+    Ref<Macro> m = macroCompile(expr);
+    if (!m) return Value();
+    t.clearOrders();
+    KeySpec s = keySpecFor(a, m, keyBlock.isBlock() ? keyBlock : Value());
+    rdd::NtxParams p;
+    p.keyExpr = expr;
+    p.keySize = s.size;
+    p.keyDec = s.dec;
+    p.unique = unique;
+    t.createIndex(path, p, keyFunction(a, s), {});
+    return Value();
+  });
+}
+
+namespace {
+
+Value addIndex(const char* operation, Args& args) {
+  std::string path = fileName(args.cs(1), ".ntx");
+  return onTable(operation, args, [&](WorkArea& a, rdd::Table& t) {
+    requireIndexes(a);
+    auto index = rdd::NtxIndex::open(path, t.shared(), t.readOnly());
+    Ref<Macro> m = macroCompile(index->params().keyExpr);
+    if (!m) return Value();
+    Ref<Macro> cond;
+    if (!index->params().forExpr.empty()) {
+      cond = macroCompile(index->params().forExpr);
+      if (!cond) return Value();
+    }
+    KeySpec s = keySpecFor(a, m, Value());
+    s.size = index->keySize();
+    s.dec = index->params().keyDec;
+    s.cond = cond;
+    int n = t.addOrder(std::move(index), keyFunction(a, s), condFunction(a, s));
+    if (t.currentOrder() == 0) {
+      t.setOrder(n);
+      t.goTop();
+    }
+    return Value();
+  });
+}
+
+}  // namespace
+
+XB_FUNC(DBSETINDEX) { return addIndex("DBSETINDEX", args); }
+XB_FUNC(ORDLISTADD) { return addIndex("ORDLISTADD", args); }
+
+XB_FUNC(DBREINDEX) {
+  return onTable("DBREINDEX", args, [](WorkArea&, rdd::Table& t) {
+    t.reindex();
+    return Value();
+  });
+}
+
+XB_FUNC(DBSEEK) {
+  Value key = args[1];
+  bool soft = args[2].isLogical() ? args.lg(2) : setSoftSeek();
+  bool last = args.lg(3);
+  return onTable(
+      "DBSEEK", args,
+      [&](WorkArea&, rdd::Table& t) {
+        if (t.currentOrder() == 0) rdd::raise(EG_NOORDER, rdd::EDBF_NOTINDEXED, t.file().path(), "no index order is active");
+        t.seek(seekKey(*t.order(t.currentOrder()).index, key), soft, last);
+        return Value(t.found());
+      },
+      Value(false));
+}
+
+XB_FUNC(ORDSETFOCUS) {
+  Value which = args[1];
+  bool given = args.given(1);
+  return query(
+      [&](WorkArea&, rdd::Table& t) {
+        int n = t.currentOrder();
+        Value old(n ? trimmedUpper(t.order(n).name) : std::string());
+        if (given && !which.isNil()) {
+          int m = orderArg(t, which);
+          if (m >= 0) t.setOrder(m);
+        }
+        return old;
+      },
+      Value(""));
+}
+
+XB_FUNC(ORDNAME) {
+  Value which = args[1];
+  return query(
+      [&](WorkArea&, rdd::Table& t) {
+        int n = orderArg(t, which);
+        return Value(n > 0 ? trimmedUpper(t.order(n).name) : std::string());
+      },
+      Value(""));
+}
+
+XB_FUNC(ORDNUMBER) {
+  Value which = args[1];
+  return query([&](WorkArea&, rdd::Table& t) { return Value(std::max(orderArg(t, which), 0)); }, Value(0));
+}
+
+XB_FUNC(INDEXORD) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(t.currentOrder()); }, Value(0));
+}
+
+namespace {
+
+Value orderText(const Value& which, bool key) {
+  return query(
+      [&](WorkArea&, rdd::Table& t) {
+        int n = which.isNumber() && which.asInt() == 0 ? t.currentOrder() : orderArg(t, which);
+        if (n <= 0) return Value("");
+        const rdd::NtxParams& p = t.order(n).index->params();
+        return Value(key ? p.keyExpr : p.forExpr);
+      },
+      Value(""));
+}
+
+}  // namespace
+
+XB_FUNC(ORDKEY) { return orderText(args[1], true); }
+XB_FUNC(INDEXKEY) { return orderText(args[1], true); }
+XB_FUNC(ORDFOR) { return orderText(args[1], false); }
+
+XB_FUNC(ORDBAGNAME) {
+  Value which = args[1];
+  return query(
+      [&](WorkArea&, rdd::Table& t) {
+        int n = orderArg(t, which);
+        return Value(n > 0 ? bagName(t.order(n)) : std::string());
+      },
+      Value(""));
+}
+
+XB_FUNC(ORDDESCEND) {
+  Value which = args[1];
+  Value flag = args[3];
+  return query(
+      [&](WorkArea&, rdd::Table& t) {
+        int n = orderArg(t, which);
+        if (n <= 0) return Value(false);
+        rdd::Table::Order& o = t.order(n);
+        bool old = o.descending();
+        if (flag.isLogical()) o.flipped = flag.asLogical() != o.index->descending();
+        return Value(old);
+      },
+      Value(false));
+}
+
+XB_FUNC(ORDKEYNO) {
+  Value which = args[1];
+  return onTable(
+      "ORDKEYNO", args,
+      [&](WorkArea&, rdd::Table& t) {
+        int n = orderArg(t, which);
+        if (n < 0) return Value(0);
+        return withOrder(t, n, [&] { return Value(static_cast<std::int64_t>(t.keyNo())); });
+      },
+      Value(0));
+}
+
+XB_FUNC(ORDKEYCOUNT) {
+  Value which = args[1];
+  return onTable(
+      "ORDKEYCOUNT", args,
+      [&](WorkArea&, rdd::Table& t) {
+        int n = orderArg(t, which);
+        if (n < 0) return Value(0);
+        return withOrder(t, n, [&] { return Value(static_cast<std::int64_t>(t.keyCount())); });
+      },
+      Value(0));
+}
+
+XB_FUNC(ORDKEYGOTO) {
+  std::int64_t n = args.ni(1);
+  return onTable(
+      "ORDKEYGOTO", args,
+      [n](WorkArea&, rdd::Table& t) {
+        return Value(n > 0 && n <= 0xFFFFFFFFll && t.keyGoto(static_cast<std::uint32_t>(n)));
+      },
+      Value(false));
+}
+
+}  // namespace xb

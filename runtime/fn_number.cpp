@@ -1,0 +1,155 @@
+// The number functions: STR, STRZERO, VAL, INT, ROUND, ABS, MAX, MIN, MOD
+// and the mathematical ones.
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/argerror.h"
+#include "runtime/functions.h"
+#include "runtime/numtext.h"
+
+namespace xb {
+
+namespace {
+
+bool numberOrNil(const Value& v) noexcept { return v.isNil() || v.isNumber(); }
+
+// STR's text for the arguments; false when they are of the wrong kind.
+bool strText(Args& args, std::string& out) {
+  const Value& n = args[1];
+  if (!n.isNumber() || !numberOrNil(args[2]) || !numberOrNil(args[3])) return false;
+  int64_t width = args[2].isNumber() ? args.ni(2) : 0;
+  if (width > 0) {
+    int64_t dec = args[3].isNumber() ? args.ni(3) : 0;
+    out = numberText(n, static_cast<int>(std::min<int64_t>(width, 1 << 20)),
+                     static_cast<int>(std::clamp<int64_t>(dec, 0, 1 << 20)));
+  } else {
+    out = numberText(n);
+  }
+  return true;
+}
+
+// An integer-valued double as an integer where it fits, else as a double
+// without decimals.
+Value wholeNumber(double d, int width) {
+  if (d > -9.2e18 && d < 9.2e18) return Value::integer(static_cast<int64_t>(d), width);
+  return Value::number(d, width, 0);
+}
+
+// The larger (MAX) or smaller (MIN) of two numbers, dates or logicals.
+Value extreme(Args& args, bool larger, int subCode, const char* name) {
+  const Value& a = args[1];
+  const Value& b = args[2];
+  bool aWins;
+  if (a.isNumber() && b.isNumber())
+    aWins = larger ? a.asDouble() >= b.asDouble() : a.asDouble() <= b.asDouble();
+  else if (a.isDate() && b.isDate())
+    aWins = larger ? a.asDate() >= b.asDate() : a.asDate() <= b.asDate();
+  else if (a.isLogical() && b.isLogical())
+    aWins = larger ? a.asLogical() >= b.asLogical() : a.asLogical() <= b.asLogical();
+  else
+    return argError(args, subCode, name);
+  return aWins ? a : b;
+}
+
+}  // namespace
+
+// STR(nNumber [, nWidth [, nDecimals]])
+XB_FUNC(STR) {
+  std::string s;
+  if (!strText(args, s)) return argError(args, 1099, "STR");
+  return Value(std::move(s));
+}
+
+// STRZERO(nNumber [, nWidth [, nDecimals]]): STR with leading zeros.
+XB_FUNC(STRZERO) {
+  std::string s;
+  if (!strText(args, s)) return argError(args, 1099, "STRZERO");
+  if (s.empty() || s[0] == '*') return Value(std::move(s));
+  size_t minus = s.find('-');
+  for (char& c : s) {
+    if (c != ' ') break;
+    c = '0';
+  }
+  if (minus != std::string::npos) {
+    s[minus] = '0';
+    s[0] = '-';
+  }
+  return Value(std::move(s));
+}
+
+// HB_NTOS(nNumber): STR without the blanks.
+XB_FUNC(HB_NTOS) {
+  if (!args[1].isNumber()) return Value("");
+  std::string s = numberText(args[1]);
+  size_t first = s.find_first_not_of(' ');
+  return Value(first == std::string::npos ? std::string() : s.substr(first));
+}
+
+// VAL(cText)
+XB_FUNC(VAL) {
+  if (!args[1].isString()) return argError(args, 1098, "VAL");
+  return valOf(args.cs(1));
+}
+
+// INT(nNumber): the integer part.
+XB_FUNC(INT) {
+  const Value& n = args[1];
+  if (!n.isNumber()) return argError(args, 1090, "INT");
+  if (n.isIntegral()) return n;
+  double d = n.asDouble();
+  if (!std::isfinite(d)) return n;
+  return wholeNumber(std::trunc(d), n.width());
+}
+
+// ROUND(nNumber, nDecimals)
+XB_FUNC(ROUND) {
+  if (!args[1].isNumber() || !args[2].isNumber()) return argError(args, 1094, "ROUND");
+  const Value& n = args[1];
+  int dec = static_cast<int>(std::clamp<int64_t>(args.ni(2), -400, 400));
+  if (n.isIntegral() && dec >= 0) {
+    if (dec == 0) return n;
+    return Value::number(n.asDouble(), defaultDoubleWidth(n.asDouble()), dec);
+  }
+  double r = roundDecimals(n.asDouble(), dec);
+  if (dec <= 0) return std::isfinite(r) ? wholeNumber(r, defaultIntWidth(static_cast<int64_t>(r))) : Value(r);
+  return Value::number(r, defaultDoubleWidth(r), dec);
+}
+
+// ABS(nNumber)
+XB_FUNC(ABS) {
+  const Value& n = args[1];
+  if (!n.isNumber()) return argError(args, 1089, "ABS");
+  if (n.isIntegral() && n.asInt() != INT64_MIN) return Value::integer(n.asInt() < 0 ? -n.asInt() : n.asInt(), n.width());
+  return Value::number(std::fabs(n.asDouble()), n.width(), n.decimals());
+}
+
+XB_FUNC(MAX) { return extreme(args, true, 1093, "MAX"); }
+XB_FUNC(MIN) { return extreme(args, false, 1092, "MIN"); }
+
+// MOD(nDividend, nDivisor): the remainder with the sign of the divisor.
+XB_FUNC(MOD) {
+  if (!args[1].isNumber() || !args[2].isNumber()) return argError(args, 1085, "%");
+  double x = args.nd(1), y = args.nd(2);
+  if (y == 0) return argError(args, 1341, "%", EG_ZERODIV, "Zero divisor");
+  double r = std::fmod(x, y);
+  if (r != 0 && ((x > 0) ? y < 0 : y > 0)) r += y;
+  return Value(r);
+}
+
+XB_FUNC(SQRT) {
+  if (!args[1].isNumber()) return argError(args, 1097, "SQRT");
+  double d = args.nd(1);
+  return Value(d > 0 ? std::sqrt(d) : 0.0);
+}
+
+XB_FUNC(EXP) {
+  if (!args[1].isNumber()) return argError(args, 1096, "EXP");
+  return Value(std::exp(args.nd(1)));
+}
+
+XB_FUNC(LOG) {
+  if (!args[1].isNumber()) return argError(args, 1095, "LOG");
+  return Value(std::log(args.nd(1)));
+}
+
+}  // namespace xb

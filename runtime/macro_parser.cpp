@@ -1,0 +1,543 @@
+#include "runtime/macro_parser.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "runtime/functions.h"
+#include "runtime/names.h"
+#include "runtime/operators.h"
+
+namespace xb::macro {
+
+namespace {
+
+struct SyntaxError {};
+
+enum class T : uint8_t {
+  End, Num, Str, Ident, True, False,
+  LParen, RParen, LBracket, RBracket, LBrace, RBrace, Comma, Pipe, Colon, Assign, Arrow, At,
+  Plus, Minus, Star, Slash, Percent, Power, Eq, EqEq, Ne, Lt, Le, Gt, Ge, Dollar, Not, And, Or, Inc, Dec,
+};
+
+struct Token {
+  T t = T::End;
+  size_t pos = 0;
+  Value num;         // Num
+  std::string text;  // Str: the contents; Ident: the name, upper case
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isIdentChar(char c) { return isIdentStart(c) || isDigit(c); }
+
+// Case-insensitive match of `word` (".AND.") at s[i].
+bool matchWord(std::string_view s, size_t i, std::string_view word) {
+  if (s.size() - i < word.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k)
+    if (upperChar(s[i + k]) != word[k]) return false;
+  return true;
+}
+
+// A number literal: digits with an optional fraction. Integers that do not
+// fit in 64 bits become doubles; a double keeps the count of its decimals.
+Value number(std::string_view s) {
+  size_t dot = s.find('.');
+  if (dot == std::string_view::npos) {
+    int64_t i = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), i);
+    if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return Value(i);
+  }
+  double d = 0;
+  std::from_chars(s.data(), s.data() + s.size(), d);
+  int decimals = dot == std::string_view::npos ? 0 : static_cast<int>(s.size() - dot - 1);
+  return doubleResult(d, decimals);
+}
+
+std::vector<Token> lex(std::string_view s) {
+  std::vector<Token> out;
+  out.reserve(s.size() / 2 + 2);
+  size_t i = 0, n = s.size();
+  auto prev = [&] { return out.empty() ? T::End : out.back().t; };
+  auto add = [&](T t, size_t pos, size_t len) {
+    out.push_back(Token{t, pos, {}, {}});
+    i = pos + len;
+  };
+  while (i < n) {
+    char c = s[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    size_t start = i;
+    if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(s[i + 1]))) {
+      size_t j = i;
+      while (j < n && isDigit(s[j])) ++j;
+      if (j + 1 < n && s[j] == '.' && isDigit(s[j + 1])) {
+        ++j;
+        while (j < n && isDigit(s[j])) ++j;
+      }
+      Token t{T::Num, start, number(s.substr(start, j - start)), {}};
+      out.push_back(std::move(t));
+      i = j;
+      continue;
+    }
+    if (isIdentStart(c)) {
+      size_t j = i;
+      while (j < n && isIdentChar(s[j])) ++j;
+      out.push_back(Token{T::Ident, start, {}, upper(s.substr(start, j - start))});
+      i = j;
+      continue;
+    }
+    T p = prev();
+    bool indexing = p == T::Ident || p == T::RParen || p == T::RBracket || p == T::RBrace;
+    if (c == '"' || c == '\'' || (c == '[' && !indexing)) {
+      char close = c == '[' ? ']' : c;
+      size_t end = s.find(close, i + 1);
+      if (end == std::string_view::npos) throw SyntaxError{};
+      out.push_back(Token{T::Str, start, {}, std::string(s.substr(i + 1, end - i - 1))});
+      i = end + 1;
+      continue;
+    }
+    if (c == '.') {
+      static constexpr struct {
+        std::string_view word;
+        T t;
+      } dotted[] = {{".T.", T::True}, {".F.", T::False}, {".AND.", T::And}, {".OR.", T::Or}, {".NOT.", T::Not}};
+      bool found = false;
+      for (const auto& d : dotted) {
+        if (matchWord(s, i, d.word)) {
+          add(d.t, start, d.word.size());
+          found = true;
+          break;
+        }
+      }
+      if (!found) throw SyntaxError{};
+      continue;
+    }
+    char next = i + 1 < n ? s[i + 1] : '\0';
+    switch (c) {
+      case '(': add(T::LParen, i, 1); break;
+      case ')': add(T::RParen, i, 1); break;
+      case '[': add(T::LBracket, i, 1); break;
+      case ']': add(T::RBracket, i, 1); break;
+      case '{': add(T::LBrace, i, 1); break;
+      case '}': add(T::RBrace, i, 1); break;
+      case ',': add(T::Comma, i, 1); break;
+      case '|': add(T::Pipe, i, 1); break;
+      case '@': add(T::At, i, 1); break;
+      case '$': add(T::Dollar, i, 1); break;
+      case '#': add(T::Ne, i, 1); break;
+      case '^': add(T::Power, i, 1); break;
+      case '%': add(T::Percent, i, 1); break;
+      case '/': add(T::Slash, i, 1); break;
+      case ':': next == '=' ? add(T::Assign, i, 2) : add(T::Colon, i, 1); break;
+      case '+': next == '+' ? add(T::Inc, i, 2) : add(T::Plus, i, 1); break;
+      case '-':
+        if (next == '-')
+          add(T::Dec, i, 2);
+        else if (next == '>')
+          add(T::Arrow, i, 2);
+        else
+          add(T::Minus, i, 1);
+        break;
+      case '*': next == '*' ? add(T::Power, i, 2) : add(T::Star, i, 1); break;
+      case '=': next == '=' ? add(T::EqEq, i, 2) : add(T::Eq, i, 1); break;
+      case '!': next == '=' ? add(T::Ne, i, 2) : add(T::Not, i, 1); break;
+      case '<':
+        if (next == '=')
+          add(T::Le, i, 2);
+        else if (next == '>')
+          add(T::Ne, i, 2);
+        else
+          add(T::Lt, i, 1);
+        break;
+      case '>': next == '=' ? add(T::Ge, i, 2) : add(T::Gt, i, 1); break;
+      default: throw SyntaxError{};
+    }
+  }
+  out.push_back(Token{T::End, n, {}, {}});
+  return out;
+}
+
+// Nesting deeper than this is refused, so that neither the parser nor the
+// evaluation of the tree can run out of stack on a hostile text (index keys
+// come from files).
+constexpr int kMaxDepth = 256;
+
+class Parser {
+public:
+  Parser(std::string_view text, std::vector<Token> toks) : text_(text), toks_(std::move(toks)) {}
+
+  NodePtr top() {
+    NodePtr e = expr();
+    expect(T::End);
+    return e;
+  }
+
+private:
+  struct Deeper {
+    explicit Deeper(int& d) : d_(d) {
+      if (++d_ > kMaxDepth) throw SyntaxError{};
+    }
+    ~Deeper() { --d_; }
+    int& d_;
+  };
+
+  const Token& cur() const { return toks_[pos_]; }
+  bool at(T t) const { return cur().t == t; }
+  bool accept(T t) {
+    if (!at(t)) return false;
+    ++pos_;
+    return true;
+  }
+  void expect(T t) {
+    if (!accept(t)) throw SyntaxError{};
+  }
+  std::string ident() {
+    if (!at(T::Ident)) throw SyntaxError{};
+    return toks_[pos_++].text;
+  }
+
+  NodePtr expr() {
+    Deeper d(depth_);
+    NodePtr lhs = logicalOr();
+    if (accept(T::Assign)) {
+      if (!lhs->assignable()) throw SyntaxError{};
+      return assign(std::move(lhs), expr());
+    }
+    return lhs;
+  }
+
+  // A left-associative chain: each operator adds a level to the tree.
+  template <class Next, class Combine>
+  NodePtr chain(Next next, Combine combine) {
+    NodePtr lhs = (this->*next)();
+    int levels = 0;
+    while (NodePtr combined = combine(lhs)) {
+      lhs = std::move(combined);
+      ++levels;
+      if (++depth_ > kMaxDepth) throw SyntaxError{};  // the parse is abandoned
+    }
+    depth_ -= levels;
+    return lhs;
+  }
+
+  NodePtr logicalOr() {
+    return chain(&Parser::logicalAnd, [this](NodePtr& lhs) -> NodePtr {
+      if (!accept(T::Or)) return nullptr;
+      return macro::logicalOr(std::move(lhs), logicalAnd());
+    });
+  }
+
+  NodePtr logicalAnd() {
+    return chain(&Parser::relational, [this](NodePtr& lhs) -> NodePtr {
+      if (!accept(T::And)) return nullptr;
+      return macro::logicalAnd(std::move(lhs), relational());
+    });
+  }
+
+  NodePtr relational() {
+    return chain(&Parser::additive, [this](NodePtr& lhs) -> NodePtr {
+      BinaryFn op = nullptr;
+      switch (cur().t) {
+        case T::Eq: op = &opEqual; break;
+        case T::EqEq: op = &opExactEqual; break;
+        case T::Ne: op = &opNotEqual; break;
+        case T::Lt: op = &opLess; break;
+        case T::Le: op = &opLessEqual; break;
+        case T::Gt: op = &opGreater; break;
+        case T::Ge: op = &opGreaterEqual; break;
+        case T::Dollar: op = &opContains; break;
+        default: return nullptr;
+      }
+      ++pos_;
+      return binary(op, std::move(lhs), additive());
+    });
+  }
+
+  // A run of + becomes one node (see plusChain); - nests as usual.
+  NodePtr additive() {
+    NodePtr lhs = multiplicative();
+    NodeList run;
+    auto close = [&] {
+      if (run.size() == 2)
+        lhs = binary(&opPlus, std::move(run[0]), std::move(run[1]));
+      else if (!run.empty())
+        lhs = plusChain(std::move(run));
+      run.clear();
+    };
+    int levels = 0;
+    for (;;) {
+      if (accept(T::Plus)) {
+        if (run.empty()) run.push_back(std::move(lhs));
+        run.push_back(multiplicative());
+      } else if (accept(T::Minus)) {
+        close();
+        lhs = binary(&opMinus, std::move(lhs), multiplicative());
+        ++levels;
+        if (++depth_ > kMaxDepth) throw SyntaxError{};  // the parse is abandoned
+      } else {
+        break;
+      }
+    }
+    close();
+    depth_ -= levels;
+    return lhs;
+  }
+
+  NodePtr multiplicative() {
+    return chain(&Parser::power, [this](NodePtr& lhs) -> NodePtr {
+      T t = cur().t;
+      if (t != T::Star && t != T::Slash && t != T::Percent) return nullptr;
+      ++pos_;
+      NodePtr rhs = power();
+      if (t == T::Star) return binary(&opMult, std::move(lhs), std::move(rhs));
+      if (NodePtr folded = foldIntegerDivision(t == T::Slash, *lhs, *rhs)) return folded;
+      return binary(t == T::Slash ? &opDivide : &opModulus, std::move(lhs), std::move(rhs));
+    });
+  }
+
+  // The compiler works out an integer division of two integer constants
+  // (10/5 is the integer 2) and the modulus of two of them; any other
+  // division is left to run time, which gives a double.
+  static NodePtr foldIntegerDivision(bool divide, const Node& lhs, const Node& rhs) {
+    const Value* a = lhs.constant();
+    const Value* b = rhs.constant();
+    if (!a || !b || !a->isIntegral() || !b->isIntegral()) return nullptr;
+    int64_t x = a->asInt(), y = b->asInt();
+    if (y == 0) return nullptr;
+    if (y == -1) return divide ? nullptr : literal(Value(int64_t(0)));
+    if (!divide) return literal(Value(x % y));
+    if (x % y != 0) return nullptr;
+    return literal(Value(x / y));
+  }
+
+  NodePtr power() {
+    return chain(&Parser::unaryExpr, [this](NodePtr& lhs) -> NodePtr {
+      if (!accept(T::Power)) return nullptr;
+      return binary(&opPower, std::move(lhs), unaryExpr());
+    });
+  }
+
+  NodePtr unaryExpr() {
+    Deeper d(depth_);
+    if (accept(T::Minus)) {
+      NodePtr a = unaryExpr();
+      if (const Value* c = a->constant(); c && c->isNumber()) return literal(opNegate(*c));
+      return unary(&opNegate, std::move(a));
+    }
+    if (accept(T::Plus)) return unaryExpr();
+    // .NOT. takes a whole comparison: !a = b is !(a = b).
+    if (accept(T::Not)) return unary(&opNot, relational());
+    if (at(T::Inc) || at(T::Dec)) {
+      bool inc = toks_[pos_++].t == T::Inc;
+      NodePtr target = postfix();
+      if (!target->assignable()) throw SyntaxError{};
+      return incDec(std::move(target), inc, false);
+    }
+    return postfix();
+  }
+
+  // a[i, j], o:msg(...), x++: each index and send adds a level to the tree.
+  NodePtr postfix() {
+    NodePtr p = primary();
+    int levels = 0;
+    auto deeper = [&] {
+      ++levels;
+      if (++depth_ > kMaxDepth) throw SyntaxError{};  // the parse is abandoned
+    };
+    for (;;) {
+      if (accept(T::LBracket)) {
+        do {
+          deeper();
+          p = index(std::move(p), expr());
+        } while (accept(T::Comma));
+        expect(T::RBracket);
+      } else if (accept(T::Colon)) {
+        deeper();
+        std::string msg = ident();
+        NodeList args;
+        std::vector<bool> refs;
+        bool isCall = at(T::LParen);
+        if (isCall) arguments(args, refs);
+        p = macro::send(std::move(p), std::move(msg), std::move(args), std::move(refs), isCall);
+      } else if (at(T::Inc) || at(T::Dec)) {
+        if (!p->assignable()) throw SyntaxError{};
+        bool inc = toks_[pos_++].t == T::Inc;
+        depth_ -= levels;
+        return incDec(std::move(p), inc, true);
+      } else {
+        depth_ -= levels;
+        return p;
+      }
+    }
+  }
+
+  NodePtr primary() {
+    const Token& t = cur();
+    switch (t.t) {
+      case T::Num: {
+        Value v = t.num;
+        ++pos_;
+        if (accept(T::Arrow)) {
+          if (!v.isIntegral()) throw SyntaxError{};
+          return aliased(std::move(v), nullptr);
+        }
+        return literal(std::move(v));
+      }
+      case T::Str: return literal(Value(toks_[pos_++].text));
+      case T::True: ++pos_; return literal(Value(true));
+      case T::False: ++pos_; return literal(Value(false));
+      case T::LParen: {
+        ++pos_;
+        NodePtr inner = exprList();
+        expect(T::RParen);
+        if (accept(T::Arrow)) return aliased(Value(), std::move(inner));
+        return inner;
+      }
+      case T::LBrace: return braces();
+      case T::Ident: return name();
+      default: throw SyntaxError{};
+    }
+  }
+
+  // One expression, or a parenthesised list of them (the last one's value).
+  NodePtr exprList() {
+    NodeList items;
+    items.push_back(expr());
+    while (accept(T::Comma)) items.push_back(expr());
+    if (items.size() == 1) return std::move(items.front());
+    return list(std::move(items));
+  }
+
+  // After "area->": a field of the area, or an expression run in it.
+  NodePtr aliased(Value area, NodePtr areaExpr) {
+    if (accept(T::LParen)) {
+      NodePtr body = exprList();
+      expect(T::RParen);
+      return areaExpr ? inAreaOf(std::move(areaExpr), std::move(body)) : inArea(std::move(area), std::move(body));
+    }
+    std::string f = ident();
+    return areaExpr ? fieldOf(std::move(areaExpr), std::move(f)) : field(std::move(area), std::move(f));
+  }
+
+  NodePtr name() {
+    std::string n = toks_[pos_++].text;
+    if (accept(T::Arrow)) {
+      if (n == "M" || n == "MEMVAR") return memvar(ident());
+      if (n == "FIELD") return field(Value(), ident());
+      return aliased(Value(n), nullptr);
+    }
+    if (at(T::LParen)) return functionCall(std::move(n));
+    if (n == "NIL") return literal(Value());
+    return nameRef(n);
+  }
+
+  // A parameter of the block being compiled, else a field or memvar.
+  NodePtr nameRef(const std::string& n) {
+    if (params_) {
+      auto it = std::find(params_->begin(), params_->end(), n);
+      if (it != params_->end()) return param(static_cast<size_t>(it - params_->begin()));
+    }
+    return variable(n);
+  }
+
+  // (a, , @b): empty arguments are nil; `refs` stays empty unless one is
+  // passed by reference.
+  void arguments(NodeList& args, std::vector<bool>& refs) {
+    expect(T::LParen);
+    if (accept(T::RParen)) return;
+    for (;;) {
+      if (at(T::Comma) || at(T::RParen)) {
+        args.push_back(literal(Value()));
+      } else if (accept(T::At)) {
+        NodePtr target = nameRef(ident());
+        if (!target->referable()) throw SyntaxError{};
+        refs.resize(args.size() + 1);
+        refs.back() = true;
+        args.push_back(std::move(target));
+      } else {
+        args.push_back(expr());
+      }
+      if (accept(T::Comma)) continue;
+      expect(T::RParen);
+      if (!refs.empty()) refs.resize(args.size());
+      return;
+    }
+  }
+
+  NodePtr functionCall(std::string n) {
+    NodeList args;
+    std::vector<bool> refs;
+    arguments(args, refs);
+    if (n == "IIF" || n == "IF") {
+      // Compile-time checks: three arguments, and a condition that is not
+      // a constant of another kind than logical.
+      if (args.size() != 3 || !refs.empty()) throw SyntaxError{};
+      const Value* c = args[0]->constant();
+      if ((c && !c->isLogical()) || args[0]->isBlock()) throw SyntaxError{};
+      return iif(std::move(args[0]), std::move(args[1]), std::move(args[2]));
+    }
+    if (n == "PCOUNT" && params_ && args.empty()) return pcount();
+    return call(std::move(n), std::move(args), std::move(refs));
+  }
+
+  // {a, b} or {|params| body}.
+  NodePtr braces() {
+    size_t start = cur().pos;
+    ++pos_;
+    if (!accept(T::Pipe)) {
+      NodeList items;
+      if (accept(T::RBrace)) return arrayLiteral(std::move(items));
+      for (;;) {
+        items.push_back(at(T::Comma) || at(T::RBrace) ? literal(Value()) : expr());
+        if (accept(T::Comma)) continue;
+        expect(T::RBrace);
+        return arrayLiteral(std::move(items));
+      }
+    }
+    std::vector<std::string> params;
+    if (!at(T::Pipe)) {
+      for (;;) {
+        std::string p = ident();
+        if (std::find(params.begin(), params.end(), p) != params.end()) throw SyntaxError{};
+        params.push_back(std::move(p));
+        if (!accept(T::Comma)) break;
+      }
+    }
+    expect(T::Pipe);
+    // Only the block's own parameters are visible in its body.
+    const std::vector<std::string>* outer = params_;
+    params_ = &params;
+    NodeList body;
+    if (!at(T::RBrace)) {
+      body.push_back(expr());
+      while (accept(T::Comma)) body.push_back(expr());
+    }
+    params_ = outer;
+    size_t end = cur().pos;
+    expect(T::RBrace);
+    return block(params.size(), std::move(body), std::string(text_.substr(start, end + 1 - start)));
+  }
+
+  std::string_view text_;
+  std::vector<Token> toks_;
+  size_t pos_ = 0;
+  int depth_ = 0;
+  const std::vector<std::string>* params_ = nullptr;
+};
+
+}  // namespace
+
+NodePtr parse(std::string_view text) {
+  try {
+    Parser p(text, lex(text));
+    return p.top();
+  } catch (SyntaxError&) {
+    return nullptr;
+  }
+}
+
+}  // namespace xb::macro

@@ -1,0 +1,161 @@
+#include "runtime/numtext.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace xb {
+
+namespace {
+
+double pow10(int n) noexcept {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return n <= 22 ? kExact[n] : std::pow(10.0, n);
+}
+
+// The value rounded to 16 significant digits: the digits a double holds
+// reliably, so that 100.49999999999999 (1.005 * 100) reads as 100.5.
+double significant16(double y) noexcept {
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, y, std::chars_format::scientific, 15);
+  double out = y;
+  std::from_chars(buf, r.ptr, out);
+  return out;
+}
+
+// The digits of a >= 0 with `decimals` places, at most 16 of them
+// significant (the rest zeros).
+std::string fixedDigits(double a, int decimals) {
+  std::string out;
+  if (a == 0) {
+    out = "0";
+  } else {
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 15);
+    std::string_view s(buf, static_cast<size_t>(r.ptr - buf));  // d.ddddddddddddddde+XX
+    char digits[16];
+    digits[0] = s[0];
+    for (int k = 1; k < 16; ++k) digits[k] = s[static_cast<size_t>(k) + 1];
+    int e = std::atoi(std::string(s.substr(s.find('e') + 1)).c_str());
+    auto digitAt = [&](int k) { return (k >= 0 && k < 16) ? digits[k] : '0'; };
+    if (e < 0)
+      out = "0";
+    else
+      for (int k = 0; k <= e; ++k) out += digitAt(k);
+    if (decimals > 0) {
+      out += '.';
+      for (int j = 1; j <= decimals; ++j) out += digitAt(e + j);
+    }
+    return out;
+  }
+  if (decimals > 0) out += '.' + std::string(static_cast<size_t>(decimals), '0');
+  return out;
+}
+
+std::string fit(std::string text, bool negative, int width) {
+  size_t w = static_cast<size_t>(width < 1 ? 1 : width);
+  if (text.size() > w) {
+    // A positive fraction may lose its leading zero: STR(0.5, 3, 2) is ".50".
+    if (!negative && text.size() == w + 1 && text.compare(0, 2, "0.") == 0)
+      text.erase(0, 1);
+    else
+      return std::string(w, '*');
+  }
+  return std::string(w - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+double roundDecimals(double d, int decimals) noexcept {
+  if (!std::isfinite(d) || d == 0) return d;
+  double p = pow10(decimals < 0 ? -decimals : decimals);
+  double y = decimals >= 0 ? d * p : d / p;
+  if (!std::isfinite(y) || std::fabs(y) >= 1e16) return d;  // nothing left to round
+  y = std::round(significant16(y));
+  return decimals >= 0 ? y / p : y * p;
+}
+
+std::string numberText(const Value& n, int width, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (n.isIntegral()) {
+    int64_t i = n.asInt();
+    bool negative = i < 0;
+    std::string text = std::to_string(i);
+    if (decimals > 0) text += '.' + std::string(static_cast<size_t>(decimals), '0');
+    return fit(std::move(text), negative, width);
+  }
+  double d = n.asDouble();
+  if (!std::isfinite(d)) return std::string(static_cast<size_t>(width < 1 ? 1 : width), '*');
+  double r = roundDecimals(d, decimals);
+  bool negative = r < 0;
+  std::string text = fixedDigits(std::fabs(r), decimals);
+  if (negative) text.insert(0, 1, '-');
+  return fit(std::move(text), negative, width);
+}
+
+int numberSize(const Value& n) noexcept {
+  int dec = n.isIntegral() ? 0 : n.decimals();
+  return n.width() + (dec > 0 ? dec + 1 : 0);
+}
+
+std::string numberText(const Value& n) {
+  return numberText(n, numberSize(n), n.isIntegral() ? 0 : n.decimals());
+}
+
+Value valOf(std::string_view text) {
+  const int len = static_cast<int>(text.size());
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false, sign = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    negative = text[i] == '-';
+    sign = true;
+    ++i;
+  }
+  auto isDigit = [&](size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  size_t intStart = i;
+  while (isDigit(i)) ++i;
+  size_t intDigits = i - intStart;
+  bool point = false;
+  size_t fracStart = i, fracEnd = i;
+  if (i < text.size() && text[i] == '.' && (intDigits > 0 || isDigit(i + 1))) {
+    point = true;
+    fracStart = ++i;
+    while (isDigit(i)) ++i;
+    fracEnd = i;
+  }
+  if (intDigits == 0 && !point) return Value::integer(0, len > 0 ? len : 10);
+
+  // The width: what the text holds before its point (all of it without
+  // one), at least the sign and the integer digits.
+  int parsedWidth = (sign ? 1 : 0) + static_cast<int>(intDigits > 0 ? intDigits : 1);
+  int decimals = point ? len - static_cast<int>(fracStart) : 0;
+  int width = (point && decimals > 0) ? len - decimals - 1 : len;
+  if (width < parsedWidth) width = parsedWidth;
+
+  std::string_view intPart = text.substr(intStart, intDigits);
+  if (!point) {
+    int64_t v = 0;
+    auto r = std::from_chars(intPart.data(), intPart.data() + intPart.size(), v);
+    if (r.ec == std::errc()) {
+      if (negative) v = -v;
+      if (v < INT32_MIN || v > INT32_MAX) {
+        int longWidth = (v >= 10000000000LL || v <= -1000000000LL) ? 20 : 10;
+        if (width < longWidth) width = longWidth;
+      }
+      return Value::integer(v, width);
+    }
+  }
+  std::string digits(intPart);
+  if (digits.empty()) digits = "0";
+  if (point) {
+    digits += '.';
+    digits.append(text.substr(fracStart, fracEnd - fracStart));
+  }
+  double d = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), d);
+  return Value::number(negative ? -d : d, width, decimals);
+}
+
+}  // namespace xb

@@ -1,0 +1,225 @@
+// The operating-system module on Windows.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "runtime/os.h"
+
+namespace xb::os {
+
+namespace {
+
+thread_local int t_lastError = 0;
+
+HANDLE native(Handle h) { return reinterpret_cast<HANDLE>(h); }
+
+bool fail() {
+  t_lastError = static_cast<int>(GetLastError());
+  if (t_lastError == 0) t_lastError = 31;
+  return false;
+}
+bool ok() {
+  t_lastError = 0;
+  return true;
+}
+
+Handle openWith(const std::string& path, int mode, bool create, int attr) {
+  int access = mode & 3;
+  int share = mode & 0x70;
+  if (access > FO_READWRITE) {
+    t_lastError = ERR_INVALID_PARAMETER;
+    return kBadHandle;
+  }
+  if (create) access = FO_READWRITE;
+  DWORD desired = access == FO_READ ? GENERIC_READ : access == FO_WRITE ? GENERIC_WRITE : GENERIC_READ | GENERIC_WRITE;
+  DWORD shareFlags;
+  switch (share) {
+    case FO_EXCLUSIVE: shareFlags = 0; break;
+    case FO_DENYWRITE: shareFlags = FILE_SHARE_READ; break;
+    case FO_DENYREAD: shareFlags = FILE_SHARE_WRITE; break;
+    case FO_COMPAT:
+    case FO_DENYNONE: shareFlags = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
+    default: t_lastError = ERR_INVALID_PARAMETER; return kBadHandle;
+  }
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  if (create && attr != FC_NORMAL) {
+    attributes = 0;
+    if (attr & FC_READONLY) attributes |= FILE_ATTRIBUTE_READONLY;
+    if (attr & FC_HIDDEN) attributes |= FILE_ATTRIBUTE_HIDDEN;
+    if (attr & FC_SYSTEM) attributes |= FILE_ATTRIBUTE_SYSTEM;
+  }
+  HANDLE h = CreateFileA(path.c_str(), desired, shareFlags, nullptr, create ? CREATE_ALWAYS : OPEN_EXISTING,
+                         attributes, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    fail();
+    return kBadHandle;
+  }
+  t_lastError = 0;
+  return reinterpret_cast<Handle>(h);
+}
+
+OVERLAPPED at(std::uint64_t offset) {
+  OVERLAPPED ov{};
+  ov.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  ov.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return ov;
+}
+
+}  // namespace
+
+int lastError() noexcept { return t_lastError; }
+void setLastError(int code) noexcept { t_lastError = code; }
+
+Handle open(const std::string& path, int mode) noexcept { return openWith(path, mode, false, FC_NORMAL); }
+
+Handle create(const std::string& path, int mode, int attr) noexcept { return openWith(path, mode, true, attr); }
+
+bool close(Handle h) noexcept {
+  if (h == kBadHandle) {
+    t_lastError = ERR_INVALID_HANDLE;
+    return false;
+  }
+  return CloseHandle(native(h)) ? ok() : fail();
+}
+
+std::int64_t read(Handle h, void* buf, std::size_t n) noexcept {
+  std::size_t done = 0;
+  while (done < n) {
+    DWORD chunk = static_cast<DWORD>(n - done > 0x40000000u ? 0x40000000u : n - done);
+    DWORD got = 0;
+    if (!ReadFile(native(h), static_cast<char*>(buf) + done, chunk, &got, nullptr)) {
+      fail();
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  ok();
+  return static_cast<std::int64_t>(done);
+}
+
+std::int64_t write(Handle h, const void* buf, std::size_t n) noexcept {
+  std::size_t done = 0;
+  while (done < n) {
+    DWORD chunk = static_cast<DWORD>(n - done > 0x40000000u ? 0x40000000u : n - done);
+    DWORD put = 0;
+    if (!WriteFile(native(h), static_cast<const char*>(buf) + done, chunk, &put, nullptr)) {
+      fail();
+      return done ? static_cast<std::int64_t>(done) : -1;
+    }
+    done += put;
+  }
+  ok();
+  return static_cast<std::int64_t>(done);
+}
+
+std::int64_t seek(Handle h, std::int64_t offset, int origin) noexcept {
+  LARGE_INTEGER dist;
+  dist.QuadPart = offset;
+  LARGE_INTEGER pos;
+  DWORD method = origin == FS_RELATIVE ? FILE_CURRENT : origin == FS_END ? FILE_END : FILE_BEGIN;
+  if (!SetFilePointerEx(native(h), dist, &pos, method)) {
+    fail();
+    return -1;
+  }
+  ok();
+  return pos.QuadPart;
+}
+
+std::int64_t readAt(Handle h, std::uint64_t offset, void* buf, std::size_t n) noexcept {
+  std::size_t done = 0;
+  while (done < n) {
+    DWORD chunk = static_cast<DWORD>(n - done > 0x40000000u ? 0x40000000u : n - done);
+    DWORD got = 0;
+    OVERLAPPED ov = at(offset + done);
+    if (!ReadFile(native(h), static_cast<char*>(buf) + done, chunk, &got, &ov)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      fail();
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  ok();
+  return static_cast<std::int64_t>(done);
+}
+
+bool writeAt(Handle h, std::uint64_t offset, const void* buf, std::size_t n) noexcept {
+  std::size_t done = 0;
+  while (done < n) {
+    DWORD chunk = static_cast<DWORD>(n - done > 0x40000000u ? 0x40000000u : n - done);
+    DWORD put = 0;
+    OVERLAPPED ov = at(offset + done);
+    if (!WriteFile(native(h), static_cast<const char*>(buf) + done, chunk, &put, &ov)) return fail();
+    if (put == 0) {
+      t_lastError = ERR_DISK_FULL;
+      return false;
+    }
+    done += put;
+  }
+  return ok();
+}
+
+std::int64_t size(Handle h) noexcept {
+  LARGE_INTEGER sz;
+  if (!GetFileSizeEx(native(h), &sz)) {
+    fail();
+    return -1;
+  }
+  ok();
+  return sz.QuadPart;
+}
+
+bool truncate(Handle h, std::uint64_t length) noexcept {
+  FILE_END_OF_FILE_INFO info;
+  info.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+  return SetFileInformationByHandle(native(h), FileEndOfFileInfo, &info, sizeof info) ? ok() : fail();
+}
+
+bool flush(Handle h) noexcept { return FlushFileBuffers(native(h)) ? ok() : fail(); }
+
+bool lock(Handle h, std::uint64_t offset, std::uint64_t length, bool exclusive, bool wait) noexcept {
+  if (length == 0) {
+    t_lastError = ERR_INVALID_PARAMETER;
+    return false;
+  }
+  OVERLAPPED ov = at(offset);
+  DWORD flags = (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0) | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  if (LockFileEx(native(h), flags, 0, static_cast<DWORD>(length & 0xFFFFFFFFu), static_cast<DWORD>(length >> 32),
+                 &ov))
+    return ok();
+  fail();
+  if (t_lastError == ERROR_LOCK_VIOLATION || t_lastError == ERROR_IO_PENDING) t_lastError = ERR_LOCK;
+  return false;
+}
+
+bool unlock(Handle h, std::uint64_t offset, std::uint64_t length) noexcept {
+  if (length == 0) {
+    t_lastError = ERR_INVALID_PARAMETER;
+    return false;
+  }
+  OVERLAPPED ov = at(offset);
+  return UnlockFileEx(native(h), 0, static_cast<DWORD>(length & 0xFFFFFFFFu), static_cast<DWORD>(length >> 32), &ov)
+             ? ok()
+             : fail();
+}
+
+bool exists(const std::string& path) noexcept {
+  DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool remove(const std::string& path) noexcept { return DeleteFileA(path.c_str()) ? ok() : fail(); }
+
+bool rename(const std::string& from, const std::string& to, bool replace) noexcept {
+  return MoveFileExA(from.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0) ? ok() : fail();
+}
+
+LocalTime now() noexcept {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  return LocalTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+}
+
+}  // namespace xb::os

@@ -1,0 +1,46 @@
+// Failures of the storage layer. The work-area layer turns a DbError into
+// the runtime error (through the error block); the storage layer itself
+// never writes anything after detecting one.
+#pragma once
+#include <exception>
+#include <string>
+
+#include "runtime/error.h"
+
+namespace xb::rdd {
+
+// The drivers' subcodes.
+enum DbSubCode : int {
+  EDBF_OPEN_DBF = 1001, EDBF_OPEN_MEMO = 1002, EDBF_OPEN_INDEX = 1003, EDBF_CREATE_DBF = 1004,
+  EDBF_CREATE_MEMO = 1005, EDBF_CREATE_INDEX = 1006, EDBF_READ = 1010, EDBF_WRITE = 1011,
+  EDBF_CORRUPT = 1012, EDBF_DATATYPE = 1020, EDBF_DATAWIDTH = 1021, EDBF_UNLOCKED = 1022,
+  EDBF_SHARED = 1023, EDBF_APPENDLOCK = 1024, EDBF_READONLY = 1025, EDBF_LIMITEXCEEDED = 1027,
+  EDBF_LOCKED = 1038, EDBF_NOTINDEXED = 1201,
+};
+
+struct DbError : std::exception {
+  int genCode = 0;
+  int subCode = 0;
+  int osCode = 0;
+  std::string fileName;
+  std::string detail;  // what exactly was wrong, for the operator
+  bool canDefault = false;
+  bool canRetry = false;
+
+  // The runtime's description of the generic code ("Open error"...).
+  std::string description() const;
+  const char* what() const noexcept override;
+
+private:
+  mutable std::string text_;
+};
+
+// The description the runtime gives a generic code of the database errors.
+const char* dbDescription(int genCode) noexcept;
+
+[[noreturn]] void raise(int genCode, int subCode, const std::string& fileName, std::string detail = {},
+                        int osCode = 0, bool canDefault = false, bool canRetry = false);
+// A damaged file: EG_CORRUPTION with the reason.
+[[noreturn]] void corrupt(const std::string& fileName, std::string detail);
+
+}  // namespace xb::rdd

@@ -1,0 +1,418 @@
+#include "runtime/rdd/dbf.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "runtime/rdd/dberror.h"
+
+namespace xb::rdd {
+
+namespace {
+
+constexpr std::size_t kBatchBytes = 64 * 1024;
+constexpr std::size_t kWindowBytes = 64 * 1024;
+
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+void put16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+bool knownVersion(std::uint8_t v) {
+  switch (v) {
+    case 0x02: case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x32: case 0x43: case 0x63:
+    case 0x7B: case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0xE5: case 0xF5: case 0xFB:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool memoField(char t) { return t == 'M' || t == 'G' || t == 'P' || t == 'W' || (t == 'B'); }
+
+std::string upperAscii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+void today(std::uint8_t* out) {
+  os::LocalTime t = os::now();
+  out[0] = static_cast<std::uint8_t>(t.year - 1900);
+  out[1] = static_cast<std::uint8_t>(t.month);
+  out[2] = static_cast<std::uint8_t>(t.day);
+}
+
+}  // namespace
+
+DbfFile::~DbfFile() {
+  if (!readOnly_ && file_.valid()) {
+    try {
+      flush();
+    } catch (const DbError&) {
+      // Nothing more can be done at close; what was written stays valid.
+    }
+  }
+}
+
+void DbfFile::ioError(int genCode, int subCode, const char* what) const {
+  raise(genCode, subCode, path_, what, os::lastError());
+}
+
+std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, bool shared, bool readOnly) {
+  std::unique_ptr<DbfFile> t(new DbfFile);
+  t->path_ = path;
+  t->shared_ = shared;
+  t->readOnly_ = readOnly;
+  int mode = (readOnly ? os::FO_READ : os::FO_READWRITE) | (shared ? os::FO_DENYNONE : os::FO_EXCLUSIVE);
+  t->file_.reset(os::open(path, mode));
+  if (!t->file_.valid()) raise(EG_OPEN, EDBF_OPEN_DBF, path, {}, os::lastError(), true, true);
+  std::int64_t size = os::size(t->file_.get());
+  if (size < 0) t->ioError(EG_READ, EDBF_READ, "cannot read the file size");
+  if (size < 32) corrupt(path, "the file is shorter than a table header");
+  std::uint8_t fixed[32];
+  if (os::readAt(t->file_.get(), 0, fixed, 32) != 32) t->ioError(EG_READ, EDBF_READ, "cannot read the header");
+  std::uint16_t hdrLen = le16(fixed + 8);
+  if (hdrLen < 32 + 32 + 1) corrupt(path, "the header length is too small for one field");
+  if (hdrLen > size) corrupt(path, "the header is longer than the file");
+  std::vector<std::uint8_t> hdr(hdrLen);
+  if (os::readAt(t->file_.get(), 0, hdr.data(), hdrLen) != hdrLen)
+    t->ioError(EG_READ, EDBF_READ, "cannot read the header");
+  t->parseHeader(hdr, static_cast<std::uint64_t>(size));
+  t->fileSize_ = static_cast<std::uint64_t>(size);
+  return t;
+}
+
+void DbfFile::parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fileSize) {
+  const std::uint8_t* h = hdr.data();
+  if (!knownVersion(h[0])) corrupt(path_, "not a DBF table (unknown version byte)");
+  version_ = h[0];
+  std::memcpy(lastUpdate_, h + 1, 3);
+  hdrLen_ = le16(h + 8);
+  recLen_ = le16(h + 10);
+  std::uint32_t count = le32(h + 4);
+  std::uint32_t offset = 1;
+  std::set<std::string> names;
+  std::size_t pos = 32;
+  for (; pos + 32 <= hdr.size() && h[pos] != 0x0D; pos += 32) {
+    const std::uint8_t* d = h + pos;
+    std::size_t n = 0;
+    while (n < 11 && d[n] != 0) ++n;
+    if (n == 0) corrupt(path_, "a field descriptor has no name");
+    Field f;
+    f.name = upperAscii(std::string_view(reinterpret_cast<const char*>(d), n));
+    f.type = static_cast<char>(d[11]);
+    if (f.type >= 'a' && f.type <= 'z') f.type = static_cast<char>(f.type - 'a' + 'A');
+    std::uint32_t len = d[16];
+    std::uint32_t dec = d[17];
+    if (f.type == 'C') {
+      len += dec * 256;
+      dec = 0;
+    }
+    if (len == 0) corrupt(path_, "field " + f.name + " has no length");
+    f.len = static_cast<std::uint16_t>(len);
+    f.dec = static_cast<std::uint8_t>(dec);
+    f.offset = offset;
+    offset += len;
+    if (offset > 65536) corrupt(path_, "the fields are longer than a record can be");
+    if (!names.insert(f.name).second) corrupt(path_, "field " + f.name + " appears twice");
+    fields_.push_back(std::move(f));
+  }
+  if (fields_.empty()) corrupt(path_, "the table has no fields");
+  if (offset != recLen_) corrupt(path_, "the record length does not match the fields");
+  if (hdrLen_ + static_cast<std::uint64_t>(count) * recLen_ > fileSize)
+    corrupt(path_, "the record count is beyond the end of the file");
+  count_ = diskCount_ = count;
+}
+
+MemoType DbfFile::memoType() const {
+  switch (version_) {
+    case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0x7B:
+      return MemoType::Dbt;
+    case 0xF5: case 0xFB:
+      return MemoType::Fpt;
+    case 0x30: case 0x31: case 0x32:
+      return hasMemoFields() ? MemoType::Fpt : MemoType::None;
+    default:
+      return MemoType::None;
+  }
+}
+
+bool DbfFile::hasMemoFields() const {
+  for (const Field& f : fields_)
+    if (memoField(f.type) && !(f.type == 'B' && f.len == 8)) return true;
+  return false;
+}
+
+int DbfFile::fieldIndex(std::string_view name) const {
+  std::string u = upperAscii(name);
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].name == u) return static_cast<int>(i);
+  return -1;
+}
+
+void DbfFile::refresh() {
+  if (!shared_) return;
+  std::uint8_t b[4];
+  if (os::readAt(file_.get(), 4, b, 4) != 4) ioError(EG_READ, EDBF_READ, "cannot read the header");
+  std::uint32_t count = le32(b);
+  std::int64_t size = os::size(file_.get());
+  if (size < 0) ioError(EG_READ, EDBF_READ, "cannot read the file size");
+  if (hdrLen_ + static_cast<std::uint64_t>(count) * recLen_ > static_cast<std::uint64_t>(size))
+    corrupt(path_, "the record count is beyond the end of the file");
+  count_ = diskCount_ = count;
+  fileSize_ = static_cast<std::uint64_t>(size);
+}
+
+void DbfFile::read(std::uint32_t recno, std::uint8_t* buf) {
+  if (recno < 1 || recno > count_) raise(EG_READ, EDBF_READ, path_, "record number out of range");
+  if (recno > diskCount_) {
+    std::memcpy(buf, batch_.data() + static_cast<std::size_t>(recno - diskCount_ - 1) * recLen_, recLen_);
+    return;
+  }
+  if (!shared_) {
+    if (recno >= windowFirst_ && recno < windowFirst_ + windowCount_) {
+      std::memcpy(buf, window_.data() + static_cast<std::size_t>(recno - windowFirst_) * recLen_, recLen_);
+      lastRead_ = recno;
+      return;
+    }
+    if (lastRead_ != 0 && recno == lastRead_ + 1) {
+      std::uint32_t per = static_cast<std::uint32_t>(std::max<std::size_t>(1, kWindowBytes / recLen_));
+      std::uint32_t n = std::min(per, diskCount_ - recno + 1);
+      window_.resize(static_cast<std::size_t>(n) * recLen_);
+      std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(recno - 1) * recLen_;
+      if (os::readAt(file_.get(), off, window_.data(), window_.size()) != static_cast<std::int64_t>(window_.size())) {
+        windowCount_ = 0;
+        ioError(EG_READ, EDBF_READ, "the file ends inside a record");
+      }
+      windowFirst_ = recno;
+      windowCount_ = n;
+      std::memcpy(buf, window_.data(), recLen_);
+      lastRead_ = recno;
+      return;
+    }
+    lastRead_ = recno;
+  }
+  std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(recno - 1) * recLen_;
+  if (os::readAt(file_.get(), off, buf, recLen_) != recLen_) ioError(EG_READ, EDBF_READ, "the file ends inside a record");
+}
+
+void DbfFile::readMany(std::uint32_t first, std::uint32_t n, std::uint8_t* buf) {
+  if (n == 0) return;
+  if (first < 1 || first - 1 + static_cast<std::uint64_t>(n) > count_)
+    raise(EG_READ, EDBF_READ, path_, "record number out of range");
+  std::uint32_t fromDisk = first <= diskCount_ ? std::min(n, diskCount_ - first + 1) : 0;
+  if (fromDisk) {
+    std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(first - 1) * recLen_;
+    std::size_t bytes = static_cast<std::size_t>(fromDisk) * recLen_;
+    if (os::readAt(file_.get(), off, buf, bytes) != static_cast<std::int64_t>(bytes))
+      ioError(EG_READ, EDBF_READ, "the file ends inside a record");
+  }
+  if (fromDisk < n) {
+    std::uint32_t b = first + fromDisk - diskCount_ - 1;
+    std::memcpy(buf + static_cast<std::size_t>(fromDisk) * recLen_, batch_.data() + static_cast<std::size_t>(b) * recLen_,
+                static_cast<std::size_t>(n - fromDisk) * recLen_);
+  }
+}
+
+void DbfFile::requireWritable() const {
+  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the table is open read-only");
+}
+
+void DbfFile::write(std::uint32_t recno, const std::uint8_t* buf) {
+  requireWritable();
+  if (recno < 1 || recno > count_) raise(EG_WRITE, EDBF_WRITE, path_, "record number out of range");
+  if (recno > diskCount_) {
+    std::memcpy(batch_.data() + static_cast<std::size_t>(recno - diskCount_ - 1) * recLen_, buf, recLen_);
+    return;
+  }
+  std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(recno - 1) * recLen_;
+  if (!os::writeAt(file_.get(), off, buf, recLen_)) ioError(EG_WRITE, EDBF_WRITE, "cannot write a record");
+  if (recno >= windowFirst_ && recno < windowFirst_ + windowCount_)
+    std::memcpy(window_.data() + static_cast<std::size_t>(recno - windowFirst_) * recLen_, buf, recLen_);
+  if (shared_) {
+    // Only the date: the count belongs to whoever holds the append lock.
+    std::uint8_t date[3];
+    today(date);
+    if (std::memcmp(date, lastUpdate_, 3) != 0) {
+      if (!os::writeAt(file_.get(), 1, date, 3)) ioError(EG_WRITE, EDBF_WRITE, "cannot write the header");
+      std::memcpy(lastUpdate_, date, 3);
+    }
+  } else {
+    headerDirty_ = true;
+  }
+}
+
+std::uint32_t DbfFile::append(const std::uint8_t* buf) {
+  requireWritable();
+  if (count_ == 0xFFFFFFFFu) raise(EG_LIMIT, EDBF_LIMITEXCEEDED, path_, "too many records");
+  if (shared_) {
+    std::vector<std::uint8_t> rec(buf, buf + recLen_);
+    rec.push_back(0x1A);
+    std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(count_) * recLen_;
+    if (!os::writeAt(file_.get(), off, rec.data(), rec.size())) ioError(EG_WRITE, EDBF_WRITE, "cannot append a record");
+    fileSize_ = std::max<std::uint64_t>(fileSize_, off + rec.size());
+    ++count_;
+    ++diskCount_;
+    writeHeaderCount();
+    return count_;
+  }
+  batch_.insert(batch_.end(), buf, buf + recLen_);
+  ++count_;
+  if (batch_.size() >= kBatchBytes) writeBatch();
+  return count_;
+}
+
+void DbfFile::writeBatch() {
+  if (batch_.empty()) return;
+  std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(diskCount_) * recLen_;
+  batch_.push_back(0x1A);
+  bool ok = os::writeAt(file_.get(), off, batch_.data(), batch_.size());
+  batch_.pop_back();
+  if (!ok) ioError(EG_WRITE, EDBF_WRITE, "cannot append records");
+  std::uint64_t end = off + batch_.size() + 1;
+  // Bytes past the end mark (an append the previous writer did not finish)
+  // would make the file disagree with its record count.
+  if (fileSize_ > end && !os::truncate(file_.get(), end)) ioError(EG_WRITE, EDBF_WRITE, "cannot truncate the file");
+  fileSize_ = end;
+  diskCount_ = count_;
+  batch_.clear();
+  writeHeaderCount();
+}
+
+void DbfFile::writeHeaderCount() {
+  std::uint8_t h[7];
+  today(h);
+  put32(h + 3, diskCount_);
+  if (!os::writeAt(file_.get(), 1, h, 7)) ioError(EG_WRITE, EDBF_WRITE, "cannot write the header");
+  std::memcpy(lastUpdate_, h, 3);
+  headerDirty_ = false;
+}
+
+void DbfFile::flush() {
+  if (readOnly_) return;
+  writeBatch();
+  if (headerDirty_) writeHeaderCount();
+}
+
+void DbfFile::commit() {
+  flush();
+  if (!readOnly_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write to the disk");
+}
+
+bool DbfFile::lockRecord(std::uint32_t recno) {
+  if (!shared_) return true;
+  if (os::lock(file_.get(), kDbfLockBase + recno, 1)) return true;
+  lastOsError_ = os::lastError();
+  return false;
+}
+
+void DbfFile::unlockRecord(std::uint32_t recno) {
+  if (shared_) os::unlock(file_.get(), kDbfLockBase + recno, 1);
+}
+
+bool DbfFile::lockFile() {
+  if (!shared_) return true;
+  if (os::lock(file_.get(), kDbfLockBase + 1, kDbfFileLockSize)) return true;
+  lastOsError_ = os::lastError();
+  return false;
+}
+
+void DbfFile::unlockFile() {
+  if (shared_) os::unlock(file_.get(), kDbfLockBase + 1, kDbfFileLockSize);
+}
+
+bool DbfFile::lockAppend() {
+  if (!shared_) return true;
+  if (os::lock(file_.get(), kDbfLockBase, 1)) return true;
+  lastOsError_ = os::lastError();
+  return false;
+}
+
+void DbfFile::unlockAppend() {
+  if (shared_) os::unlock(file_.get(), kDbfLockBase, 1);
+}
+
+std::vector<Field> DbfFile::layout(const std::string& path, const std::vector<FieldSpec>& specs) {
+  auto bad = [&](const std::string& why) { raise(EG_CREATE, EDBF_CREATE_DBF, path, why); };
+  if (specs.empty()) bad("a table needs at least one field");
+  if (specs.size() > static_cast<std::size_t>(kMaxFields)) bad("too many fields");
+  std::vector<Field> out;
+  std::set<std::string> names;
+  std::uint32_t offset = 1;
+  for (const FieldSpec& s : specs) {
+    Field f;
+    std::string name = upperAscii(s.name);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+    if (name.size() > 10) name.resize(10);
+    if (name.empty()) bad("a field has no name");
+    if (!names.insert(name).second) bad("field " + name + " appears twice");
+    f.name = name;
+    f.type = static_cast<char>(s.type >= 'a' && s.type <= 'z' ? s.type - 'a' + 'A' : s.type);
+    switch (f.type) {
+      case 'C':
+        if (s.len < 1 || s.len > kMaxCharLen) bad("field " + name + ": a character length must be 1 to 65535");
+        f.len = static_cast<std::uint16_t>(s.len);
+        break;
+      case 'N':
+      case 'F':
+        if (s.len < 1 || s.len > kMaxNumLen) bad("field " + name + ": a numeric length must be 1 to 255");
+        if (s.dec < 0 || s.dec > 15 || (s.dec > 0 && s.dec > s.len - 2))
+          bad("field " + name + ": the decimals do not fit the length");
+        f.len = static_cast<std::uint16_t>(s.len);
+        f.dec = static_cast<std::uint8_t>(s.dec);
+        break;
+      case 'D': f.len = 8; break;
+      case 'L': f.len = 1; break;
+      case 'M': f.len = 10; break;
+      default:
+        raise(EG_DATATYPE, EDBF_DATATYPE, path, std::string("field ") + name + ": type " + f.type + " cannot be created");
+    }
+    f.offset = offset;
+    offset += f.len;
+    if (offset > static_cast<std::uint32_t>(kMaxRecordLen)) bad("the record would be longer than 65535 bytes");
+    out.push_back(std::move(f));
+  }
+  return out;
+}
+
+void DbfFile::create(const std::string& path, const std::vector<FieldSpec>& specs, MemoType memo) {
+  std::vector<Field> fields = layout(path, specs);
+  bool memoFields = std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
+  if (memoFields && memo == MemoType::None) raise(EG_CREATE, EDBF_CREATE_DBF, path, "memo fields need a memo file");
+  std::size_t hdrLen = 32 + 32 * fields.size() + 2;
+  std::vector<std::uint8_t> h(hdrLen + 1, 0);
+  h[0] = !memoFields ? 0x03 : memo == MemoType::Fpt ? 0xF5 : 0x83;
+  today(h.data() + 1);
+  put16(h.data() + 8, static_cast<std::uint32_t>(hdrLen));
+  std::uint32_t recLen = 1;
+  for (const Field& f : fields) recLen += f.len;
+  put16(h.data() + 10, recLen);
+  std::uint8_t* d = h.data() + 32;
+  for (const Field& f : fields) {
+    std::memcpy(d, f.name.data(), f.name.size());
+    d[11] = static_cast<std::uint8_t>(f.type);
+    d[16] = static_cast<std::uint8_t>(f.len & 0xFF);
+    d[17] = f.type == 'C' ? static_cast<std::uint8_t>(f.len >> 8) : f.dec;
+    d += 32;
+  }
+  d[0] = 0x0D;
+  d[1] = 0x00;
+  h[hdrLen] = 0x1A;
+  os::File file(os::create(path, os::FO_READWRITE | os::FO_EXCLUSIVE));
+  if (!file.valid()) raise(EG_CREATE, EDBF_CREATE_DBF, path, {}, os::lastError(), true, true);
+  if (!os::writeAt(file.get(), 0, h.data(), h.size()))
+    raise(EG_WRITE, EDBF_WRITE, path, "cannot write the new table", os::lastError());
+}
+
+}  // namespace xb::rdd

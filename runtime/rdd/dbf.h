@@ -1,0 +1,141 @@
+// The DBF table file: header, field descriptors and fixed-length records,
+// in the dBASE III layout the runtime writes (a 0x0D 0x00 terminator after
+// the descriptors, the '*' deletion mark, the 0x1A end byte).
+//
+// Records are read and written whole, by number. In exclusive use, appended
+// records are gathered and written in batches: each batch goes to the file
+// with its end byte first and the header's record count after it, so that
+// the header never counts a record the file does not hold, whenever the
+// process stops. In shared use every append is written at once under the
+// append lock, and the record count is read again from the header whenever
+// it matters.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/os.h"
+
+namespace xb::rdd {
+
+enum class MemoType : std::uint8_t { None, Dbt, Fpt };
+
+struct Field {
+  std::string name;  // upper case
+  char type = 'C';
+  std::uint16_t len = 0;
+  std::uint8_t dec = 0;
+  std::uint32_t offset = 0;  // within the record; the deletion mark is byte 0
+};
+
+// A field to create: name, type (C N D L M), length and decimals.
+struct FieldSpec {
+  std::string name;
+  char type = 'C';
+  int len = 0;
+  int dec = 0;
+};
+
+// Limits of the format as the runtime writes it.
+inline constexpr int kMaxCharLen = 65535;  // C fields keep the high byte of the length in the decimals byte
+inline constexpr int kMaxNumLen = 255;
+inline constexpr int kMaxFields = 2046;   // a 16-bit header length
+inline constexpr int kMaxRecordLen = 65535;
+
+class DbfFile {
+public:
+  // Opens a table; raises DbError (open error with the OS code, or
+  // corruption) without writing anything.
+  static std::unique_ptr<DbfFile> open(const std::string& path, bool shared, bool readOnly);
+  // Creates (or replaces) a table with no records; raises DbError.
+  static void create(const std::string& path, const std::vector<FieldSpec>& fields, MemoType memo);
+  // Checks a structure as create would, raising the same errors.
+  static std::vector<Field> layout(const std::string& path, const std::vector<FieldSpec>& fields);
+
+  ~DbfFile();
+  DbfFile(const DbfFile&) = delete;
+  DbfFile& operator=(const DbfFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool shared() const { return shared_; }
+  bool readOnly() const { return readOnly_; }
+  std::uint8_t version() const { return version_; }
+  // The memo type the header announces (the driver may still decide).
+  MemoType memoType() const;
+  bool hasMemoFields() const;
+  const std::vector<Field>& fields() const { return fields_; }
+  int fieldIndex(std::string_view name) const;  // -1 when absent; case-insensitive
+  std::uint16_t recordLength() const { return recLen_; }
+  std::uint16_t headerLength() const { return hdrLen_; }
+  // The last-update date bytes of the header (YY-1900, MM, DD).
+  const std::uint8_t* lastUpdate() const { return lastUpdate_; }
+
+  // The record count. In shared use, refresh() reads it again from the
+  // header first.
+  std::uint32_t recordCount() const { return count_; }
+  void refresh();
+
+  // Reads record `recno` (1..recordCount) into buf (recordLength bytes).
+  void read(std::uint32_t recno, std::uint8_t* buf);
+  // Reads `n` consecutive records starting at `first` into buf.
+  void readMany(std::uint32_t first, std::uint32_t n, std::uint8_t* buf);
+  // Writes an existing record.
+  void write(std::uint32_t recno, const std::uint8_t* buf);
+  // Appends a record; answers its number. In shared use the caller holds
+  // the append lock.
+  std::uint32_t append(const std::uint8_t* buf);
+  // Writes what is gathered and the header.
+  void flush();
+  // flush, then to the disk.
+  void commit();
+
+  // Locks, at the runtime's offsets. False with the OS code on conflict.
+  bool lockRecord(std::uint32_t recno);
+  void unlockRecord(std::uint32_t recno);
+  bool lockFile();
+  void unlockFile();
+  bool lockAppend();
+  void unlockAppend();
+  int lastOsError() const { return lastOsError_; }
+
+  // Raises the write-not-allowed error in read-only use.
+  void requireWritable() const;
+
+private:
+  DbfFile() = default;
+  void parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fileSize);
+  void writeBatch();
+  void writeHeaderCount();
+  [[noreturn]] void ioError(int genCode, int subCode, const char* what) const;
+
+  std::string path_;
+  os::File file_;
+  bool shared_ = false;
+  bool readOnly_ = false;
+  std::uint8_t version_ = 0x03;
+  std::uint8_t lastUpdate_[3] = {};
+  std::uint16_t hdrLen_ = 0;
+  std::uint16_t recLen_ = 0;
+  std::vector<Field> fields_;
+
+  std::uint32_t count_ = 0;      // records, including those gathered
+  std::uint32_t diskCount_ = 0;  // records the header on disk counts
+  std::uint64_t fileSize_ = 0;
+  bool headerDirty_ = false;
+
+  // Appended records not yet written: numbers diskCount_+1 .. count_.
+  std::vector<std::uint8_t> batch_;
+  // Read-ahead of consecutive records in exclusive use.
+  std::vector<std::uint8_t> window_;
+  std::uint32_t windowFirst_ = 0, windowCount_ = 0, lastRead_ = 0;
+
+  int lastOsError_ = 0;
+};
+
+// The DBF lock offsets of the runtime's default scheme.
+inline constexpr std::uint64_t kDbfLockBase = 1000000000ull;
+inline constexpr std::uint64_t kDbfFileLockSize = 1000000000ull;
+
+}  // namespace xb::rdd

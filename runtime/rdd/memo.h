@@ -1,0 +1,63 @@
+// Memo files: DBT (512-byte blocks, a memo ends at 0x1A) and FPT (a block
+// size of its own, each memo with a big-endian type and length in front,
+// binary-safe). A memo is found by the block number stored in its field.
+//
+// Blocks are reused as the runtime reuses them: a rewritten memo that fits
+// its old blocks stays where it was; in an FPT a longer one also stays when
+// its blocks are the last of the file; otherwise it goes to the end.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/os.h"
+#include "runtime/rdd/dbf.h"
+
+namespace xb::rdd {
+
+class MemoFile {
+public:
+  // The memo file of a table: its name with the memo type's extension.
+  static std::string pathFor(const std::string& tablePath, MemoType type);
+  static std::unique_ptr<MemoFile> open(const std::string& path, MemoType type, bool shared, bool readOnly);
+  static void create(const std::string& path, MemoType type, int blockSize);
+
+  ~MemoFile();
+  MemoFile(const MemoFile&) = delete;
+  MemoFile& operator=(const MemoFile&) = delete;
+
+  MemoType type() const { return type_; }
+  const std::string& path() const { return path_; }
+  std::uint32_t blockSize() const { return blockSize_; }
+
+  // The memo stored at `block`; raises corruption when it lies past the
+  // end of the file.
+  std::string read(std::uint32_t block);
+  // Stores `data` in place of the memo at oldBlock (0: none) and answers
+  // the block to put in the field, 0 for an empty memo.
+  std::uint32_t write(std::uint32_t oldBlock, std::string_view data);
+  void commit();
+
+private:
+  MemoFile() = default;
+  std::uint32_t readNextFree();
+  void writeNextFree(std::uint32_t next);
+  std::uint32_t blocksFor(std::uint64_t bytes) const;
+  std::uint64_t storedLength(std::uint32_t block);
+  [[noreturn]] void ioError(int genCode, int subCode, const char* what) const;
+
+  std::string path_;
+  os::File file_;
+  MemoType type_ = MemoType::Dbt;
+  bool shared_ = false;
+  bool readOnly_ = false;
+  std::uint32_t blockSize_ = 512;
+  std::uint32_t firstBlock_ = 1;  // blocks before it hold the header
+  bool flexFile_ = false;         // an FPT with the FlexFile header after its own
+  std::uint64_t fileSize_ = 0;
+};
+
+inline constexpr int kDefaultFptBlockSize = 64;
+
+}  // namespace xb::rdd

@@ -1,0 +1,952 @@
+#include "runtime/rdd/ntx.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/rdd/dberror.h"
+
+namespace xb::rdd {
+
+namespace {
+
+constexpr std::size_t kMaxDepth = 64;  // deeper than any real tree: a loop of pages
+constexpr std::size_t kMaxCachedPages = 65536;
+
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+void put16(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The page layout, on raw page bytes.
+std::uint16_t countOf(const std::uint8_t* d) { return le16(d); }
+std::uint16_t slotOf(const std::uint8_t* d, unsigned i) { return le16(d + 2 + 2 * i); }
+void setSlot(std::uint8_t* d, unsigned i, std::uint16_t v) { put16(d + 2 + 2 * i, v); }
+std::uint16_t firstItem(unsigned maxItems) { return static_cast<std::uint16_t>(2 + 2 * (maxItems + 1)); }
+
+// An empty page: count 0 and the item offsets in order.
+void initPage(std::uint8_t* d, unsigned maxItems, unsigned itemSize) {
+  std::memset(d, 0, kNtxPageSize);
+  for (unsigned i = 0; i <= maxItems; ++i) setSlot(d, i, static_cast<std::uint16_t>(firstItem(maxItems) + i * itemSize));
+}
+
+// Items per page: as many as fit with their offsets, kept even so that a
+// full page splits into two halves around a middle key.
+void pageCapacity(int keySize, std::uint16_t& maxItems, std::uint16_t& half) {
+  int m = 1022 / (keySize + 10) - 1;
+  half = static_cast<std::uint16_t>(m / 2);
+  maxItems = static_cast<std::uint16_t>(half * 2);
+}
+
+// Writes a new index bottom-up from entries in index order. Every level
+// keeps its page being filled and the one filled before, which the finish
+// may still even out.
+class Builder {
+public:
+  Builder(os::Handle h, const std::string& path, int keySize, std::uint16_t maxItems, std::uint16_t half)
+      : h_(h), path_(path), keySize_(keySize), itemSize_(static_cast<std::uint16_t>(keySize + 8)),
+        max_(maxItems), half_(half) {}
+
+  void add(const std::uint8_t* key, std::uint32_t recno) { push(0, key, recno, 0); }
+
+  // Closes every level and answers the root's offset.
+  std::uint32_t finish() {
+    if (levels_.empty()) levels_.emplace_back(*this);
+    std::uint32_t below = 0;
+    for (Level& l : levels_) {
+      setChild(l.cur.data, countOf(l.cur.data), below);
+      l.cur.number = next_++;
+      below = l.cur.number * kNtxPageSize;
+    }
+    for (std::size_t i = levels_.size() - 1; i-- > 0;) {
+      Level& l = levels_[i];
+      if (l.hasPrev && countOf(l.cur.data) < half_) even(l.prev.data, l.cur.data, levels_[i + 1].cur.data);
+    }
+    for (Level& l : levels_) {
+      if (l.hasPrev) write(l.prev);
+      write(l.cur);
+    }
+    return levels_.back().cur.number * kNtxPageSize;
+  }
+
+private:
+  struct BPage {
+    std::uint8_t data[kNtxPageSize];
+    std::uint32_t number = 0;
+  };
+  struct Level {
+    explicit Level(const Builder& b) {
+      initPage(cur.data, b.max_, b.itemSize_);
+      initPage(prev.data, b.max_, b.itemSize_);
+    }
+    BPage cur, prev;
+    bool hasPrev = false;
+  };
+
+  std::uint8_t* item(std::uint8_t* d, unsigned i) const { return d + slotOf(d, i); }
+  void setChild(std::uint8_t* d, unsigned i, std::uint32_t child) const { put32(item(d, i), child); }
+
+  void push(std::size_t level, const std::uint8_t* key, std::uint32_t recno, std::uint32_t child) {
+    if (level == levels_.size()) levels_.emplace_back(*this);
+    Level& l = levels_[level];
+    std::uint16_t n = countOf(l.cur.data);
+    if (n == max_) {
+      // The page is full: it closes with this key's left side as its
+      // rightmost child, and the key goes up.
+      setChild(l.cur.data, n, child);
+      l.cur.number = next_++;
+      if (l.hasPrev) write(l.prev);
+      std::uint32_t closed = l.cur.number;
+      std::memcpy(l.prev.data, l.cur.data, kNtxPageSize);
+      l.prev.number = closed;
+      l.hasPrev = true;
+      initPage(l.cur.data, max_, itemSize_);
+      push(level + 1, key, recno, closed * kNtxPageSize);
+      return;
+    }
+    std::uint8_t* it = item(l.cur.data, n);
+    put32(it, child);
+    put32(it + 4, recno);
+    std::memcpy(it + 8, key, keySize_);
+    put16(l.cur.data, n + 1);
+  }
+
+  // Moves keys from the full page `left` through the parent's last key
+  // into `right`, so that both hold about as many.
+  void even(std::uint8_t* left, std::uint8_t* right, std::uint8_t* parent) {
+    unsigned a = countOf(left), b = countOf(right);
+    unsigned n = (a - b) / 2;
+    if (n == 0) return;
+    unsigned sep = countOf(parent) - 1;
+    // Make room at the front of `right`, keeping its items where they are.
+    for (unsigned i = b + 1; i-- > 0;) {
+      std::uint16_t t = slotOf(right, i + n);
+      setSlot(right, i + n, slotOf(right, i));
+      setSlot(right, i, t);
+    }
+    for (unsigned t = 0; t + 1 < n; ++t) std::memcpy(item(right, t), item(left, a - n + 1 + t), itemSize_);
+    std::uint8_t* last = item(right, n - 1);
+    put32(last, le32(item(left, a)));  // the left page's rightmost child
+    std::memcpy(last + 4, item(parent, sep) + 4, 4 + keySize_);
+    std::memcpy(item(parent, sep) + 4, item(left, a - n) + 4, 4 + keySize_);
+    put16(left, a - n);
+    put16(right, b + n);
+  }
+
+  void write(const BPage& p) {
+    if (!os::writeAt(h_, static_cast<std::uint64_t>(p.number) * kNtxPageSize, p.data, kNtxPageSize))
+      raise(EG_WRITE, EDBF_WRITE, path_, "cannot write an index page", os::lastError());
+  }
+
+  os::Handle h_;
+  const std::string& path_;
+  int keySize_;
+  std::uint16_t itemSize_, max_, half_;
+  std::uint32_t next_ = 1;
+  std::vector<Level> levels_;
+};
+
+}  // namespace
+
+struct NtxIndex::Page {
+  std::uint32_t offset = 0;
+  bool dirty = false;
+  std::uint8_t data[kNtxPageSize];
+
+  std::uint16_t count() const { return countOf(data); }
+  void setCount(unsigned n) { put16(data, n); }
+  std::uint16_t slot(unsigned i) const { return slotOf(data, i); }
+  std::uint8_t* item(unsigned i) { return data + slot(i); }
+  std::uint32_t child(unsigned i) { return le32(item(i)); }
+  std::uint32_t rec(unsigned i) { return le32(item(i) + 4); }
+  const std::uint8_t* key(unsigned i) { return item(i) + 8; }
+};
+
+NtxIndex::~NtxIndex() {
+  if (!readOnly_ && file_.valid()) {
+    try {
+      flush();
+    } catch (const DbError&) {
+      // An index can be rebuilt; nothing more can be done here.
+    }
+  }
+}
+
+void NtxIndex::damaged(const std::string& what) const { corrupt(path_, what); }
+
+void NtxIndex::ioError(int genCode, int subCode, const char* what) const {
+  raise(genCode, subCode, path_, what, os::lastError());
+}
+
+std::size_t NtxIndex::sortEntries(const NtxParams& p, std::vector<std::uint8_t>& entries) {
+  const std::size_t ks = static_cast<std::size_t>(p.keySize);
+  const std::size_t es = ks + 4;
+  const std::size_t n = entries.size() / es;
+  struct Item {
+    std::uint64_t prefix;
+    std::uint32_t recno;
+    std::uint32_t index;
+  };
+  std::vector<Item> items(n);
+  const std::size_t pre = std::min<std::size_t>(8, ks);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t* e = entries.data() + i * es;
+    std::uint64_t v = 0;
+    for (std::size_t k = 0; k < 8; ++k) v = (v << 8) | (k < pre ? e[k] : 0);
+    items[i] = Item{p.descend ? ~v : v, le32(e + ks), static_cast<std::uint32_t>(i)};
+  }
+  const bool desc = p.descend;
+  const std::uint8_t* base = entries.data();
+  auto rest = [&](const Item& a, const Item& b) {
+    if (ks <= 8) return 0;
+    int c = std::memcmp(base + a.index * es + 8, base + b.index * es + 8, ks - 8);
+    return desc ? -c : c;
+  };
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    int c = rest(a, b);
+    if (c != 0) return c < 0;
+    return a.recno < b.recno;
+  });
+  std::vector<std::uint8_t> sorted(entries.size());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p.unique && i > 0 && items[i].prefix == items[i - 1].prefix && rest(items[i], items[i - 1]) == 0) continue;
+    std::memcpy(sorted.data() + kept * es, base + items[i].index * es, es);
+    ++kept;
+  }
+  sorted.resize(kept * es);
+  entries.swap(sorted);
+  return kept;
+}
+
+void NtxIndex::build(const std::string& path, const NtxParams& p, std::vector<std::uint8_t>& entries) {
+  if (p.keySize < 1 || p.keySize > kNtxMaxKeySize)
+    raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key must be 1 to 256 bytes long");
+  if (p.keyExpr.size() > kNtxMaxExprLen || p.forExpr.size() > kNtxMaxExprLen)
+    raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key or FOR expression is longer than 255 characters");
+  std::size_t n = sortEntries(p, entries);
+  std::uint16_t maxItems, half;
+  pageCapacity(p.keySize, maxItems, half);
+  os::File file(os::create(path, os::FO_READWRITE | os::FO_EXCLUSIVE));
+  if (!file.valid()) raise(EG_CREATE, EDBF_CREATE_INDEX, path, {}, os::lastError(), true, true);
+  Builder b(file.get(), path, p.keySize, maxItems, half);
+  const std::size_t es = static_cast<std::size_t>(p.keySize) + 4;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t* e = entries.data() + i * es;
+    b.add(e, le32(e + p.keySize));
+  }
+  std::uint32_t root = b.finish();
+  std::uint8_t h[kNtxPageSize] = {};
+  put16(h, p.forExpr.empty() ? 6 : 7);
+  put16(h + 2, 1);
+  put32(h + 4, root);
+  put16(h + 12, static_cast<std::uint32_t>(p.keySize + 8));
+  put16(h + 14, static_cast<std::uint32_t>(p.keySize));
+  put16(h + 16, static_cast<std::uint32_t>(p.keyDec));
+  put16(h + 18, maxItems);
+  put16(h + 20, half);
+  std::memcpy(h + 22, p.keyExpr.data(), p.keyExpr.size());
+  h[278] = p.unique ? 1 : 0;
+  h[280] = p.descend ? 1 : 0;
+  std::memcpy(h + 282, p.forExpr.data(), p.forExpr.size());
+  if (!os::writeAt(file.get(), 0, h, sizeof h))
+    raise(EG_WRITE, EDBF_WRITE, path, "cannot write the index header", os::lastError());
+}
+
+std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, bool shared, bool readOnly) {
+  std::unique_ptr<NtxIndex> x(new NtxIndex);
+  x->path_ = path;
+  x->shared_ = shared;
+  x->readOnly_ = readOnly;
+  int mode = (readOnly ? os::FO_READ : os::FO_READWRITE) | (shared ? os::FO_DENYNONE : os::FO_EXCLUSIVE);
+  x->file_.reset(os::open(path, mode));
+  if (!x->file_.valid()) raise(EG_OPEN, EDBF_OPEN_INDEX, path, {}, os::lastError(), true, true);
+  std::int64_t size = os::size(x->file_.get());
+  if (size < 0) x->ioError(EG_READ, EDBF_READ, "cannot read the file size");
+  std::uint8_t h[kNtxPageSize];
+  if (size < 2 * static_cast<std::int64_t>(kNtxPageSize)) corrupt(path, "the index file is shorter than a header and a page");
+  x->lockRead();
+  if (os::readAt(x->file_.get(), 0, h, sizeof h) != static_cast<std::int64_t>(sizeof h))
+    x->ioError(EG_READ, EDBF_READ, "cannot read the index header");
+  try {
+    x->loadHeader(h, static_cast<std::uint64_t>(size));
+  } catch (...) {
+    x->unlock();
+    throw;
+  }
+  x->unlock();
+  return x;
+}
+
+void NtxIndex::loadHeader(const std::uint8_t* h, std::uint64_t fileSize) {
+  std::uint16_t sig = le16(h);
+  if ((sig & ~1u) != 6) damaged("not an NTX index (unknown signature)");
+  signature_ = sig;
+  version_ = le16(h + 2);
+  root_ = le32(h + 4);
+  nextFree_ = le32(h + 8);
+  itemSize_ = le16(h + 12);
+  params_.keySize = le16(h + 14);
+  params_.keyDec = le16(h + 16);
+  maxItems_ = le16(h + 18);
+  half_ = le16(h + 20);
+  auto text = [](const std::uint8_t* p) {
+    std::size_t n = 0;
+    while (n < 256 && p[n]) ++n;
+    return std::string(reinterpret_cast<const char*>(p), n);
+  };
+  params_.keyExpr = text(h + 22);
+  params_.unique = h[278] != 0;
+  params_.descend = h[280] != 0;
+  params_.forExpr = (sig & 1) ? text(h + 282) : std::string();
+  if (params_.keySize < 1 || params_.keySize > kNtxMaxKeySize || itemSize_ != params_.keySize + 8)
+    damaged("the key size in the index header is not valid");
+  if (params_.keyDec > params_.keySize) damaged("the key decimals in the index header are not valid");
+  if (maxItems_ < 2 || half_ < 1 || half_ > maxItems_ / 2 ||
+      2 + static_cast<std::uint32_t>(maxItems_ + 1) * (2 + itemSize_) > kNtxPageSize)
+    damaged("the page capacity in the index header is not valid");
+  auto pageOk = [&](std::uint32_t off) {
+    return off >= kNtxPageSize && off % kNtxPageSize == 0 && off + static_cast<std::uint64_t>(kNtxPageSize) <= fileSize;
+  };
+  if (!pageOk(root_)) damaged("the root page lies outside the index");
+  if (nextFree_ != 0 && !pageOk(nextFree_)) damaged("the free page list lies outside the index");
+  fileSize_ = fileSize;
+}
+
+NtxIndex::Page& NtxIndex::page(std::uint32_t offset) {
+  auto it = pages_.find(offset);
+  if (it != pages_.end()) return *it->second;
+  if (offset < kNtxPageSize || offset % kNtxPageSize != 0 || offset + static_cast<std::uint64_t>(kNtxPageSize) > fileSize_)
+    damaged("a page link points outside the index");
+  auto p = std::make_unique<Page>();
+  p->offset = offset;
+  if (os::readAt(file_.get(), offset, p->data, kNtxPageSize) != static_cast<std::int64_t>(kNtxPageSize))
+    ioError(EG_READ, EDBF_READ, "cannot read an index page");
+  if (p->count() > maxItems_) damaged("an index page holds more keys than a page can");
+  std::uint16_t slots[kNtxPageSize / 2];
+  const unsigned n = maxItems_ + 1u;
+  for (unsigned i = 0; i < n; ++i) {
+    slots[i] = p->slot(i);
+    if (slots[i] < firstItem(maxItems_) || slots[i] + itemSize_ > kNtxPageSize)
+      damaged("an index page has an item outside the page");
+  }
+  std::sort(slots, slots + n);
+  for (unsigned i = 1; i < n; ++i)
+    if (slots[i] - slots[i - 1] < itemSize_) damaged("an index page has overlapping items");
+  Page& ref = *p;
+  pages_.emplace(offset, std::move(p));
+  return ref;
+}
+
+void NtxIndex::lockRead() {
+  if (!shared_) return;
+  if (lockDepth_++ > 0) return;
+  if (!os::lock(file_.get(), kNtxLockOffset, 1, false, true))
+    raise(EG_LOCK, EDBF_LOCKED, path_, "cannot lock the index", os::lastError());
+  writeLocked_ = false;
+  checkVersion();
+}
+
+void NtxIndex::lockWrite() {
+  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the index is open read-only");
+  if (!shared_) return;
+  if (lockDepth_ > 0) {
+    if (!writeLocked_) raise(EG_LOCK, EDBF_LOCKED, path_, "the index is locked for reading");
+    ++lockDepth_;
+    return;
+  }
+  if (!os::lock(file_.get(), kNtxLockOffset, 1, true, true))
+    raise(EG_LOCK, EDBF_LOCKED, path_, "cannot lock the index", os::lastError());
+  lockDepth_ = 1;
+  writeLocked_ = true;
+  checkVersion();
+}
+
+void NtxIndex::unlock() {
+  if (!shared_ || lockDepth_ == 0) return;
+  if (--lockDepth_ > 0) return;
+  if (writeLocked_ && modifiedUnderLock_) {
+    ++version_;
+    flush();
+  }
+  modifiedUnderLock_ = false;
+  writeLocked_ = false;
+  os::unlock(file_.get(), kNtxLockOffset, 1);
+}
+
+void NtxIndex::checkVersion() {
+  std::uint8_t h[kNtxPageSize];
+  std::int64_t size = os::size(file_.get());
+  if (size < 0 || os::readAt(file_.get(), 0, h, sizeof h) != static_cast<std::int64_t>(sizeof h))
+    ioError(EG_READ, EDBF_READ, "cannot read the index header");
+  if (le16(h + 2) == version_ && le32(h + 4) == root_ && le32(h + 8) == nextFree_ &&
+      static_cast<std::uint64_t>(size) == fileSize_)
+    return;
+  dropCache();
+  loadHeader(h, static_cast<std::uint64_t>(size));
+}
+
+void NtxIndex::dropCache() {
+  pages_.clear();
+  counts_.clear();
+  ++generation_;
+}
+
+void NtxIndex::changed() {
+  ++generation_;
+  counts_.clear();
+  modifiedUnderLock_ = true;
+}
+
+void NtxIndex::writeHeader() {
+  std::uint8_t h[12];
+  put16(h, signature_);
+  put16(h + 2, version_);
+  put32(h + 4, root_);
+  put32(h + 8, nextFree_);
+  if (!os::writeAt(file_.get(), 0, h, sizeof h)) ioError(EG_WRITE, EDBF_WRITE, "cannot write the index header");
+  headerDirty_ = false;
+}
+
+void NtxIndex::flush() {
+  if (readOnly_) return;
+  std::vector<std::uint32_t> dirty;
+  for (auto& [off, p] : pages_)
+    if (p->dirty) dirty.push_back(off);
+  if (dirty.empty() && !headerDirty_) return;
+  std::sort(dirty.begin(), dirty.end());
+  for (std::uint32_t off : dirty) {
+    Page& p = *pages_[off];
+    if (!os::writeAt(file_.get(), off, p.data, kNtxPageSize)) ioError(EG_WRITE, EDBF_WRITE, "cannot write an index page");
+    p.dirty = false;
+  }
+  if (!shared_ && !dirty.empty()) ++version_;
+  writeHeader();
+}
+
+void NtxIndex::commit() {
+  flush();
+  if (!readOnly_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write to the disk");
+}
+
+std::uint32_t NtxIndex::allocPage() {
+  std::uint32_t off;
+  if (nextFree_ != 0) {
+    off = nextFree_;
+    Page& p = page(off);
+    std::uint32_t next = p.child(0);
+    if (next != 0 && (next % kNtxPageSize != 0 || next < kNtxPageSize || next + static_cast<std::uint64_t>(kNtxPageSize) > fileSize_))
+      damaged("the free page list points outside the index");
+    nextFree_ = next;
+    initPage(p.data, maxItems_, itemSize_);
+    p.dirty = true;
+  } else {
+    if (fileSize_ % kNtxPageSize) fileSize_ += kNtxPageSize - fileSize_ % kNtxPageSize;
+    if (fileSize_ + kNtxPageSize > 0xFFFFFFFFull) raise(EG_LIMIT, EDBF_LIMITEXCEEDED, path_, "the index is full");
+    off = static_cast<std::uint32_t>(fileSize_);
+    fileSize_ += kNtxPageSize;
+    auto p = std::make_unique<Page>();
+    p->offset = off;
+    initPage(p->data, maxItems_, itemSize_);
+    p->dirty = true;
+    pages_.emplace(off, std::move(p));
+  }
+  headerDirty_ = true;
+  return off;
+}
+
+void NtxIndex::freePage(std::uint32_t off) {
+  Page& p = page(off);
+  initPage(p.data, maxItems_, itemSize_);
+  put32(p.item(0), nextFree_);
+  p.dirty = true;
+  nextFree_ = off;
+  headerDirty_ = true;
+}
+
+int NtxIndex::compare(const std::uint8_t* key, std::uint32_t rec, std::string_view k, std::uint32_t r) const {
+  int c = std::memcmp(key, k.data(), static_cast<std::size_t>(params_.keySize));
+  if (c != 0) return params_.descend ? -c : c;
+  return rec < r ? -1 : rec > r ? 1 : 0;
+}
+
+int NtxIndex::comparePrefix(const std::uint8_t* key, std::string_view k) const {
+  std::size_t n = std::min(k.size(), static_cast<std::size_t>(params_.keySize));
+  int c = n ? std::memcmp(key, k.data(), n) : 0;
+  return params_.descend ? -c : c;
+}
+
+bool NtxIndex::capture(NtxCursor& c) {
+  Page& p = page(c.path.back().page);
+  unsigned i = c.path.back().pos;
+  c.key.assign(reinterpret_cast<const char*>(p.key(i)), static_cast<std::size_t>(params_.keySize));
+  c.recno = p.rec(i);
+  c.generation = generation_;
+  return true;
+}
+
+void NtxIndex::descendLeft(NtxCursor& c, std::uint32_t pg) {
+  for (;;) {
+    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+    Page& p = page(pg);
+    c.path.push_back({pg, 0});
+    std::uint32_t child = p.child(0);
+    if (child == 0) return;
+    pg = child;
+  }
+}
+
+void NtxIndex::descendRight(NtxCursor& c, std::uint32_t pg) {
+  for (;;) {
+    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+    Page& p = page(pg);
+    std::uint16_t n = p.count();
+    c.path.push_back({pg, n});
+    std::uint32_t child = p.child(n);
+    if (child == 0) return;
+    pg = child;
+  }
+}
+
+// The top frame stands before position pos of its page: the entry at pos,
+// or, past the page's last key, the entry after this page in the parent.
+bool NtxIndex::settleForward(NtxCursor& c) {
+  while (!c.path.empty()) {
+    if (c.path.back().pos < page(c.path.back().page).count()) return capture(c);
+    c.path.pop_back();
+  }
+  return false;
+}
+
+// The top frame stands after position pos-1: the entry there, or before
+// this page, the entry in the parent.
+bool NtxIndex::settleBackward(NtxCursor& c) {
+  while (!c.path.empty()) {
+    if (c.path.back().pos > 0) {
+      --c.path.back().pos;
+      return capture(c);
+    }
+    c.path.pop_back();
+  }
+  return false;
+}
+
+void NtxIndex::ensureCurrent(NtxCursor& c) {
+  if (!shared_ && pages_.size() > kMaxCachedPages) {
+    flush();
+    dropCache();
+  }
+  if (c.onEntry() && c.generation != generation_) revalidate(c);
+}
+
+bool NtxIndex::first(NtxCursor& c) {
+  ensureCurrent(c);
+  c.path.clear();
+  descendLeft(c, root_);
+  return settleForward(c);
+}
+
+bool NtxIndex::last(NtxCursor& c) {
+  ensureCurrent(c);
+  c.path.clear();
+  descendRight(c, root_);
+  return settleBackward(c);
+}
+
+bool NtxIndex::next(NtxCursor& c) {
+  ensureCurrent(c);
+  if (!c.onEntry()) return false;
+  NtxCursor::Frame& f = c.path.back();
+  ++f.pos;
+  std::uint32_t child = page(f.page).child(f.pos);
+  if (child) descendLeft(c, child);
+  return settleForward(c);
+}
+
+bool NtxIndex::prev(NtxCursor& c) {
+  ensureCurrent(c);
+  if (!c.onEntry()) return false;
+  NtxCursor::Frame& f = c.path.back();
+  std::uint32_t child = page(f.page).child(f.pos);
+  if (child) descendRight(c, child);
+  return settleBackward(c);
+}
+
+bool NtxIndex::seek(NtxCursor& c, std::string_view key, bool last) {
+  ensureCurrent(c);
+  c.path.clear();
+  std::uint32_t pg = root_;
+  for (;;) {
+    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+    Page& p = page(pg);
+    unsigned lo = 0, hi = p.count();
+    while (lo < hi) {
+      unsigned mid = (lo + hi) / 2;
+      int cmp = comparePrefix(p.key(mid), key);
+      if (last ? cmp <= 0 : cmp < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
+    std::uint32_t child = p.child(lo);
+    if (child == 0) break;
+    pg = child;
+  }
+  return last ? settleBackward(c) : settleForward(c);
+}
+
+bool NtxIndex::seekEntry(NtxCursor& c, std::string_view key, std::uint32_t recno) {
+  ensureCurrent(c);
+  c.path.clear();
+  std::uint32_t pg = root_;
+  for (;;) {
+    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+    Page& p = page(pg);
+    unsigned lo = 0, hi = p.count();
+    while (lo < hi) {
+      unsigned mid = (lo + hi) / 2;
+      if (compare(p.key(mid), p.rec(mid), key, recno) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
+    if (lo < p.count() && compare(p.key(lo), p.rec(lo), key, recno) == 0) return capture(c);
+    std::uint32_t child = p.child(lo);
+    if (child == 0) break;
+    pg = child;
+  }
+  return settleForward(c);
+}
+
+// Finds (key, recno) also where equal keys are not in record order, as an
+// index written by another program may keep them.
+bool NtxIndex::findEntry(NtxCursor& c, std::string_view key, std::uint32_t recno) {
+  if (seekEntry(c, key, recno) && c.recno == recno && c.key == key) return true;
+  bool more = seek(c, key);
+  while (more && c.key == key) {
+    if (c.recno == recno) return true;
+    more = next(c);
+  }
+  seekEntry(c, key, recno);
+  return false;
+}
+
+bool NtxIndex::revalidate(NtxCursor& c) {
+  std::string key = c.key;
+  std::uint32_t recno = c.recno;
+  c.generation = generation_;
+  return findEntry(c, key, recno);
+}
+
+std::uint32_t NtxIndex::subtree(std::uint32_t pg, int depth) {
+  if (depth >= static_cast<int>(kMaxDepth)) damaged("the index pages form a loop");
+  auto it = counts_.find(pg);
+  if (it != counts_.end()) return it->second;
+  Page& p = page(pg);
+  std::uint64_t n = p.count();
+  for (unsigned i = 0; i <= p.count(); ++i)
+    if (std::uint32_t child = p.child(i)) n += subtree(child, depth + 1);
+  if (n > 0xFFFFFFFFull) damaged("the index holds more keys than it can");
+  counts_[pg] = static_cast<std::uint32_t>(n);
+  return static_cast<std::uint32_t>(n);
+}
+
+std::uint32_t NtxIndex::count() {
+  NtxCursor none;
+  ensureCurrent(none);
+  return subtree(root_, 0);
+}
+
+std::uint32_t NtxIndex::position(NtxCursor& c) {
+  ensureCurrent(c);
+  if (!c.onEntry()) return 0;
+  std::uint64_t n = 0;
+  for (std::size_t d = 0; d < c.path.size(); ++d) {
+    Page& p = page(c.path[d].page);
+    unsigned pos = c.path[d].pos;
+    bool entry = d + 1 == c.path.size();
+    for (unsigned j = 0; j < pos + (entry ? 1u : 0u); ++j)
+      if (std::uint32_t child = p.child(j)) n += subtree(child, static_cast<int>(d + 1));
+    n += pos;
+  }
+  return static_cast<std::uint32_t>(n + 1);
+}
+
+bool NtxIndex::gotoPosition(NtxCursor& c, std::uint32_t n) {
+  ensureCurrent(c);
+  c.path.clear();
+  if (n == 0) return false;
+  std::uint32_t pg = root_;
+  std::uint64_t left = n;
+  for (;;) {
+    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+    Page& p = page(pg);
+    bool descended = false;
+    for (unsigned j = 0; j <= p.count(); ++j) {
+      std::uint32_t child = p.child(j);
+      std::uint32_t under = child ? subtree(child, static_cast<int>(c.path.size() + 1)) : 0;
+      if (left <= under) {
+        c.path.push_back({pg, static_cast<std::uint16_t>(j)});
+        pg = child;
+        descended = true;
+        break;
+      }
+      left -= under;
+      if (j < p.count()) {
+        if (left == 1) {
+          c.path.push_back({pg, static_cast<std::uint16_t>(j)});
+          return capture(c);
+        }
+        --left;
+      }
+    }
+    if (!descended) {
+      c.path.clear();
+      return false;
+    }
+  }
+}
+
+std::vector<NtxIndex::Entry> NtxIndex::entriesOf(Page& p, std::uint32_t& right) {
+  std::vector<Entry> v;
+  v.reserve(p.count() + 1u);
+  for (unsigned i = 0; i < p.count(); ++i)
+    v.push_back(Entry{p.child(i), p.rec(i), std::string(reinterpret_cast<const char*>(p.key(i)), params_.keySize)});
+  right = p.child(p.count());
+  return v;
+}
+
+void NtxIndex::store(Page& p, const std::vector<Entry>& items, std::size_t from, std::size_t to, std::uint32_t right) {
+  initPage(p.data, maxItems_, itemSize_);
+  unsigned n = static_cast<unsigned>(to - from);
+  for (unsigned i = 0; i < n; ++i) {
+    const Entry& e = items[from + i];
+    std::uint8_t* it = p.item(i);
+    put32(it, e.child);
+    put32(it + 4, e.recno);
+    std::memcpy(it + 8, e.key.data(), static_cast<std::size_t>(params_.keySize));
+  }
+  put32(p.item(n), right);
+  p.setCount(n);
+  p.dirty = true;
+}
+
+void NtxIndex::insertAt(Page& p, std::uint16_t pos, std::string_view key, std::uint32_t recno, std::uint32_t child) {
+  unsigned n = p.count();
+  std::uint16_t free = p.slot(n + 1);
+  std::memmove(p.data + 2 + 2 * (pos + 1), p.data + 2 + 2 * pos, 2 * (n + 1 - pos));
+  setSlot(p.data, pos, free);
+  std::uint8_t* it = p.item(pos);
+  put32(it, child);
+  put32(it + 4, recno);
+  std::memcpy(it + 8, key.data(), static_cast<std::size_t>(params_.keySize));
+  p.setCount(n + 1);
+  p.dirty = true;
+}
+
+void NtxIndex::setChild(Page& p, std::uint16_t pos, std::uint32_t child) {
+  put32(p.item(pos), child);
+  p.dirty = true;
+}
+
+void NtxIndex::removeAt(Page& p, std::uint16_t pos) {
+  unsigned n = p.count();
+  std::uint16_t freed = p.slot(pos);
+  std::memmove(p.data + 2 + 2 * pos, p.data + 2 + 2 * (pos + 1), 2 * (n - pos));
+  setSlot(p.data, n, freed);
+  p.setCount(n - 1);
+  p.dirty = true;
+}
+
+void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
+  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the index is open read-only");
+  NtxCursor c;
+  if (params_.unique && seek(c, key) && comparePrefix(reinterpret_cast<const std::uint8_t*>(c.key.data()), key) == 0)
+    return;
+  c.path.clear();
+  std::uint32_t pg = root_;
+  for (;;) {
+    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+    Page& p = page(pg);
+    unsigned lo = 0, hi = p.count();
+    while (lo < hi) {
+      unsigned mid = (lo + hi) / 2;
+      if (compare(p.key(mid), p.rec(mid), key, recno) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo < p.count() && compare(p.key(lo), p.rec(lo), key, recno) == 0) return;  // already there
+    c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
+    std::uint32_t child = p.child(lo);
+    if (child == 0) break;
+    pg = child;
+  }
+  std::string k(key);
+  std::uint32_t r = recno, leftChild = 0, rightChild = 0;
+  for (std::size_t d = c.path.size(); d-- > 0;) {
+    Page& p = page(c.path[d].page);
+    std::uint16_t pos = c.path[d].pos;
+    if (p.count() < maxItems_) {
+      insertAt(p, pos, k, r, leftChild);
+      if (rightChild) setChild(p, static_cast<std::uint16_t>(pos + 1), rightChild);
+      changed();
+      return;
+    }
+    // A full page splits: the lower half stays, the upper half moves to a
+    // new page, and the middle key goes up between them.
+    std::uint32_t right;
+    std::vector<Entry> items = entriesOf(p, right);
+    items.insert(items.begin() + pos, Entry{leftChild, r, k});
+    if (rightChild) {
+      if (pos + 1u < items.size())
+        items[pos + 1].child = rightChild;
+      else
+        right = rightChild;
+    }
+    std::size_t h = half_;
+    Entry middle = items[h];
+    std::uint32_t newOff = allocPage();
+    Page& np = page(newOff);
+    store(p, items, 0, h, middle.child);
+    store(np, items, h + 1, items.size(), right);
+    k = middle.key;
+    r = middle.recno;
+    leftChild = p.offset;
+    rightChild = newOff;
+  }
+  // The root split: a new root holds the middle key.
+  std::uint32_t newRoot = allocPage();
+  Page& rp = page(newRoot);
+  store(rp, std::vector<Entry>{Entry{leftChild, r, k}}, 0, 1, rightChild);
+  root_ = newRoot;
+  headerDirty_ = true;
+  changed();
+}
+
+bool NtxIndex::remove(std::string_view key, std::uint32_t recno) {
+  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the index is open read-only");
+  NtxCursor c;
+  if (!findEntry(c, key, recno)) return false;
+  std::vector<NtxCursor::Frame> path = c.path;
+  Page& p = page(path.back().page);
+  std::uint16_t pos = path.back().pos;
+  if (std::uint32_t child = p.child(pos)) {
+    // A key with a subtree on its left takes the place of the last key of
+    // that subtree, which leaves its leaf instead.
+    std::uint32_t pg = child;
+    for (;;) {
+      if (path.size() >= kMaxDepth) damaged("the index pages form a loop");
+      Page& q = page(pg);
+      path.push_back({pg, q.count()});
+      std::uint32_t next = q.child(q.count());
+      if (next == 0) break;
+      pg = next;
+    }
+    Page& leaf = page(path.back().page);
+    std::uint16_t n = leaf.count();
+    if (n == 0) damaged("an index page is empty");
+    std::memcpy(p.item(pos) + 4, leaf.item(n - 1u) + 4, 4 + static_cast<std::size_t>(params_.keySize));
+    p.dirty = true;
+    path.back().pos = static_cast<std::uint16_t>(n - 1);
+    removeAt(leaf, static_cast<std::uint16_t>(n - 1));
+  } else {
+    removeAt(p, pos);
+  }
+  changed();
+  rebalance(path, path.size() - 1);
+  return true;
+}
+
+// Restores the least fill of the pages on the path after a removal: a
+// page short of keys borrows one from a sibling through the parent, or
+// merges with it.
+void NtxIndex::rebalance(std::vector<NtxCursor::Frame>& path, std::size_t d) {
+  for (; d > 0; --d) {
+    Page& x = page(path[d].page);
+    if (x.count() >= half_) return;
+    Page& pa = page(path[d - 1].page);
+    std::uint16_t j = path[d - 1].pos;
+    std::uint32_t xr;
+    std::vector<Entry> xs = entriesOf(x, xr);
+    if (j > 0) {
+      Page& l = page(pa.child(j - 1u));
+      if (l.count() > half_) {
+        std::uint32_t lr;
+        std::vector<Entry> ls = entriesOf(l, lr);
+        xs.insert(xs.begin(), Entry{lr, pa.rec(j - 1u),
+                                    std::string(reinterpret_cast<const char*>(pa.key(j - 1u)), params_.keySize)});
+        Entry up = ls.back();
+        ls.pop_back();
+        store(l, ls, 0, ls.size(), up.child);
+        store(x, xs, 0, xs.size(), xr);
+        put32(pa.item(j - 1u) + 4, up.recno);
+        std::memcpy(pa.item(j - 1u) + 8, up.key.data(), static_cast<std::size_t>(params_.keySize));
+        pa.dirty = true;
+        return;
+      }
+    }
+    if (j < pa.count()) {
+      Page& r = page(pa.child(j + 1u));
+      if (r.count() > half_) {
+        std::uint32_t rr;
+        std::vector<Entry> rs = entriesOf(r, rr);
+        xs.push_back(Entry{xr, pa.rec(j), std::string(reinterpret_cast<const char*>(pa.key(j)), params_.keySize)});
+        Entry up = rs.front();
+        rs.erase(rs.begin());
+        store(x, xs, 0, xs.size(), up.child);
+        store(r, rs, 0, rs.size(), rr);
+        put32(pa.item(j) + 4, up.recno);
+        std::memcpy(pa.item(j) + 8, up.key.data(), static_cast<std::size_t>(params_.keySize));
+        pa.dirty = true;
+        return;
+      }
+    }
+    if (j > 0) {
+      std::uint32_t lOff = pa.child(j - 1u);
+      Page& l = page(lOff);
+      std::uint32_t lr;
+      std::vector<Entry> all = entriesOf(l, lr);
+      all.push_back(Entry{lr, pa.rec(j - 1u), std::string(reinterpret_cast<const char*>(pa.key(j - 1u)), params_.keySize)});
+      all.insert(all.end(), xs.begin(), xs.end());
+      store(l, all, 0, all.size(), xr);
+      removeAt(pa, static_cast<std::uint16_t>(j - 1));
+      setChild(pa, static_cast<std::uint16_t>(j - 1), lOff);
+      freePage(x.offset);
+      path[d - 1].pos = static_cast<std::uint16_t>(j - 1);
+    } else if (j < pa.count()) {
+      std::uint32_t rOff = pa.child(j + 1u);
+      Page& r = page(rOff);
+      std::uint32_t rr;
+      std::vector<Entry> rs = entriesOf(r, rr);
+      xs.push_back(Entry{xr, pa.rec(j), std::string(reinterpret_cast<const char*>(pa.key(j)), params_.keySize)});
+      xs.insert(xs.end(), rs.begin(), rs.end());
+      store(x, xs, 0, xs.size(), rr);
+      removeAt(pa, j);
+      setChild(pa, j, x.offset);
+      freePage(rOff);
+    } else {
+      return;  // a page without siblings: a damaged parent; leave it as it is
+    }
+  }
+  // A root left without keys gives its place to its only child.
+  Page& rootPage = page(root_);
+  if (rootPage.count() == 0 && rootPage.child(0) != 0) {
+    std::uint32_t old = root_;
+    root_ = rootPage.child(0);
+    freePage(old);
+    headerDirty_ = true;
+  }
+}
+
+}  // namespace xb::rdd

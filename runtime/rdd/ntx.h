@@ -1,0 +1,169 @@
+// NTX index files: a 1024-byte header (key expression at 22, FOR
+// expression at 282) and a B-tree of 1024-byte pages. A page holds a count,
+// a table of item offsets and items of {child page offset, record number,
+// key}; the item after the last key carries only the rightmost child.
+// Equal keys are kept in record-number order.
+//
+// A new index is built from all its keys at once: sorted, then written page
+// by page from the leaves up, full pages first and the last two pages of a
+// level evened out, as the runtime builds them. Afterwards every change is
+// an insertion or removal in the tree.
+//
+// Pages are cached. In exclusive use changes are written at flush(); in
+// shared use readers and writers take the index lock, and a writer bumps
+// the header's version so that other processes drop their cached pages.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/os.h"
+
+namespace xb::rdd {
+
+inline constexpr std::uint32_t kNtxPageSize = 1024;
+inline constexpr int kNtxMaxKeySize = 256;
+inline constexpr int kNtxMaxExprLen = 255;
+
+struct NtxParams {
+  std::string keyExpr;
+  std::string forExpr;
+  int keySize = 0;
+  int keyDec = 0;
+  bool unique = false;
+  bool descend = false;
+};
+
+// A position on an entry: the path of (page, item) from the root down.
+struct NtxCursor {
+  struct Frame {
+    std::uint32_t page;
+    std::uint16_t pos;
+  };
+  std::vector<Frame> path;  // empty: on no entry
+  std::uint64_t generation = 0;
+  std::string key;  // the entry, to find it again after the index changed
+  std::uint32_t recno = 0;
+  bool onEntry() const { return !path.empty(); }
+};
+
+class NtxIndex {
+public:
+  // Writes a new index file holding `n` entries: each keySize key bytes
+  // followed by the record number (little-endian 32 bits), in any order.
+  // For a unique index the caller has kept one entry per key.
+  static void build(const std::string& path, const NtxParams& params, std::vector<std::uint8_t>& entries);
+  static std::unique_ptr<NtxIndex> open(const std::string& path, bool shared, bool readOnly);
+  // Sorts entries in place into index order; a unique index keeps the
+  // first record of each key. Answers the number of entries kept.
+  static std::size_t sortEntries(const NtxParams& params, std::vector<std::uint8_t>& entries);
+
+  ~NtxIndex();
+  NtxIndex(const NtxIndex&) = delete;
+  NtxIndex& operator=(const NtxIndex&) = delete;
+
+  const std::string& path() const { return path_; }
+  const NtxParams& params() const { return params_; }
+  int keySize() const { return params_.keySize; }
+  // The runtime flips the direction of a live order without rewriting it.
+  bool descending() const { return params_.descend; }
+
+  // Shared use: hold the index lock while reading or changing. Nested use
+  // is counted; in exclusive use these do nothing.
+  void lockRead();
+  void lockWrite();
+  void unlock();
+
+  // Navigation in index order. Each answers false, leaving the cursor on
+  // no entry, when there is no such entry.
+  bool first(NtxCursor& c);
+  bool last(NtxCursor& c);
+  bool next(NtxCursor& c);
+  bool prev(NtxCursor& c);
+  // The first entry whose key begins with `key` or follows it (with
+  // `last`, the last entry whose key begins with it or precedes it).
+  bool seek(NtxCursor& c, std::string_view key, bool last = false);
+  // The entry (key, recno), or the first after it.
+  bool seekEntry(NtxCursor& c, std::string_view key, std::uint32_t recno);
+  // Puts a cursor whose index has changed back on its entry; false when
+  // the entry is gone (the cursor is then on the entry after it, if any).
+  bool revalidate(NtxCursor& c);
+
+  // All keys, and the 1-based position of the cursor's entry.
+  std::uint32_t count();
+  std::uint32_t position(NtxCursor& c);
+  bool gotoPosition(NtxCursor& c, std::uint32_t n);
+
+  // Changes. A unique index ignores a key it already holds.
+  void insert(std::string_view key, std::uint32_t recno);
+  bool remove(std::string_view key, std::uint32_t recno);
+
+  void flush();
+  void commit();
+
+private:
+  struct Page;
+  struct Entry {
+    std::uint32_t child;
+    std::uint32_t recno;
+    std::string key;
+  };
+
+  NtxIndex() = default;
+  Page& page(std::uint32_t offset);
+  void loadHeader(const std::uint8_t* h, std::uint64_t fileSize);
+  void checkVersion();
+  void dropCache();
+  void changed();
+  std::uint32_t allocPage();
+  void freePage(std::uint32_t offset);
+  void writeHeader();
+  int compare(const std::uint8_t* key, std::uint32_t rec, std::string_view k, std::uint32_t r) const;
+  int comparePrefix(const std::uint8_t* key, std::string_view k) const;
+  void descendLeft(NtxCursor& c, std::uint32_t page);
+  void descendRight(NtxCursor& c, std::uint32_t page);
+  bool settleForward(NtxCursor& c);
+  bool settleBackward(NtxCursor& c);
+  bool capture(NtxCursor& c);
+  void ensureCurrent(NtxCursor& c);
+  std::uint32_t subtree(std::uint32_t page, int depth);
+  bool findEntry(NtxCursor& c, std::string_view key, std::uint32_t recno);
+  std::vector<Entry> entriesOf(Page& p, std::uint32_t& right);
+  void store(Page& p, const std::vector<Entry>& items, std::size_t from, std::size_t to, std::uint32_t right);
+  void insertAt(Page& p, std::uint16_t pos, std::string_view key, std::uint32_t recno, std::uint32_t child);
+  void setChild(Page& p, std::uint16_t pos, std::uint32_t child);
+  void removeAt(Page& p, std::uint16_t pos);
+  void rebalance(std::vector<NtxCursor::Frame>& path, std::size_t depth);
+  [[noreturn]] void damaged(const std::string& what) const;
+  [[noreturn]] void ioError(int genCode, int subCode, const char* what) const;
+
+  std::string path_;
+  os::File file_;
+  bool shared_ = false;
+  bool readOnly_ = false;
+  NtxParams params_;
+  std::uint16_t signature_ = 6;
+  std::uint16_t version_ = 1;
+  std::uint32_t root_ = 0;
+  std::uint32_t nextFree_ = 0;
+  std::uint16_t itemSize_ = 0;
+  std::uint16_t maxItems_ = 0;
+  std::uint16_t half_ = 0;
+  std::uint64_t fileSize_ = 0;
+
+  std::unordered_map<std::uint32_t, std::unique_ptr<Page>> pages_;
+  std::unordered_map<std::uint32_t, std::uint32_t> counts_;  // keys under a page, while unchanged
+  std::uint64_t generation_ = 1;
+  bool headerDirty_ = false;
+  int lockDepth_ = 0;
+  bool writeLocked_ = false;
+  bool modifiedUnderLock_ = false;
+};
+
+// The lock byte of NTX files in shared use.
+inline constexpr std::uint64_t kNtxLockOffset = 1000000000ull;
+
+}  // namespace xb::rdd

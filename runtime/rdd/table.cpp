@@ -1,0 +1,703 @@
+#include "runtime/rdd/table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runtime/rdd/dberror.h"
+#include "runtime/rdd/fieldcodec.h"
+
+namespace xb::rdd {
+
+namespace {
+
+constexpr std::uint32_t kScanChunk = 4096;  // records read at once while indexing
+
+// Holds an index lock for one operation. done() releases it where an error
+// may still be raised; the destructor releases it on the way out of one.
+class IndexLock {
+public:
+  IndexLock(NtxIndex& index, bool write) : index_(index) { write ? index_.lockWrite() : index_.lockRead(); }
+  ~IndexLock() {
+    if (held_) try {
+        index_.unlock();
+      } catch (const DbError&) {
+        // Already leaving with an error.
+      }
+  }
+  void done() {
+    held_ = false;
+    index_.unlock();
+  }
+  IndexLock(const IndexLock&) = delete;
+  IndexLock& operator=(const IndexLock&) = delete;
+
+private:
+  NtxIndex& index_;
+  bool held_ = true;
+};
+
+std::string baseName(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+void fit(std::string& key, int size) { key.resize(static_cast<std::size_t>(size), ' '); }
+
+bool memoType(char t) { return t == 'M' || t == 'G' || t == 'P' || t == 'W' || t == 'B'; }
+
+}  // namespace
+
+std::unique_ptr<Table> Table::open(const std::string& path, bool shared, bool readOnly, MemoType memoDefault) {
+  std::unique_ptr<Table> t(new Table);
+  t->file_ = DbfFile::open(path, shared, readOnly);
+  if (t->file_->hasMemoFields()) {
+    MemoType type = t->file_->memoType();
+    if (type == MemoType::None) {
+      if (os::exists(MemoFile::pathFor(path, MemoType::Dbt)))
+        type = MemoType::Dbt;
+      else if (os::exists(MemoFile::pathFor(path, MemoType::Fpt)))
+        type = MemoType::Fpt;
+      else
+        type = memoDefault == MemoType::None ? MemoType::Dbt : memoDefault;
+    }
+    t->memo_ = MemoFile::open(MemoFile::pathFor(path, type), type, shared, readOnly);
+  }
+  t->buf_.assign(t->file_->recordLength(), ' ');
+  t->goTop();
+  return t;
+}
+
+void Table::create(const std::string& path, const std::vector<FieldSpec>& fields, MemoType memo, int memoBlockSize) {
+  bool memoFields = std::any_of(fields.begin(), fields.end(), [](const FieldSpec& f) { return f.type == 'M' || f.type == 'm'; });
+  if (memoFields && memo == MemoType::None) memo = MemoType::Dbt;
+  DbfFile::create(path, fields, memoFields ? memo : MemoType::None);
+  if (memoFields) {
+    try {
+      MemoFile::create(MemoFile::pathFor(path, memo), memo, memo == MemoType::Dbt ? 512 : memoBlockSize);
+    } catch (...) {
+      os::remove(path);
+      throw;
+    }
+  }
+}
+
+Table::~Table() {
+  try {
+    close();
+  } catch (const DbError&) {
+    // Closing at the end: what could be written is written.
+  }
+}
+
+void Table::close() {
+  if (!file_) return;
+  flushRecord();
+  unlockAll();
+  for (auto& o : orders_) o->index->flush();
+  file_->flush();
+  orders_.clear();
+  memo_.reset();
+  file_.reset();
+}
+
+std::uint32_t Table::lastRec() {
+  file_->refresh();
+  return file_->recordCount();
+}
+
+void Table::load() {
+  if (loaded_) return;
+  if (recno_ >= 1 && recno_ <= file_->recordCount())
+    file_->read(recno_, buf_.data());
+  else
+    std::fill(buf_.begin(), buf_.end(), ' ');
+  loaded_ = true;
+}
+
+const std::uint8_t* Table::record() {
+  load();
+  return buf_.data();
+}
+
+bool Table::deleted() { return record()[0] == '*'; }
+
+std::string_view Table::field(int i) {
+  const Field& f = fields()[static_cast<std::size_t>(i)];
+  return std::string_view(reinterpret_cast<const char*>(record()) + f.offset, f.len);
+}
+
+bool Table::visible() {
+  if (!visible_) return true;
+  load();
+  return visible_();
+}
+
+void Table::setEof() {
+  recno_ = file_->recordCount() + 1;
+  loaded_ = false;
+  eof_ = true;
+  cursorOnRecord_ = false;
+}
+
+// Leaves the current record for another: writes it when changed.
+void Table::leave() {
+  flushRecord();
+  found_ = false;
+  file_->refresh();
+  cursorOnRecord_ = false;
+}
+
+void Table::goTo(std::uint32_t recno) {
+  leave();
+  loaded_ = false;
+  if (recno >= 1 && recno <= file_->recordCount()) {
+    recno_ = recno;
+    bof_ = eof_ = false;
+  } else {
+    setEof();
+    bof_ = true;
+  }
+}
+
+std::string Table::keyOf(Order& o) {
+  std::string k;
+  o.key(k);
+  fit(k, o.index->keySize());
+  return k;
+}
+
+bool Table::inOrder(Order& o) { return !o.cond || o.cond(); }
+
+void Table::takeEntry(Order& o) {
+  std::uint32_t r = o.cursor.recno;
+  if (r == 0 || r > file_->recordCount()) {
+    file_->refresh();
+    if (r == 0 || r > file_->recordCount()) corrupt(o.index->path(), "an index key points past the last record");
+  }
+  recno_ = r;
+  loaded_ = false;
+  cursorOnRecord_ = true;
+}
+
+// Puts the order's cursor on the current record's entry; false when the
+// record has none there (the cursor is then on the entry after its place).
+bool Table::placeCursor(Order& o) {
+  std::string k = keyOf(o);
+  bool exact = o.index->seekEntry(o.cursor, k, recno_) && o.cursor.recno == recno_ && o.cursor.key == k;
+  cursorOnRecord_ = exact;
+  return exact;
+}
+
+bool Table::orderStep(Order& o, bool forward) {
+  IndexLock lock(*o.index, false);
+  bool natural = forward != o.flipped;  // the direction in the index file
+  bool ok;
+  if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) {
+    ok = natural ? false : o.index->last(o.cursor);
+  } else if (!cursorOnRecord_ && !placeCursor(o)) {
+    ok = natural ? o.cursor.onEntry() : (o.cursor.onEntry() ? o.index->prev(o.cursor) : o.index->last(o.cursor));
+  } else {
+    ok = natural ? o.index->next(o.cursor) : o.index->prev(o.cursor);
+  }
+  if (ok) takeEntry(o);
+  lock.done();
+  return ok;
+}
+
+bool Table::skipNatural(bool forward) {
+  std::uint32_t n = file_->recordCount();
+  if (forward) {
+    if (eof_ || recno_ >= n) return false;
+    ++recno_;
+  } else {
+    if (eof_ || recno_ > n) {
+      if (n == 0) return false;
+      recno_ = n;
+    } else {
+      if (recno_ <= 1) return false;
+      --recno_;
+    }
+  }
+  loaded_ = false;
+  return true;
+}
+
+void Table::goTop() {
+  leave();
+  bof_ = eof_ = false;
+  bool ok;
+  if (current_ == 0) {
+    ok = file_->recordCount() > 0;
+    if (ok) {
+      recno_ = 1;
+      loaded_ = false;
+    }
+  } else {
+    Order& o = order(current_);
+    IndexLock lock(*o.index, false);
+    ok = o.flipped ? o.index->last(o.cursor) : o.index->first(o.cursor);
+    if (ok) takeEntry(o);
+    lock.done();
+  }
+  while (ok && !visible()) ok = current_ == 0 ? skipNatural(true) : orderStep(order(current_), true);
+  if (!ok) {
+    setEof();
+    bof_ = true;
+  }
+}
+
+void Table::goBottom() {
+  leave();
+  bof_ = eof_ = false;
+  bool ok;
+  if (current_ == 0) {
+    ok = file_->recordCount() > 0;
+    if (ok) {
+      recno_ = file_->recordCount();
+      loaded_ = false;
+    }
+  } else {
+    Order& o = order(current_);
+    IndexLock lock(*o.index, false);
+    ok = o.flipped ? o.index->first(o.cursor) : o.index->last(o.cursor);
+    if (ok) takeEntry(o);
+    lock.done();
+  }
+  while (ok && !visible()) ok = current_ == 0 ? skipNatural(false) : orderStep(order(current_), false);
+  if (!ok) {
+    setEof();
+    bof_ = true;
+  }
+}
+
+void Table::skip(std::int64_t n) {
+  if (n == 0) {
+    flushRecord();
+    file_->refresh();
+    loaded_ = false;
+    return;
+  }
+  bool keep = cursorOnRecord_ && !hot_;
+  leave();
+  cursorOnRecord_ = keep;
+  bool forward = n > 0;
+  std::uint64_t steps = forward ? static_cast<std::uint64_t>(n) : 0 - static_cast<std::uint64_t>(n);
+  if (forward && eof_) return;
+  bof_ = false;
+  for (std::uint64_t i = 0; i < steps; ++i) {
+    bool ok;
+    do {
+      ok = current_ == 0 ? skipNatural(forward) : orderStep(order(current_), forward);
+      if (ok) eof_ = false;
+    } while (ok && !visible());
+    if (!ok) {
+      if (forward) {
+        setEof();
+      } else {
+        goTop();
+        bof_ = true;
+      }
+      return;
+    }
+  }
+}
+
+void Table::seek(std::string_view key, bool soft, bool last) {
+  leave();
+  if (current_ == 0) raise(EG_NOORDER, EDBF_NOTINDEXED, file_->path(), "no index order is active");
+  Order& o = order(current_);
+  std::size_t n = std::min(key.size(), static_cast<std::size_t>(o.index->keySize()));
+  auto matches = [&] { return std::memcmp(o.cursor.key.data(), key.data(), n) == 0; };
+  IndexLock lock(*o.index, false);
+  bool ok = o.index->seek(o.cursor, key, o.flipped ? !last : last);
+  bool match = ok && matches();
+  if (!match && soft) ok = o.index->seek(o.cursor, key, o.flipped);
+  if (ok && (match || soft)) takeEntry(o);
+  lock.done();
+  bof_ = eof_ = false;
+  if (ok && (match || soft)) {
+    bool seen = true;
+    while (seen && !visible()) seen = orderStep(o, true);
+    if (seen) {
+      match = match && matches();
+      if (match || soft) {
+        found_ = match;
+        return;
+      }
+    }
+  }
+  setEof();
+  found_ = false;
+}
+
+void Table::requireWrite() {
+  file_->requireWritable();
+  if (!isLocked(recno_)) raise(EG_UNLOCKED, EDBF_UNLOCKED, file_->path(), "the record is not locked");
+}
+
+void Table::makeHot() {
+  if (hot_) return;
+  load();
+  if (!newRecord_)
+    for (auto& o : orders_) {
+      o->oldIn = inOrder(*o);
+      o->oldKey = o->oldIn ? keyOf(*o) : std::string();
+    }
+  hot_ = true;
+}
+
+bool Table::putField(int i, std::string_view bytes) {
+  if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return false;
+  requireWrite();
+  makeHot();
+  const Field& f = fields()[static_cast<std::size_t>(i)];
+  std::size_t n = std::min<std::size_t>(bytes.size(), f.len);
+  std::memcpy(buf_.data() + f.offset, bytes.data(), n);
+  std::memset(buf_.data() + f.offset + n, ' ', f.len - n);
+  return true;
+}
+
+bool Table::setDeleted(bool del) {
+  if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return false;
+  requireWrite();
+  makeHot();
+  buf_[0] = del ? '*' : ' ';
+  return true;
+}
+
+std::string Table::readMemo(int i) {
+  const Field& f = fields()[static_cast<std::size_t>(i)];
+  if (!memo_ || !memoType(f.type)) return {};
+  std::string_view v = field(i);
+  std::uint32_t block;
+  if (f.len == 4) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
+    block = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+  } else {
+    Number num = parseNumber(v.data(), v.size());
+    block = num.integral && num.i > 0 && num.i <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(num.i) : 0;
+  }
+  return memo_->read(block);
+}
+
+bool Table::writeMemo(int i, std::string_view data) {
+  if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return false;
+  const Field& f = fields()[static_cast<std::size_t>(i)];
+  if (!memo_ || !memoType(f.type)) raise(EG_DATATYPE, EDBF_DATATYPE, file_->path(), "field " + f.name + " is not a memo");
+  requireWrite();
+  std::string_view v = field(i);
+  std::uint32_t old;
+  if (f.len == 4) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
+    old = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+  } else {
+    Number num = parseNumber(v.data(), v.size());
+    old = num.integral && num.i > 0 && num.i <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(num.i) : 0;
+  }
+  std::uint32_t block = memo_->write(old, data);
+  makeHot();
+  std::uint8_t* p = buf_.data() + f.offset;
+  if (f.len == 4) {
+    for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(block >> (8 * k));
+  } else if (block == 0) {
+    std::memset(p, ' ', f.len);
+  } else {
+    formatInteger(block, f.len, 0, reinterpret_cast<char*>(p));
+  }
+  return true;
+}
+
+void Table::append(bool releaseLocks) {
+  flushRecord();
+  found_ = false;
+  file_->requireWritable();
+  std::vector<std::uint8_t> blank(file_->recordLength(), ' ');
+  std::uint32_t r;
+  if (file_->shared()) {
+    if (!file_->lockAppend())
+      raise(EG_APPENDLOCK, EDBF_APPENDLOCK, file_->path(), "the table is locked for appending", file_->lastOsError(),
+            true);
+    try {
+      file_->refresh();
+      if (releaseLocks)
+        while (!locks_.empty()) unlockRecord(locks_.back());
+      if (!lockRecord(file_->recordCount() + 1))
+        raise(EG_APPENDLOCK, EDBF_APPENDLOCK, file_->path(), "the new record cannot be locked", file_->lastOsError(),
+              true);
+      r = file_->append(blank.data());
+    } catch (...) {
+      file_->unlockAppend();
+      throw;
+    }
+    file_->unlockAppend();
+  } else {
+    r = file_->append(blank.data());
+  }
+  recno_ = r;
+  buf_ = std::move(blank);
+  loaded_ = true;
+  hot_ = true;
+  newRecord_ = true;
+  bof_ = eof_ = false;
+  cursorOnRecord_ = false;
+}
+
+void Table::flushRecord() {
+  if (!hot_) return;
+  bool created = newRecord_;
+  struct Change {
+    Order* order;
+    bool in;
+    std::string key;
+  };
+  std::vector<Change> changes;
+  for (auto& op : orders_) {
+    Order& o = *op;
+    bool in = inOrder(o);
+    std::string k = in ? keyOf(o) : std::string();
+    if (!created && o.oldIn == in && o.oldKey == k) continue;
+    // Walking to both places first finds a damaged index before anything
+    // is written.
+    IndexLock lock(*o.index, true);
+    NtxCursor probe;
+    if (!created && o.oldIn) o.index->seekEntry(probe, o.oldKey, recno_);
+    if (in) o.index->seekEntry(probe, k, recno_);
+    lock.done();
+    changes.push_back({&o, in, std::move(k)});
+  }
+  file_->write(recno_, buf_.data());
+  hot_ = false;
+  newRecord_ = false;
+  cursorOnRecord_ = false;
+  for (Change& c : changes) {
+    IndexLock lock(*c.order->index, true);
+    if (!created && c.order->oldIn) c.order->index->remove(c.order->oldKey, recno_);
+    if (c.in) c.order->index->insert(c.key, recno_);
+    lock.done();
+  }
+}
+
+void Table::flush() {
+  flushRecord();
+  for (auto& o : orders_) o->index->flush();
+  file_->flush();
+}
+
+void Table::commit() {
+  flushRecord();
+  for (auto& o : orders_) o->index->commit();
+  file_->commit();
+  if (memo_) memo_->commit();
+}
+
+bool Table::isLocked(std::uint32_t recno) const {
+  return !file_->shared() || fileLocked_ || std::find(locks_.begin(), locks_.end(), recno) != locks_.end();
+}
+
+bool Table::lockRecord(std::uint32_t recno) {
+  if (isLocked(recno)) return true;
+  if (!file_->lockRecord(recno)) return false;
+  locks_.push_back(recno);
+  return true;
+}
+
+void Table::unlockRecord(std::uint32_t recno) {
+  auto it = std::find(locks_.begin(), locks_.end(), recno);
+  if (it == locks_.end()) return;
+  if (recno == recno_) flushRecord();
+  file_->unlockRecord(recno);
+  locks_.erase(it);
+}
+
+bool Table::lockFile() {
+  if (fileLocked_) return true;
+  flushRecord();
+  while (!locks_.empty()) unlockRecord(locks_.back());
+  if (!file_->lockFile()) return false;
+  fileLocked_ = file_->shared();
+  return true;
+}
+
+void Table::unlockAll() {
+  flushRecord();
+  while (!locks_.empty()) unlockRecord(locks_.back());
+  if (fileLocked_) {
+    file_->unlockFile();
+    fileLocked_ = false;
+  }
+}
+
+void Table::setOrder(int n) {
+  if (n < 0 || n > orderCount()) return;
+  current_ = n;
+  cursorOnRecord_ = false;
+}
+
+void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries) {
+  std::uint32_t total = lastRec();
+  const std::size_t es = static_cast<std::size_t>(params.keySize) + 4;
+  entries.clear();
+  entries.reserve(static_cast<std::size_t>(total) * es);
+  const std::uint16_t recLen = file_->recordLength();
+  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint32_t>(std::max<std::uint32_t>(total, 1), kScanChunk)) * recLen);
+  std::string k;
+  for (std::uint32_t first = 1; first <= total; first += kScanChunk) {
+    std::uint32_t n = std::min(kScanChunk, total - first + 1);
+    file_->readMany(first, n, chunk.data());
+    for (std::uint32_t i = 0; i < n; ++i) {
+      std::memcpy(buf_.data(), chunk.data() + static_cast<std::size_t>(i) * recLen, recLen);
+      recno_ = first + i;
+      loaded_ = true;
+      if (o.cond && !o.cond()) continue;
+      k.clear();
+      o.key(k);
+      fit(k, params.keySize);
+      std::size_t at = entries.size();
+      entries.resize(at + es);
+      std::memcpy(entries.data() + at, k.data(), static_cast<std::size_t>(params.keySize));
+      std::uint32_t r = recno_;
+      for (int b = 0; b < 4; ++b) entries[at + params.keySize + b] = static_cast<std::uint8_t>(r >> (8 * b));
+    }
+  }
+  loaded_ = false;
+}
+
+void Table::createIndex(const std::string& path, const NtxParams& params, KeyFn key, CondFn cond) {
+  flushRecord();
+  auto o = std::make_unique<Order>();
+  o->key = std::move(key);
+  o->cond = std::move(cond);
+  o->name = baseName(path);
+  std::vector<std::uint8_t> entries;
+  buildEntries(params, *o, entries);
+  NtxIndex::build(path, params, entries);
+  o->index = NtxIndex::open(path, file_->shared(), false);
+  orders_.push_back(std::move(o));
+  current_ = orderCount();
+  goTop();
+}
+
+int Table::addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond) {
+  auto o = std::make_unique<Order>();
+  o->name = baseName(index->path());
+  o->index = std::move(index);
+  o->key = std::move(key);
+  o->cond = std::move(cond);
+  orders_.push_back(std::move(o));
+  return orderCount();
+}
+
+void Table::clearOrders() {
+  flushRecord();
+  for (auto& o : orders_) o->index->flush();
+  orders_.clear();
+  current_ = 0;
+  cursorOnRecord_ = false;
+}
+
+void Table::reindex() {
+  flushRecord();
+  for (auto& op : orders_) {
+    Order& o = *op;
+    NtxParams params = o.index->params();
+    std::string path = o.index->path();
+    o.index->flush();
+    o.index.reset();
+    std::vector<std::uint8_t> entries;
+    buildEntries(params, o, entries);
+    NtxIndex::build(path, params, entries);
+    o.index = NtxIndex::open(path, file_->shared(), false);
+    o.flipped = false;
+  }
+  goTop();
+}
+
+std::uint32_t Table::keyCount() {
+  flushRecord();
+  if (!visible_) {
+    if (current_ == 0) return lastRec();
+    Order& o = order(current_);
+    IndexLock lock(*o.index, false);
+    std::uint32_t n = o.index->count();
+    lock.done();
+    return n;
+  }
+  // Counting visible keys visits every record; the position is restored.
+  std::uint32_t saved = recno_;
+  bool savedBof = bof_, savedEof = eof_;
+  std::uint32_t n = 0;
+  goTop();
+  while (!eof_) {
+    ++n;
+    skip(1);
+  }
+  recno_ = saved;
+  bof_ = savedBof;
+  eof_ = savedEof;
+  loaded_ = false;
+  cursorOnRecord_ = false;
+  return n;
+}
+
+std::uint32_t Table::keyNo() {
+  flushRecord();
+  if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return 0;
+  if (!visible_) {
+    if (current_ == 0) return recno_;
+    Order& o = order(current_);
+    IndexLock lock(*o.index, false);
+    std::uint32_t pos = 0;
+    if (cursorOnRecord_ || placeCursor(o)) {
+      pos = o.index->position(o.cursor);
+      if (o.flipped) pos = o.index->count() - pos + 1;
+    }
+    lock.done();
+    return pos;
+  }
+  std::uint32_t target = recno_;
+  bool savedBof = bof_;
+  std::uint32_t n = 0, pos = 0;
+  goTop();
+  while (!eof_) {
+    ++n;
+    if (recno_ == target) {
+      pos = n;
+      break;
+    }
+    skip(1);
+  }
+  recno_ = target;
+  bof_ = savedBof;
+  eof_ = false;
+  loaded_ = false;
+  cursorOnRecord_ = false;
+  return pos;
+}
+
+bool Table::keyGoto(std::uint32_t n) {
+  if (n == 0) return false;
+  if (!visible_) {
+    if (current_ == 0) {
+      if (n > lastRec()) return false;
+      goTo(n);
+      return true;
+    }
+    leave();
+    Order& o = order(current_);
+    IndexLock lock(*o.index, false);
+    std::uint32_t total = o.index->count();
+    bool ok = n <= total && o.index->gotoPosition(o.cursor, o.flipped ? total - n + 1 : n);
+    if (ok) takeEntry(o);
+    lock.done();
+    if (ok) bof_ = eof_ = false;
+    return ok;
+  }
+  goTop();
+  for (std::uint32_t i = 1; i < n && !eof_; ++i) skip(1);
+  return !eof_;
+}
+
+}  // namespace xb::rdd

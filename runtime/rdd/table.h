@@ -1,0 +1,156 @@
+// An open table with its memo file and index orders: the record cursor
+// (record number, BOF, EOF, FOUND), the current record's buffer, navigation
+// in natural or index order, record changes with index maintenance, and
+// record and file locks.
+//
+// Keys and FOR conditions are computed by functions the caller supplies
+// (compiled key expressions); they read the table's current record. A
+// changed record is written when the cursor leaves it (or on flush), and
+// its keys move in every order whose key or condition changed.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/rdd/dbf.h"
+#include "runtime/rdd/memo.h"
+#include "runtime/rdd/ntx.h"
+
+namespace xb::rdd {
+
+// Writes the key of the current record into `key` (fitted to the key size
+// afterwards: padded with blanks or cut).
+using KeyFn = std::function<void(std::string& key)>;
+using CondFn = std::function<bool()>;
+
+class Table {
+public:
+  struct Order {
+    std::unique_ptr<NtxIndex> index;
+    std::string name;  // the index file's name without folder and extension
+    KeyFn key;
+    CondFn cond;  // FOR, or empty
+    bool flipped = false;  // the direction turned at run time
+    NtxCursor cursor;
+    std::string oldKey;  // of the record being changed
+    bool oldIn = false;
+    bool descending() const { return index->descending() != flipped; }
+  };
+
+  // Opens a table and its memo file. `memoDefault` decides the memo type
+  // when the header does not tell and no memo file shows it.
+  static std::unique_ptr<Table> open(const std::string& path, bool shared, bool readOnly, MemoType memoDefault);
+  static void create(const std::string& path, const std::vector<FieldSpec>& fields, MemoType memo,
+                     int memoBlockSize = kDefaultFptBlockSize);
+
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+  // Writes what is pending and releases the locks; errors are raised.
+  void close();
+
+  DbfFile& file() { return *file_; }
+  MemoFile* memo() { return memo_.get(); }
+  const std::vector<Field>& fields() const { return file_->fields(); }
+  bool shared() const { return file_->shared(); }
+  bool readOnly() const { return file_->readOnly(); }
+
+  // The record cursor.
+  std::uint32_t recno() const { return recno_; }
+  bool bof() const { return bof_; }
+  bool eof() const { return eof_; }
+  bool found() const { return found_; }
+  void setFound(bool f) { found_ = f; }
+  std::uint32_t lastRec();
+
+  // Visible records: a filter over the current record (the deleted
+  // setting and the filter expression); empty for all.
+  void setFilter(CondFn visible) { visible_ = std::move(visible); }
+  bool filtered() const { return static_cast<bool>(visible_); }
+
+  void goTo(std::uint32_t recno);
+  void goTop();
+  void goBottom();
+  void skip(std::int64_t n);
+  // Seeks in the current order; false when there is none. Soft: stops on
+  // the first key after a missing one instead of at the end.
+  void seek(std::string_view key, bool soft, bool last);
+
+  // The current record (blank at the end of file).
+  const std::uint8_t* record();
+  bool deleted();
+  std::string_view field(int i);
+  // Changes the current record; false (nothing changed) at the end of file.
+  bool putField(int i, std::string_view bytes);
+  bool setDeleted(bool del);
+  std::string readMemo(int i);
+  bool writeMemo(int i, std::string_view data);
+  void append(bool releaseLocks = true);
+  // Writes the current record when it changed, and its keys.
+  void flushRecord();
+  void flush();
+  void commit();
+
+  // Locks; in exclusive use they always succeed.
+  bool lockRecord(std::uint32_t recno);
+  void unlockRecord(std::uint32_t recno);
+  bool lockFile();
+  void unlockAll();
+  bool isLocked(std::uint32_t recno) const;
+  bool fileLocked() const { return fileLocked_; }
+  const std::vector<std::uint32_t>& lockedRecords() const { return locks_; }
+
+  // Orders, numbered from 1; 0 is the natural order.
+  int orderCount() const { return static_cast<int>(orders_.size()); }
+  Order& order(int n) { return *orders_[static_cast<std::size_t>(n - 1)]; }
+  int currentOrder() const { return current_; }
+  void setOrder(int n);
+  // Builds an index of every record, adds it and makes it current.
+  void createIndex(const std::string& path, const NtxParams& params, KeyFn key, CondFn cond);
+  int addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond);
+  void clearOrders();
+  void reindex();
+  std::uint32_t keyCount();
+  std::uint32_t keyNo();
+  bool keyGoto(std::uint32_t n);
+
+private:
+  Table() = default;
+  void leave();
+  void load();
+  void makeHot();
+  bool visible();
+  void setEof();
+  std::string keyOf(Order& o);
+  bool inOrder(Order& o);
+  void buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries);
+  // Index-order steps from the current record; false past the end.
+  bool orderStep(Order& o, bool forward);
+  bool placeCursor(Order& o);
+  void takeEntry(Order& o);
+  bool skipNatural(bool forward);
+  void requireWrite();
+
+  std::unique_ptr<DbfFile> file_;
+  std::unique_ptr<MemoFile> memo_;
+  std::vector<std::unique_ptr<Order>> orders_;
+  int current_ = 0;
+  CondFn visible_;
+
+  std::uint32_t recno_ = 0;
+  bool bof_ = true, eof_ = true, found_ = false;
+  std::vector<std::uint8_t> buf_;
+  bool loaded_ = false;
+  bool hot_ = false;
+  bool newRecord_ = false;
+  // The current order's cursor stands on the current record.
+  bool cursorOnRecord_ = false;
+
+  std::vector<std::uint32_t> locks_;
+  bool fileLocked_ = false;
+};
+
+}  // namespace xb::rdd

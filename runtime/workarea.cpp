@@ -1,0 +1,457 @@
+#include "runtime/workarea.h"
+
+#include <cstring>
+
+#include "runtime/block.h"
+#include "runtime/error.h"
+#include "runtime/macro.h"
+#include "runtime/names.h"
+#include "runtime/numtext.h"
+#include "runtime/rdd/fieldcodec.h"
+#include "runtime/set.h"
+
+namespace xb {
+
+namespace {
+
+std::string upperText(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = upperChar(c);
+  return r;
+}
+
+bool memoType(const rdd::Field& f) {
+  return f.type == 'M' || f.type == 'G' || f.type == 'P' || f.type == 'W' || (f.type == 'B' && f.len != 8);
+}
+
+std::int64_t readLE(const char* p, int n) {
+  std::uint64_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  if (n < 8 && (v >> (8 * n - 1)) & 1) v |= ~0ull << (8 * n);  // sign
+  return static_cast<std::int64_t>(v);
+}
+
+// The value a field holds, as the runtime gives it.
+Value fieldValue(rdd::Table& t, int i) {
+  const rdd::Field& f = t.fields()[static_cast<std::size_t>(i)];
+  std::string_view v = t.field(i);
+  if (memoType(f)) return Value::memo(t.readMemo(i));
+  switch (f.type) {
+    case 'C':
+      return Value(std::string(v));
+    case 'N':
+    case 'F': {
+      rdd::Number n = rdd::parseNumber(v.data(), v.size());
+      int width = f.dec ? f.len - f.dec - 1 : f.len;
+      if (n.integral && f.dec == 0) return Value::integer(n.i, width);
+      return Value::number(n.value(), width, f.dec);
+    }
+    case 'D':
+      return Value::date(rdd::dateFromText(v.data()));
+    case 'L':
+      return Value(v[0] == 'T' || v[0] == 't' || v[0] == 'Y' || v[0] == 'y');
+    case 'I':
+    case '+':
+      if (f.len == 4 || f.len == 2 || f.len == 8) return Value(readLE(v.data(), f.len));
+      break;
+    case 'Y':
+      if (f.len == 8) return Value::number(static_cast<double>(readLE(v.data(), 8)) / 10000.0, 15, 4);
+      break;
+    case 'B':
+    case 'O':
+      if (f.len == 8) {
+        double d;
+        std::memcpy(&d, v.data(), 8);
+        return Value::number(d, 10, f.dec);
+      }
+      break;
+    case 'T':
+    case '@':
+      // Date and time: the date part, as the runtime's values hold dates.
+      if (f.len == 8) return Value::date(static_cast<std::int32_t>(readLE(v.data(), 4)));
+      break;
+    default:
+      break;
+  }
+  return Value(std::string(v));  // other kinds: the bytes as stored
+}
+
+// The field's name is the error's operation (WorkArea::put).
+[[noreturn]] void dataError(rdd::Table& t, int genCode, int subCode, const std::string&) {
+  rdd::raise(genCode, subCode, t.file().path());
+}
+
+// Stores a value in a field; raises the data type or width error (as
+// DbError) without changing the field.
+void storeValue(rdd::Table& t, int i, const Value& v) {
+  const rdd::Field& f = t.fields()[static_cast<std::size_t>(i)];
+  if (memoType(f)) {
+    if (!v.isString()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+    t.writeMemo(i, v.asString());
+    return;
+  }
+  char buf[256];
+  switch (f.type) {
+    case 'C':
+      if (!v.isString()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+      t.putField(i, v.asString());
+      return;
+    case 'N':
+    case 'F': {
+      if (!v.isNumber()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+      bool ok = v.isIntegral() ? rdd::formatInteger(v.asInt(), f.len, f.dec, buf)
+                               : rdd::formatNumber(v.asDouble(), f.len, f.dec, buf);
+      if (!ok) dataError(t, EG_DATAWIDTH, rdd::EDBF_DATAWIDTH, f.name);
+      t.putField(i, std::string_view(buf, f.len));
+      return;
+    }
+    case 'D':
+      if (!v.isDate()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+      rdd::dateToText(v.asDate(), buf);
+      t.putField(i, std::string_view(buf, 8));
+      return;
+    case 'L':
+      if (!v.isLogical()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+      t.putField(i, v.asLogical() ? "T" : "F");
+      return;
+    default:
+      dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+  }
+}
+
+// Evaluates with area `a` current, selecting it only when it is not.
+template <class F>
+Value inArea(WorkArea& a, F&& f) {
+  WorkAreas& w = workAreas();
+  int previous = w.currentNumber();
+  if (previous == a.number) return f();
+  w.select(a.number);
+  struct Back {
+    WorkAreas& w;
+    int n;
+    ~Back() { w.select(n); }
+  } back{w, previous};
+  return f();
+}
+
+Value evalKey(WorkArea& a, const KeySpec& s) {
+  return inArea(a, [&] { return s.block.isBlock() ? eval(s.block) : s.expr->eval(); });
+}
+
+char keyType(const Value& v) {
+  switch (v.valType()) {
+    case 'C':
+    case 'M': return 'C';
+    case 'N': return 'N';
+    case 'D': return 'D';
+    case 'L': return 'L';
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// Drivers
+
+const std::vector<Driver>& drivers() {
+  static const std::vector<Driver> list{
+      {"DBF", rdd::MemoType::Dbt, false},
+      {"DBFNTX", rdd::MemoType::Dbt, true},
+      {"DBFFPT", rdd::MemoType::Fpt, false},
+      {"DBFBLOB", rdd::MemoType::Fpt, false},
+  };
+  return list;
+}
+
+const Driver* findDriver(std::string_view name) {
+  std::string u = upperText(name);
+  for (const Driver& d : drivers())
+    if (u == d.name) return &d;
+  return nullptr;
+}
+
+// Errors
+
+bool dbFailure(const rdd::DbError& e, std::string_view operation, const WorkArea* area) {
+  ErrorInfo info;
+  info.genCode = e.genCode;
+  info.subCode = e.subCode;
+  info.description = e.description();
+  if (!e.detail.empty()) info.description += ": " + e.detail;
+  info.operation = std::string(operation);
+  info.subSystem = area && area->driver ? area->driver->name : "DBFNTX";
+  info.fileName = e.fileName;
+  info.osCode = e.osCode;
+  info.canDefault = e.canDefault;
+  info.canRetry = e.canRetry;
+  return errorLaunch(std::move(info)) == ErrorAnswer::Retry;
+}
+
+// One work area
+
+Value WorkArea::get(int field) {
+  for (;;) {
+    try {
+      return fieldValue(*table, field);
+    } catch (const rdd::DbError& e) {
+      if (!dbFailure(e, table->fields()[static_cast<std::size_t>(field)].name, this)) return Value();
+    }
+  }
+}
+
+void WorkArea::put(int field, const Value& v) {
+  for (;;) {
+    try {
+      storeValue(*table, field, v);
+      return;
+    } catch (const rdd::DbError& caught) {
+      rdd::DbError e = caught;
+      if (e.genCode == EG_DATATYPE || e.genCode == EG_DATAWIDTH) e.canDefault = true;
+      if (!dbFailure(e, table->fields()[static_cast<std::size_t>(field)].name, this)) return;
+    }
+  }
+}
+
+void WorkArea::syncFilter() {
+  if (!table) return;
+  bool deleted = setDeleted();
+  if (!deleted && filter.isNil()) {
+    if (table->filtered()) table->setFilter({});
+    return;
+  }
+  if (table->filtered() && deleted == deletedFilter_ && filter.sameAs(filterInstalled_)) return;
+  deletedFilter_ = deleted;
+  filterInstalled_ = filter;
+  rdd::Table* t = table.get();
+  Value blk = filter;
+  table->setFilter([this, t, deleted, blk] {
+    if (deleted && t->deleted()) return false;
+    if (blk.isNil()) return true;
+    return inArea(*this, [&] { return eval(blk); }).asLogical();
+  });
+}
+
+// The set of areas
+
+WorkAreas& workAreas() {
+  static WorkAreas* w = [] {
+    auto* areas = new WorkAreas;
+    areas->setDefaultDriver(findDriver("DBFNTX"));
+    setFieldResolver(areas);
+    return areas;
+  }();
+  return *w;
+}
+
+void WorkAreas::changed() {
+  // Process-wide, so that values never repeat.
+  static uint64_t counter = 1;
+  generation_ = ++counter;
+}
+
+WorkArea& WorkAreas::area(int n) {
+  if (static_cast<std::size_t>(n) >= areas_.size()) areas_.resize(static_cast<std::size_t>(n) + 1);
+  auto& slot = areas_[static_cast<std::size_t>(n)];
+  if (!slot) {
+    slot = std::make_unique<WorkArea>();
+    slot->number = n;
+  }
+  return *slot;
+}
+
+int WorkAreas::findAlias(std::string_view alias) const {
+  std::string u = upperText(alias);
+  while (!u.empty() && u.back() == ' ') u.pop_back();
+  for (const auto& a : areas_)
+    if (a && a->used() && a->alias == u) return a->number;
+  return 0;
+}
+
+int WorkAreas::firstFree() const {
+  for (int n = 1; n <= kMaxAreas; ++n)
+    if (static_cast<std::size_t>(n) >= areas_.size() || !areas_[static_cast<std::size_t>(n)] ||
+        !areas_[static_cast<std::size_t>(n)]->used())
+      return n;
+  return 0;
+}
+
+void WorkAreas::select(int n) {
+  if (n < 1 || n > kMaxAreas || n == current_) return;
+  current_ = n;
+  changed();
+}
+
+void WorkAreas::close(int n) {
+  if (static_cast<std::size_t>(n) >= areas_.size() || !areas_[static_cast<std::size_t>(n)]) return;
+  WorkArea& a = *areas_[static_cast<std::size_t>(n)];
+  if (!a.table) return;
+  std::unique_ptr<rdd::Table> t = std::move(a.table);
+  a.alias.clear();
+  a.filter = Value();
+  a.filterText.clear();
+  a.driver = nullptr;
+  changed();
+  for (;;) {
+    try {
+      t->close();
+      return;
+    } catch (const rdd::DbError& e) {
+      if (!dbFailure(e, "DBCLOSEAREA", &a)) return;
+    }
+  }
+}
+
+void WorkAreas::closeAll() {
+  for (const auto& a : areas_)
+    if (a && a->used()) close(a->number);
+  select(1);
+}
+
+void WorkAreas::use(const Driver& driver, const std::string& path, const std::string& alias, bool shared, bool readOnly) {
+  close(current_);
+  std::unique_ptr<rdd::Table> t = rdd::Table::open(path, shared, readOnly, driver.memo);
+  WorkArea& a = current();
+  a.table = std::move(t);
+  a.alias = alias;
+  a.driver = &driver;
+  changed();
+}
+
+int WorkAreas::areaOf(const Value& v) const {
+  if (v.isNil()) return current_;
+  if (v.isNumber()) {
+    std::int64_t n = v.asInt();
+    return n >= 1 && n <= kMaxAreas ? static_cast<int>(n) : 0;
+  }
+  if (v.isString()) return findAlias(v.asString());
+  return 0;
+}
+
+FieldLookup WorkAreas::find(const Value& areaName, std::string_view name, FieldRef& out) {
+  int n = areaOf(areaName);
+  bool used = n > 0 && static_cast<std::size_t>(n) < areas_.size() && areas_[static_cast<std::size_t>(n)] &&
+              areas_[static_cast<std::size_t>(n)]->used();
+  if (!used) return areaName.isNil() ? FieldLookup::NoField : FieldLookup::NoAlias;
+  int f = areas_[static_cast<std::size_t>(n)]->table->file().fieldIndex(name);
+  if (f < 0) return FieldLookup::NoField;
+  out.area = n;
+  out.field = f;
+  return FieldLookup::Found;
+}
+
+Value WorkAreas::get(const FieldRef& f) {
+  WorkArea& a = area(f.area);
+  if (!a.used()) return Value();
+  return a.get(f.field);
+}
+
+void WorkAreas::put(const FieldRef& f, const Value& v) {
+  WorkArea& a = area(f.area);
+  if (a.used()) a.put(f.field, v);
+}
+
+bool WorkAreas::select(const Value& areaName, int& previous) {
+  int n = areaOf(areaName);
+  if (n == 0) return false;
+  previous = current_;
+  select(n);
+  return true;
+}
+
+void WorkAreas::restore(int previous) { select(previous); }
+
+// Keys
+
+KeySpec keySpecFor(WorkArea& a, Ref<Macro> expr, Value block) {
+  KeySpec s;
+  s.expr = std::move(expr);
+  s.block = std::move(block);
+  Value v = evalKey(a, s);
+  s.type = keyType(v);
+  if (s.type == 0) rdd::raise(EG_DATATYPE, rdd::EDBF_DATATYPE, a.table->file().path(), "the key is not a text, number, date or logical");
+  switch (s.type) {
+    case 'C': s.size = static_cast<int>(v.asString().size()); break;
+    case 'N':
+      s.size = numberSize(v);
+      s.dec = v.decimals();
+      break;
+    case 'D': s.size = 8; break;
+    default: s.size = 1; break;
+  }
+  if (s.size < 1 || s.size > rdd::kNtxMaxKeySize)
+    rdd::raise(EG_DATAWIDTH, rdd::EDBF_DATAWIDTH, a.table->file().path(), "the key must be 1 to 256 bytes long");
+  return s;
+}
+
+namespace {
+
+void keyBytes(const KeySpec& s, const Value& v, std::string& out, const std::string& path) {
+  if (keyType(v) != s.type) rdd::raise(EG_DATATYPE, rdd::EDBF_DATATYPE, path, "the key changed its type");
+  switch (s.type) {
+    case 'C':
+      out.assign(v.asString());
+      break;
+    case 'N':
+      out.resize(static_cast<std::size_t>(s.size));
+      if (v.isIntegral())
+        rdd::ntxIntegerKey(v.asInt(), s.size, s.dec, out.data());
+      else
+        rdd::ntxNumberKey(v.asDouble(), s.size, s.dec, out.data());
+      break;
+    case 'D':
+      out.resize(8);
+      rdd::dateToText(v.asDate(), out.data());
+      break;
+    default:
+      out.assign(v.asLogical() ? "T" : "F");
+  }
+}
+
+}  // namespace
+
+rdd::KeyFn keyFunction(WorkArea& a, const KeySpec& spec) {
+  WorkArea* area = &a;
+  return [area, spec](std::string& out) {
+    keyBytes(spec, evalKey(*area, spec), out, area->table->file().path());
+  };
+}
+
+rdd::CondFn condFunction(WorkArea& a, const KeySpec& spec) {
+  if (!spec.cond) return {};
+  WorkArea* area = &a;
+  Ref<Macro> cond = spec.cond;
+  return [area, cond] { return inArea(*area, [&] { return cond->eval(); }).asLogical(); };
+}
+
+std::string seekKey(const rdd::NtxIndex& index, const Value& v) {
+  std::string k;
+  const rdd::NtxParams& p = index.params();
+  switch (v.valType()) {
+    case 'N':
+      k.resize(static_cast<std::size_t>(p.keySize));
+      if (v.isIntegral())
+        rdd::ntxIntegerKey(v.asInt(), p.keySize, p.keyDec, k.data());
+      else
+        rdd::ntxNumberKey(v.asDouble(), p.keySize, p.keyDec, k.data());
+      break;
+    case 'D':
+      k.resize(8);
+      rdd::dateToText(v.asDate(), k.data());
+      break;
+    case 'L':
+      k = v.asLogical() ? "T" : "F";
+      break;
+    default:
+      k = v.asString();
+  }
+  return k;
+}
+
+}  // namespace xb
+
+namespace xb {
+namespace {
+// The resolver is in place before any expression is compiled.
+[[maybe_unused]] const WorkAreas& g_installed = workAreas();
+}  // namespace
+}  // namespace xb

@@ -1,0 +1,116 @@
+// Work areas: numbered slots (1 to 65535) each holding at most one open
+// table under an alias, with its driver, filter and index orders whose keys
+// are compiled expressions. One set per process; the database functions
+// (runtime/fn_db.cpp) work on the current area, and the macro compiler
+// reaches fields through the FieldResolver installed here.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/fields.h"
+#include "runtime/rdd/dberror.h"
+#include "runtime/rdd/table.h"
+#include "runtime/value.h"
+
+namespace xb {
+
+class Macro;
+
+// The drivers by name: what memo file they make and whether they keep NTX
+// indexes.
+struct Driver {
+  const char* name;
+  rdd::MemoType memo;
+  bool indexes;
+};
+const Driver* findDriver(std::string_view name);  // null when not configured
+const std::vector<Driver>& drivers();
+
+class WorkArea {
+public:
+  int number = 0;
+  std::string alias;
+  const Driver* driver = nullptr;
+  std::unique_ptr<rdd::Table> table;
+  Value filter;  // block, or nil
+  std::string filterText;
+
+  bool used() const { return static_cast<bool>(table); }
+  // The area's field as a value, and storing a value in it (raising the
+  // data type and width errors through the error block).
+  Value get(int field);
+  void put(int field, const Value& v);
+  // Makes the table's visibility follow SET DELETED and the filter.
+  void syncFilter();
+
+private:
+  bool deletedFilter_ = false;
+  Value filterInstalled_;
+};
+
+class WorkAreas final : public FieldResolver {
+public:
+  static constexpr int kMaxAreas = 65535;
+
+  int currentNumber() const { return current_; }
+  WorkArea& current() { return area(current_); }
+  WorkArea& area(int n);  // 1..kMaxAreas
+  // The number of the area with this alias (any case), or 0.
+  int findAlias(std::string_view alias) const;
+  int firstFree() const;
+  void select(int n);
+  void close(int n);
+  void closeAll();
+  // Opens a table in the current area (closing what it held).
+  void use(const Driver& driver, const std::string& path, const std::string& alias, bool shared, bool readOnly);
+
+  const Driver* defaultDriver() const { return default_; }
+  void setDefaultDriver(const Driver* d) { default_ = d; }
+  bool netErr() const { return netErr_; }
+  void setNetErr(bool v) { netErr_ = v; }
+
+  // FieldResolver
+  FieldLookup find(const Value& area, std::string_view name, FieldRef& out) override;
+  Value get(const FieldRef& f) override;
+  void put(const FieldRef& f, const Value& v) override;
+  bool select(const Value& area, int& previous) override;
+  void restore(int previous) override;
+  uint64_t generation() const noexcept override { return generation_; }
+
+  void changed();
+
+private:
+  int areaOf(const Value& v) const;  // 0 when none
+  std::vector<std::unique_ptr<WorkArea>> areas_;
+  int current_ = 1;
+  const Driver* default_ = nullptr;
+  bool netErr_ = false;
+  uint64_t generation_ = 1;
+};
+
+WorkAreas& workAreas();
+
+// Raises a storage failure through the error block, as the area's driver;
+// true when the handler asks to try again.
+bool dbFailure(const rdd::DbError& e, std::string_view operation, const WorkArea* area);
+
+// The key of an order: the value of its expression (or block) for the
+// current record, in the key's type and size.
+struct KeySpec {
+  Ref<Macro> expr;
+  Value block;  // evaluated instead of expr when set
+  Ref<Macro> cond;
+  char type = 'C';
+  int size = 0;
+  int dec = 0;
+};
+// Evaluates a key once to learn its type and size.
+KeySpec keySpecFor(WorkArea& a, Ref<Macro> expr, Value block);
+rdd::KeyFn keyFunction(WorkArea& a, const KeySpec& spec);
+rdd::CondFn condFunction(WorkArea& a, const KeySpec& spec);
+// A value to seek, in the form of the order's keys.
+std::string seekKey(const rdd::NtxIndex& index, const Value& v);
+
+}  // namespace xb

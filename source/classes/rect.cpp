@@ -1,0 +1,26 @@
+#include "source/classes/rect.h"
+
+namespace xb {
+
+XB_CLASS(TRect, HBObject) {
+  c.data("nTop", &TRect::nTop)
+      .data("nLeft", &TRect::nLeft)
+      .data("nBottom", &TRect::nBottom)
+      .data("nRight", &TRect::nRight)
+      .method<&TRect::New>("New")
+      .inlineMethod("nWidth", [](TRect& self, Args&) { return self.nWidth(); })
+      .inlineMethod("nHeight", [](TRect& self, Args&) { return self.nHeight(); });
+}
+
+Value TRect::New(const Value& top, const Value& left, const Value& bottom, const Value& right) {
+  nTop = top;
+  nLeft = left;
+  nBottom = bottom;
+  nRight = right;
+  return Value(this);
+}
+
+Value TRect::nWidth() const { return Value(nRight.asInt() - nLeft.asInt() + 1); }
+Value TRect::nHeight() const { return Value(nBottom.asInt() - nTop.asInt() + 1); }
+
+}  // namespace xb

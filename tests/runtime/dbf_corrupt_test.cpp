@@ -1,0 +1,146 @@
+// Damaged tables, memo files and indexes: each gives a corruption error
+// naming the file, and no file is changed.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "runtime/rdd/dberror.h"
+#include "tests/runtime/dbf_manifest.h"
+
+using namespace xb::rdd;
+using namespace dbftest;
+
+namespace {
+
+void put16(std::string& b, std::size_t o, unsigned v) {
+  b[o] = static_cast<char>(v & 0xFF);
+  b[o + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+void put32(std::string& b, std::size_t o, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[o + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+void putBe32(std::string& b, std::size_t o, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[o + i] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
+}
+std::uint16_t get16(const std::string& b, std::size_t o) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(b[o]) | (static_cast<unsigned char>(b[o + 1]) << 8));
+}
+
+struct Case {
+  const char* name;
+  const char* table;     // fixture table copied with its memo file
+  const char* index;     // fixture index copied too, or ""
+  const char* damaged;   // which of the copies is damaged: "dbf", "memo", "ntx"
+  std::function<void(std::string&)> damage;
+  std::function<void(const std::string& dir)> action;  // must raise the corruption error
+};
+
+std::unique_ptr<Table> openTypes(const std::string& dir) { return Table::open(dir + "types.dbf", false, false, MemoType::Dbt); }
+
+std::unique_ptr<Table> openWithName(const std::string& dir) {
+  auto t = openTypes(dir);
+  FixtureKey fk = fixtureKey(*t, "UPPER( NAME )", "");
+  t->setOrder(t->addOrder(NtxIndex::open(dir + "types_name.ntx", false, false), fk.key, fk.cond));
+  return t;
+}
+
+// The first page of types_name.ntx starts at 1024; its items at 80.
+const Case kCases[] = {
+    {"truncated header", "types", "", "dbf", [](std::string& b) { b.resize(20); }, [](const std::string& d) { openTypes(d); }},
+    {"header longer than the file", "types", "", "dbf", [](std::string& b) { put16(b, 8, 0xFFF0); },
+     [](const std::string& d) { openTypes(d); }},
+    {"record count beyond the file", "types", "", "dbf", [](std::string& b) { put32(b, 4, 1000); },
+     [](const std::string& d) { openTypes(d); }},
+    {"record length not the fields'", "types", "", "dbf", [](std::string& b) { put16(b, 10, get16(b, 10) + 1); },
+     [](const std::string& d) { openTypes(d); }},
+    {"field without length", "types", "", "dbf", [](std::string& b) { b[32 + 16] = 0; },
+     [](const std::string& d) { openTypes(d); }},
+    {"not a table", "types", "", "dbf", [](std::string& b) { b[0] = 'B'; }, [](const std::string& d) { openTypes(d); }},
+    {"memo block past the end", "types", "", "dbf", [](std::string& b) { b.replace(386 + 76, 10, "     99999"); },
+     [](const std::string& d) {
+       auto t = openTypes(d);
+       t->goTo(1);
+       t->readMemo(t->file().fieldIndex("NOTES"));
+     }},
+    {"memo rewritten over a block past the end", "types", "", "dbf",
+     [](std::string& b) { b.replace(386 + 76, 10, "     99999"); },
+     [](const std::string& d) {
+       auto t = openTypes(d);
+       t->goTo(1);
+       t->writeMemo(t->file().fieldIndex("NOTES"), "new text");
+     }},
+    {"memo header truncated", "types", "", "memo", [](std::string& b) { b.resize(100); },
+     [](const std::string& d) { openTypes(d); }},
+    {"FPT memo longer than the file", "fpt", "", "memo", [](std::string& b) { putBe32(b, 16 * 64 + 4, 0x7FFFFFFF); },
+     [](const std::string& d) {
+       auto t = Table::open(d + "fpt.dbf", false, false, MemoType::Dbt);
+       t->goTo(1);
+       t->readMemo(1);
+     }},
+    {"FPT next free block inside the header", "fpt", "", "memo", [](std::string& b) { putBe32(b, 0, 1); },
+     [](const std::string& d) {
+       auto t = Table::open(d + "fpt.dbf", false, false, MemoType::Dbt);
+       t->goTo(2);
+       t->writeMemo(1, "new text");
+     }},
+    {"index signature", "types", "types_name", "ntx", [](std::string& b) { put16(b, 0, 0x1234); },
+     [](const std::string& d) { NtxIndex::open(d + "types_name.ntx", false, false); }},
+    {"index key size", "types", "types_name", "ntx", [](std::string& b) { put16(b, 12, 40); },
+     [](const std::string& d) { NtxIndex::open(d + "types_name.ntx", false, false); }},
+    {"index root past the end", "types", "types_name", "ntx", [](std::string& b) { put32(b, 4, 0x100000); },
+     [](const std::string& d) { NtxIndex::open(d + "types_name.ntx", false, false); }},
+    {"index page with too many keys", "types", "types_name", "ntx", [](std::string& b) { put16(b, 1024, 200); },
+     [](const std::string& d) { openWithName(d)->goTop(); }},
+    {"index page with overlapping items", "types", "types_name", "ntx",
+     [](std::string& b) { put16(b, 1024 + 4, get16(b, 1024 + 2) + 3); }, [](const std::string& d) { openWithName(d)->goTop(); }},
+    {"index link outside the file", "types", "types_name", "ntx",
+     [](std::string& b) { put32(b, 1024 + get16(b, 1024 + 2), 0x7FFFF000); },
+     [](const std::string& d) { openWithName(d)->goTop(); }},
+    {"index pages in a loop", "types", "types_name", "ntx", [](std::string& b) { put32(b, 1024 + get16(b, 1024 + 2), 1024); },
+     [](const std::string& d) { openWithName(d)->goTop(); }},
+    {"record change over a damaged index", "types", "types_name", "ntx", [](std::string& b) { put16(b, 1024, 200); },
+     [](const std::string& d) {
+       auto t = openWithName(d);
+       t->setOrder(0);
+       t->goTo(2);
+       t->putField(0, "Changed");
+       t->flushRecord();
+     }},
+};
+
+class Damaged : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Damaged, RaisesAndWritesNothing) {
+  const Case& c = GetParam();
+  std::string dir = scratchDir("corrupt");
+  Manifest m = readManifest(c.table);
+  std::vector<std::string> files{m.table};
+  if (!m.memofile.empty()) files.push_back(m.memofile[1]);
+  if (*c.index) files.push_back(std::string(c.index) + ".ntx");
+  std::map<std::string, std::string> before;
+  for (const std::string& f : files) {
+    std::string bytes = readFile(fixtureDir() + f);
+    std::string kind = f == m.table ? "dbf" : f.find(".ntx") != std::string::npos ? "ntx" : "memo";
+    if (kind == c.damaged) c.damage(bytes);
+    writeFile(dir + f, bytes);
+    before[f] = bytes;
+  }
+  try {
+    c.action(dir);
+    ADD_FAILURE() << "no error for " << c.name;
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.genCode, xb::EG_CORRUPTION) << e.what();
+    EXPECT_EQ(e.subCode, EDBF_CORRUPT);
+    EXPECT_NE(e.fileName.find(dir), std::string::npos);
+    EXPECT_FALSE(e.detail.empty());
+  }
+  for (const auto& [f, bytes] : before) EXPECT_EQ(readFile(dir + f), bytes) << f << " was changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string n;
+  for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+});
+
+}  // namespace

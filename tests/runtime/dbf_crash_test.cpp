@@ -1,0 +1,89 @@
+// A process killed while appending leaves a valid table: the header counts
+// only records the file holds whole, each as it was written, and the next
+// append makes the file length agree exactly again.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/runtime/dbf_manifest.h"
+
+using namespace xb::rdd;
+using namespace dbftest;
+
+namespace {
+
+std::string nameOf(std::uint32_t i) {
+  std::string s = "row " + std::to_string(i);
+  s.resize(20, ' ');
+  return s;
+}
+
+std::string numberOf(std::uint32_t i) {
+  char buf[8];
+  formatInteger(i, 8, 0, buf);
+  return std::string(buf, 8);
+}
+
+TEST(DbfCrash, KilledWhileAppendingLeavesAValidTable) {
+  const int delaysMs[] = {1, 3, 7, 15, 30, 60};
+  for (int delay : delaysMs) {
+    SCOPED_TRACE("killed after " + std::to_string(delay) + " ms");
+    std::string dir = scratchDir("crash");
+    std::string path = dir + "append.dbf";
+    Table::create(path, {{"NAME", 'C', 20, 0}, {"N", 'N', 8, 0}}, MemoType::None);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        auto t = Table::open(path, false, false, MemoType::None);
+        for (std::uint32_t i = 1;; ++i) {
+          t->append();
+          t->putField(0, nameOf(i));
+          t->putField(1, numberOf(i));
+        }
+      } catch (...) {
+      }
+      _exit(1);
+    }
+    usleep(static_cast<useconds_t>(delay) * 1000);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    std::string bytes = readFile(path);
+    auto le = [&](std::size_t o, int n) {
+      std::uint32_t v = 0;
+      for (int k = n - 1; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(bytes[o + k]);
+      return v;
+    };
+    std::uint32_t count = le(4, 4), hdr = le(8, 2), recLen = le(10, 2);
+    ASSERT_GE(bytes.size(), hdr + static_cast<std::size_t>(count) * recLen);
+    // Beyond the counted records: the end mark, or records being appended
+    // when the process died (never counted, overwritten by the next append).
+    std::size_t rest = bytes.size() - hdr - static_cast<std::size_t>(count) * recLen;
+    EXPECT_TRUE(rest == 1 || (rest - 1) % recLen == 0) << rest;
+    if (rest == 1) {
+      EXPECT_EQ(bytes.back(), '\x1A');
+    }
+
+    auto t = Table::open(path, false, false, MemoType::None);
+    ASSERT_EQ(t->lastRec(), count);
+    for (std::uint32_t i = 1; i <= count; ++i) {
+      t->goTo(i);
+      ASSERT_EQ(t->field(0), nameOf(i));
+      ASSERT_EQ(t->field(1), numberOf(i));
+      ASSERT_FALSE(t->deleted());
+    }
+    t->append();
+    t->putField(0, nameOf(count + 1));
+    t->close();
+    EXPECT_EQ(readFile(path).size(), hdr + static_cast<std::size_t>(count + 1) * recLen + 1);
+  }
+}
+
+}  // namespace
+#endif

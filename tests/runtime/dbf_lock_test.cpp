@@ -1,0 +1,179 @@
+// Shared and exclusive use, record, file and append locks, between two
+// handles of this process (locks belong to a handle, as on Windows) and,
+// on POSIX hosts, between two processes.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include "runtime/os.h"
+#include "runtime/rdd/dberror.h"
+#include "tests/runtime/dbf_manifest.h"
+
+using namespace xb::rdd;
+using namespace dbftest;
+
+namespace {
+
+std::string makeTable(const std::string& name) {
+  std::string dir = scratchDir(name);
+  std::string path = dir + "people.dbf";
+  Table::create(path, {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}}, MemoType::None);
+  auto t = Table::open(path, false, false, MemoType::None);
+  for (int i = 1; i <= 10; ++i) {
+    t->append();
+    t->putField(0, "name" + std::to_string(i));
+  }
+  return path;
+}
+
+int openError(const std::string& path, bool shared, bool readOnly) {
+  try {
+    Table::open(path, shared, readOnly, MemoType::None);
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.genCode, xb::EG_OPEN);
+    EXPECT_TRUE(e.canDefault);
+    return e.osCode;
+  }
+  return 0;
+}
+
+TEST(DbfShare, ExclusiveExcludesEveryOtherOpen) {
+  std::string path = makeTable("share");
+  {
+    auto a = Table::open(path, false, false, MemoType::None);
+    EXPECT_EQ(openError(path, true, false), xb::os::ERR_SHARING);
+    EXPECT_EQ(openError(path, true, true), xb::os::ERR_SHARING);
+    EXPECT_EQ(openError(path, false, false), xb::os::ERR_SHARING);
+  }
+  auto a = Table::open(path, true, false, MemoType::None);
+  auto b = Table::open(path, true, true, MemoType::None);
+  EXPECT_EQ(openError(path, false, false), xb::os::ERR_SHARING);
+  EXPECT_EQ(openError(fixtureDir() + "missing.dbf", true, false), xb::os::ERR_FILE_NOT_FOUND);
+}
+
+TEST(DbfShare, RecordFileAndAppendLocks) {
+  std::string path = makeTable("locks");
+  auto a = Table::open(path, true, false, MemoType::None);
+  auto b = Table::open(path, true, false, MemoType::None);
+  EXPECT_TRUE(a->lockRecord(5));
+  EXPECT_FALSE(b->lockRecord(5));
+  EXPECT_EQ(b->file().lastOsError(), xb::os::ERR_LOCK);
+  EXPECT_TRUE(b->lockRecord(6));
+  // A file lock first gives up the record locks, even when it fails.
+  EXPECT_FALSE(a->lockFile());
+  EXPECT_TRUE(b->lockRecord(5));
+  b->unlockAll();
+  EXPECT_TRUE(a->lockRecord(5));
+  EXPECT_FALSE(b->lockFile());
+  a->unlockRecord(5);
+  EXPECT_TRUE(b->lockFile());
+  EXPECT_FALSE(a->lockRecord(7));
+  b->unlockAll();
+  EXPECT_TRUE(a->lockRecord(7));
+
+  // Writing needs the lock.
+  b->goTo(7);
+  try {
+    b->putField(0, "nope");
+    FAIL() << "no error";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.genCode, xb::EG_UNLOCKED);
+  }
+
+  // Appending needs the append lock, and locks the new record.
+  ASSERT_TRUE(a->file().lockAppend());
+  try {
+    b->append();
+    FAIL() << "no error";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.genCode, xb::EG_APPENDLOCK);
+    EXPECT_TRUE(e.canDefault);
+  }
+  a->file().unlockAppend();
+  b->append();
+  EXPECT_EQ(b->recno(), 11u);
+  b->putField(0, "eleven");
+  EXPECT_FALSE(a->lockRecord(11));
+  b->unlockAll();
+
+  // The other handle sees the new record and its content.
+  EXPECT_EQ(a->lastRec(), 11u);
+  a->goTo(11);
+  EXPECT_EQ(a->field(0), "eleven    ");
+  a->goBottom();
+  EXPECT_EQ(a->recno(), 11u);
+}
+
+TEST(DbfShare, SharedIndexSeesOtherWriters) {
+  std::string path = makeTable("sharedindex");
+  std::string ntx = path.substr(0, path.size() - 4) + ".ntx";
+  auto a = Table::open(path, true, false, MemoType::None);
+  FixtureKey ka = fixtureKey(*a, "NAME", "");
+  NtxParams p;
+  p.keyExpr = "NAME";
+  p.keySize = ka.size;
+  a->createIndex(ntx, p, ka.key, ka.cond);
+  auto b = Table::open(path, true, false, MemoType::None);
+  FixtureKey kb = fixtureKey(*b, "NAME", "");
+  b->setOrder(b->addOrder(NtxIndex::open(ntx, true, false), kb.key, kb.cond));
+  b->seek("zed", false, false);
+  EXPECT_FALSE(b->found());
+  a->append();
+  a->putField(0, "zed");
+  a->unlockAll();
+  b->seek("zed", false, false);
+  EXPECT_TRUE(b->found());
+  EXPECT_EQ(b->recno(), 11u);
+  b->seek("name1", false, false);
+  ASSERT_TRUE(b->lockRecord(b->recno()));
+  b->putField(0, "aaa");
+  b->unlockAll();
+  a->seek("aaa", false, false);
+  EXPECT_TRUE(a->found());
+  EXPECT_EQ(a->recno(), 1u);
+  EXPECT_EQ(a->keyCount(), 11u);
+}
+
+#ifndef _WIN32
+// Another process: its exclusive open and its locks exclude this one.
+TEST(DbfShare, AnotherProcessIsExcluded) {
+  std::string path = makeTable("process");
+  int toChild[2], toParent[2];
+  ASSERT_EQ(pipe(toChild), 0);
+  ASSERT_EQ(pipe(toParent), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    char c;
+    {
+      auto t = Table::open(path, false, false, MemoType::None);
+      (void)!write(toParent[1], "1", 1);
+      (void)!read(toChild[0], &c, 1);
+    }
+    auto t = Table::open(path, true, false, MemoType::None);
+    t->lockRecord(3);
+    (void)!write(toParent[1], "2", 1);
+    (void)!read(toChild[0], &c, 1);
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(toParent[0], &c, 1), 1);
+  EXPECT_EQ(openError(path, true, false), xb::os::ERR_SHARING);
+  ASSERT_EQ(write(toChild[1], "x", 1), 1);
+  ASSERT_EQ(read(toParent[0], &c, 1), 1);
+  auto t = Table::open(path, true, false, MemoType::None);
+  EXPECT_FALSE(t->lockRecord(3));
+  EXPECT_TRUE(t->lockRecord(4));
+  EXPECT_FALSE(t->lockFile());
+  ASSERT_EQ(write(toChild[1], "x", 1), 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(t->lockRecord(3));
+  EXPECT_TRUE(t->lockFile());
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,425 @@
+// The database functions through the function table, with keys, filters
+// and fields reached by compiled expressions: the reference tables and
+// their orders, values read and written as the reference stores them, work
+// areas and aliases, index orders, drivers, and the errors a handler turns
+// into NETERR.
+#include <gtest/gtest.h>
+
+#include "runtime/block.h"
+#include "runtime/error.h"
+#include "runtime/functions.h"
+#include "runtime/macro.h"
+#include "runtime/set.h"
+#include "runtime/workarea.h"
+#include "tests/runtime/dbf_manifest.h"
+
+using namespace xb;
+using namespace dbftest;
+
+namespace {
+
+// Records the errors that reach the error block and answers `answer`.
+class ErrorTrap {
+public:
+  explicit ErrorTrap(Value answer = Value(false)) {
+    old_ = setErrorBlock(block([this, answer](Args& a) {
+      if (auto* e = dynamic_cast<ErrorObject*>(a[1].asObject())) errors.push_back(Ref<ErrorObject>(e));
+      return answer;
+    }));
+  }
+  ~ErrorTrap() { setErrorBlock(old_); }
+  std::vector<Ref<ErrorObject>> errors;
+
+private:
+  Value old_;
+};
+
+struct Closed : ::testing::Test {
+  void TearDown() override {
+    call("DBCLOSEALL");
+    setPut(SET_DELETED, Value(false));
+    setPut(SET_SOFTSEEK, Value(false));
+    setPut(SET_EXCLUSIVE, Value(true));
+    call("RDDSETDEFAULT", "DBFNTX");
+  }
+};
+
+std::string shownValue(const Value& v, const rdd::FieldSpec& f) {
+  switch (f.type) {
+    case 'N': return call("STR", v, f.len, f.dec).asString();
+    case 'D': return v.asDate() ? call("DTOS", v).asString() : std::string(8, ' ');
+    case 'L': return v.asLogical() ? "T" : "F";
+    default: return v.asString();
+  }
+}
+
+using Reference = Closed;
+
+std::string fileBase(const std::string& f) { return f.substr(0, f.find('.')); }
+
+// Every reference table and order, through DBUSEAREA, DBSETINDEX and the
+// key expressions the indexes store, compiled.
+TEST_F(Reference, TablesAndOrdersThroughTheFunctions) {
+  for (const char* name : {"types", "fpt", "empty", "big"}) {
+    SCOPED_TRACE(name);
+    Manifest m = readManifest(name);
+    call("DBUSEAREA", true, "DBFNTX", fixtureDir() + m.table, Value(), false, true);
+    ASSERT_TRUE(call("USED").asLogical());
+    EXPECT_EQ(call("ALIAS").asString(), upperAscii(name));
+    EXPECT_EQ(call("LASTREC").asInt(), m.lastrec);
+    Value st = call("DBSTRUCT");
+    ASSERT_EQ(st.asArray()->items.size(), m.fields.size());
+    for (std::size_t i = 0; i < m.fields.size(); ++i) {
+      auto& row = st.asArray()->items[i].asArray()->items;
+      EXPECT_EQ(row[0].asString(), m.fields[i].name);
+      EXPECT_EQ(row[1].asString(), std::string(1, m.fields[i].type));
+      EXPECT_EQ(row[2].asInt(), m.fields[i].len);
+      EXPECT_EQ(row[3].asInt(), m.fields[i].dec);
+    }
+    for (const Rec& r : m.recs) {
+      if (r.recno % 97 != 1 && m.lastrec > 100) continue;
+      call("DBGOTO", r.recno);
+      EXPECT_EQ(call("DELETED").asLogical(), r.deleted);
+      for (std::size_t i = 0; i < m.fields.size(); ++i) {
+        Value v = call("FIELDGET", static_cast<int>(i + 1));
+        if (m.fields[i].type == 'M') {
+          EXPECT_EQ(v.valType(), 'M');
+        }
+        EXPECT_EQ(shownValue(v, m.fields[i]), r.values[i]) << "record " << r.recno << " " << m.fields[i].name;
+      }
+    }
+    for (const IndexInfo& ix : m.indexes) {
+      SCOPED_TRACE(ix.file);
+      call("DBSETINDEX", fixtureDir() + ix.file);
+      int n = static_cast<int>(call("ORDNUMBER", fileBase(ix.file)).asInt());
+      ASSERT_GT(n, 0);
+      call("ORDSETFOCUS", n);
+      EXPECT_EQ(call("ORDKEY").asString(), ix.key);
+      EXPECT_EQ(call("ORDFOR").asString(), ix.forExpr);
+      EXPECT_EQ(call("ORDNAME").asString(), upperAscii(fileBase(ix.file)));
+      EXPECT_EQ(call("ORDBAGNAME").asString(), ix.file);
+      EXPECT_EQ(call("ORDDESCEND").asLogical(), ix.descend);
+      EXPECT_EQ(call("ORDKEYCOUNT").asInt(), ix.keys);
+      std::vector<std::uint32_t> order;
+      for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) order.push_back(static_cast<std::uint32_t>(call("RECNO").asInt()));
+      EXPECT_EQ(order, ix.order);
+    }
+    call("DBCLOSEAREA");
+  }
+}
+
+
+// The values the reference's generator wrote, written again through
+// FIELDPUT: the same bytes where it stored them; where it raised the data
+// width error the error comes the same, and the field keeps its value.
+TEST_F(Reference, WrittenValuesAreStoredAsTheReferenceStoresThem) {
+  Manifest m = readManifest("types");
+  std::string dir = scratchDir("wa_values");
+  call("DBUSEAREA", true, "DBFNTX", fixtureDir() + m.table, Value(), false, true);
+  Value st = call("DBSTRUCT");
+  call("DBCLOSEAREA");
+  ASSERT_TRUE(call("DBCREATE", dir + "types.dbf", st, "DBFNTX", true).asLogical());
+  int checked = 0;
+  for (const auto& n : m.notes) {
+    if (n.size() < 5 || n[1] != "written" || n[4].find("->") == std::string::npos) continue;
+    SCOPED_TRACE(n[2] + " " + n[3] + " " + n[4]);
+    std::string text = n[4].substr(0, n[4].find(" ->"));
+    Value v = text == "1/3" ? Value(1.0 / 3) : text.find('.') != std::string::npos ? Value(std::stod(text))
+                                                                                 : Value(std::stoll(text));
+    call("DBAPPEND");
+    int field = static_cast<int>(call("FIELDPOS", n[3]).asInt());
+    ErrorTrap trap;
+    call("FIELDPUT", field, v);
+    rdd::Table& t = *workAreas().current().table;
+    std::string stored(t.field(field - 1));
+    if (n[4].find("ERROR 34 1021") != std::string::npos) {
+      ASSERT_EQ(trap.errors.size(), 1u);
+      EXPECT_EQ(trap.errors[0]->GenCode.asInt(), EG_DATAWIDTH);
+      EXPECT_EQ(trap.errors[0]->SubCode.asInt(), 1021);
+      EXPECT_EQ(trap.errors[0]->Description.asString(), "Data width error");
+      EXPECT_EQ(trap.errors[0]->SubSystem.asString(), "DBFNTX");
+      EXPECT_TRUE(trap.errors[0]->CanDefault.asLogical());
+      EXPECT_EQ(stored, std::string(stored.size(), ' '));
+    } else {
+      EXPECT_TRUE(trap.errors.empty());
+      std::size_t a = n[4].find('[') + 1;
+      EXPECT_EQ(stored, n[4].substr(a, n[4].find(']', a) - a));
+    }
+    ++checked;
+  }
+  EXPECT_GE(checked, 14);
+  // A value of the wrong kind: the data type error, nothing written.
+  ErrorTrap trap;
+  call("FIELDPUT", 1, 42);
+  ASSERT_EQ(trap.errors.size(), 1u);
+  EXPECT_EQ(trap.errors[0]->GenCode.asInt(), EG_DATATYPE);
+  EXPECT_EQ(call("FIELDGET", 1).asString(), std::string(15, ' '));
+}
+
+TEST_F(Closed, WorkAreasAliasesAndFields) {
+  std::string dir = scratchDir("wa_areas");
+  setPut(SET_EXCLUSIVE, Value(false));
+  Value st = Value::array({Value::array({"NAME", "C", 10, 0}), Value::array({"AGE", "N", 3, 0}),
+                           Value::array({"BORN", "D", 8, 0}), Value::array({"NOTES", "M", 10, 0})});
+  ASSERT_TRUE(call("DBCREATE", dir + "people", st).asLogical());
+  EXPECT_TRUE(os::exists(dir + "people.dbf"));
+  EXPECT_TRUE(os::exists(dir + "people.dbt"));
+  call("DBUSEAREA", true, Value(), dir + "people", "P");
+  EXPECT_EQ(call("SELECT").asInt(), 1);
+  EXPECT_EQ(call("ALIAS").asString(), "P");
+  EXPECT_EQ(call("RDDNAME").asString(), "DBFNTX");
+  for (int i = 1; i <= 3; ++i) {
+    call("DBAPPEND");  // shared: locks the new record
+    call("FIELDPUT", 1, "name" + std::to_string(i));
+    call("FIELDPUT", 2, i * 10);
+  }
+  macroEval("P->NOTES := 'a memo'");
+  call("DBUSEAREA", true, Value(), dir + "people", "Q", true, true);
+  EXPECT_EQ(call("SELECT").asInt(), 2);
+  EXPECT_EQ(call("SELECT", "p").asInt(), 1);
+  EXPECT_EQ(call("SELECT", "none").asInt(), 0);
+  // alias->(expr) runs in that area and comes back.
+  EXPECT_EQ(macroEval("P->(RECNO())").asInt(), 3);
+  EXPECT_EQ(macroEval("P->NAME").asString(), "name3     ");
+  EXPECT_EQ(call("SELECT").asInt(), 2);
+  macroEval("P->(DBSKIP(0))");  // writes P's record for the other handle
+  call("DBGOTO", 3);
+  EXPECT_EQ(macroEval("NAME").asString(), "name3     ");
+  EXPECT_EQ(macroEval("NOTES").asString(), "a memo");
+  EXPECT_EQ(macroEval("AGE + 1").asInt(), 31);
+  EXPECT_EQ(call("FCOUNT").asInt(), 4);
+  EXPECT_EQ(call("FIELDNAME", 2).asString(), "AGE");
+  EXPECT_EQ(call("FIELDNAME", 9).asString(), "");
+  EXPECT_EQ(call("FIELDPOS", "born").asInt(), 3);
+  EXPECT_TRUE(call("FIELDGET", 3).isDate());
+
+  call("DBSELECTAREA", "P");
+  EXPECT_EQ(call("SELECT").asInt(), 1);
+  call("DBSELECTAREA", 0);
+  EXPECT_EQ(call("SELECT").asInt(), 3);
+  EXPECT_FALSE(call("USED").asLogical());
+  EXPECT_EQ(call("ALIAS").asString(), "");
+  EXPECT_EQ(call("ALIAS", 2).asString(), "Q");
+  EXPECT_EQ(call("RECNO").asInt(), 0);
+  {
+    ErrorTrap trap;
+    call("DBSELECTAREA", "NOPE");
+    call("DBUSEAREA", false, Value(), dir + "people", "P");
+    call("DBUSEAREA", false, Value(), dir + "people", "1BAD");
+    call("DBGOTOP");
+    ASSERT_EQ(trap.errors.size(), 4u);
+    EXPECT_EQ(trap.errors[0]->GenCode.asInt(), EG_NOALIAS);
+    EXPECT_EQ(trap.errors[1]->GenCode.asInt(), EG_DUPALIAS);
+    EXPECT_EQ(trap.errors[2]->GenCode.asInt(), EG_BADALIAS);
+    EXPECT_EQ(trap.errors[3]->GenCode.asInt(), EG_NOTABLE);
+    EXPECT_FALSE(call("USED").asLogical());
+  }
+  call("DBCLOSEALL");
+  EXPECT_EQ(call("SELECT").asInt(), 1);
+  EXPECT_FALSE(call("USED").asLogical());
+  EXPECT_EQ(call("ALIAS", 2).asString(), "");
+}
+
+TEST_F(Closed, IndexOrders) {
+  std::string dir = scratchDir("wa_orders");
+  Value st = Value::array({Value::array({"NAME", "C", 10, 0}), Value::array({"N", "N", 5, 0})});
+  call("DBCREATE", dir + "t", st, Value(), true);
+  ASSERT_TRUE(call("USED").asLogical());
+  std::vector<std::pair<std::string, int>> rows;  // upper(name), recno
+  for (int i = 1; i <= 1000; ++i) {
+    std::string name = std::string(1, static_cast<char>('a' + (i * 7) % 26)) + std::to_string(i % 37);
+    call("DBAPPEND");
+    call("FIELDPUT", 1, name);
+    call("FIELDPUT", 2, i % 100);
+    name.resize(10, ' ');
+    rows.emplace_back(upperAscii(name), i);
+  }
+  std::sort(rows.begin(), rows.end());
+  // The evaluation block runs for every record, on that record.
+  std::vector<std::int64_t> seen;
+  Value keyBlock = block([&](Args&) {
+    seen.push_back(call("RECNO").asInt());
+    return macroEval("UPPER(NAME)");
+  });
+  call("DBCREATEINDEX", dir + "t_name", "UPPER(NAME)", keyBlock);
+  ASSERT_EQ(seen.size(), 1001u);  // once more to learn the key's size
+  for (std::size_t i = 1; i < seen.size(); ++i) ASSERT_EQ(seen[i], static_cast<std::int64_t>(i));
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 1000);
+  EXPECT_EQ(call("ORDKEY").asString(), "UPPER(NAME)");
+  EXPECT_EQ(call("ORDNAME").asString(), "T_NAME");
+  EXPECT_EQ(call("INDEXORD").asInt(), 1);
+  EXPECT_EQ(call("RECNO").asInt(), rows[0].second);
+  std::vector<int> order;
+  for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) order.push_back(static_cast<int>(call("RECNO").asInt()));
+  ASSERT_EQ(order.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(order[i], rows[i].second);
+
+  // Seeks: exact on the first of equal keys, a prefix, soft, SET SOFTSEEK.
+  EXPECT_TRUE(call("DBSEEK", rows[500].first).asLogical());
+  auto firstOf = [&](const std::string& prefix) {
+    for (const auto& r : rows)
+      if (r.first.compare(0, prefix.size(), prefix) >= 0) return r.second;
+    return 0;
+  };
+  EXPECT_EQ(call("RECNO").asInt(), firstOf(rows[500].first));
+  EXPECT_TRUE(call("DBSEEK", "C").asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), firstOf("C"));
+  EXPECT_FALSE(call("DBSEEK", "C99").asLogical());
+  EXPECT_TRUE(call("EOF").asLogical());
+  EXPECT_FALSE(call("DBSEEK", "C99", true).asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), firstOf("C99"));
+  setPut(SET_SOFTSEEK, Value(true));
+  EXPECT_FALSE(call("DBSEEK", "C99").asLogical());
+  EXPECT_FALSE(call("EOF").asLogical());
+  EXPECT_FALSE(call("FOUND").asLogical());
+  setPut(SET_SOFTSEEK, Value(false));
+
+  // A new index replaces the open ones; DBSETINDEX adds one.
+  call("DBCREATEINDEX", dir + "t_n", "N");
+  EXPECT_EQ(call("ORDNAME").asString(), "T_N");
+  EXPECT_TRUE(call("DBSEEK", 42).asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), 42);
+  EXPECT_EQ(call("FIELDGET", 2).asInt(), 42);
+  call("DBSETINDEX", dir + "t_name");
+  EXPECT_EQ(call("ORDNUMBER", "T_NAME").asInt(), 2);
+  EXPECT_EQ(call("ORDSETFOCUS", "t_name").asString(), "T_N");
+  EXPECT_EQ(call("INDEXORD").asInt(), 2);
+  EXPECT_EQ(call("ORDKEYCOUNT", 1).asInt(), 1000);
+  EXPECT_EQ(call("INDEXKEY", 1).asString(), "N");
+
+  ASSERT_TRUE(call("ORDKEYGOTO", 500).asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), rows[499].second);
+  EXPECT_EQ(call("ORDKEYNO").asInt(), 500);
+  EXPECT_FALSE(call("ORDKEYGOTO", 1001).asLogical());
+
+  // The direction of a live order turns over.
+  EXPECT_FALSE(call("ORDDESCEND", Value(), Value(), true).asLogical());
+  EXPECT_TRUE(call("ORDDESCEND").asLogical());
+  call("DBGOTOP");
+  EXPECT_EQ(call("RECNO").asInt(), rows.back().second);
+  EXPECT_EQ(call("ORDKEYNO").asInt(), 1);
+  call("ORDDESCEND", Value(), Value(), false);
+
+  // Changing a key moves the record in every order.
+  call("DBGOTO", 5);
+  call("FIELDPUT", 1, "zzz");
+  call("FIELDPUT", 2, 99999);
+  call("DBGOBOTTOM");
+  EXPECT_EQ(call("RECNO").asInt(), 5);
+  call("ORDSETFOCUS", 1);
+  call("DBGOBOTTOM");
+  EXPECT_EQ(call("RECNO").asInt(), 5);
+
+  // Deleted records and a filter hide records from moves and counts.
+  call("DBDELETE");
+  EXPECT_TRUE(call("DELETED").asLogical());
+  setPut(SET_DELETED, Value(true));
+  call("DBGOBOTTOM");
+  EXPECT_NE(call("RECNO").asInt(), 5);
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 999);
+  setPut(SET_DELETED, Value(false));
+  call("DBGOTO", 5);
+  call("DBRECALL");
+  EXPECT_FALSE(call("DELETED").asLogical());
+  call("DBSETFILTER", macroExprBlock("N > 50 .AND. N < 99999"), "N > 50 .AND. N < 99999");
+  EXPECT_EQ(call("DBFILTER").asString(), "N > 50 .AND. N < 99999");
+  int visible = 0;
+  for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) {
+    ++visible;
+    ASSERT_GT(call("FIELDGET", 2).asInt(), 50);
+  }
+  EXPECT_EQ(visible, 490 - 1);
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), visible);
+  call("DBCLEARFILTER");
+  EXPECT_EQ(call("DBFILTER").asString(), "");
+
+  // Rebuilt, the orders keep their contents.
+  call("DBREINDEX");
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 1000);
+  EXPECT_TRUE(call("DBSEEK", "ZZZ").asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), 5);
+  EXPECT_EQ(call("DBSKIPPER", 5).asInt(), 0);
+  call("DBGOTOP");
+  EXPECT_EQ(call("DBSKIPPER", 5).asInt(), 5);
+  EXPECT_EQ(call("DBSKIPPER", -10).asInt(), -5);
+  EXPECT_TRUE(call("BOF").asLogical());
+}
+
+TEST_F(Closed, Drivers) {
+  std::string dir = scratchDir("wa_drivers");
+  Value list = call("RDDLIST");
+  std::vector<std::string> names;
+  for (const Value& v : list.asArray()->items) names.push_back(v.asString());
+  EXPECT_EQ(names, (std::vector<std::string>{"DBF", "DBFNTX", "DBFFPT", "DBFBLOB"}));
+  EXPECT_EQ(call("RDDSETDEFAULT", "dbffpt").asString(), "DBFNTX");
+  EXPECT_EQ(call("RDDSETDEFAULT").asString(), "DBFFPT");
+  call("RDDSETDEFAULT", "DBFNTX");
+  Value st = Value::array({Value::array({"NAME", "C", 10, 0}), Value::array({"NOTES", "M", 10, 0})});
+  for (const char* name : {"DBFCDX", "DBFMDX", "DBFNDX", "DBPX"}) {
+    SCOPED_TRACE(name);
+    ErrorTrap trap;
+    EXPECT_FALSE(call("DBCREATE", dir + "x", st, name).asLogical());
+    call("DBUSEAREA", true, name, fixtureDir() + "types.dbf", Value(), false, true);
+    call("RDDSETDEFAULT", name);
+    ASSERT_EQ(trap.errors.size(), 3u);
+    for (auto& e : trap.errors) {
+      EXPECT_EQ(e->GenCode.asInt(), EG_ARG);
+      EXPECT_EQ(e->SubSystem.asString(), "DBCMD");
+    }
+    EXPECT_FALSE(call("USED").asLogical());
+    EXPECT_EQ(call("RDDSETDEFAULT").asString(), "DBFNTX");
+    EXPECT_FALSE(os::exists(dir + "x.dbf"));
+  }
+  // DBFFPT: FPT memos, binary-safe, and no NTX indexes.
+  ASSERT_TRUE(call("DBCREATE", dir + "f", st, "DBFFPT", true).asLogical());
+  EXPECT_TRUE(os::exists(dir + "f.fpt"));
+  EXPECT_EQ(call("RDDNAME").asString(), "DBFFPT");
+  std::string binary("a\x1A\0b", 4);
+  call("DBAPPEND");
+  call("FIELDPUT", 2, binary);
+  call("DBSKIP", 0);
+  EXPECT_EQ(call("FIELDGET", 2).asString(), binary);
+  ErrorTrap trap;
+  call("DBCREATEINDEX", dir + "f_name", "NAME");
+  ASSERT_EQ(trap.errors.size(), 1u);
+  EXPECT_EQ(trap.errors[0]->GenCode.asInt(), EG_UNSUPPORTED);
+  EXPECT_EQ(trap.errors[0]->SubSystem.asString(), "DBFFPT");
+  EXPECT_EQ(trap.errors[0]->Description.asString().rfind("Operation not supported", 0), 0u);
+}
+
+// The handler the library installs: a failed shared open or append lock
+// that can default sets NETERR and answers false.
+TEST_F(Closed, NetErrFromTheHandler) {
+  std::string dir = scratchDir("wa_neterr");
+  Value old = setErrorBlock(block([](Args& a) -> Value {
+    auto* e = dynamic_cast<ErrorObject*>(a[1].asObject());
+    int gen = static_cast<int>(e->GenCode.asInt()), os = static_cast<int>(e->OsCode.asInt());
+    if (e->CanDefault.asLogical() && ((gen == EG_OPEN && (os == 32 || os == 5)) || gen == EG_APPENDLOCK)) {
+      call("NETERR", true);
+      return Value(false);
+    }
+    ADD_FAILURE() << e->Description.asString();
+    return Value(false);
+  }));
+  Value st = Value::array({Value::array({"NAME", "C", 10, 0})});
+  call("DBCREATE", dir + "n", st);
+  call("DBUSEAREA", true, Value(), dir + "n", "A", false);
+  call("DBUSEAREA", true, Value(), dir + "n", "B", true);
+  EXPECT_TRUE(call("NETERR").asLogical());
+  EXPECT_FALSE(call("USED").asLogical());
+  call("DBCLOSEALL");
+  call("DBUSEAREA", true, Value(), dir + "n", "A", true);
+  EXPECT_FALSE(call("NETERR").asLogical());
+  call("DBUSEAREA", true, Value(), dir + "n", "B", true);
+  ASSERT_TRUE(workAreas().area(1).table->file().lockAppend());
+  call("DBAPPEND");
+  EXPECT_TRUE(call("NETERR").asLogical());
+  EXPECT_EQ(call("LASTREC").asInt(), 0);
+  workAreas().area(1).table->file().unlockAppend();
+  call("DBAPPEND");
+  EXPECT_FALSE(call("NETERR").asLogical());
+  EXPECT_EQ(call("LASTREC").asInt(), 1);
+  setErrorBlock(old);
+}
+
+}  // namespace

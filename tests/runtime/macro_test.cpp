@@ -1,0 +1,308 @@
+// The macro compiler beyond the reference expression data: fields and
+// aliases through a resolver, assignment and ++/--, arguments by
+// reference, object data, blocks and their text, errors that retry or
+// substitute, and texts too deep to compile.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/block.h"
+#include "runtime/error.h"
+#include "runtime/fields.h"
+#include "runtime/functions.h"
+#include "runtime/macro.h"
+#include "runtime/memvar.h"
+#include "runtime/valuetext.h"
+
+using namespace xb;
+
+namespace {
+
+// Generations never repeat, even across resolvers (see runtime/fields.h).
+uint64_t nextGeneration() {
+  static uint64_t g = 0;
+  return g += 1000000;
+}
+
+// Two work areas: 1 "CUST" (NAME, AGE) and 2 "ITEMS" (NAME, QTY).
+class TwoAreas final : public FieldResolver {
+public:
+  struct Area {
+    std::string alias;
+    std::vector<std::string> names;
+    std::vector<Value> values;
+  };
+  std::vector<Area> areas{{"CUST", {"NAME", "AGE"}, {Value("Smith"), Value(42)}},
+                          {"ITEMS", {"NAME", "QTY"}, {Value("bolt"), Value(7)}}};
+  int current = 1;
+  uint64_t gen = nextGeneration();
+  int finds = 0;
+
+  FieldLookup find(const Value& area, std::string_view name, FieldRef& out) override {
+    ++finds;
+    int a = area.isNil() ? current : area.isNumber() ? static_cast<int>(area.asInt()) : byAlias(area.asString());
+    if (a < 1 || a > static_cast<int>(areas.size())) return FieldLookup::NoAlias;
+    const auto& names = areas[a - 1].names;
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) {
+        out = FieldRef{a, static_cast<int>(i)};
+        return FieldLookup::Found;
+      }
+    return FieldLookup::NoField;
+  }
+  Value get(const FieldRef& f) override { return areas[f.area - 1].values[f.field]; }
+  void put(const FieldRef& f, const Value& v) override { areas[f.area - 1].values[f.field] = v; }
+  bool select(const Value& area, int& previous) override {
+    int a = area.isNumber() ? static_cast<int>(area.asInt()) : byAlias(area.asString());
+    if (a < 1 || a > static_cast<int>(areas.size())) return false;
+    previous = current;
+    current = a;
+    ++gen;
+    return true;
+  }
+  void restore(int previous) override {
+    current = previous;
+    ++gen;
+  }
+  uint64_t generation() const noexcept override { return gen; }
+
+private:
+  int byAlias(const std::string& s) {
+    for (size_t i = 0; i < areas.size(); ++i)
+      if (upper(s) == areas[i].alias) return static_cast<int>(i) + 1;
+    return 0;
+  }
+};
+
+// Evaluates with an error block that breaks out; an error reads
+// "ERROR gencode subcode operation".
+std::string run(std::string_view expr) {
+  Value old = setErrorBlock(block([](Args& a) -> Value { doBreak(a[1]); }));
+  std::string out;
+  try {
+    out = valueText(macroEval(expr));
+  } catch (BreakException& b) {
+    auto* e = dynamic_cast<ErrorObject*>(b.value.asObject());
+    out = e ? "ERROR " + std::to_string(e->GenCode.asInt()) + " " + std::to_string(e->SubCode.asInt()) + " " +
+                  e->Operation.asString()
+            : "BREAK";
+  }
+  setErrorBlock(old);
+  return out;
+}
+
+class MacroTest : public ::testing::Test {
+protected:
+  void SetUp() override { previous_ = setFieldResolver(&table_); }
+  void TearDown() override { setFieldResolver(previous_); }
+
+  TwoAreas table_;
+  FieldResolver* previous_ = nullptr;
+  PrivateScope scope_;
+};
+
+TEST_F(MacroTest, Expressions) {
+  memvarPrivate("nX") = 5;
+  memvarPrivate("aArr") = Value::array({1, 2, 3});
+  memvarPrivate("cAlias") = "items";
+  memvarPrivate("NAME") = "memvar";
+  struct Case {
+    const char* expr;
+    const char* want;
+  } cases[] = {
+      // fields before memvars; M-> and MEMVAR-> reach the memvar
+      {"NAME", "\"Smith\""},
+      {"M->NAME", "\"memvar\""},
+      {"MEMVAR->NAME", "\"memvar\""},
+      {"FIELD->AGE + 1", "43"},
+      {"CUST->NAME", "\"Smith\""},
+      {"items->NAME", "\"bolt\""},
+      {"(cAlias)->QTY", "7"},
+      {"2->QTY", "7"},
+      {"ITEMS->(NAME + Str(QTY, 2))", "\"bolt 7\""},
+      {"(cAlias)->(QTY * 2)", "14"},
+      {"NAME", "\"Smith\""},  // the area is current again after ->( )
+      {"NOPE->NAME", "ERROR 15 1002 NOPE"},
+      {"FIELD->NOPE", "ERROR 14 1003 NOPE"},
+      {"ITEMS->AGE", "ERROR 14 1003 AGE"},
+      {"NOPE->(1)", "ERROR 15 1002 NOPE"},
+      // assignment and ++/-- on memvars, fields, elements
+      {"nX++", "5"},
+      {"nX", "6"},
+      {"++nX", "7"},
+      {"nX--", "7"},
+      {"--nX", "5"},
+      {"AGE++", "42"},
+      {"AGE", "43"},
+      {"ITEMS->QTY := 9", "9"},
+      {"ITEMS->QTY", "9"},
+      {"aArr[2]++", "2"},
+      {"aArr", "{1, 3, 3}"},
+      {"aArr[3] := 'x'", "\"x\""},
+      {"aArr[4] := 1", "ERROR 2 1133 array assign"},
+      {"1 := 2", "ERROR 7 1449 &"},
+      {"nX + 1 := 2", "ERROR 7 1449 &"},
+      {"nX++ ++", "ERROR 7 1449 &"},
+      {"\"a\"++", "ERROR 7 1449 &"},
+      {"lNo := .T.", ".T."},  // an undeclared name becomes a PRIVATE
+      {"lNo", ".T."},
+      // precedence
+      {"2+3*4", "14"},
+      {"-2^2", "4.00"},
+      {"2^3^2", "64.00"},
+      {"!1 = 2", ".T."},  // .NOT. takes the whole comparison
+      {".NOT. .F. .AND. .F.", ".F."},
+      {"(1, 2, 3)", "3"},
+      {"1 < 2 == .T.", ".T."},
+      {"\"ab  \" - \"cd\"", "\"abcd  \""},
+      {"\"a\" + \"b\" + 1", "ERROR 1 1081 +"},
+      {"1 + 2 + \"a\"", "ERROR 1 1081 +"},
+      {"\"x\" + \"y\" + \"z\" + \"w\"", "\"xyzw\""},
+      // .AND. / .OR. stop once the left side decides
+      {".F. .AND. undefvar", ".F."},
+      {".T. .OR. undefvar", ".T."},
+      {"1 .AND. .T.", "ERROR 1 1078 .AND."},
+      {".F. .OR. 2", "ERROR 1 1079 .OR."},
+      // blocks: own parameters only; PCOUNT of the block
+      {"Eval({|a| a + nX}, 1)", "6"},
+      {"Eval({|a, b| {|| a}}, 1):eval()", "ERROR 14 1003 A"},
+      {"Eval({|| PCount()})", "0"},
+      {"{|a, a| a}", "ERROR 7 1449 &"},
+      {"Eval({||})", "NIL"},
+      {"Upper(\"a\",)", "\"A\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.expr), c.want) << c.expr;
+}
+
+TEST_F(MacroTest, FieldLookupIsKeptUntilTheAreasChange) {
+  Ref<Macro> m = macroCompile("NAME + Str(AGE, 3)");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->eval().asString(), "Smith 42");
+  int finds = table_.finds;
+  for (int i = 0; i < 10; ++i) m->eval();
+  EXPECT_EQ(table_.finds, finds);  // no lookup per evaluation
+  table_.current = 2;               // another area is selected
+  table_.areas[1].names = {"AGE", "NAME"};
+  table_.areas[1].values = {Value(7), Value("Bolt ")};
+  ++table_.gen;
+  EXPECT_EQ(m->eval().asString(), "Bolt   7");
+}
+
+TEST_F(MacroTest, ArgumentsByReference) {
+  static const FunctionRegistrar setTen("XBTEST_SETTEN", [](Args& a) -> Value {
+    a.out(1, Value(10));
+    return Value();
+  });
+  memvarPrivate("nR") = 1;
+  EXPECT_EQ(run("XbTest_SetTen(@nR), nR"), "ERROR 7 1449 &");  // a list only in parentheses
+  EXPECT_EQ(run("(XbTest_SetTen(@nR), nR)"), "10");
+  EXPECT_EQ(run("Eval({|p| XbTest_SetTen(@p), p}, 1)"), "10");
+  EXPECT_EQ(run("(Eval({|p| p := 5}, @nR), nR)"), "5");
+  EXPECT_EQ(run("XbTest_SetTen(@undefvar)"), "ERROR 14 1003 UNDEFVAR");
+  EXPECT_EQ(run("XbTest_SetTen(@1)"), "ERROR 7 1449 &");
+
+  // A block parameter passed by reference is the caller's variable.
+  Value blk = macroBlock("{|n| n := n * 3}");
+  Value x = 4;
+  eval(blk, byRef(x));
+  EXPECT_EQ(x.asInt(), 12);
+}
+
+TEST_F(MacroTest, ObjectData) {
+  memvarPrivate("oErr") = Value(make<ErrorObject>());
+  EXPECT_EQ(run("oErr:Cargo := 5"), "5");
+  EXPECT_EQ(run("oErr:Cargo++"), "5");
+  EXPECT_EQ(run("oErr:cargo"), "6");
+  EXPECT_EQ(run("oErr:Cargo() := 1"), "ERROR 7 1449 &");
+  EXPECT_EQ(run("oErr:NoSuch := 1"), "ERROR 16 1005 NOSUCH");
+}
+
+TEST_F(MacroTest, BlocksAnswerTheirText) {
+  EXPECT_EQ(macroBlock("{|a, b| a + b}").asBlock()->text(), "{|a, b| a + b}");
+  EXPECT_EQ(macroExprBlock("UPPER(NAME)+STR(AGE,3)").asBlock()->text(), "UPPER(NAME)+STR(AGE,3)");
+  EXPECT_EQ(macroEval("Eval({|x| {|| x}}, 1)").asBlock()->text(), "{|| x}");
+  EXPECT_EQ(eval(macroExprBlock("UPPER(NAME)+STR(AGE,3)")).asString(), "SMITH 42");
+  Value old = setErrorBlock(block([](Args&) -> Value { return Value("substituted"); }));
+  EXPECT_EQ(macroBlock("1 + 1").asString(), "substituted");  // not a block literal
+  setErrorBlock(old);
+}
+
+TEST_F(MacroTest, CompileCacheSharesTheCompiledText) {
+  Ref<Macro> a = macroCompile("nOne + 1");
+  Ref<Macro> b = macroCompile("nOne + 1");
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_NE(macroCompileFresh("nOne + 1").get(), a.get());
+  EXPECT_EQ(a->text(), "nOne + 1");
+}
+
+TEST_F(MacroTest, SyntaxErrorsRaiseWithTheText) {
+  std::vector<Value> seen;
+  Value old = setErrorBlock(block([&](Args& a) -> Value {
+    auto* e = dynamic_cast<ErrorObject*>(a[1].asObject());
+    seen.push_back(e->Args);
+    EXPECT_TRUE(e->CanSubstitute.asLogical());
+    return Value(99);
+  }));
+  EXPECT_EQ(macroEval("1 +").asInt(), 99);  // the error block's answer is the result
+  EXPECT_FALSE(macroCompile("(1"));
+  setErrorBlock(old);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(valueText(seen[0]), "{\"1 +\"}");
+  EXPECT_EQ(valueText(seen[1]), "{\"(1\"}");
+}
+
+TEST_F(MacroTest, AMissingVariableCanBeRetried) {
+  Value old = setErrorBlock(block([](Args& a) -> Value {
+    auto* e = dynamic_cast<ErrorObject*>(a[1].asObject());
+    if (e->GenCode.asInt() != EG_NOVAR || !e->CanRetry.asLogical()) return false;
+    memvarPrivate(e->Operation.asString()) = 3;  // the handler creates it
+    return true;
+  }));
+  EXPECT_EQ(macroEval("nLate * 2").asInt(), 6);
+  setErrorBlock(old);
+}
+
+TEST_F(MacroTest, TypeEvaluatesWithoutRaising) {
+  memvarPrivate("nSide") = 0;
+  static int udfCalls = 0;
+  static const FunctionRegistrar udf(
+      "XBTEST_UDF", [](Args&) -> Value { return ++udfCalls; }, FnKind::User);
+  Value old = setErrorBlock(Value());  // no handler: TYPE must not let anything escape
+  EXPECT_EQ(macroType("1/0"), "UE");
+  EXPECT_EQ(macroType("Eval({|| undefvar})"), "UE");
+  EXPECT_EQ(macroType("XbTest_Udf()"), "UI");
+  EXPECT_EQ(udfCalls, 0);
+  EXPECT_EQ(macroType("NAME"), "C");
+  EXPECT_EQ(macroType("ITEMS->QTY"), "N");
+  EXPECT_EQ(macroType("ITEMS->NOPE"), "U");
+  EXPECT_EQ(macroType("NOPE->NAME"), "U");
+  EXPECT_EQ(macroType("{|| undefvar}"), "B");
+  EXPECT_EQ(macroType("nSide := 'x'"), "C");
+  EXPECT_EQ(memvarFind("nSide")->asString(), "x");
+  EXPECT_EQ(macroType("Break(1)"), "UE");
+  setErrorBlock(old);
+}
+
+TEST_F(MacroTest, HostileTextsDoNotOverflowTheStack) {
+  std::string deep = std::string(100000, '(') + "1" + std::string(100000, ')');
+  EXPECT_EQ(run(deep), "ERROR 7 1449 &");
+  std::string minus;
+  for (int i = 0; i < 50000; ++i) minus += "- ";
+  EXPECT_EQ(run(minus + "1"), "ERROR 7 1449 &");
+  std::string calls;
+  for (int i = 0; i < 20000; ++i) calls += "Abs(";
+  EXPECT_EQ(run(calls + "1" + std::string(20000, ')')), "ERROR 7 1449 &");
+  std::string sends = "oErr";
+  for (int i = 0; i < 20000; ++i) sends += ":Cargo";
+  EXPECT_EQ(run(sends), "ERROR 7 1449 &");
+  std::string indexes = "aA";
+  for (int i = 0; i < 20000; ++i) indexes += "[1]";
+  EXPECT_EQ(run(indexes), "ERROR 7 1449 &");
+  std::string sum = "1";
+  for (int i = 0; i < 20000; ++i) sum += "+1";
+  EXPECT_EQ(run(sum), "20001");  // a long run of + is one node
+  EXPECT_EQ(run("{|| " + std::string(3000, '{') + "1" + std::string(3000, '}') + "}"), "ERROR 7 1449 &");
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "runtime/functions.h"
+#include "runtime/value.h"
+
+using namespace xb;
+
+TEST(Values, SameAsIsExactForLargeIntegers) {
+  int64_t big = (int64_t{1} << 53) + 1;  // not representable as a double
+  EXPECT_FALSE(Value(big).sameAs(Value(big - 1)));
+  EXPECT_TRUE(Value(big).sameAs(Value(big)));
+  EXPECT_FALSE(Value(big).sameAs(Value(static_cast<double>(big))));
+  EXPECT_TRUE(Value(int64_t{1} << 53).sameAs(Value(static_cast<double>(int64_t{1} << 53))));
+  EXPECT_TRUE(Value(3).sameAs(Value(3.0)));
+  EXPECT_FALSE(Value(3).sameAs(Value(3.5)));
+  EXPECT_FALSE(Value(INT64_MAX).sameAs(Value(9223372036854775808.0)));
+  EXPECT_EQ(Value(big).asInt(), big);
+  EXPECT_EQ(Value(big).numKind(), NumKind::Long);
+  // Arrays compare by identity.
+  Value a = Value::array({1}), b = Value::array({1});
+  EXPECT_TRUE(a.sameAs(a));
+  EXPECT_FALSE(a.sameAs(b));
+}
+
+namespace {
+XB_FUNC(TEST_SPLIT) {
+  args.out(1, "head");
+  args.out(2, 2);
+  return args.count();
+}
+XB_FUNC(TEST_FORWARD) {
+  Args rest = args.from(2);
+  return callArgs(args.cs(1), rest);
+}
+}  // namespace
+
+TEST(Values, ByReferenceArgumentsFromCpp) {
+  Value a, b = 1;
+  EXPECT_EQ(call("TEST_SPLIT", byRef(a), b).asInt(), 2);
+  EXPECT_EQ(a.asString(), "head");
+  EXPECT_EQ(b.asInt(), 1);  // by value
+  // Forwarded arguments stay by reference.
+  Value c;
+  call("TEST_FORWARD", "TEST_SPLIT", byRef(c));
+  EXPECT_EQ(c.asString(), "head");
+}
