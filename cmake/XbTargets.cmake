@@ -1,6 +1,11 @@
 # Shared helpers for the project's targets.
 
 set(XB_WARNINGS -Wall -Wextra)
+# GCC 12 reports -Wrestrict on std::string assignments inlined at -O2 that
+# cannot overlap (GCC bug 105651); the false reports would bury real ones.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND XB_WARNINGS -Wno-restrict)
+endif()
 
 # Libraries register their functions and classes from static initialisers,
 # so executables take every object of them (WHOLE_ARCHIVE), not only the

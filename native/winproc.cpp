@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "native/libmessages.h"
 #include "native/native.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
@@ -139,7 +140,8 @@ Value rootHandleEvent(HBObject& self, const Value& nMsg, const Value& wParam, co
     case WM_HSCROLL: return event(self, "HScroll", wParam, lParam);
     case WM_VSCROLL: return event(self, "VScroll", wParam, lParam);
     case WM_INITMENUPOPUP: return event(self, "InitMenuPopup", wParam, loL, hiL.asInt() != 0);
-    case WM_MENUSELECT: return event(self, "MenuSelect", Value(w & 0xFFFF), hiL, lParam);
+    // The menu flags are wParam's high word (0xFFFF with no menu: the menu closed).
+    case WM_MENUSELECT: return event(self, "MenuSelect", Value(w & 0xFFFF), Value((w >> 16) & 0xFFFF), lParam);
     case WM_MENUCHAR: return event(self, "MenuChar", Value(w & 0xFFFF), hiL, lParam);
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -161,11 +163,11 @@ Value rootHandleEvent(HBObject& self, const Value& nMsg, const Value& wParam, co
     case WM_DDE_TERMINATE: return event(self, "DdeTerminate", wParam);
     case WM_DDE_ACK: return event(self, "DdeAck", wParam, lParam);
     case WM_DDE_EXECUTE: return event(self, "DdeExecute", wParam, lParam);
-    case 0x0808: return event(self, "DrawItem", wParam, lParam);  // owner draw reflected to the control
-    case 0x080D: return event(self, "HelpF1");                    // F1 pressed in a menu
-    case 0x080F: return event(self, "DropOver", loL, hiL, lParam);  // drop over
-    case 0x0811: return event(self, "AsyncSelect", wParam, lParam); // socket event
-    case 0x0813: return event(self, "TaskBar", wParam, lParam);     // task-bar event
+    case WM_QX_DRAWITEM: return event(self, "DrawItem", wParam, lParam);
+    case WM_QX_MENUHELP: return event(self, "HelpF1");
+    case WM_QX_DROPOVER: return event(self, "DropOver", loL, hiL, lParam);
+    case WM_QX_SOCKET: return event(self, "AsyncSelect", wParam, lParam);
+    case WM_QX_TASKBAR: return event(self, "TaskBar", wParam, lParam);
     default: return Value();
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/ascii.h"
 #include "runtime/date.h"
 #include "runtime/set.h"
 
@@ -9,9 +10,8 @@ namespace xb {
 
 namespace {
 
-char lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool isDateLetter(char c) noexcept {
-  c = lower(c);
+  c = lowerChar(c);
   return c == 'y' || c == 'm' || c == 'd';
 }
 
@@ -26,14 +26,14 @@ void putDigits(std::string& out, int value, int count) {
 template <class F>
 void forEachField(std::string_view format, F&& f) {
   for (size_t i = 0; i < format.size();) {
-    char c = lower(format[i]);
+    char c = lowerChar(format[i]);
     if (!isDateLetter(c)) {
       f('\0', 0, format[i]);
       ++i;
       continue;
     }
     size_t j = i;
-    while (j < format.size() && lower(format[j]) == c) ++j;
+    while (j < format.size() && lowerChar(format[j]) == c) ++j;
     f(c, (c == 'y' && j - i >= 4) ? 4 : 2, '\0');
     i = j;
   }
@@ -62,16 +62,16 @@ int32_t dateFromText(std::string_view text, std::string_view format, int epoch) 
   char order[3];
   int n = 0;
   for (char c : format) {
-    c = lower(c);
+    c = lowerChar(c);
     if (n < 3 && isDateLetter(c) && std::find(order, order + n, c) == order + n) order[n++] = c;
   }
   if (n < 3) return 0;
   int year = 0, month = 0, day = 0;
   size_t i = 0;
   for (char field : order) {
-    while (i < text.size() && !(text[i] >= '0' && text[i] <= '9')) ++i;
+    while (i < text.size() && !isDigitChar(text[i])) ++i;
     int64_t v = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    while (i < text.size() && isDigitChar(text[i])) {
       if (v < 100000000) v = v * 10 + (text[i] - '0');
       ++i;
     }
@@ -118,12 +118,12 @@ bool setCentury(bool on) {
   const std::string& format = setDateFormat();
   std::string out;
   for (size_t i = 0; i < format.size();) {
-    if (lower(format[i]) != 'y') {
+    if (lowerChar(format[i]) != 'y') {
       out += format[i++];
       continue;
     }
     size_t j = i;
-    while (j < format.size() && lower(format[j]) == 'y') ++j;
+    while (j < format.size() && lowerChar(format[j]) == 'y') ++j;
     out.append(on ? 4 : 2, format[i]);
     i = j;
   }

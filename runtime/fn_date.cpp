@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "runtime/argerror.h"
+#include "runtime/ascii.h"
 #include "runtime/date.h"
 #include "runtime/datetext.h"
 #include "runtime/functions.h"
@@ -68,7 +69,7 @@ XB_FUNC(STOD) {
   if (s.size() < 8) return Value::date(0);
   int v[8];
   for (int i = 0; i < 8; ++i) {
-    if (s[static_cast<size_t>(i)] < '0' || s[static_cast<size_t>(i)] > '9') return Value::date(0);
+    if (!isDigitChar(s[static_cast<size_t>(i)])) return Value::date(0);
     v[i] = s[static_cast<size_t>(i)] - '0';
   }
   return Value::date(julianFromYMD(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]));

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <set>
 
+#include "runtime/ascii.h"
 #include "runtime/date.h"
 #include "runtime/functions.h"
 #include "runtime/os.h"
@@ -43,15 +44,13 @@ Value opened(os::Handle h) {
   return static_cast<int64_t>(h);
 }
 
-char lowerAscii(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // A file-name pattern with * and ?, compared without regard to case as the
 // target system does; "*.*" matches every name.
 bool wildMatch(std::string_view pat, std::string_view name) {
   if (pat == "*.*") pat = "*";
   size_t p = 0, n = 0, star = std::string_view::npos, mark = 0;
   while (n < name.size()) {
-    if (p < pat.size() && (pat[p] == '?' || lowerAscii(pat[p]) == lowerAscii(name[n]))) {
+    if (p < pat.size() && (pat[p] == '?' || lowerChar(pat[p]) == lowerChar(name[n]))) {
       ++p;
       ++n;
     } else if (p < pat.size() && pat[p] == '*') {

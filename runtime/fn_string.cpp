@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runtime/argerror.h"
+#include "runtime/ascii.h"
 #include "runtime/datetext.h"
 #include "runtime/functions.h"
 #include "runtime/numtext.h"
@@ -59,22 +60,20 @@ Value pad(Args& args, Pad where) {
   return Value(s);
 }
 
-char upperAscii(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char lowerAscii(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
 XB_FUNC(UPPER) {
   if (!args[1].isString()) return argError(args, 1102, "UPPER");
   std::string s = args.cs(1);
-  std::transform(s.begin(), s.end(), s.begin(), upperAscii);
+  std::transform(s.begin(), s.end(), s.begin(), upperChar);
   return Value(std::move(s));
 }
 
 XB_FUNC(LOWER) {
   if (!args[1].isString()) return argError(args, 1103, "LOWER");
   std::string s = args.cs(1);
-  std::transform(s.begin(), s.end(), s.begin(), lowerAscii);
+  std::transform(s.begin(), s.end(), s.begin(), lowerChar);
   return Value(std::move(s));
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/ascii.h"
 #include "runtime/block.h"
 #include "runtime/datetext.h"
 #include "runtime/functions.h"
@@ -57,10 +58,6 @@ XB_CLASS(Get, HBObject) {
 }
 
 namespace {
-
-bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
-bool isAlpha(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char upperAscii(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 char kindOf(const Value& v) {
   switch (v.type()) {
@@ -304,7 +301,7 @@ Value Get::unTransform() {
       } else {
         for (size_t p = 1; p <= b.size(); ++p) {
           char c = b[p - 1];
-          if (isEditable(p) && isDigit(c)) break;
+          if (isEditable(p) && isDigitChar(c)) break;
           if ((c == '-' || c == '(') && (p > mask_.size() || mask_[p - 1] != c)) {
             minus = true;
             break;
@@ -319,7 +316,7 @@ Value Get::unTransform() {
           decimals = true;
         } else if (isEditable(p)) {
           char c = b[p - 1];
-          if (isDigit(c))
+          if (isDigitChar(c))
             text += c;
           else if (decimals && c == ' ')
             text += '0';
@@ -542,39 +539,39 @@ char Get::input(char c) {
         ToDecPos();
         return 0;
       }
-      if (!isDigit(c) && c != '+' && c != '-') return 0;
+      if (!isDigitChar(c) && c != '+' && c != '-') return 0;
       break;
     case 'D':
-      if (!isDigit(c)) return 0;
+      if (!isDigitChar(c)) return 0;
       break;
     case 'L': {
-      char u = upperAscii(c);
+      char u = upperChar(c);
       if (u != 'Y' && u != 'N' && u != 'T' && u != 'F') return 0;
       break;
     }
     default: break;
   }
-  if (pic_.has('!')) c = upperAscii(c);
+  if (pic_.has('!')) c = upperChar(c);
   size_t p = position();
   char m = p >= 1 && p <= mask_.size() ? mask_[p - 1] : 'X';
   switch (m) {
-    case 'A': return isAlpha(c) ? c : 0;
-    case 'N': return (isAlpha(c) || isDigit(c)) ? c : 0;
-    case '9': return (isDigit(c) || (kind_ == 'N' && (c == '+' || c == '-'))) ? c : 0;
+    case 'A': return isAlphaChar(c) ? c : 0;
+    case 'N': return (isAlphaChar(c) || isDigitChar(c)) ? c : 0;
+    case '9': return (isDigitChar(c) || (kind_ == 'N' && (c == '+' || c == '-'))) ? c : 0;
     case '#':
       if (kind_ == 'L') return c;
-      return (isDigit(c) || c == ' ' || c == '.' || c == '+' || c == '-') ? c : 0;
+      return (isDigitChar(c) || c == ' ' || c == '.' || c == '+' || c == '-') ? c : 0;
     case 'L': {
-      char u = upperAscii(c);
+      char u = upperChar(c);
       return (u == 'Y' || u == 'N' || u == 'T' || u == 'F') ? c : 0;
     }
     case 'Y': {
-      char u = upperAscii(c);
+      char u = upperChar(c);
       return (u == 'Y' || u == 'N') ? u : 0;
     }
-    case '!': return upperAscii(c);
+    case '!': return upperChar(c);
     case '$':
-    case '*': return (isDigit(c) || c == '-') ? c : 0;
+    case '*': return (isDigitChar(c) || c == '-') ? c : 0;
     default: return c;
   }
 }

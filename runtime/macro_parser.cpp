@@ -197,7 +197,7 @@ private:
   }
   std::string ident() {
     if (!at(T::Ident)) throw SyntaxError{};
-    return toks_[pos_++].text;
+    return std::move(toks_[pos_++].text);  // each token is read once
   }
 
   NodePtr expr() {
@@ -387,7 +387,7 @@ private:
         }
         return literal(std::move(v));
       }
-      case T::Str: return literal(Value(toks_[pos_++].text));
+      case T::Str: return literal(Value(std::move(toks_[pos_++].text)));
       case T::True: ++pos_; return literal(Value(true));
       case T::False: ++pos_; return literal(Value(false));
       case T::LParen: {
@@ -424,7 +424,7 @@ private:
   }
 
   NodePtr name() {
-    std::string n = toks_[pos_++].text;
+    const std::string n = toks_[pos_++].text;
     if (accept(T::Arrow)) {
       if (n == "M" || n == "MEMVAR") return memvar(ident());
       if (n == "FIELD") return field(Value(), ident());

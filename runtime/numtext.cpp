@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/ascii.h"
+
 namespace xb {
 
 namespace {
@@ -113,16 +115,16 @@ Value valOf(std::string_view text) {
     sign = true;
     ++i;
   }
-  auto isDigit = [&](size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+  auto digitAt = [&](size_t k) { return k < text.size() && isDigitChar(text[k]); };
   size_t intStart = i;
-  while (isDigit(i)) ++i;
+  while (digitAt(i)) ++i;
   size_t intDigits = i - intStart;
   bool point = false;
   size_t fracStart = i, fracEnd = i;
-  if (i < text.size() && text[i] == '.' && (intDigits > 0 || isDigit(i + 1))) {
+  if (i < text.size() && text[i] == '.' && (intDigits > 0 || digitAt(i + 1))) {
     point = true;
     fracStart = ++i;
-    while (isDigit(i)) ++i;
+    while (digitAt(i)) ++i;
     fracEnd = i;
   }
   if (intDigits == 0 && !point) return Value::integer(0, len > 0 ? len : 10);

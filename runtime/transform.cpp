@@ -1,8 +1,11 @@
 #include "runtime/transform.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "runtime/argerror.h"
+#include "runtime/ascii.h"
 #include "runtime/datetext.h"
 #include "runtime/functions.h"
 #include "runtime/numtext.h"
@@ -12,8 +15,6 @@ namespace xb {
 
 namespace {
 
-char upperAscii(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
 void leftJustify(std::string& s) {
   size_t n = s.find_first_not_of(' ');
@@ -25,7 +26,7 @@ void leftJustify(std::string& s) {
 
 char textChar(char place, char c) noexcept {
   switch (place) {
-    case '!': return upperAscii(c);
+    case '!': return upperChar(c);
     case 'Y': return (c == 'Y' || c == 'y' || c == 'T' || c == 't') ? 'Y' : 'N';
     default: return c;
   }
@@ -47,7 +48,7 @@ std::string transformText(const std::string& s, const Picture& p) {
     for (size_t i = 0; i < n; ++i) out += isTextPlace(mask[i]) ? textChar(mask[i], s[i]) : mask[i];
   }
   if (p.has('!'))
-    for (char& c : out) c = upperAscii(c);
+    for (char& c : out) c = upperChar(c);
   if (p.has('B')) leftJustify(out);
   if (p.has('Z')) out.assign(out.size(), ' ');
   if (p.scrollWidth > 0 && out.size() > static_cast<size_t>(p.scrollWidth)) out.resize(static_cast<size_t>(p.scrollWidth));
@@ -97,7 +98,7 @@ std::string mergeNumber(const Value& n, const std::string& mask) {
       out += '.';
     } else if (c == ',') {
       char prev = out.empty() ? ' ' : out.back();
-      if (isDigit(prev)) {
+      if (isDigitChar(prev)) {
         out += ',';
       } else if (prev == '-') {  // the sign stays beside the digits
         out.back() = ' ';
@@ -123,6 +124,8 @@ std::string transformNumber(const Value& v, const Picture& p) {
   if (!mask.empty())
     out = mergeNumber(n, mask);
   else if (setFixed() && n.isIntegral())
+    // Under SET FIXED an integer shown without a template takes the room of
+    // the fixed decimals twice over (12 is 16 wide with two decimals).
     out = numberText(n, n.width() + 2 * (setDecimals() + 1), 0);
   else
     out = numberText(n);
@@ -135,7 +138,7 @@ std::string transformNumber(const Value& v, const Picture& p) {
     if (first == 0 || first == std::string::npos) {
       // No room for the parenthesis: the number does not fit.
       for (char& c : out)
-        if (isDigit(c)) c = '*';
+        if (isDigitChar(c)) c = '*';
       if (out.empty()) out = " ";
       out[0] = '(';
     } else {
@@ -145,12 +148,12 @@ std::string transformNumber(const Value& v, const Picture& p) {
   }
   if (p.has('Z') && v.asDouble() == 0) out.assign(out.size(), ' ');
   if (p.has('B')) leftJustify(out);
-  if (p.has('L') || p.has('0'))
-    for (char& c : out) {
-      if (c != ' ') break;
-      c = '0';
-    }
-  if (p.has('C') && !negative && v.asDouble() > 0) out += " CR";
+  if (p.has('L') || p.has('0')) {
+    size_t lead = 0;
+    for (; lead < out.size() && out[lead] == ' '; ++lead) out[lead] = '0';
+    if (lead > 0 && lead < out.size() && out[lead] == '-') std::swap(out[0], out[lead]);  // the sign goes first: -005
+  }
+  if (p.has('C') && v.asDouble() > 0) out += " CR";
   if (p.has('X') && negative) out += " DB";
   return out;
 }
@@ -182,10 +185,10 @@ Picture parsePicture(std::string_view picture) {
   }
   size_t i = 1;
   for (; i < picture.size() && picture[i] != ' '; ++i) {
-    char c = upperAscii(picture[i]);
+    char c = upperChar(picture[i]);
     if (c == 'S') {
       int n = 0;
-      while (i + 1 < picture.size() && isDigit(picture[i + 1]) && n < 100000) n = n * 10 + (picture[++i] - '0');
+      while (i + 1 < picture.size() && isDigitChar(picture[i + 1]) && n < 100000) n = n * 10 + (picture[++i] - '0');
       p.scrollWidth = n;
     }
     p.functions += c;

@@ -403,7 +403,7 @@ void keyBytes(const KeySpec& s, const Value& v, std::string& out, const std::str
       rdd::dateToText(v.asDate(), out.data());
       break;
     default:
-      out.assign(v.asLogical() ? "T" : "F");
+      out.assign(1, v.asLogical() ? 'T' : 'F');
   }
 }
 
@@ -439,7 +439,7 @@ std::string seekKey(const rdd::NtxIndex& index, const Value& v) {
       rdd::dateToText(v.asDate(), k.data());
       break;
     case 'L':
-      k = v.asLogical() ? "T" : "F";
+      k.assign(1, v.asLogical() ? 'T' : 'F');
       break;
     default:
       k = v.asString();

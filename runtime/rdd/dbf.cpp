@@ -304,11 +304,6 @@ void DbfFile::flush() {
   if (headerDirty_) writeHeaderCount();
 }
 
-void DbfFile::commit() {
-  flush();
-  if (!readOnly_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write to the disk");
-}
-
 bool DbfFile::lockRecord(std::uint32_t recno) {
   if (!shared_) return true;
   if (os::lock(file_.get(), kDbfLockBase + recno, 1)) return true;

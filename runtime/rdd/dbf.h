@@ -69,8 +69,6 @@ public:
   int fieldIndex(std::string_view name) const;  // -1 when absent; case-insensitive
   std::uint16_t recordLength() const { return recLen_; }
   std::uint16_t headerLength() const { return hdrLen_; }
-  // The last-update date bytes of the header (YY-1900, MM, DD).
-  const std::uint8_t* lastUpdate() const { return lastUpdate_; }
 
   // The record count. In shared use, refresh() reads it again from the
   // header first.
@@ -88,8 +86,6 @@ public:
   std::uint32_t append(const std::uint8_t* buf);
   // Writes what is gathered and the header.
   void flush();
-  // flush, then to the disk.
-  void commit();
 
   // Locks, at the runtime's offsets. False with the OS code on conflict.
   bool lockRecord(std::uint32_t recno);

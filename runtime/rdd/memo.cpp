@@ -241,8 +241,4 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view data) {
   return block;
 }
 
-void MemoFile::commit() {
-  if (!readOnly_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write to the disk");
-}
-
 }  // namespace xb::rdd

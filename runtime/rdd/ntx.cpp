@@ -51,8 +51,8 @@ void pageCapacity(int keySize, std::uint16_t& maxItems, std::uint16_t& half) {
 class Builder {
 public:
   Builder(os::Handle h, const std::string& path, int keySize, std::uint16_t maxItems, std::uint16_t half)
-      : h_(h), path_(path), keySize_(keySize), itemSize_(static_cast<std::uint16_t>(keySize + 8)),
-        max_(maxItems), half_(half) {}
+      : h_(h), path_(path), keySize_(keySize), itemSize_(static_cast<std::uint16_t>(keySize + 8)), max_(maxItems),
+        half_(half) {}
 
   void add(const std::uint8_t* key, std::uint32_t recno) { push(0, key, recno, 0); }
 
@@ -140,25 +140,146 @@ private:
     put16(right, b + n);
   }
 
+  // Pages mostly come in order of their numbers: consecutive ones are
+  // gathered and written together.
   void write(const BPage& p) {
-    if (!os::writeAt(h_, static_cast<std::uint64_t>(p.number) * kNtxPageSize, p.data, kNtxPageSize))
-      raise(EG_WRITE, EDBF_WRITE, path_, "cannot write an index page", os::lastError());
+    if (!run_.empty() && (p.number != runFirst_ + run_.size() / kNtxPageSize || run_.size() >= kRunBytes)) flushRun();
+    if (run_.empty()) runFirst_ = p.number;
+    run_.insert(run_.end(), p.data, p.data + kNtxPageSize);
   }
 
+public:
+  void flushRun() {
+    if (run_.empty()) return;
+    if (!os::writeAt(h_, static_cast<std::uint64_t>(runFirst_) * kNtxPageSize, run_.data(), run_.size()))
+      raise(EG_WRITE, EDBF_WRITE, path_, "cannot write the index", os::lastError());
+    run_.clear();
+  }
+
+private:
+  static constexpr std::size_t kRunBytes = 256 * kNtxPageSize;
   os::Handle h_;
   const std::string& path_;
+  std::vector<std::uint8_t> run_;
+  std::uint32_t runFirst_ = 0;
   int keySize_;
   std::uint16_t itemSize_, max_, half_;
   std::uint32_t next_ = 1;
   std::vector<Level> levels_;
 };
 
+
+// Index order: by key, equal keys by record number (descending indexes
+// turn the key comparison round).
+std::uint64_t bigEndian64(const std::uint8_t* p) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+int compareEntries(const NtxParams& p, const std::uint8_t* a, const std::uint8_t* b) {
+  int c;
+  if (p.keySize >= 8) {
+    std::uint64_t x = bigEndian64(a), y = bigEndian64(b);
+    c = x < y ? -1 : x > y ? 1 : std::memcmp(a + 8, b + 8, static_cast<std::size_t>(p.keySize) - 8);
+  } else {
+    c = std::memcmp(a, b, static_cast<std::size_t>(p.keySize));
+  }
+  if (c != 0) return p.descend ? -c : c;
+  std::uint32_t ra = le32(a + p.keySize), rb = le32(b + p.keySize);
+  return ra < rb ? -1 : ra > rb ? 1 : 0;
+}
+
+// Sorts `entries` (keySize key bytes and a 32-bit record number each, in
+// record order) into index order run by run: runs small enough to stay in
+// the cache, each by a stable radix sort on its first eight key bytes and
+// a sort of the rest where those agree. The runs are merged as the pages
+// are written.
+void sortRuns(const NtxParams& p, std::vector<std::uint8_t>& entries, std::size_t runLen) {
+  const std::size_t ks = static_cast<std::size_t>(p.keySize), es = ks + 4, n = entries.size() / es;
+  struct Item {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+  std::unique_ptr<Item[]> itemsBuf(new Item[std::min(n, runLen) + 1]), otherBuf(new Item[std::min(n, runLen) + 1]);
+  std::vector<std::uint8_t> sorted(std::min(n, runLen) * es);
+  std::uint32_t counts[256];
+  const std::size_t pre = std::min<std::size_t>(8, ks);
+  for (std::size_t first = 0; first < n; first += runLen) {
+    std::size_t m = std::min(runLen, n - first);
+    std::uint8_t* run = entries.data() + first * es;
+    Item* items = itemsBuf.get();
+    Item* other = otherBuf.get();
+    for (std::size_t i = 0; i < m; ++i) {
+      const std::uint8_t* e = run + i * es;
+      std::uint64_t v = 0;
+      for (std::size_t k = 0; k < 8; ++k) v = (v << 8) | (k < pre ? e[k] : 0);
+      items[i] = Item{p.descend ? ~v : v, static_cast<std::uint32_t>(i)};
+    }
+    // Stable passes keep equal keys in record order.
+    for (int shift = 0; shift < 64; shift += 8) {
+      std::fill(std::begin(counts), std::end(counts), 0);
+      for (std::size_t i = 0; i < m; ++i) ++counts[(items[i].prefix >> shift) & 0xFF];
+      if (counts[(items[0].prefix >> shift) & 0xFF] == m) continue;  // one digit everywhere
+      std::uint32_t sum = 0;
+      for (std::uint32_t& c : counts) {
+        std::uint32_t t = c;
+        c = sum;
+        sum += t;
+      }
+      for (std::size_t i = 0; i < m; ++i) other[counts[(items[i].prefix >> shift) & 0xFF]++] = items[i];
+      std::swap(items, other);
+    }
+    if (ks > 8)
+      for (std::size_t i = 0; i < m;) {
+        std::size_t j = i + 1;
+        while (j < m && items[j].prefix == items[i].prefix) ++j;
+        if (j - i > 1)
+          std::stable_sort(items + i, items + j, [&](const Item& x, const Item& y) {
+            int c = std::memcmp(run + x.index * es + 8, run + y.index * es + 8, ks - 8);
+            return (p.descend ? -c : c) < 0;
+          });
+        i = j;
+      }
+    for (std::size_t i = 0; i < m; ++i) std::memcpy(sorted.data() + i * es, run + items[i].index * es, es);
+    std::memcpy(run, sorted.data(), m * es);
+  }
+}
+
+// Visits the entries of sorted runs in index order; a unique index skips
+// an entry whose key equals the one before.
+template <class F>
+void mergeRuns(const NtxParams& p, const std::vector<std::uint8_t>& entries, std::size_t runLen, F&& visit) {
+  const std::size_t ks = static_cast<std::size_t>(p.keySize), es = ks + 4, n = entries.size() / es;
+  const std::uint8_t* base = entries.data();
+  struct Cursor {
+    std::size_t pos, end;
+  };
+  std::vector<Cursor> heap;
+  for (std::size_t first = 0; first < n; first += runLen) heap.push_back({first, std::min(n, first + runLen)});
+  auto after = [&](const Cursor& a, const Cursor& b) { return compareEntries(p, base + a.pos * es, base + b.pos * es) > 0; };
+  std::make_heap(heap.begin(), heap.end(), after);
+  const std::uint8_t* previous = nullptr;
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), after);
+    Cursor& c = heap.back();
+    const std::uint8_t* e = base + c.pos * es;
+    if (!(p.unique && previous && std::memcmp(previous, e, ks) == 0)) visit(e);
+    previous = e;
+    if (++c.pos < c.end)
+      std::push_heap(heap.begin(), heap.end(), after);
+    else
+      heap.pop_back();
+  }
+}
+
 }  // namespace
 
 struct NtxIndex::Page {
+  std::uint8_t* data = nullptr;  // kNtxPageSize bytes in a block of pages read together
   std::uint32_t offset = 0;
   bool dirty = false;
-  std::uint8_t data[kNtxPageSize];
+  bool validated = false;
 
   std::uint16_t count() const { return countOf(data); }
   void setCount(unsigned n) { put16(data, n); }
@@ -185,65 +306,21 @@ void NtxIndex::ioError(int genCode, int subCode, const char* what) const {
   raise(genCode, subCode, path_, what, os::lastError());
 }
 
-std::size_t NtxIndex::sortEntries(const NtxParams& p, std::vector<std::uint8_t>& entries) {
-  const std::size_t ks = static_cast<std::size_t>(p.keySize);
-  const std::size_t es = ks + 4;
-  const std::size_t n = entries.size() / es;
-  struct Item {
-    std::uint64_t prefix;
-    std::uint32_t recno;
-    std::uint32_t index;
-  };
-  std::vector<Item> items(n);
-  const std::size_t pre = std::min<std::size_t>(8, ks);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t* e = entries.data() + i * es;
-    std::uint64_t v = 0;
-    for (std::size_t k = 0; k < 8; ++k) v = (v << 8) | (k < pre ? e[k] : 0);
-    items[i] = Item{p.descend ? ~v : v, le32(e + ks), static_cast<std::uint32_t>(i)};
-  }
-  const bool desc = p.descend;
-  const std::uint8_t* base = entries.data();
-  auto rest = [&](const Item& a, const Item& b) {
-    if (ks <= 8) return 0;
-    int c = std::memcmp(base + a.index * es + 8, base + b.index * es + 8, ks - 8);
-    return desc ? -c : c;
-  };
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    int c = rest(a, b);
-    if (c != 0) return c < 0;
-    return a.recno < b.recno;
-  });
-  std::vector<std::uint8_t> sorted(entries.size());
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p.unique && i > 0 && items[i].prefix == items[i - 1].prefix && rest(items[i], items[i - 1]) == 0) continue;
-    std::memcpy(sorted.data() + kept * es, base + items[i].index * es, es);
-    ++kept;
-  }
-  sorted.resize(kept * es);
-  entries.swap(sorted);
-  return kept;
-}
-
 void NtxIndex::build(const std::string& path, const NtxParams& p, std::vector<std::uint8_t>& entries) {
   if (p.keySize < 1 || p.keySize > kNtxMaxKeySize)
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key must be 1 to 256 bytes long");
   if (p.keyExpr.size() > kNtxMaxExprLen || p.forExpr.size() > kNtxMaxExprLen)
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key or FOR expression is longer than 255 characters");
-  std::size_t n = sortEntries(p, entries);
+  constexpr std::size_t kRunLen = 65536;
+  sortRuns(p, entries, kRunLen);
   std::uint16_t maxItems, half;
   pageCapacity(p.keySize, maxItems, half);
   os::File file(os::create(path, os::FO_READWRITE | os::FO_EXCLUSIVE));
   if (!file.valid()) raise(EG_CREATE, EDBF_CREATE_INDEX, path, {}, os::lastError(), true, true);
   Builder b(file.get(), path, p.keySize, maxItems, half);
-  const std::size_t es = static_cast<std::size_t>(p.keySize) + 4;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t* e = entries.data() + i * es;
-    b.add(e, le32(e + p.keySize));
-  }
+  mergeRuns(p, entries, kRunLen, [&](const std::uint8_t* e) { b.add(e, le32(e + p.keySize)); });
   std::uint32_t root = b.finish();
+  b.flushRun();
   std::uint8_t h[kNtxPageSize] = {};
   put16(h, p.forExpr.empty() ? 6 : 7);
   put16(h + 2, 1);
@@ -321,29 +398,55 @@ void NtxIndex::loadHeader(const std::uint8_t* h, std::uint64_t fileSize) {
   fileSize_ = fileSize;
 }
 
+NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
+  std::size_t n = offset / kNtxPageSize;
+  return n < pages_.size() ? pages_[n] : nullptr;
+}
+
 NtxIndex::Page& NtxIndex::page(std::uint32_t offset) {
-  auto it = pages_.find(offset);
-  if (it != pages_.end()) return *it->second;
   if (offset < kNtxPageSize || offset % kNtxPageSize != 0 || offset + static_cast<std::uint64_t>(kNtxPageSize) > fileSize_)
     damaged("a page link points outside the index");
-  auto p = std::make_unique<Page>();
-  p->offset = offset;
-  if (os::readAt(file_.get(), offset, p->data, kNtxPageSize) != static_cast<std::int64_t>(kNtxPageSize))
-    ioError(EG_READ, EDBF_READ, "cannot read an index page");
-  if (p->count() > maxItems_) damaged("an index page holds more keys than a page can");
+  Page* p = cachedPage(offset);
+  if (!p) {
+    // A page and the uncached ones after it, in one read.
+    constexpr std::size_t kRun = 64;
+    std::size_t n = offset / kNtxPageSize, last = static_cast<std::size_t>(fileSize_ / kNtxPageSize);
+    std::size_t count = 1;
+    while (count < kRun && n + count < last && (n + count >= pages_.size() || !pages_[n + count])) ++count;
+    std::size_t bytes = count * kNtxPageSize;
+    std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[bytes]);
+    if (os::readAt(file_.get(), offset, data.get(), bytes) != static_cast<std::int64_t>(bytes))
+      ioError(EG_READ, EDBF_READ, "cannot read an index page");
+    std::unique_ptr<Page[]> block(new Page[count]);
+    if (pages_.size() < n + count) pages_.resize(n + count, nullptr);
+    for (std::size_t i = 0; i < count; ++i) {
+      block[i].offset = static_cast<std::uint32_t>((n + i) * kNtxPageSize);
+      block[i].data = data.get() + i * kNtxPageSize;
+      pages_[n + i] = &block[i];
+    }
+    cached_ += count;
+    blocks_.push_back(std::move(block));
+    data_.push_back(std::move(data));
+    p = pages_[n];
+  }
+  if (!p->validated) validate(*p);
+  return *p;
+}
+
+// Checks a page read from the file before anything uses it.
+void NtxIndex::validate(Page& p) {
+  if (p.count() > maxItems_) damaged("an index page holds more keys than a page can");
   std::uint16_t slots[kNtxPageSize / 2];
   const unsigned n = maxItems_ + 1u;
   for (unsigned i = 0; i < n; ++i) {
-    slots[i] = p->slot(i);
+    slots[i] = p.slot(i);
     if (slots[i] < firstItem(maxItems_) || slots[i] + itemSize_ > kNtxPageSize)
       damaged("an index page has an item outside the page");
   }
   std::sort(slots, slots + n);
   for (unsigned i = 1; i < n; ++i)
     if (slots[i] - slots[i - 1] < itemSize_) damaged("an index page has overlapping items");
-  Page& ref = *p;
-  pages_.emplace(offset, std::move(p));
-  return ref;
+  p.validated = true;
 }
 
 void NtxIndex::lockRead() {
@@ -396,6 +499,9 @@ void NtxIndex::checkVersion() {
 
 void NtxIndex::dropCache() {
   pages_.clear();
+  blocks_.clear();
+  data_.clear();
+  cached_ = 0;
   counts_.clear();
   ++generation_;
 }
@@ -418,23 +524,17 @@ void NtxIndex::writeHeader() {
 
 void NtxIndex::flush() {
   if (readOnly_) return;
-  std::vector<std::uint32_t> dirty;
-  for (auto& [off, p] : pages_)
-    if (p->dirty) dirty.push_back(off);
-  if (dirty.empty() && !headerDirty_) return;
-  std::sort(dirty.begin(), dirty.end());
-  for (std::uint32_t off : dirty) {
-    Page& p = *pages_[off];
-    if (!os::writeAt(file_.get(), off, p.data, kNtxPageSize)) ioError(EG_WRITE, EDBF_WRITE, "cannot write an index page");
-    p.dirty = false;
+  bool any = false;
+  for (Page* p : pages_) {
+    if (!p || !p->dirty) continue;
+    if (!os::writeAt(file_.get(), p->offset, p->data, kNtxPageSize))
+      ioError(EG_WRITE, EDBF_WRITE, "cannot write an index page");
+    p->dirty = false;
+    any = true;
   }
-  if (!shared_ && !dirty.empty()) ++version_;
+  if (!any && !headerDirty_) return;
+  if (!shared_ && any) ++version_;
   writeHeader();
-}
-
-void NtxIndex::commit() {
-  flush();
-  if (!readOnly_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write to the disk");
 }
 
 std::uint32_t NtxIndex::allocPage() {
@@ -453,11 +553,18 @@ std::uint32_t NtxIndex::allocPage() {
     if (fileSize_ + kNtxPageSize > 0xFFFFFFFFull) raise(EG_LIMIT, EDBF_LIMITEXCEEDED, path_, "the index is full");
     off = static_cast<std::uint32_t>(fileSize_);
     fileSize_ += kNtxPageSize;
-    auto p = std::make_unique<Page>();
-    p->offset = off;
-    initPage(p->data, maxItems_, itemSize_);
-    p->dirty = true;
-    pages_.emplace(off, std::move(p));
+    auto block = std::make_unique<Page[]>(1);
+    data_.push_back(std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kNtxPageSize]));
+    block[0].data = data_.back().get();
+    block[0].offset = off;
+    initPage(block[0].data, maxItems_, itemSize_);
+    block[0].dirty = true;
+    block[0].validated = true;
+    std::size_t n = off / kNtxPageSize;
+    if (pages_.size() <= n) pages_.resize(n + 1, nullptr);
+    pages_[n] = &block[0];
+    ++cached_;
+    blocks_.push_back(std::move(block));
   }
   headerDirty_ = true;
   return off;
@@ -540,7 +647,7 @@ bool NtxIndex::settleBackward(NtxCursor& c) {
 }
 
 void NtxIndex::ensureCurrent(NtxCursor& c) {
-  if (!shared_ && pages_.size() > kMaxCachedPages) {
+  if (!shared_ && cached_ > kMaxCachedPages) {
     flush();
     dropCache();
   }

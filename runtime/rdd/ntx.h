@@ -57,9 +57,6 @@ public:
   // For a unique index the caller has kept one entry per key.
   static void build(const std::string& path, const NtxParams& params, std::vector<std::uint8_t>& entries);
   static std::unique_ptr<NtxIndex> open(const std::string& path, bool shared, bool readOnly);
-  // Sorts entries in place into index order; a unique index keeps the
-  // first record of each key. Answers the number of entries kept.
-  static std::size_t sortEntries(const NtxParams& params, std::vector<std::uint8_t>& entries);
 
   ~NtxIndex();
   NtxIndex(const NtxIndex&) = delete;
@@ -102,7 +99,6 @@ public:
   bool remove(std::string_view key, std::uint32_t recno);
 
   void flush();
-  void commit();
 
 private:
   struct Page;
@@ -114,6 +110,8 @@ private:
 
   NtxIndex() = default;
   Page& page(std::uint32_t offset);
+  Page* cachedPage(std::uint32_t offset) const;
+  void validate(Page& p);
   void loadHeader(const std::uint8_t* h, std::uint64_t fileSize);
   void checkVersion();
   void dropCache();
@@ -154,7 +152,11 @@ private:
   std::uint16_t half_ = 0;
   std::uint64_t fileSize_ = 0;
 
-  std::unordered_map<std::uint32_t, std::unique_ptr<Page>> pages_;
+  // Cached pages by page number; read in runs of consecutive pages.
+  std::vector<Page*> pages_;
+  std::vector<std::unique_ptr<Page[]>> blocks_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> data_;
+  std::size_t cached_ = 0;
   std::unordered_map<std::uint32_t, std::uint32_t> counts_;  // keys under a page, while unchanged
   std::uint64_t generation_ = 1;
   bool headerDirty_ = false;

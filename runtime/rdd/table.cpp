@@ -480,19 +480,6 @@ void Table::flushRecord() {
   }
 }
 
-void Table::flush() {
-  flushRecord();
-  for (auto& o : orders_) o->index->flush();
-  file_->flush();
-}
-
-void Table::commit() {
-  flushRecord();
-  for (auto& o : orders_) o->index->commit();
-  file_->commit();
-  if (memo_) memo_->commit();
-}
-
 bool Table::isLocked(std::uint32_t recno) const {
   return !file_->shared() || fileLocked_ || std::find(locks_.begin(), locks_.end(), recno) != locks_.end();
 }
@@ -555,11 +542,9 @@ void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uin
       k.clear();
       o.key(k);
       fit(k, params.keySize);
-      std::size_t at = entries.size();
-      entries.resize(at + es);
-      std::memcpy(entries.data() + at, k.data(), static_cast<std::size_t>(params.keySize));
       std::uint32_t r = recno_;
-      for (int b = 0; b < 4; ++b) entries[at + params.keySize + b] = static_cast<std::uint8_t>(r >> (8 * b));
+      for (int b = 0; b < 4; ++b) k.push_back(static_cast<char>(r >> (8 * b)));
+      entries.insert(entries.end(), k.begin(), k.end());
     }
   }
   loaded_ = false;

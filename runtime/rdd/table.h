@@ -63,7 +63,6 @@ public:
   bool bof() const { return bof_; }
   bool eof() const { return eof_; }
   bool found() const { return found_; }
-  void setFound(bool f) { found_ = f; }
   std::uint32_t lastRec();
 
   // Visible records: a filter over the current record (the deleted
@@ -91,8 +90,6 @@ public:
   void append(bool releaseLocks = true);
   // Writes the current record when it changed, and its keys.
   void flushRecord();
-  void flush();
-  void commit();
 
   // Locks; in exclusive use they always succeed.
   bool lockRecord(std::uint32_t recno);
@@ -100,7 +97,6 @@ public:
   bool lockFile();
   void unlockAll();
   bool isLocked(std::uint32_t recno) const;
-  bool fileLocked() const { return fileLocked_; }
   const std::vector<std::uint32_t>& lockedRecords() const { return locks_; }
 
   // Orders, numbered from 1; 0 is the natural order.

@@ -1,5 +1,7 @@
 #include "source/classes/brush.h"
 
+#include <windows.h>
+
 #include <array>
 #include <string>
 
@@ -38,10 +40,9 @@ struct StockBrush {
   int object;
 };
 constexpr StockBrush kStockBrushes[] = {
-    {0xFFFFFF, 0 /* WHITE_BRUSH */}, {0x000000, 4 /* BLACK_BRUSH */}, {0xC0C0C0, 1 /* LTGRAY_BRUSH */},
-    {0x808080, 2 /* GRAY_BRUSH */},  {0x404040, 3 /* DKGRAY_BRUSH */},
+    {0xFFFFFF, WHITE_BRUSH}, {0x000000, BLACK_BRUSH}, {0xC0C0C0, LTGRAY_BRUSH},
+    {0x808080, GRAY_BRUSH},  {0x404040, DKGRAY_BRUSH},
 };
-constexpr int kNullBrush = 5;
 
 constexpr std::array<const char*, 4> kPatternStyles = {"BORLAND", "BRICKS", "TILED", "TABS"};
 constexpr std::array<const char*, 6> kHatchStyles = {"HORIZONTAL", "VERTICAL", "FDIAGONAL",
@@ -118,7 +119,7 @@ void TBrush::make() {
   }
   const std::string& style = cStyle.asString();
   if (style == "NULL") {
-    hBrush = call("GETSTOCKOBJECT", kNullBrush);
+    hBrush = call("GETSTOCKOBJECT", NULL_BRUSH);
     lSystem = true;
   } else if (const int pattern = styleIndex(kPatternStyles, style)) {
     patternFrom(call("QXBRUSHES", pattern));

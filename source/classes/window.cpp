@@ -2,13 +2,18 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <dde.h>
+#include <commctrl.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "native/geometry.h"
+#include "native/libmessages.h"
 #include "native/loop.h"
 #include "native/native.h"
 #include "native/winproc.h"
@@ -17,6 +22,7 @@
 #include "runtime/error.h"
 #include "runtime/functions.h"
 #include "source/classes/rect.h"
+#include "source/classes/timer.h"
 
 namespace xb {
 
@@ -146,64 +152,148 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::New>("New")
       .method<&TWindow::Activate>("Activate")
       .method<&TWindow::AddControl>("AddControl")
+      .method<&TWindow::AsyncSelect>("AsyncSelect")
+      .method<&TWindow::BeginPaint>("BeginPaint")
+      .method<&TWindow::Box>("Box")
       .method<&TWindow::Center>("Center")
+      .method<&TWindow::CheckToolTip>("CheckToolTip")
       .method<&TWindow::ChildLevel>("ChildLevel")
       .virtualMethod("Close")
+      .method<&TWindow::Command>("Command")
+      .method<&TWindow::CommNotify>("CommNotify")
+      .method<&TWindow::Circle>("Circle")
       .method<&TWindow::CoorsUpdate>("CoorsUpdate")
+      .method<&TWindow::Copy>("Copy")
       .method<&TWindow::Create>("Create")
+      .method<&TWindow::CtlColor>("CtlColor")
       .accessAssign<&TWindow::cTitle>("cTitle")
+      .method<&TWindow::Cut>("Cut")
+      .method<&TWindow::DdeInitiate>("DdeInitiate")
+      .method<&TWindow::DdeExecute>("DdeExecute")
+      .method<&TWindow::Delete>("Delete")
+      .method<&TWindow::DestroyToolTip>("DestroyToolTip")
       .method<&TWindow::Disable>("Disable")
+      .method<&TWindow::DispBegin>("DispBegin")
+      .method<&TWindow::DispEnd>("DispEnd")
+      .method<&TWindow::DropFiles>("DropFiles")
+      .method<&TWindow::DropOver>("DropOver")
       .method<&TWindow::Enable>("Enable")
       .method<&TWindow::End>("End")
+      .method<&TWindow::EndPaint>("EndPaint")
+      .method<&TWindow::EraseBkGnd>("EraseBkGnd")
       .method<&TWindow::Event>("Event")
       .method<&TWindow::EveCount>("EveCount")
+      .method<&TWindow::Find>("Find")
+      .method<&TWindow::FindNext>("FindNext")
+      .method<&TWindow::FirstActiveCtrl>("FirstActiveCtrl")
+      .method<&TWindow::FloodFill>("FloodFill")
+      .method<&TWindow::nGetChrHeight>("nGetChrHeight")
       .method<&TWindow::GetCliRect>("GetCliRect")
       .method<&TWindow::GetFont>("GetFont")
       .method<&TWindow::GetRect>("GetRect")
+      .method<&TWindow::GetDC>("GetDC")
       .virtualMethod("GetDlgCode")
+      .method<&TWindow::GetMinMaxInfo>("GetMinMaxInfo")
+      .method<&TWindow::GetWidth>("GetWidth")
       .method<&TWindow::GetText>("GetText")
+      .method<&TWindow::GoNextCtrl>("GoNextCtrl")
+      .method<&TWindow::GoPrevCtrl>("GoPrevCtrl")
+      .method<&TWindow::GotFocus>("GotFocus")
       .method<&TWindow::GoTop>("GoTop")
       .method<&TWindow::HandleEvent>("HandleEvent")
+      .method<&TWindow::HardCopy>("HardCopy")
       .accessAssign<&TWindow::nHeight>("nHeight")
+      .method<&TWindow::Help>("Help")
+      .method<&TWindow::HelpF1>("HelpF1")
+      .method<&TWindow::HelpTopic>("HelpTopic")
       .method<&TWindow::Hide>("Hide")
+      .method<&TWindow::HScroll>("HScroll")
       .method<&TWindow::Iconize>("Iconize")
+      .method<&TWindow::InitMenuPopup>("InitMenuPopup")
       .virtualMethod("Inspect")
+      .method<&TWindow::KeyDown>("KeyDown")
+      .method<&TWindow::KeyChar>("KeyChar")
+      .method<&TWindow::KillFocus>("KillFocus")
+      .method<&TWindow::LastActiveCtrl>("LastActiveCtrl")
+      .method<&TWindow::LButtonDown>("LButtonDown")
+      .method<&TWindow::LButtonUp>("LButtonUp")
+      .method<&TWindow::LDblClick>("LDblClick")
+      .method<&TWindow::Line>("Line")
       .method<&TWindow::Link>("Link")
+      .method<&TWindow::LostFocus>("LostFocus")
+      .method<&TWindow::MenuChar>("MenuChar")
+      .method<&TWindow::MenuSelect>("MenuSelect")
+      .method<&TWindow::Moved>("Moved")
+      .method<&TWindow::NcActivate>("NcActivate")
+      .method<&TWindow::NcMouseMove>("NcMouseMove")
       .method<&TWindow::lWhen>("lWhen")
       .method<&TWindow::Maximize>("Maximize")
+      .method<&TWindow::MButtonDown>("MButtonDown")
+      .method<&TWindow::MButtonUp>("MButtonUp")
       .method<&TWindow::Minimize>("Minimize")
+      .method<&TWindow::MouseMove>("MouseMove")
+      .method<&TWindow::MouseWheel>("MouseWheel")
       .method<&TWindow::Move>("Move")
       .method<&TWindow::Normal>("Normal")
+      .method<&TWindow::Notify>("Notify")
       .virtualMethod("NcPaint")
       .accessAssign<&TWindow::nWidth>("nWidth")
+      .method<&TWindow::Paint>("Paint")
+      .method<&TWindow::Paste>("Paste")
       .method<&TWindow::PostMsg>("PostMsg")
+      .method<&TWindow::Print>("Print")
       .method<&TWindow::Property>("Property")
       .method<&TWindow::Properties>("Properties")
       .method<&TWindow::PropCount>("PropCount")
+      .method<&TWindow::QueryDragIcon>("QueryDragIcon")
       .method<&TWindow::QueryEndSession>("QueryEndSession")
+      .method<&TWindow::RButtonDown>("RButtonDown")
+      .method<&TWindow::RButtonUp>("RButtonUp")
       .method<&TWindow::Restore>("Restore")
       .method<&TWindow::Destroy>("Destroy")
+      .method<&TWindow::ReDo>("ReDo")
+      .method<&TWindow::ReleaseDC>("ReleaseDC")
       .method<&TWindow::Refresh>("Refresh")
       .method<&TWindow::Register>("Register")
+      .method<&TWindow::ReSize>("ReSize")
+      .method<&TWindow::Replace>("Replace")
+      .method<&TWindow::Say>("Say")
+      .method<&TWindow::SayBitmap>("SayBitmap")
+      .method<&TWindow::SayRect>("SayRect")
       .method<&TWindow::SelColor>("SelColor")
+      .method<&TWindow::SelectAll>("SelectAll")
       .method<&TWindow::SendMsg>("SendMsg")
       .method<&TWindow::SetBounds>("SetBounds")
       .method<&TWindow::SetBrush>("SetBrush")
       .method<&TWindow::SetColor>("SetColor")
       .method<&TWindow::SetCoors>("SetCoors")
+      .method<&TWindow::SetFocus>("SetFocus")
       .method<&TWindow::SelFont>("SelFont")
       .method<&TWindow::SetFont>("SetFont")
       .method<&TWindow::SetIcon>("SetIcon")
       .method<&TWindow::SetMenu>("SetMenu")
+      .method<&TWindow::SetMsg>("SetMsg")
+      .method<&TWindow::SetPixel>("SetPixel")
       .method<&TWindow::SetSize>("SetSize")
       .method<&TWindow::SetText>("SetText")
       .method<&TWindow::Show>("Show")
+      .method<&TWindow::ShowToolTip>("ShowToolTip")
+      .method<&TWindow::SysCommand>("SysCommand")
+      .method<&TWindow::TaskBar>("TaskBar")
+      .inlineMethod("Timer", [](TWindow& self, Args& a) { return timerEvent(a[1], self.hWnd); })
       .method<&TWindow::ToolWindow>("ToolWindow")
+      .method<&TWindow::UnDo>("UnDo")
       .method<&TWindow::UnLink>("UnLink")
+      .method<&TWindow::UnZip>("UnZip")
       .method<&TWindow::ClientEdge>("ClientEdge")
+      .method<&TWindow::Zip>("Zip")
       .method<&TWindow::Update>("Update")
       .method<&TWindow::lValid>("lValid")
-      .method<&TWindow::AEvalWhen>("AEvalWhen");
+      .method<&TWindow::VScroll>("VScroll")
+      .method<&TWindow::nVertRes>("nVertRes")
+      .method<&TWindow::nHorzRes>("nHorzRes")
+      .method<&TWindow::AEvalWhen>("AEvalWhen")
+      .virtualMethod("VbxFireEvent");
 }
 
 namespace {
@@ -382,9 +472,10 @@ Value TWindow::Activate(Args& a) {
   // scrolls by 20 pixels where the frame was given no line block.
   const Value vBar = mdiFrame ? send(client, "oVScroll") : oVScroll;
   const Value hBar = mdiFrame ? send(client, "oHScroll") : oHScroll;
-  auto scrollBy = [client](int dx, int dy, bool release) {
-    return block([client, dx, dy, release](Args&) {
-      ScrollWindow(windowOf(client), dx, dy, nullptr, nullptr);
+  HWND clientWindow = mdiFrame ? windowOf(client) : nullptr;
+  auto scrollBy = [clientWindow](int dx, int dy, bool release) {
+    return block([clientWindow, dx, dy, release](Args&) {
+      ScrollWindow(clientWindow, dx, dy, nullptr, nullptr);
       if (release) ReleaseCapture();
       return Value();
     });
@@ -548,7 +639,7 @@ Value TWindow::GetFont() {
   if (oFont.isNil()) {
     if (auto hFont = reinterpret_cast<HFONT>(SendMessageA(h, WM_GETFONT, 0, 0))) {
       // The window's own font: wrapped, never deleted by the object.
-      HDC dc = GetDC(h);
+      HDC dc = ::GetDC(h);
       HGDIOBJ old = SelectObject(dc, hFont);
       TEXTMETRICA tm{};
       GetTextMetricsA(dc, &tm);
@@ -557,7 +648,7 @@ Value TWindow::GetFont() {
       SIZE b{};
       GetTextExtentPoint32A(dc, "B", 1, &b);
       SelectObject(dc, old);
-      ReleaseDC(h, dc);
+      ::ReleaseDC(h, dc);
       Value font = call("TFONT");
       send(font, "_hFont", handleValue(hFont));
       send(font, "_nCount", 1);
@@ -923,6 +1014,303 @@ Value TWindow::AEvalWhen() {
   return Value();
 }
 
+// Command, menu, notification, DDE and drop events.
+
+namespace {
+
+// The drop information of a drag that the application describes; nothing
+// in the library stores any, so drops receive nil.
+Value& dropInfo() {
+  static Value info;
+  return info;
+}
+
+bool isEmptyValue(const Value& v) {
+  return v.isNil() || (v.isNumber() && v.asDouble() == 0) || (v.isString() && v.asString().empty());
+}
+
+std::string atomName(const Value& atom) {
+  char name[256] = {};
+  const UINT n = GlobalGetAtomNameA(static_cast<ATOM>(atom.asInt()), name, sizeof name);
+  return std::string(name, n);
+}
+
+// Upper case in the ANSI code page, as the menu's texts are.
+char ansiUpper(char c) {
+  char s[2] = {c, 0};
+  CharUpperBuffA(s, 1);
+  return s[0];
+}
+
+// Bitmap buttons among a holder's controls lose their pressed look.
+void releaseButtons(const Value& holder) {
+  if (!holder.isObject()) return;
+  const Value controls = send(holder, "aControls");
+  if (!controls.isArray()) return;
+  std::vector<Value> items = controls.asArray()->items;
+  for (const Value& ctrl : items)
+    if (ctrl.isObject() && ctrl.asObject()->className() == "TBTNBMP") send(ctrl, "LostFocus");
+}
+
+// The one of the open popup and the window's menu that holds menu `h`
+// (itself or as a submenu), with that menu; {nil, nil} when neither does.
+std::pair<Value, Value> menuHolding(const Value& popup, const Value& menu, const Value& h) {
+  for (const Value& root : {popup, menu}) {
+    if (!root.isObject()) continue;
+    if (send(root, "hMenu").asInt() == h.asInt()) return {root, root};
+    if (Value sub = send(root, "GetSubMenu", h); sub.isObject()) return {root, sub};
+  }
+  return {};
+}
+
+// The item with command id `id` in the open popup, else in the window's
+// menu.
+Value menuItemOf(const Value& popup, const Value& menu, const Value& id) {
+  for (const Value& root : {popup, menu}) {
+    if (!root.isObject()) continue;
+    if (Value item = send(root, "GetMenuItem", id); item.isObject()) return item;
+  }
+  return Value();
+}
+
+}  // namespace
+
+Value TWindow::AsyncSelect(const Value& wParam, const Value& lParam) {
+  eval(bSocket, wParam, lParam);
+  return Value();
+}
+
+Value TWindow::Command(const Value& wParam, const Value& lParam) {
+  const auto w = static_cast<uint64_t>(wParam.asInt());
+  const int64_t code = static_cast<int64_t>((w >> 16) & 0xFFFF);
+  const Value id(static_cast<int64_t>(w & 0xFFFF));
+  HWND control = hwndOf(lParam);
+  if (!control) {
+    // A menu command goes to the open popup when the item is one of its
+    // own; a popup kept after it closed does not take the commands of the
+    // window's menu.
+    if (oPopup.isObject() && send(oPopup, "GetMenuItem", id).isObject())
+      send(oPopup, "Command", id);
+    else if (oMenu.isObject())
+      send(oMenu, "Command", id);
+    return Value();
+  }
+  char cls[64] = {};
+  GetClassNameA(control, cls, sizeof cls);
+  if (std::string_view(cls) == "ToolbarWindow32") {
+    if (Value bar = ownerOf(control); bar.isObject()) send(bar, "Command", wParam, lParam);
+    return Value();
+  }
+  switch (code) {
+    case 0: SendMessageA(control, native::WM_QX_CLICK, 0, 0); break;
+    case 8: SendMessageA(control, native::WM_QX_CLOSEUP, 0, 0); break;
+    case 1: SendMessageA(control, native::WM_QX_CHANGE, 0, 0); break;
+    default: break;
+  }
+  return Value();
+}
+
+Value TWindow::CommNotify(const Value& nId, const Value& nEvents) { return eval(bCommNotify, nId, nEvents); }
+
+Value TWindow::Copy() { return eval(bCopy, Value(this)); }
+
+Value TWindow::CtlColor(const Value& hWndCtl, const Value& hDC) {
+  HWND control = hwndOf(hWndCtl);
+  if ((GetDlgCtrlID(control) & 0xFFFF) == 0xFFFF || GetParent(control) != hwndOf(hWnd)) return Value();
+  return Value(static_cast<int64_t>(
+      SendMessageA(control, native::WM_QX_COLORS, static_cast<WPARAM>(hDC.asInt()), 0)));
+}
+
+Value TWindow::Cut() { return eval(bCut); }
+
+Value TWindow::DdeInitiate(const Value& hWndClient, const Value& nAppAtom, const Value& nTopicAtom) {
+  if (bDdeInit.isNil()) return Value();
+  const Value answer = eval(bDdeInit, hWndClient, atomName(nAppAtom), atomName(nTopicAtom));
+  if (!answer.isLogical() || answer.asLogical())
+    SendMessageA(hwndOf(hWndClient), WM_DDE_ACK, static_cast<WPARAM>(hWnd.asInt()),
+                 MAKELPARAM(static_cast<WORD>(nAppAtom.asInt()), static_cast<WORD>(nTopicAtom.asInt())));
+  return Value();
+}
+
+Value TWindow::DdeExecute(const Value& hWndClient, const Value& hCommands) {
+  auto commands = reinterpret_cast<HGLOBAL>(static_cast<intptr_t>(hCommands.asInt()));
+  std::string text;
+  if (const auto* p = static_cast<const char*>(GlobalLock(commands))) {
+    text.assign(p, strnlen(p, GlobalSize(commands)));
+    GlobalUnlock(commands);
+  }
+  eval(bDdeExecute, hWndClient, text);
+  // A positive acknowledgement (fAck) carrying the command handle; the
+  // pair is packed at full width, as a 64-bit handle does not fit a word.
+  const LPARAM ack = PackDDElParam(WM_DDE_ACK, 0x8000, reinterpret_cast<UINT_PTR>(commands));
+  if (!PostMessageA(hwndOf(hWndClient), WM_DDE_ACK, static_cast<WPARAM>(hWnd.asInt()), ack))
+    FreeDDElParam(WM_DDE_ACK, ack);
+  return Value();
+}
+
+Value TWindow::Delete() { return eval(bDelete, Value(this)); }
+
+Value TWindow::DropFiles(const Value& hDrop) {
+  auto drop = reinterpret_cast<HDROP>(static_cast<intptr_t>(hDrop.asInt()));
+  if (!bDropFiles.isNil()) {
+    POINT pt{};
+    DragQueryPoint(drop, &pt);
+    std::vector<Value> names;
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      std::string name(DragQueryFileA(drop, i, nullptr, 0), '\0');
+      DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
+      names.emplace_back(std::move(name));
+    }
+    eval(bDropFiles, static_cast<int64_t>(pt.y), static_cast<int64_t>(pt.x), Value::array(std::move(names)));
+  }
+  DragFinish(drop);
+  return Value();
+}
+
+Value TWindow::DropOver(const Value& nRow, const Value& nCol, const Value& nPacked) {
+  eval(bDropOver, call("GETDROPINFO"), nRow, nCol, nPacked);
+  return Value();
+}
+
+Value TWindow::Find() { return eval(bFind, Value(this)); }
+
+Value TWindow::FindNext() { return eval(bFindNext, Value(this)); }
+
+Value TWindow::Help() { return HelpTopic(); }
+
+Value TWindow::HelpF1() {
+  const Value* selected = classData("oMItemSelect");
+  if (selected && selected->isObject()) return send(*selected, "HelpTopic");
+  return HelpTopic();
+}
+
+Value TWindow::HelpTopic() {
+  static bool busy = false;
+  if (busy) return Value();
+  busy = true;
+  struct Reset {
+    ~Reset() { busy = false; }
+  } reset;
+  if (!isEmptyValue(nHelpId)) return call("HELPTOPIC", nHelpId);
+  if (oWnd.isObject()) {
+    const std::string& owner = oWnd.asObject()->className();
+    if (owner != "TFOLDER" && owner != "TPAGES" && owner != "TDIALOG") return send(oWnd, "HelpTopic");
+  }
+  const Value topic = call("GETHELPTOPIC");
+  return isEmptyValue(topic) ? call("HELPINDEX") : call("HELPTOPIC", topic);
+}
+
+Value TWindow::InitMenuPopup(const Value& hPopup, const Value&, const Value& lSystem) {
+  if (lSystem.asLogical()) {
+    if (oSysMenu.isObject()) send(oSysMenu, "Initiate");
+    return Value();
+  }
+  Value root = menuHolding(oPopup, oMenu, hPopup).first;
+  if (!root.isObject()) root = oPopup.isObject() ? oPopup : oMenu;
+  if (!root.isObject()) return Value();
+  send(root, "Initiate");
+  if (Value opening = send(root, "GetPopup", hPopup); opening.isObject() && !opening.sameAs(root))
+    send(opening, "Initiate");
+  return Value();
+}
+
+Value TWindow::MenuChar(const Value& nChar, const Value&, const Value& hMenu) {
+  const Value menu = menuHolding(oPopup, oMenu, hMenu).second;
+  if (!menu.isObject()) return Value();
+  const char key = ansiUpper(static_cast<char>(nChar.asInt()));
+  const Value items = send(menu, "aItems");
+  const ArrayData* list = items.asArray();
+  if (!list) return Value(0);
+  for (size_t i = 0; i < list->items.size(); ++i) {
+    const Value& item = list->items[i];
+    if (!item.isObject()) continue;
+    const Value prompt = send(item, "cPrompt");
+    if (!prompt.isString()) continue;
+    const std::string& text = prompt.asString();
+    for (size_t at = text.find('&'); at != std::string::npos && at + 1 < text.size(); at = text.find('&', at + 1))
+      if (ansiUpper(text[at + 1]) == key) return Value(static_cast<int64_t>(MAKELONG(i, MNC_EXECUTE)));
+  }
+  return Value(0);
+}
+
+Value TWindow::MenuSelect(const Value& nItem, const Value& nArg2, const Value& nArg3) {
+  Value self(this);
+  sendIfDefined(*this, "DestroyToolTip");
+  Value* selected = classData("oMItemSelect");
+  if (selected && (oPopup.isObject() || oMenu.isObject())) {
+    *selected = menuItemOf(oPopup, oMenu, nItem);
+    if (xbClass().route("SetMsg").member)
+      send(self, "SetMsg", selected->isObject() ? send(*selected, "cMsg") : Value());
+  }
+  eval(bMenuSelect, selected ? *selected : Value(), nArg2, nArg3);
+  return Value();
+}
+
+Value TWindow::Notify(const Value& nId, const Value& pHeader) {
+  const auto* header = reinterpret_cast<const NMHDR*>(static_cast<intptr_t>(pHeader.asInt()));
+  if (!header) return Value();
+  const Value sender = ownerOf(header->hwndFrom);
+  if (!sender.isObject()) return Value();
+  const int code = static_cast<int>(header->code);
+  if (code == 103 || code == static_cast<int>(TVN_SELCHANGEDA)) {
+    send(sender, "SelChanged");
+    return Value();
+  }
+  if (header->hwndFrom != hwndOf(hWnd)) return send(sender, "Notify", nId, pHeader);
+  return Value();
+}
+
+Value TWindow::Paste() { return eval(bPaste, Value(this)); }
+
+Value TWindow::QueryDragIcon() {
+  if (oIcon.isObject()) return send(oIcon, "hIcon");
+  return handleValue(ExtractIconA(AppInstance(), "user.exe", 0));
+}
+
+Value TWindow::ReDo() { return eval(bReDo, Value(this)); }
+
+Value TWindow::Replace() { return eval(bReplace, Value(this)); }
+
+Value TWindow::SelectAll() { return eval(bSelectAll, Value(this)); }
+
+Value TWindow::SysCommand(const Value& nCmd, const Value&) {
+  Value self(this);
+  releaseButtons(oBar);
+  if (className() == "TMDIFRAME") {
+    const Value client = send(self, "oWndClient");
+    const Value children = client.isObject() ? send(client, "aWnd") : Value();
+    if (const ArrayData* list = children.asArray()) {
+      std::vector<Value> items = list->items;
+      for (const Value& child : items)
+        if (child.isObject()) releaseButtons(send(child, "oBar"));
+    }
+  }
+  if (className().starts_with("TDIALOG")) releaseButtons(self);
+
+  const int64_t cmd = nCmd.asInt();
+  if (cmd == SC_KEYMENU) {
+    if (Value f10 = call("SETKEY", VK_F10); f10.isBlock()) {
+      eval(f10, call("PROCNAME", 4), call("PROCLINE", 4), self);
+      return Value(0);
+    }
+  }
+  if (oSysMenu.isObject() && cmd < 0xF000) {
+    send(oSysMenu, "Command", nCmd);
+    return Value();
+  }
+  if (cmd == SC_CLOSE || cmd == 0xF063) return End();
+  return Value();
+}
+
+Value TWindow::TaskBar(const Value& wParam, const Value& lParam) { return eval(bTaskBar, wParam, lParam); }
+
+Value TWindow::UnDo() { return eval(bUnDo, Value(this)); }
+
+Value TWindow::UnZip(const Value& x) { return eval(bUnZip, x); }
+
+Value TWindow::Zip(const Value& x) { return eval(bZip, x); }
+
 }  // namespace xb
 
 using namespace xb;
@@ -969,3 +1357,10 @@ XB_FUNC(WNDPARENTS) {
 }
 
 XB_FUNC(WNDCREATEERROR) { return wndCreateError(args[1]); }
+
+XB_FUNC(SETDROPINFO) {
+  dropInfo() = args[1];
+  return Value();
+}
+
+XB_FUNC(GETDROPINFO) { return std::exchange(dropInfo(), Value()); }

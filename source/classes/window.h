@@ -113,12 +113,114 @@ public:
   Value lValid();
   Value AEvalWhen();
 
+  // Command, menu, notification, DDE and drop events.
+  Value AsyncSelect(const Value& wParam, const Value& lParam);
+  Value Command(const Value& wParam, const Value& lParam);
+  Value CommNotify(const Value& nId, const Value& nEvents);
+  Value Copy();
+  Value CtlColor(const Value& hWndCtl, const Value& hDC);
+  Value Cut();
+  Value DdeInitiate(const Value& hWndClient, const Value& nAppAtom, const Value& nTopicAtom);
+  Value DdeExecute(const Value& hWndClient, const Value& hCommands);
+  Value Delete();
+  Value DropFiles(const Value& hDrop);
+  Value DropOver(const Value& nRow, const Value& nCol, const Value& nPacked);
+  Value Find();
+  Value FindNext();
+  Value Help();
+  Value HelpF1();
+  virtual Value HelpTopic();
+  Value InitMenuPopup(const Value& hPopup, const Value& nPos, const Value& lSystem);
+  Value MenuChar(const Value& nChar, const Value& nArg2, const Value& hMenu);
+  Value MenuSelect(const Value& nItem, const Value& nArg2, const Value& nArg3);
+  virtual Value Notify(const Value& nId, const Value& pHeader);
+  Value Paste();
+  Value QueryDragIcon();
+  Value ReDo();
+  Value Replace();
+  Value SelectAll();
+  Value SysCommand(const Value& nCmd, const Value& lParam);
+  Value TaskBar(const Value& wParam, const Value& lParam);
+  Value UnDo();
+  Value UnZip(const Value& x);
+  Value Zip(const Value& x);
+
+  // Device context and painting. hDC is shared by nested users: GetDC and
+  // BeginPaint count one more user in nPaintCount, ReleaseDC and EndPaint
+  // one less, so drawing during painting uses the paint context.
+  Value GetDC();
+  Value ReleaseDC();
+  virtual Value BeginPaint();
+  virtual Value EndPaint();
+  Value DispBegin();
+  Value DispEnd(const Value& aDisp);
+  virtual Value Paint();
+  virtual Value EraseBkGnd(const Value& hDC);
+  // Say(nRow, nCol, xText, nClrFore, nClrBack, oFont, lPixel, lTransparent,
+  //     nAlign)
+  Value Say(Args& a);
+  Value SayBitmap(const Value& nRow, const Value& nCol, const Value& xBitmap, const Value& nWidth,
+                  const Value& nHeight);
+  Value SayRect(const Value& nRow, const Value& nCol, const Value& cText, const Value& nClrFore,
+                const Value& nClrBack, const Value& nWidth);
+  Value Box(const Value& nTop, const Value& nLeft, const Value& nBottom, const Value& nRight);
+  Value Line(const Value& nTop, const Value& nLeft, const Value& nBottom, const Value& nRight);
+  Value Circle(const Value& nRow, const Value& nCol, const Value& nWidth);
+  Value SetPixel(const Value& nX, const Value& nY, const Value& nColour);
+  Value FloodFill(const Value& nX, const Value& nY, const Value& nColour);
+  Value GetWidth(const Value& cText, const Value& oFont);
+  Value nGetChrHeight();
+  Value nVertRes();
+  Value nHorzRes();
+  virtual Value Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale);
+  Value HardCopy(const Value& nScale, const Value& lUser);
+
+  // Layout and scrolling.
+  virtual Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight);
+  virtual Value Moved(const Value& nRow, const Value& nCol);
+  Value GetMinMaxInfo(const Value& pInfo);
+  virtual Value VScroll(const Value& wParam, const Value& hWndBar);
+  virtual Value HScroll(const Value& wParam, const Value& hWndBar);
+
+  // Focus travel.
+  virtual Value GotFocus(const Value& hWndOld);
+  virtual Value LostFocus(const Value& hWndNew);
+  virtual Value KillFocus(const Value& hWndNew);
+  Value NcActivate(const Value& lActive);
+  virtual Value SetFocus();
+  virtual Value GoNextCtrl(const Value& hCtl);
+  virtual Value GoPrevCtrl(const Value& hCtl);
+  Value FirstActiveCtrl();
+  Value LastActiveCtrl();
+
+  // Keyboard and mouse.
+  virtual Value KeyDown(const Value& nKey, const Value& nFlags);
+  virtual Value KeyChar(const Value& nKey, const Value& nFlags);
+  virtual Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags);
+  virtual Value LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags);
+  virtual Value LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags);
+  virtual Value RButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags);
+  virtual Value RButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags);
+  virtual Value MButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags);
+  virtual Value MButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags);
+  virtual Value MouseWheel(const Value& nKeys, const Value& nDelta, const Value& nX, const Value& nY);
+  virtual Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags);
+  Value NcMouseMove(const Value& nHitTest, const Value& nRow, const Value& nCol);
+
+  // Tooltips and the message bar.
+  Value CheckToolTip();
+  Value ShowToolTip(const Value& nRow, const Value& nCol, const Value& xTip);
+  Value DestroyToolTip();
+  virtual Value SetMsg(const Value& cText, const Value& lDefault);
+
   // CLASSDATA lRegistered, one value per class: each class registers a
   // window class of its own name.
   Value& registered() const;
 
 protected:
   void setBrushHeld(const Value& brush);
+  // Tab travel from the control hCtl: forwards, or backwards with `back`.
+  Value travel(const Value& hCtl, bool back);
 };
 
 // The default window: the window last made by New (or set with

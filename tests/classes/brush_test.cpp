@@ -204,7 +204,6 @@ TEST(BrushObject, GeneratedSource) {
 }
 
 TEST(BrushCache, FailedDeletionIsLogged) {
-  if (!xbtest::registered({"DTOC", "DATE", "TIME"})) GTEST_SKIP() << "the runtime's DTOC, DATE and TIME are not there yet";
   std::remove("resources.txt");
   const Value b = brush({Value(), 0x654321});
   const Value hBrush = as(b).hBrush;

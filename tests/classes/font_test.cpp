@@ -311,7 +311,6 @@ TEST(FontDialog, NewFromTheUserTakesTheDialogsChoice) {
 }
 
 TEST(FontCache, FailedDeletionIsLoggedAndLeavesNoDeadEntry) {
-  if (!xbtest::registered({"DTOC", "DATE", "TIME"})) GTEST_SKIP() << "the runtime's DTOC, DATE and TIME are not there yet";
   std::remove("resources.txt");
   const Value f = font({"Tahoma", 0, -17});
   const Value hFont = as(f).hFont;

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "native/loop.h"
+#include "native/winproc.h"
 #include "runtime/block.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
 #include "source/classes/window.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 
@@ -293,6 +295,30 @@ TEST_F(Window, WindowsShareTheDefaultFontAndTheLastOneDeletesIt) {
   EXPECT_EQ(GetObjectType(handle), static_cast<DWORD>(OBJ_FONT));  // still b's
   destroy(b);
   EXPECT_EQ(GetObjectType(handle), 0u);
+}
+
+BOOL CALLBACK pickTwentyPoints(HWND h, LPARAM) {
+  char cls[16] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  if (std::string(cls) != "#32770" || !IsWindowVisible(h)) return TRUE;
+  SetDlgItemTextA(h, 0x472, "20");  // the size box of the font dialog
+  PostMessageA(h, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+TEST_F(Window, AFontChosenInTheDialogReplacesTheSharedOneWithoutEndingItTwice) {
+  Value a = plainWindow(2, 2, 10, 30, false), b = plainWindow(2, 2, 10, 30, false);
+  Value shared = send(a, "oFont");
+  ASSERT_EQ(send(shared, "nCount").asInt(), 2);
+  xbtest::playSteps({[] { EnumThreadWindows(GetCurrentThreadId(), &pickTwentyPoints, 0); }},
+                    [&] { send(a, "SelFont"); }, 200);
+  Value chosen = send(a, "oFont");
+  ASSERT_FALSE(chosen.sameAs(shared)) << "the dialog did not take the new size";
+  EXPECT_EQ(send(chosen, "nCount").asInt(), 1);
+  EXPECT_EQ(send(shared, "nCount").asInt(), 1);  // b still holds it
+  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(send(shared, "hFont").asInt())), static_cast<DWORD>(OBJ_FONT));
+  destroy(a);
+  destroy(b);
 }
 
 TEST_F(Window, EndAsksTheValidBlock) {

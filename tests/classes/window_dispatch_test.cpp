@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <dde.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ struct Row {
   std::vector<TRecorder::Call> expected;
 };
 
-constexpr WPARAM kW = 0x123456789A;  // handles and flags travel at full width
+// Handles and flags travel at full width (wider than 32 bits in the 64-bit build).
+constexpr WPARAM kW = sizeof(WPARAM) == 8 ? static_cast<WPARAM>(0x123456789Aull) : static_cast<WPARAM>(0x12345678u);
 constexpr LPARAM kL = 0x00780056;    // low word 0x56, high word 0x78
 constexpr LPARAM kPoint = 0x0014012C;  // client x 300, y 20
 const Value W(static_cast<int64_t>(kW)), L(static_cast<int64_t>(kL)), Lo(0x56), Hi(0x78);
@@ -96,7 +98,7 @@ std::vector<Row> rows(LPARAM minMax, LPARAM notify, LPARAM help) {
       {WM_HSCROLL, kW, kL, {{"HScroll", {W, L}}}},
       {WM_VSCROLL, kW, kL, {{"VScroll", {W, L}}}},
       {WM_INITMENUPOPUP, kW, 0x00010056, {{"InitMenuPopup", {W, Lo, true}}}},
-      {WM_MENUSELECT, 0x00AB0042, kL, {{"MenuSelect", {0x42, Hi, L}}}},
+      {WM_MENUSELECT, 0x00AB0042, kL, {{"MenuSelect", {0x42, 0xAB, L}}}},
       {WM_MENUCHAR, 0x00AB0046, kL, {{"MenuChar", {0x46, Hi, L}}}},
       {WM_CTLCOLOREDIT, kW, kL, {{"CtlColor", {L, W}}}},
       {WM_CTLCOLORLISTBOX, kW, kL, {{"CtlColor", {L, W}}}},
@@ -159,7 +161,8 @@ TEST(RootEventTable, EveryRowReachesItsMethodWithItsArguments) {
 
   MINMAXINFO mmi{};
   NMHDR nm{h, 1, 2};
-  HELPINFO hi{sizeof hi};
+  HELPINFO hi{};
+  hi.cbSize = sizeof hi;
   std::vector<Row> table = rows(reinterpret_cast<LPARAM>(&mmi), reinterpret_cast<LPARAM>(&nm),
                                 reinterpret_cast<LPARAM>(&hi));
   // The row for WM_DESTROY last: the window then goes for real.
@@ -213,6 +216,7 @@ TEST(Dispatch, ANumericAnswerIsTheResultAndNilFallsThroughToThePreviousProcedure
   wc.lpfnWndProc = &previousProc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = "XbPreviousProc";
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   RegisterClassA(&wc);
   HWND h = CreateWindowExA(0, "XbPreviousProc", "", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
   auto w = make<TAnswering>();

@@ -44,16 +44,15 @@ int64_t& strayEndCode() {
   return c;
 }
 
+BOOL CALLBACK endIfStray(HWND h, LPARAM) {
+  char cls[16] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  if (std::string(cls) == "#32770" && !knownDialogs().count(h)) EndDialog(h, strayEndCode());
+  return TRUE;
+}
+
 void CALLBACK endStrayDialogs(HWND, UINT, UINT_PTR id, DWORD) {
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND h, LPARAM) -> BOOL {
-        char cls[16] = {};
-        GetClassNameA(h, cls, sizeof cls);
-        if (std::string(cls) == "#32770" && !knownDialogs().count(h)) EndDialog(h, strayEndCode());
-        return TRUE;
-      },
-      0);
+  EnumThreadWindows(GetCurrentThreadId(), &endIfStray, 0);
   KillTimer(nullptr, id);
 }
 

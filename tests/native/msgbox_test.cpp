@@ -22,8 +22,6 @@ Value callWith(const char* name, std::vector<Value> values) {
   return callArgs(name, args);
 }
 
-bool registered(const char* name) { return FunctionTable::instance().find(name) != nullptr; }
-
 struct BoxCase {
   const char* function;
   std::vector<Value> args;
@@ -59,7 +57,6 @@ TEST(MessageBoxes, ShowTheirTextsAndTitles) {
 }
 
 TEST(MessageBoxes, DateTextFollowsTheDateFormat) {
-  if (!registered("DTOC")) GTEST_SKIP() << "the runtime's DTOC is not there yet";
   xbtest::DialogAnswerer info(L"Information", IDOK);
   const Value date = Value::date(2454533);  // 7 March 2008
   const std::string expected = call("DTOC", date).asString();

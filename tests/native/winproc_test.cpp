@@ -23,6 +23,9 @@ namespace {
 
 int64_t num(const void* p) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(p)); }
 
+// Wider than 32 bits in the 64-bit build.
+constexpr int64_t kWide = sizeof(LRESULT) == 8 ? int64_t{0x123456789AB} : int64_t{0x12345678};
+
 class Subclassed : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -63,7 +66,7 @@ TEST_F(Subclassed, TheAnswerDecidesTheResult) {
       {Value(42), 42, false},
       {Value(3.9), 3, false},
       {Value(-2.7), -2, false},
-      {Value(int64_t{0x123456789AB}), 0x123456789AB, false},  // LRESULTs at full width
+      {Value(kWide), static_cast<LRESULT>(kWide), false},  // LRESULTs at full width
       {Value(true), 0, false},
       {Value("text"), 0, false},
       {Value(), 777, true},  // nil: the previous procedure answers
@@ -80,10 +83,10 @@ TEST_F(Subclassed, TheAnswerDecidesTheResult) {
 }
 
 TEST_F(Subclassed, ParametersTravelAtFullWidth) {
-  SendMessageA(hwnd, kProbeMessage, static_cast<WPARAM>(0x1122334455667788), static_cast<LPARAM>(-0x123456789));
+  SendMessageA(hwnd, kProbeMessage, static_cast<WPARAM>(kWide), static_cast<LPARAM>(-kWide));
   ASSERT_FALSE(probe->events.empty());
-  EXPECT_EQ(probe->events.back().wParam, 0x1122334455667788);
-  EXPECT_EQ(probe->events.back().lParam, -0x123456789);
+  EXPECT_EQ(probe->events.back().wParam, kWide);
+  EXPECT_EQ(probe->events.back().lParam, -kWide);
 }
 
 TEST_F(Subclassed, ASlotWithoutObjectGoesToDefWindowProc) {

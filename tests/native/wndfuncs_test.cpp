@@ -81,7 +81,7 @@ TEST_F(Wrappers, ShowWindowDefaultsToNormal) {
 }
 
 TEST_F(Wrappers, WindowLongsArePointerSized) {
-  const int64_t big = 0x123456789AB;
+  const int64_t big = sizeof(LONG_PTR) == 8 ? int64_t{0x123456789AB} : int64_t{0x12345678};
   call("SETWINDOWLONG", num(hwnd), GWLP_USERDATA, big);
   EXPECT_EQ(call("GETWINDOWLONG", num(hwnd), GWLP_USERDATA).asInt(), big);
   EXPECT_EQ(call("GETWINDOWLONG", num(hwnd), GWLP_WNDPROC).asInt(), GetWindowLongPtrA(hwnd, GWLP_WNDPROC));
@@ -163,6 +163,22 @@ TEST_F(Wrappers, ClassesAreRegisteredAndDescribed) {
   EXPECT_TRUE(call("DESTROYWINDOW", num(h)).asLogical());
   EXPECT_FALSE(call("DESTROYWINDOW", num(h)).asLogical());
   EXPECT_EQ(call("GETINSTANCE").asInt(), call("GETINSTANCE").asInt());
+}
+
+TEST_F(Wrappers, RelationsAndPointsTakeTheLibrarysOrder) {
+  HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 30, 20, 50, 40, hwnd, nullptr, nullptr, nullptr);
+  EXPECT_EQ(call("GETPARENT", num(child)).asInt(), num(hwnd));
+  EXPECT_TRUE(call("ISCHILD", num(hwnd), num(child)).asLogical());
+  EXPECT_EQ(call("GETWINDOW", num(hwnd), GW_CHILD).asInt(), num(child));
+  // {row, col}: x is the column.
+  EXPECT_EQ(call("CHILDWINDOWFROMPOINT", num(hwnd), Value::array({25, 35})).asInt(), num(child));
+  EXPECT_EQ(call("CHILDWINDOWFROMPOINT", num(hwnd), Value::array({35, 25})).asInt(), num(hwnd));
+  EXPECT_EQ(call("FINDWINDOW", "XbClassProcWindow", Value()).asInt() != 0, true);
+  EXPECT_EQ(call("GETWINDOWTHREADPROCESSID", num(hwnd)).asInt(), static_cast<int64_t>(GetCurrentThreadId()));
+  HWND other = ClassProc::create();
+  EXPECT_EQ(call("SETPARENT", num(child), num(other)).asInt(), num(hwnd));
+  EXPECT_EQ(call("GETPARENT", num(child)).asInt(), num(other));
+  DestroyWindow(other);
 }
 
 TEST_F(Wrappers, EditLinesAreReadAndReplaced) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -148,13 +149,10 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
 
 // A fresh folder for one test's files.
 inline std::string scratchDir(const std::string& name) {
-  std::string dir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/xbdbf_" + name;
-#ifdef _WIN32
-  std::system(("rmdir /s /q \"" + dir + "\" 2>nul & mkdir \"" + dir + "\"").c_str());
-#else
-  std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
-#endif
-  return dir + "/";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("xbdbf_" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string() + "/";
 }
 
 // A field's value as the manifest shows it: C and M as read, N as

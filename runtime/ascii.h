@@ -1,0 +1,12 @@
+// ASCII character classes and case. The runtime's text functions test and
+// change only the ASCII letters and digits, whatever the code page.
+#pragma once
+#include "runtime/names.h"  // upperChar
+
+namespace xb {
+
+constexpr bool isDigitChar(char c) noexcept { return c >= '0' && c <= '9'; }
+constexpr bool isAlphaChar(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr char lowerChar(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace xb

@@ -1,0 +1,240 @@
+// The window's device context, its painting (double-buffered, the
+// background filled with the window's brush, then bPainted), the drawing
+// methods that paint on whatever context the window holds, and printing
+// the window's image.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <string>
+
+#include "native/native.h"
+#include "runtime/block.h"
+#include "runtime/functions.h"
+#include "source/classes/window.h"
+
+namespace xb {
+
+namespace {
+
+template <class H = HWND>
+H handleOf(const Value& v) noexcept {
+  return reinterpret_cast<H>(static_cast<intptr_t>(v.asInt()));
+}
+
+int intOf(const Value& v) noexcept { return static_cast<int>(v.asInt()); }
+
+// The font handle of a font object, 0 for anything else.
+Value fontHandle(const Value& font) { return font.isObject() ? send(font, "hFont") : Value(0); }
+
+// A value as the text that Say writes.
+Value textOf(const Value& v) { return v.isString() ? v : call("CVALTOCHAR", v); }
+
+}  // namespace
+
+Value TWindow::GetDC() {
+  if (hDC.isNil()) hDC = native::handleValue(::GetDC(handleOf(hWnd)));
+  nPaintCount = nPaintCount.asInt() + 1;
+  return hDC;
+}
+
+Value TWindow::ReleaseDC() {
+  nPaintCount = nPaintCount.asInt() - 1;
+  if (nPaintCount.asInt() == 0 && ::ReleaseDC(handleOf(hWnd), handleOf<HDC>(hDC))) hDC = Value();
+  return Value();
+}
+
+Value TWindow::BeginPaint() {
+  nPaintCount = nPaintCount.asInt() + 1;
+  hDC = call("BEGINPAINT", hWnd, byRef(cPS));
+  return Value();
+}
+
+Value TWindow::EndPaint() {
+  nPaintCount = nPaintCount.asInt() - 1;
+  call("ENDPAINT", hWnd, cPS);
+  cPS = Value();
+  hDC = Value();
+  return Value(0);
+}
+
+Value TWindow::DispBegin() {
+  Value disp = call("QXDISPBEGIN", hWnd, hDC);
+  if (ArrayData* d = disp.asArray(); d && d->items.size() >= 3) hDC = d->items[2];
+  return disp;
+}
+
+Value TWindow::DispEnd(const Value& aDisp) {
+  call("QXDISPEND", aDisp);
+  if (ArrayData* d = aDisp.asArray(); d && d->items.size() >= 2) hDC = d->items[1];
+  return Value();
+}
+
+Value TWindow::Paint() {
+  HWND h = handleOf(hWnd);
+  HDC dc = handleOf<HDC>(hDC);
+  if (IsIconic(h)) {
+    const UINT erase = className() == "TMDICHILD" ? WM_ERASEBKGND : WM_ICONERASEBKGND;
+    SendMessageA(h, erase, reinterpret_cast<WPARAM>(dc), 0);
+    if (oIcon.isObject()) {
+      DrawIcon(dc, 0, 0, handleOf<HICON>(send(oIcon, "hIcon")));
+    } else {
+      // ExtractIcon answers 1 for a file that holds no icons.
+      HICON icon = ExtractIconA(native::AppInstance(), "user.exe", 0);
+      if (reinterpret_cast<uintptr_t>(icon) > 1) {
+        DrawIcon(dc, 0, 0, icon);
+        DestroyIcon(icon);
+      }
+    }
+    return Value(0);
+  }
+  Value result(0);
+  Value disp = DispBegin();
+  if (bEraseBkGnd.isBlock()) {
+    eval(bEraseBkGnd, hDC);
+  } else if (oBrush.isObject()) {
+    RECT client{};
+    GetClientRect(h, &client);
+    FillRect(handleOf<HDC>(hDC), &client, handleOf<HBRUSH>(send(oBrush, "hBrush")));
+  }
+  if (bPainted.isBlock()) result = eval(bPainted, hDC, cPS, Value(this));
+  DispEnd(disp);
+  return result;
+}
+
+Value TWindow::EraseBkGnd(const Value&) { return Value(1); }
+
+Value TWindow::Say(Args& a) {
+  Value fore = a.isNil(4) ? nClrText : a[4];
+  Value back = a.isNil(5) ? nClrPane : a[5];
+  if (fore.isString()) {
+    const Value pair = fore;
+    fore = call("NGETFORERGB", pair);
+    back = call("NGETBACKRGB", pair);
+  }
+  const Value font = a.isNil(6) ? oFont : a[6];
+  GetDC();
+  call("WSAY", hWnd, hDC, a[1], a[2], textOf(a[3]), fore, back, fontHandle(font), a.lg(7), a.lg(8), a.ni(9));
+  ReleaseDC();
+  return Value();
+}
+
+Value TWindow::SayBitmap(const Value& nRow, const Value& nCol, const Value& xBitmap, const Value& nWidth,
+                         const Value& nHeight) {
+  // A bitmap named by text is made for this call only: by the resource of
+  // that name, else from the file.
+  const bool made = xBitmap.isString();
+  Value bitmap = made ? send(call("TBITMAP"), "Define", xBitmap, xBitmap, Value(this)) : xBitmap;
+  if (!bitmap.isObject()) return Value();
+  GetDC();
+  call("PALBMPDRAW", hDC, nRow, nCol, send(bitmap, "hBitmap"), send(bitmap, "hPalette"), nWidth, nHeight, Value(),
+       true, nClrPane);
+  ReleaseDC();
+  if (made) send(bitmap, "End");
+  return Value();
+}
+
+Value TWindow::SayRect(const Value& nRow, const Value& nCol, const Value& cText, const Value& nClrFore,
+                       const Value& nClrBack, const Value& nWidth) {
+  GetDC();
+  call("WSAYRECT", hWnd, hDC, nRow, nCol, cText, nClrFore.isNil() ? Value(0) : nClrFore,
+       nClrBack.isNil() ? Value(0xFFFFFF) : nClrBack, nWidth);
+  ReleaseDC();
+  return Value();
+}
+
+Value TWindow::Box(const Value& nTop, const Value& nLeft, const Value& nBottom, const Value& nRight) {
+  GetDC();
+  call("WNDBOX", hDC, nTop, nLeft, nBottom, nRight);
+  ReleaseDC();
+  return Value();
+}
+
+Value TWindow::Line(const Value& nTop, const Value& nLeft, const Value& nBottom, const Value& nRight) {
+  HDC dc = handleOf<HDC>(GetDC());
+  MoveToEx(dc, intOf(nLeft), intOf(nTop), nullptr);
+  LineTo(dc, intOf(nRight), intOf(nBottom));
+  ReleaseDC();
+  return Value();
+}
+
+Value TWindow::Circle(const Value& nRow, const Value& nCol, const Value& nWidth) {
+  HDC dc = handleOf<HDC>(GetDC());
+  const int x = intOf(nCol), y = intOf(nRow), w = intOf(nWidth);
+  Ellipse(dc, x, y, x + w - 1, y + w - 1);
+  ReleaseDC();
+  return Value();
+}
+
+Value TWindow::SetPixel(const Value& nX, const Value& nY, const Value& nColour) {
+  HDC dc = handleOf<HDC>(GetDC());
+  ::SetPixel(dc, intOf(nX), intOf(nY), static_cast<COLORREF>(nColour.asInt()));
+  ReleaseDC();
+  return Value();
+}
+
+Value TWindow::FloodFill(const Value& nX, const Value& nY, const Value& nColour) {
+  ::FloodFill(handleOf<HDC>(hDC), intOf(nX), intOf(nY), static_cast<COLORREF>(nColour.asInt()));
+  return Value();
+}
+
+Value TWindow::GetWidth(const Value& cText, const Value& oFontArg) {
+  GetDC();
+  Value width = call("GETTEXTWIDTH", hDC, cText, fontHandle(oFontArg.isNil() ? oFont : oFontArg));
+  ReleaseDC();
+  return width;
+}
+
+Value TWindow::nGetChrHeight() {
+  nChrHeight = call("NWNDCHRHEIGHT", hWnd, fontHandle(oFont));
+  return nChrHeight;
+}
+
+Value TWindow::nVertRes() {
+  const int res = GetDeviceCaps(handleOf<HDC>(GetDC()), VERTRES);
+  ReleaseDC();
+  return Value(res);
+}
+
+Value TWindow::nHorzRes() {
+  const int res = GetDeviceCaps(handleOf<HDC>(GetDC()), HORZRES);
+  ReleaseDC();
+  return Value(res);
+}
+
+Value TWindow::Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale) {
+  if (bPrint.isBlock()) {
+    eval(bPrint, Value(this));
+    return Value();
+  }
+  const bool ownJob = !oPrn.isObject();
+  Value printer = oPrn;
+  if (ownJob) {
+    printer = call("PRINTBEGIN", GetText(), false);
+    if (!printer.isObject()) return Value();
+    call("PAGEBEGIN");
+    call("SYSREFRESH");
+  }
+  // The image's top-left corner goes to x nCol, y nRow.
+  call("WNDPRINT", hWnd, send(printer, "hDC"), nCol.isNil() ? Value(0) : nCol, nRow.isNil() ? Value(0) : nRow,
+       nScale.isNil() ? Value(4) : nScale);
+  if (ownJob) {
+    call("PAGEEND");
+    call("PRINTEND");
+  }
+  return Value();
+}
+
+Value TWindow::HardCopy(const Value& nScale, const Value& lUser) {
+  Value printer = call("PRINTBEGIN", GetText(), lUser.isNil() ? Value(true) : lUser);
+  if (!printer.isObject()) return Value();
+  call("PAGEBEGIN");
+  Refresh(Value());
+  call("SYSREFRESH");
+  Print(printer, 0, 0, nScale);
+  call("PAGEEND");
+  call("PRINTEND");
+  return Value();
+}
+
+}  // namespace xb
