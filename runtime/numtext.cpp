@@ -1,6 +1,9 @@
 #include "runtime/numtext.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <tuple>
 #include <cmath>
 #include <cstdlib>
 
@@ -33,13 +36,20 @@ std::string fixedDigits(double a, int decimals) {
   if (a == 0) {
     out = "0";
   } else {
+    // Round at the last digit shown (or the 16th significant one), so that
+    // 97523.009999999995 shows as 97523.01 and not as its first 16 digits.
     char buf[40];
-    auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 15);
-    std::string_view s(buf, static_cast<size_t>(r.ptr - buf));  // d.ddddddddddddddde+XX
+    auto scientific = [&](int precision) {
+      auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, precision);
+      std::string_view s(buf, static_cast<size_t>(r.ptr - buf));  // d.ddd...e+XX
+      return std::pair{s, std::atoi(std::string(s.substr(s.find('e') + 1)).c_str())};
+    };
+    auto [s, e] = scientific(15);
+    if (int shown = e + decimals; shown < 15) std::tie(s, e) = scientific(shown < 0 ? 0 : shown);
     char digits[16];
+    std::fill(std::begin(digits), std::end(digits), '0');
     digits[0] = s[0];
-    for (int k = 1; k < 16; ++k) digits[k] = s[static_cast<size_t>(k) + 1];
-    int e = std::atoi(std::string(s.substr(s.find('e') + 1)).c_str());
+    for (size_t k = 2; k < s.size() && s[k] != 'e'; ++k) digits[k - 1] = s[k];
     auto digitAt = [&](int k) { return (k >= 0 && k < 16) ? digits[k] : '0'; };
     if (e < 0)
       out = "0";

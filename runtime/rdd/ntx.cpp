@@ -311,7 +311,7 @@ void NtxIndex::build(const std::string& path, const NtxParams& p, std::vector<st
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key must be 1 to 256 bytes long");
   if (p.keyExpr.size() > kNtxMaxExprLen || p.forExpr.size() > kNtxMaxExprLen)
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key or FOR expression is longer than 255 characters");
-  constexpr std::size_t kRunLen = 65536;
+  constexpr std::size_t kRunLen = 262144;
   sortRuns(p, entries, kRunLen);
   std::uint16_t maxItems, half;
   pageCapacity(p.keySize, maxItems, half);

@@ -88,13 +88,17 @@ public:
 
 private:
   void dotsFollow();
-  Value designButtonUp(const Value& nRow, const Value& nCol);
+  Value designButtonUp();
 };
 
 // Raises library error 1 ("Non defined Id"), 2 ("Duplicated Id") or 3
 // ("Cannot create Dialog Box") through the error block with the operation
 // text; answers what the error block answered.
 Value raiseLibraryError(int code, const std::string& operation);
+
+// Whether `text` has "&" right before the character c, compared in lower
+// case: the hot key of a control's text.
+bool hasHotKey(const std::string& text, int c);
 
 // "No: " and the id right-aligned in 6 characters: the operation text of
 // the errors about control ids.

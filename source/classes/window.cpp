@@ -1235,13 +1235,11 @@ Value TWindow::MenuChar(const Value& nChar, const Value&, const Value& hMenu) {
 }
 
 Value TWindow::MenuSelect(const Value& nItem, const Value& nArg2, const Value& nArg3) {
-  Value self(this);
-  sendIfDefined(*this, "DestroyToolTip");
+  DestroyToolTip();
   Value* selected = classData("oMItemSelect");
   if (selected && (oPopup.isObject() || oMenu.isObject())) {
     *selected = menuItemOf(oPopup, oMenu, nItem);
-    if (xbClass().route("SetMsg").member)
-      send(self, "SetMsg", selected->isObject() ? send(*selected, "cMsg") : Value());
+    SetMsg(selected->isObject() ? send(*selected, "cMsg") : Value(), Value());
   }
   eval(bMenuSelect, selected ? *selected : Value(), nArg2, nArg3);
   return Value();

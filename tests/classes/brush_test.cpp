@@ -48,10 +48,13 @@ TEST(BrushCache, StockColoursAndTheNullStyleAreNeverDeleted) {
     const Value b = brush(c.args);
     EXPECT_EQ(handleOf(as(b).hBrush), GetStockObject(c.stock)) << c.stock;
     EXPECT_TRUE(as(b).lSystem.asLogical());
-    EXPECT_EQ(as(b).nCount.asInt(), 1);
     EXPECT_TRUE(cached(b));
+    // Windows of the process may hold the brush of their colour already.
+    const int64_t holders = as(b).nCount.asInt();
+    ASSERT_GE(holders, 1);
     send(b, "End");
-    EXPECT_FALSE(cached(b));
+    EXPECT_EQ(as(b).nCount.asInt(), holders - 1);
+    EXPECT_EQ(cached(b), holders > 1);
     EXPECT_NE(GetObjectType(GetStockObject(c.stock)), 0u);
   }
 }

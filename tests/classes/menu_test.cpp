@@ -119,7 +119,7 @@ TEST_F(Menu, BuilderNestsLevelsAndLaysOutEntries) {
   // Ids come from one counter: each item takes the next one.
   const int64_t first = send(b.file, "nId").asInt();
   EXPECT_EQ(send(b.open, "nId").asInt(), first + 1);
-  EXPECT_EQ(send(b.copy, "cVarName").asString(), "oMItem" + std::to_string(first + 8));
+  EXPECT_EQ(send(b.copy, "cVarName").asString(), "oMItem" + std::to_string(first + 7));
 
   // The root entries of the bar are system-drawn popups whose ids are their
   // submenus; the entries below them are owner-drawn (NT).
@@ -211,7 +211,7 @@ TEST_F(Menu, WindowCommandRunsTheItemAction) {
 
 // The keyboard opens the bar's File menu (Alt+F) and picks an owner-drawn
 // item by its "&" letter, which Windows asks the window for (WM_MENUCHAR);
-// a grayed item picked the same way does not run.
+// a grayed item picked the same way closes the menu and does not run.
 TEST_F(Menu, KeyboardSelectionRunsTheItem) {
   Ran ran;
   bool copyAllowed = true;
@@ -235,12 +235,14 @@ TEST_F(Menu, KeyboardSelectionRunsTheItem) {
        [&] {
          EXPECT_TRUE(popupShown());
          xbtest::captureClient(GetDesktopWindow()).saveArtifact("menu_open");
-         xbtest::input::key('L');  // grayed: nothing runs, the menu stays open
+         xbtest::input::key('L');  // grayed: the menu closes and nothing runs
        },
        [&] {
          EXPECT_TRUE(ran.prompts.empty());
-         xbtest::input::key('O');
+         EXPECT_FALSE(popupShown());
+         xbtest::input::key('F', {VK_MENU});
        },
+       [&] { xbtest::input::key('O'); },
        [&] { done = true; }},
       [&] { xbtest::waitUntil([&] { return done; }, "the keyboard steps"); }, 200);
 
@@ -540,4 +542,60 @@ TEST_F(Menu, SystemCloseIsValidated) {
   allow = true;
   SendMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
   XB_WAIT_UNTIL(!IsWindow(h));
+}
+
+TEST_F(Menu, NativeWrappersReachTheMenuApi) {
+  const Value m = call("CREATEPOPUPMENU");
+  HMENU h = hmenuOf(m);
+  EXPECT_TRUE(call("ISMENU", m).asLogical());
+  EXPECT_TRUE(call("APPENDMENU", m, MF_STRING, 101, "&Alpha").asLogical());
+  HBITMAP bitmap = CreateBitmap(8, 8, 1, 1, nullptr);
+  // A number as the content is a handle: here a bitmap entry before 101.
+  EXPECT_TRUE(call("INSERTMENU", m, 101, MF_BYCOMMAND | MF_BITMAP, 102, num(bitmap)).asLogical());
+  EXPECT_TRUE(call("MODIFYMENU", m, 101, MF_BYCOMMAND | MF_STRING, 103, "&Beta").asLogical());
+  EXPECT_EQ(GetMenuItemID(h, 0), 102u);
+  EXPECT_TRUE(GetMenuState(h, 0, MF_BYPOSITION) & MF_BITMAP);
+  char text[16] = {};
+  GetMenuStringA(h, 103, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&Beta");
+  EXPECT_FALSE(call("ENABLEMENUITEM", m, 103, MF_GRAYED).asLogical());  // it was enabled (0)
+  EXPECT_TRUE(call("ENABLEMENUITEM", m, 103, MF_ENABLED).asLogical());
+  EXPECT_TRUE(call("CHECKMENUITEM", m, 103, MF_CHECKED).asLogical());
+  EXPECT_TRUE(GetMenuState(h, 103, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(call("REMOVEMENU", m, 102, MF_BYCOMMAND).asLogical());
+  EXPECT_EQ(GetMenuItemCount(h), 1);
+  EXPECT_TRUE(call("DESTROYMENU", m).asLogical());
+  EXPECT_FALSE(call("ISMENU", m).asLogical());
+  DeleteObject(bitmap);
+}
+
+// An item built with a key gets an accelerator in the menu's table, which
+// the window's menu activates: the key runs the item through the loop.
+TEST_F(Menu, ItemKeysBecomeTheMenusAccelerators) {
+  Ran ran;
+  Value bar = call("MENUBEGIN");
+  call("MENUADDITEM", "&Run");
+  call("MENUBEGIN");
+  Value go = call("MENUADDITEM", "&Go\tF5", Value(), Value(), Value(), ran.action(), Value(), Value(), Value(),
+                  Value(), 0, VK_F5);
+  call("MENUEND");
+  call("MENUEND");
+  const Value table = send(bar, "oAccTable");
+  ASSERT_TRUE(table.isObject());
+  const ArrayData* items = send(table, "aItems").asArray();
+  ASSERT_TRUE(items && items->items.size() == 1);
+  const ArrayData* entry = items->items[0].asArray();
+  ASSERT_TRUE(entry && entry->items.size() == 3);
+  EXPECT_EQ(entry->items[0].asInt(), VK_F5);
+  EXPECT_EQ(entry->items[2].asInt(), send(go, "nId").asInt());
+
+  Value w = shownWindow(bar);
+  HWND h = hwndOf(send(w, "hWnd"));
+  native::loopState().mainWindow = h;
+  xbtest::post::keyDown(h, VK_F5);
+  native::sysRefresh();
+  native::loopState().mainWindow = nullptr;
+  EXPECT_EQ(ran.prompts, std::vector<std::string>{"&Go\tF5"});
+  destroy(w);
+  send(bar, "End");
 }

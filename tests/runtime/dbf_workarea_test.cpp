@@ -5,6 +5,8 @@
 // into NETERR.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "runtime/block.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
@@ -428,6 +430,62 @@ TEST_F(Closed, NetErrFromTheHandler) {
   EXPECT_FALSE(call("NETERR").asLogical());
   EXPECT_EQ(call("LASTREC").asInt(), 1);
   setErrorBlock(old);
+}
+
+}  // namespace
+
+namespace {
+
+// A table of the extra field types (written by another program): it opens
+// and every field reads, as numbers, dates or the bytes stored.
+TEST_F(Closed, ExtraFieldTypesRead) {
+  std::string dir = scratchDir("wa_types");
+  struct F {
+    const char* name;
+    char type;
+    int len;
+  };
+  const F fields[] = {{"I", 'I', 4}, {"Y", 'Y', 8}, {"B", 'B', 8}, {"T", 'T', 8}, {"V", 'V', 10}, {"_NULLFLAGS", '0', 1}};
+  std::string h(32, '\0');
+  for (const F& f : fields) {
+    std::string d(32, '\0');
+    d.replace(0, std::strlen(f.name), f.name);
+    d[11] = f.type;
+    d[16] = static_cast<char>(f.len);
+    h += d;
+  }
+  h += '\x0D';
+  h += std::string(263, '\0');  // the Visual FoxPro back link
+  std::string rec = " ";
+  auto le = [&](std::int64_t v, int n) {
+    for (int i = 0; i < n; ++i) rec += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  le(-123456, 4);
+  le(123456789, 8);
+  double d = 3.25;
+  rec.append(reinterpret_cast<const char*>(&d), 8);
+  le(2451545, 4);  // 1 January 2000
+  le(0, 4);
+  rec += "varchar   ";
+  rec += '\0';
+  h[0] = 0x30;
+  h[4] = 1;
+  h[8] = static_cast<char>(h.size() & 0xFF);
+  h[9] = static_cast<char>(h.size() >> 8);
+  h[10] = static_cast<char>(rec.size());
+  writeFile(dir + "vfp.dbf", h + rec + "\x1A");
+
+  call("DBUSEAREA", true, "DBFNTX", dir + "vfp.dbf", Value(), false, true);
+  ASSERT_TRUE(call("USED").asLogical());
+  Value st = call("DBSTRUCT");
+  ASSERT_EQ(st.asArray()->items.size(), 6u);
+  EXPECT_EQ(st.asArray()->items[1].asArray()->items[1].asString(), "Y");
+  EXPECT_EQ(call("FIELDGET", 1).asInt(), -123456);
+  EXPECT_DOUBLE_EQ(call("FIELDGET", 2).asDouble(), 12345.6789);
+  EXPECT_DOUBLE_EQ(call("FIELDGET", 3).asDouble(), 3.25);
+  EXPECT_EQ(call("DTOS", call("FIELDGET", 4)).asString(), "20000101");
+  EXPECT_EQ(call("FIELDGET", 5).asString(), "varchar   ");
+  EXPECT_EQ(call("FIELDGET", 6).asString(), std::string(1, '\0'));
 }
 
 }  // namespace

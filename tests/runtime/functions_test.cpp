@@ -97,3 +97,11 @@ TEST(RuntimeFunctions, ModKeepsTheDivisorsSign) {
   EXPECT_EQ(call("MOD", 7, -3).asDouble(), -2);
   EXPECT_EQ(call("MOD", -7, -3).asDouble(), -1);
 }
+
+// A value whose double lies just below its decimal text still shows it:
+// 97523.01 is stored as 97523.009999999995.
+TEST(RuntimeFunctions, StrRoundsAtTheLastDigitShown) {
+  EXPECT_EQ(call("STR", 97523.01, 10, 2).asString(), "  97523.01");
+  EXPECT_EQ(call("STR", 99999.01, 8, 2).asString(), "99999.01");
+  EXPECT_EQ(call("STR", 9.999, 5, 2).asString(), "10.00");
+}

@@ -1,0 +1,28 @@
+// In-memory dialog templates: the DLGTEMPLATE header and the
+// DLGITEMTEMPLATE items that a dialog defined in code is built from.
+#pragma once
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace xb::native {
+
+struct DialogFont {
+  WORD pointSize;
+  std::string faceName;
+};
+
+// The header: style, item count, the dialog's box in dialog units and its
+// title. `padded` pads it with zero bytes to a multiple of 4; a header with
+// a font is always padded. The header never exceeds 250 bytes: a title or
+// face name too long for that is cut.
+std::string dialogHeader(DWORD style, int items, int top, int left, int bottom, int right, const std::string& title,
+                         bool padded, const std::optional<DialogFont>& font = std::nullopt);
+
+// One item: its box in dialog units, id, style, window class and caption,
+// padded with zero bytes to a multiple of 4.
+std::string dialogItem(int top, int left, int bottom, int right, int id, DWORD style, const std::string& className,
+                       const std::string& caption);
+
+}  // namespace xb::native

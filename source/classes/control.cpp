@@ -1,0 +1,989 @@
+#include "source/classes/control.h"
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "native/ctrldraw.h"
+#include "native/cursors.h"
+#include "native/dlgtemplate.h"
+#include "native/geometry.h"
+#include "native/libmessages.h"
+#include "native/loop.h"
+#include "native/native.h"
+#include "native/wndfuncs.h"
+#include "runtime/block.h"
+#include "runtime/error.h"
+#include "runtime/functions.h"
+
+namespace xb {
+
+using native::handleValue;
+
+Value TControl::nInitID{100};
+Value TControl::nPoint;
+Value TControl::aDots;
+Value TControl::aProperties = Value::array({"cTitle", "cVarName", "l3D", "nClrText", "nClrPane", "nAlign", "nTop",
+                                            "nLeft", "nWidth", "nHeight", "oFont", "Cargo"});
+
+XB_CLASS(TControl, TWindow) {
+  c.data("bSetGet", &TControl::bSetGet)
+      .data("bChange", &TControl::bChange)
+      .data("bDragBegin", &TControl::bDragBegin)
+      .data("lCaptured", &TControl::lCaptured)
+      .data("lDrag", &TControl::lDrag)
+      .data("lMouseDown", &TControl::lMouseDown)
+      .data("lUpdate", &TControl::lUpdate)
+      .data("l3DLook", &TControl::l3DLook)
+      .data("nLastRow", &TControl::nLastRow)
+      .data("nLastCol", &TControl::nLastCol)
+      .data("nMResize", &TControl::nMResize)
+      .data("nDlgCode", &TControl::nDlgCode)
+      .data("oJump", &TControl::oJump)
+      .data("l97Look", &TControl::l97Look)
+      .data("bSysKeyDown", &TControl::bSysKeyDown)
+      .data("nClientBevel", &TControl::nClientBevel)
+      .data("lTransparent", &TControl::lTransparent)
+      .data("nHelpPosX", &TControl::nHelpPosX)
+      .data("nHelpPosY", &TControl::nHelpPosY)
+      .classdata("nInitID", &TControl::nInitID)
+      .classdata("nPoint", &TControl::nPoint)
+      .classdata("aDots", &TControl::aDots)
+      .classdata("aProperties", &TControl::aProperties)
+      .accessAssign<&TControl::TopAccess>("nTop")
+      .accessAssign<&TControl::LeftAccess>("nLeft")
+      .method<&TControl::AdjBottom>("AdjBottom")
+      .method<&TControl::AdjClient>("AdjClient")
+      .method<&TControl::AdjLeft>("AdjLeft")
+      .method<&TControl::AdjRight>("AdjRight")
+      .method<&TControl::AdjTop>("AdjTop")
+      .virtualMethod("Change")
+      .method<&TControl::ChangeFocus>("ChangeFocus")
+      .method<&TControl::Click>("Click")
+      .virtualMethod("CoorsUpdate")
+      .method<&TControl::cToChar>("cToChar")
+      .virtualMethod("Init")
+      .method<&TControl::Initiate>("Initiate")
+      .method<&TControl::Default>("Default")
+      .method<&TControl::EraseBkGnd>("EraseBkGnd")
+      .method<&TControl::QXLostFocus>("QXLostFocus")
+      .method<&TControl::HideDots>("HideDots")
+      .method<&TControl::GetDlgCode>("GetDlgCode")
+      .method<&TControl::GetNewId>("GetNewId")
+      .method<&TControl::GotFocus>("GotFocus")
+      .method<&TControl::HelpTopic>("HelpTopic")
+      .method<&TControl::Inspect>("Inspect")
+      .method<&TControl::Setl3D>("_l3D")
+      .method<&TControl::l3D>("l3D")
+      .method<&TControl::LDblClick>("LDblClick")
+      .method<&TControl::LostFocus>("LostFocus")
+      .method<&TControl::Move>("Move")
+      .method<&TControl::MResize>("MResize")
+      .method<&TControl::End>("End")
+      .accessAssign<&TControl::nAlign>("nAlign")
+      .method<&TControl::SetWidth>("_nWidth")
+      .method<&TControl::SetHeight>("_nHeight")
+      .method<&TControl::HandleEvent>("HandleEvent")
+      .method<&TControl::KeyChar>("KeyChar")
+      .method<&TControl::KeyDown>("KeyDown")
+      .virtualMethod("KeyUp")
+      .method<&TControl::SetFocus>("SetFocus")
+      .method<&TControl::CheckDots>("CheckDots")
+      .method<&TControl::Colors>("Colors")
+      .method<&TControl::DragBegin>("DragBegin")
+      .virtualMethod("FillMeasure")
+      .method<&TControl::KillFocus>("KillFocus")
+      .method<&TControl::Set3DLook>("Set3DLook")
+      .method<&TControl::VarPut>("VarPut")
+      .method<&TControl::VarGet>("VarGet")
+      .method<&TControl::LButtonDown>("LButtonDown")
+      .method<&TControl::LButtonUp>("LButtonUp")
+      .method<&TControl::MouseMove>("MouseMove")
+      .method<&TControl::ForWhen>("ForWhen")
+      .virtualMethod("Display")
+      .method<&TControl::Paint>("Paint")
+      .method<&TControl::Redefine>("Redefine")
+      .method<&TControl::SysCommand>("SysCommand")
+      .method<&TControl::ShowDots>("ShowDots")
+      .method<&TControl::SysChar>("SysChar")
+      .method<&TControl::SysKeyDown>("SysKeyDown");
+}
+
+namespace {
+
+HWND hwndOf(const Value& v) noexcept { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
+
+// The window handle of a window object (0 for anything else).
+HWND windowOf(const Value& obj) { return obj.isObject() ? hwndOf(send(obj, "hWnd")) : nullptr; }
+
+bool classIs(const Value& obj, std::initializer_list<std::string_view> names) {
+  if (!obj.isObject()) return false;
+  for (std::string_view n : names)
+    if (obj.asObject()->className() == n) return true;
+  return false;
+}
+
+std::string windowClass(HWND h) {
+  char name[256] = {};
+  if (h) GetClassNameA(h, name, sizeof name);
+  return upper(name);
+}
+
+bool keyDown(int vk) noexcept { return (GetKeyState(vk) & 0x8000) != 0; }
+
+bool isTravelKey(int64_t key) { return key == VK_TAB || key == VK_RETURN || key == VK_DOWN || key == VK_UP; }
+
+int intOf(const Value& v) noexcept { return static_cast<int>(v.asInt()); }
+
+// Mouse coordinates arrive as unsigned 16-bit numbers; above 32767 they
+// are negative (left of or above the window, while the mouse is captured).
+int signed16(const Value& v) noexcept { return static_cast<int16_t>(v.asInt() & 0xFFFF); }
+
+// The design state of the control module: the snap grid, whether a
+// drag-and-drop of a control is under way, and where the current design
+// drag started (snapped, in the control's client coordinates).
+struct DesignState {
+  int gridX = 8, gridY = 8;
+  bool dragging = false;
+  int startRow = 0, startCol = 0;
+};
+
+DesignState& design() {
+  static DesignState s;
+  return s;
+}
+
+// Lowers a value to a multiple of the step.
+int snap(int v, int step) noexcept {
+  if (step < 1) return v;
+  const int r = v % step;
+  return v - (r < 0 ? r + step : r);
+}
+int snapRow(int row) noexcept { return snap(row, design().gridY); }
+int snapCol(int col) noexcept { return snap(col, design().gridX); }
+
+// The drag point travels as one number: row in the low word, column in
+// the high word.
+Value packPoint(int row, int col) {
+  return Value(static_cast<int64_t>((static_cast<uint32_t>(row) & 0xFFFF) | ((static_cast<uint32_t>(col) & 0xFFFF) << 16)));
+}
+int pointRow(const Value& p) noexcept { return static_cast<int16_t>(p.asInt() & 0xFFFF); }
+int pointCol(const Value& p) noexcept { return static_cast<int16_t>((p.asInt() >> 16) & 0xFFFF); }
+
+// The eight sizing dots, shared by every control.
+std::array<HWND, 8> dotHandles() {
+  std::array<HWND, 8> handles{};
+  if (ArrayData* dots = TControl::aDots.asArray())
+    for (size_t i = 0; i < handles.size() && i < dots->items.size(); ++i) handles[i] = windowOf(dots->items[i]);
+  return handles;
+}
+
+bool dotsExist() {
+  const HWND first = dotHandles()[0];
+  return first && IsWindow(first);
+}
+
+void hideDots() {
+  for (HWND dot : dotHandles())
+    if (dot) ShowWindow(dot, SW_HIDE);
+  native::sysRefresh();
+}
+
+void setCursorOf(const Value& cursor) {
+  if (cursor.isObject()) SetCursor(reinterpret_cast<HCURSOR>(static_cast<intptr_t>(send(cursor, "hCursor").asInt())));
+}
+
+// The sizing cursor of a dot: the cursor class comes with the graphics
+// objects, and until it exists the dots keep the arrow.
+Value dotCursor(const char* name) {
+  if (!ClassInfo::byName("TCURSOR")) return Value();
+  return send(call("TCURSOR"), "New", Value(), name);
+}
+
+// A docked neighbour's window (0 when none).
+Value neighbour(const Value& parent, const char* preferred, const char* fallback) {
+  Value n = send(parent, preferred);
+  if (!n.isObject() && fallback) n = send(parent, fallback);
+  return n.isObject() ? send(n, "hWnd") : Value(0);
+}
+
+constexpr const char* kDockSlots[] = {"oTop", "oLeft", "oBottom", "oRight", "oClient"};
+
+}  // namespace
+
+namespace {
+char lowerChar(int c) {
+  char s[2] = {static_cast<char>(c), 0};
+  CharLowerBuffA(s, 1);
+  return s[0];
+}
+}  // namespace
+
+bool hasHotKey(const std::string& text, int c) {
+  const char want = lowerChar(c);
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '&' && lowerChar(static_cast<unsigned char>(text[i + 1])) == want) return true;
+  return false;
+}
+
+std::string idText(const Value& nId) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "No: %6lld", static_cast<long long>(nId.asInt()));
+  return buffer;
+}
+
+Value raiseLibraryError(int code, const std::string& operation) {
+  static const char* const kDescriptions[] = {"", "Non defined Id", "Duplicated Id", "Cannot create Dialog Box"};
+  ErrorInfo e;
+  e.subSystem = "Torvane";
+  e.subCode = code;
+  e.severity = ES_CATASTROPHIC;
+  e.description = code >= 1 && code <= 3 ? kDescriptions[code] : "";
+  e.operation = operation;
+  return launchError(makeError(e));
+}
+
+// Position.
+
+Value TControl::TopAccess(Args& a) {
+  HWND h = hwndOf(hWnd);
+  if (!a.isNil(1)) {
+    if (h) call("WNDTOP", hWnd, a[1]);
+    nTop = a[1];
+    return Value();
+  }
+  return h ? Value(native::parentRect(h).top) : nTop;
+}
+
+Value TControl::LeftAccess(Args& a) {
+  HWND h = hwndOf(hWnd);
+  if (!a.isNil(1)) {
+    if (h) call("WNDLEFT", hWnd, a[1]);
+    nLeft = a[1];
+    return Value();
+  }
+  return h ? Value(native::parentRect(h).left) : nLeft;
+}
+
+// The dots follow the control in design mode while it has the focus.
+void TControl::dotsFollow() {
+  HWND h = hwndOf(hWnd);
+  if (lDrag.asLogical() && h && GetFocus() == h && dotsExist()) native::dotsAdjust(h, dotHandles());
+}
+
+Value TControl::AdjBottom() {
+  call("WNDADJBOTTOM", hWnd);
+  dotsFollow();
+  return Value();
+}
+
+Value TControl::AdjClient() {
+  call("WNDADJCLIENT", hWnd, neighbour(oWnd, "oBar", "oTop"), neighbour(oWnd, "oMsgBar", "oBottom"),
+       neighbour(oWnd, "oLeft", nullptr), neighbour(oWnd, "oRight", nullptr), false, nClientBevel);
+  dotsFollow();
+  return Value();
+}
+
+Value TControl::AdjLeft() {
+  call("WNDADJLEFT", hWnd, neighbour(oWnd, "oBar", "oTop"), neighbour(oWnd, "oMsgBar", "oBottom"));
+  dotsFollow();
+  return Value();
+}
+
+Value TControl::AdjRight() {
+  call("WNDADJRIGHT", hWnd, neighbour(oWnd, "oBar", "oTop"), neighbour(oWnd, "oMsgBar", "oBottom"));
+  dotsFollow();
+  return Value();
+}
+
+Value TControl::AdjTop() {
+  call("WNDADJTOP", hWnd);
+  dotsFollow();
+  return Value();
+}
+
+Value TControl::ChangeFocus() {
+  PostMessageA(hwndOf(hWnd), native::WM_QX_CHANGEFOCUS, 0, 0);
+  return Value();
+}
+
+Value TControl::Click() {
+  if (oWnd.isObject()) send(oWnd, "AEvalWhen");
+  return Value();
+}
+
+// The control's item of an in-memory dialog template. Its box goes in
+// dialog units: a horizontal unit is a quarter of the horizontal base unit
+// and a vertical one an eighth of the vertical base unit, as for the
+// dialog's own box, so that the control shows at the pixels it was given.
+Value TControl::cToChar(const Value& cClassName) {
+  const std::string cls = cClassName.isString() ? cClassName.asString() : className();
+  if (cCaption.isNil()) cCaption = "";
+  if (nId.isNil()) nId = GetNewId();
+  if (nStyle.isNil()) nStyle = Value(static_cast<int64_t>(WS_CHILD | WS_VISIBLE | WS_TABSTOP));
+  const auto units = static_cast<DWORD>(GetDialogBaseUnits());
+  const double horizontal = LOWORD(units), vertical = HIWORD(units);
+  auto du = [](const Value& v, double factor, double unit) { return static_cast<int>(factor * v.asDouble() / unit); };
+  return Value(native::dialogItem(du(nTop, 8, vertical), du(nLeft, 4, horizontal), du(nBottom, 8, vertical),
+                                  du(nRight, 4, horizontal), intOf(nId), static_cast<DWORD>(nStyle.asInt()), cls,
+                                  cCaption.asString()));
+}
+
+Value TControl::Initiate(const Value& hDlg) {
+  if (lActive.isNil()) lActive = true;
+  for (Value* flag : {&lDrag, &lCaptured, &lFocused, &lCancel, &lTransparent})
+    if (flag->isNil()) *flag = false;
+  HWND h = GetDlgItem(hwndOf(hDlg), intOf(nId));
+  hWnd = handleValue(h);
+  if (h) {
+    EnableWindow(h, lActive.asLogical() ? TRUE : FALSE);
+    Link(Value());
+    if (oFont.isObject())
+      SetFont(oFont);
+    else
+      GetFont();
+  } else {
+    raiseLibraryError(1, idText(nId));
+  }
+  if (lTransparent.asLogical() && oWnd.isObject()) SetBrush(send(oWnd, "oBrush"));
+  return Value();
+}
+
+Value TControl::Default() {
+  lDrag = false;
+  lCaptured = false;
+  return Value();
+}
+
+Value TControl::EraseBkGnd(const Value& hDC) {
+  if (!bEraseBkGnd.isNil()) return eval(bEraseBkGnd, hDC);
+  if (oBrush.isObject() && !lTransparent.asLogical()) {
+    RECT r{};
+    GetClientRect(hwndOf(hWnd), &r);
+    FillRect(reinterpret_cast<HDC>(static_cast<intptr_t>(hDC.asInt())), &r,
+             reinterpret_cast<HBRUSH>(static_cast<intptr_t>(send(oBrush, "hBrush").asInt())));
+    return Value(1);
+  }
+  return Value();
+}
+
+// The deferred validation (library message 0x809, posted by KillFocus):
+// the focus has moved to hWndNew; a control whose bValid refuses takes it
+// back, one that accepts lets the keyboard travel go on. The validating
+// marks of the parents keep the focus events that a message box in bValid
+// causes from validating again.
+Value TControl::QXLostFocus(const Value& hWndNew) {
+  if (!oWnd.isObject() || send(oWnd, "lValidating").asLogical()) return Value();
+  Value self(this);
+  Value parent = oWnd;
+  send(parent, "_lValidating", true);
+  Value other;
+  HWND newParent = GetParent(hwndOf(hWndNew));
+  if (newParent && newParent != windowOf(parent)) {
+    Value owner = call("OWNDFROMHWND", handleValue(newParent));
+    if (owner.isObject()) {
+      if (send(owner, "lValidating").asLogical()) {
+        send(parent, "_lValidating", false);
+        return Value();
+      }
+      send(owner, "_lValidating", true);
+      other = owner;
+    }
+  }
+  if (!lValid().asLogical())
+    ::SetFocus(hwndOf(hWnd));
+  else if (!classIs(self, {"TFOLDER", "TPAGES"}))
+    ForWhen();
+  send(parent, "_lValidating", false);
+  if (other.isObject()) send(other, "_lValidating", false);
+  return Value();
+}
+
+Value TControl::HideDots() {
+  hideDots();
+  return Value();
+}
+
+Value TControl::GetDlgCode(const Value& nKey) {
+  if (oWnd.isObject()) {
+    if (!send(oWnd, "lValidating").asLogical() && isTravelKey(nKey.asInt())) send(oWnd, "_nLastKey", nKey);
+    if (classIs(send(oWnd, "oWnd"), {"TFOLDER", "TPAGES"})) return Value(DLGC_WANTALLKEYS);
+  }
+  return nDlgCode;
+}
+
+Value TControl::GetNewId() {
+  Value& counter = nInitID;
+  if (counter.isNil()) counter = 100;
+  counter = counter.asInt() < 30000 ? counter.asInt() + 1 : 100;
+  return counter;
+}
+
+Value TControl::GotFocus(const Value& hWndOld) {
+  Value self(this);
+  lFocused = true;
+  if (oWnd.isObject()) {
+    send(oWnd, "_nResult", self);
+    send(oWnd, "_oCtlFocus", self);
+    send(oWnd, "_hCtlFocus", hWnd);
+  }
+  send(self, "SetMsg", cMsg);
+  if (lDrag.asLogical()) ShowDots();
+  return bGotFocus.isNil() ? Value() : eval(bGotFocus, self, hWndOld);
+}
+
+Value TControl::HelpTopic() {
+  if (nHelpId.isNil()) return Value(0);
+  if (nHelpId.isString())
+    call("HELPTOPIC", nHelpId);
+  else
+    call("HELPPOPUP", nHelpId, nHelpPosY, nHelpPosX, hWnd);
+  if (oWnd.isObject() && oWnd.asObject()->xbClass().isKindOf("TDIALOG")) send(oWnd, "_lHelpIcon", false);
+  return Value(0);
+}
+
+Value TControl::Inspect(const Value& cProperty) {
+  if (cProperty.isString() && upper(cProperty.asString()) == "NALIGN")
+    return Value::array({"None", "Top", "Left", "Bottom", "Right", "Client"});
+  return Value();
+}
+
+Value TControl::Setl3D(const Value& lOnOff) { return Set3DLook(lOnOff); }
+
+Value TControl::l3D() { return l3DLook; }
+
+Value TControl::LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  if (!lDrag.asLogical()) return TWindow::LDblClick(nRow, nCol, nFlags);
+  eval(bLDblClick, nRow, nCol, nFlags);
+  return LButtonUp(nRow, nCol, nFlags);
+}
+
+Value TControl::LostFocus(const Value& hWndNew) {
+  send(Value(this), "SetMsg", "");
+  return TWindow::LostFocus(hWndNew);
+}
+
+Value TControl::Move(const Value& top, const Value& left, const Value& width, const Value& height,
+                     const Value& lRepaint) {
+  TWindow::Move(top, left, width, height, lRepaint);
+  dotsFollow();
+  return Value();
+}
+
+// Starts sizing by dot nMode: the mouse is captured and the frame follows
+// it from the dot's corner.
+Value TControl::MResize(const Value& nMode, const Value& nRow, const Value& nCol, const Value& oDot) {
+  HWND h = hwndOf(hWnd), dot = windowOf(oDot);
+  RECT d{};
+  GetWindowRect(dot, &d);
+  POINT p{signed16(nCol) + (d.right - d.left), signed16(nRow) + (d.bottom - d.top)};
+  ClientToScreen(dot, &p);
+  ScreenToClient(h, &p);
+  const int row = snapRow(p.y), col = snapCol(p.x);
+  nPoint = packPoint(row, col);
+  design().startRow = row;
+  design().startCol = col;
+  nLastRow = row;
+  nLastCol = col;
+  nMResize = nMode;
+  if (oDot.isObject()) setCursorOf(send(oDot, "oCursor"));
+  native::ctrlDrawFocus(h, 0, 0, 0, 0, 0);
+  SetCapture(h);
+  lCaptured = true;
+  return Value();
+}
+
+// The control leaves its parent's list only when it really ends: one whose
+// bValid refuses stays in tab travel and in the form.
+Value TControl::End() {
+  Value self(this);
+  Value ended = TWindow::End();
+  if (ended.asLogical() && oWnd.isObject()) {
+    if (ArrayData* list = send(oWnd, "aControls").asArray()) {
+      auto& items = list->items;
+      for (auto it = items.begin(); it != items.end(); ++it) {
+        if (it->sameAs(self)) {
+          items.erase(it);
+          break;
+        }
+      }
+    }
+    if (send(oWnd, "oCtlFocus").sameAs(self)) send(oWnd, "_oCtlFocus", Value());
+  }
+  return ended;
+}
+
+Value TControl::nAlign(Args& a) {
+  if (!oWnd.isObject()) return Value(0);
+  Value self(this);
+  if (!a.isNil(1)) {
+    const int64_t n = a.ni(1);
+    for (int64_t i = 0; i < 5; ++i) {
+      if (!send(oWnd, kDockSlots[i]).sameAs(self)) continue;
+      if (n != i + 2) send(oWnd, std::string("_") + kDockSlots[i], Value());
+      break;
+    }
+    if (n >= 2 && n <= 6) send(oWnd, std::string("_") + kDockSlots[n - 2], self);
+    send(oWnd, "ReSize");
+    return Value();
+  }
+  for (int64_t i = 0; i < 5; ++i)
+    if (send(oWnd, kDockSlots[i]).sameAs(self)) return Value(i + 2);
+  return Value(1);
+}
+
+Value TControl::SetWidth(const Value& n) {
+  native::setWndWidth(hwndOf(hWnd), intOf(n));
+  dotsFollow();
+  return Value();
+}
+
+Value TControl::SetHeight(const Value& n) {
+  native::setWndHeight(hwndOf(hWnd), intOf(n));
+  dotsFollow();
+  return Value();
+}
+
+Value TControl::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
+  Value self(this);
+  const int64_t l = lParam.asInt();
+  switch (static_cast<UINT>(nMsg.asInt())) {
+    case WM_KILLFOCUS: return send(self, "KillFocus", wParam);
+    case WM_PAINT: return send(self, "Display");
+    case WM_HELP: return send(self, "HelpTopic");
+    case WM_KEYUP: return send(self, "KeyUp", wParam, lParam);
+    case WM_SYSKEYDOWN: return send(self, "SysKeyDown", wParam, lParam);
+    case WM_SYSCHAR: return send(self, "SysChar", wParam, lParam);
+    case WM_SYSCOMMAND: return send(self, "SysCommand", wParam, Value(l & 0xFFFF), Value((l >> 16) & 0xFFFF));
+    case WM_UPDATEUISTATE: {
+      Value answer = TWindow::HandleEvent(nMsg, wParam, lParam);
+      if (className() == "TBTNBMP") {
+        Refresh(Value());
+        if (oWnd.isObject()) send(oWnd, "Refresh");
+      }
+      return answer;
+    }
+    case native::WM_QX_CLICK: return send(self, "Click");
+    case native::WM_QX_CHANGE: return send(self, "Change");
+    case native::WM_QX_COLORS: return send(self, "Colors", wParam);
+    case native::WM_QX_LOSTFOCUS: return send(self, "QXLostFocus", wParam);
+    default: return TWindow::HandleEvent(nMsg, wParam, lParam);
+  }
+}
+
+Value TControl::KeyChar(const Value& nKey, const Value& nFlags) {
+  const int64_t key = nKey.asInt();
+  if (key == VK_ESCAPE) {
+    if (oWnd.isObject()) send(oWnd, "KeyChar", nKey, nFlags);
+    return Value(0);
+  }
+  if (key == VK_TAB && oWnd.isObject()) {
+    send(oWnd, keyDown(VK_SHIFT) ? "GoPrevCtrl" : "GoNextCtrl", hWnd);
+    return Value(0);
+  }
+  if (key == VK_RETURN) {
+    native::sysRefresh();
+    HWND parent = GetParent(hwndOf(hWnd));
+    const auto id = static_cast<int>(LOWORD(SendMessageA(parent, DM_GETDEFID, 0, 0)));
+    if (id != 0 && id != nId.asInt()) {
+      HWND button = GetDlgItem(parent, id);
+      if (button && (GetWindowLongPtrA(button, GWL_STYLE) & BS_DEFPUSHBUTTON)) {
+        SendMessageA(button, WM_KEYDOWN, VK_RETURN, 0);
+        return Value(0);
+      }
+    }
+    if (HWND ok = GetDlgItem(parent, IDOK)) {
+      Value button = call("OWNDFROMHWND", handleValue(ok));
+      if (classIs(button, {"TBTNBMP"})) eval(send(button, "bAction"));
+      return Value(0);
+    }
+  }
+  return TWindow::KeyChar(nKey, nFlags);
+}
+
+Value TControl::KeyDown(const Value& nKey, const Value& nFlags) {
+  const int64_t key = nKey.asInt();
+  if (key == VK_ESCAPE) {
+    if (oWnd.isObject()) send(oWnd, "KeyDown", nKey, nFlags);
+    return Value(0);
+  }
+  if (lDrag.asLogical()) {
+    if (key == VK_DELETE && call("MSGYESNO", "Delete this control ?").asLogical()) {
+      Value parent = oWnd;
+      End();
+      ArrayData* left = parent.isObject() ? send(parent, "aControls").asArray() : nullptr;
+      if (!left || left->items.empty()) hideDots();
+    }
+    return Value();
+  }
+  return TWindow::KeyDown(nKey, nFlags);
+}
+
+Value TControl::SetFocus() {
+  HWND h = hwndOf(hWnd);
+  if (lWhen().asLogical()) {
+    ::SetFocus(h);
+    return Value();
+  }
+  HWND parent = GetParent(h);
+  HWND next = GetWindow(h, GW_HWNDNEXT);
+  if (!next || GetParent(next) != parent) next = GetWindow(parent, GW_CHILD);
+  ::SetFocus(next);
+  return Value();
+}
+
+// Snaps the control to the grid and makes the eight sizing dots once:
+// children of the control's parent, black, each with its sizing cursor,
+// hidden until a control of that parent takes the focus.
+Value TControl::CheckDots() {
+  HWND h = hwndOf(hWnd);
+  if (lDrag.asLogical() && h) {
+    const RECT r = native::parentRect(h);
+    TWindow::Move(snapRow(r.top), snapCol(r.left), snapCol(r.right - r.left), snapRow(r.bottom - r.top), true);
+  }
+  if (dotsExist()) return Value();
+  static const char* const kCursors[] = {"SIZENWSE", "SIZENS", "SIZENESW", "SIZEWE"};
+  // Making windows changes the default window; the dots must not become
+  // the parent of the controls made next.
+  const Value previousDefault = defaultWindow();
+  std::vector<Value> dots;
+  for (int n = 1; n <= 8; ++n) {
+    Value dot = send(call("TWINDOW"), "New", 0, 0, 1, 1, "", static_cast<int64_t>(WS_CHILD | WS_CLIPSIBLINGS), Value(),
+                     Value(), Value(), oWnd, false, false, "N/N", Value(), dotCursor(kCursors[(n - 1) % 4]), Value(),
+                     Value(), Value(), Value(), Value(), true);
+    // A click on dot n sizes the focused control of the dots' parent.
+    send(dot, "_bLClicked", block([n](Args& a) -> Value {
+           Value clicked = a[4];
+           hideDots();
+           Value parent = send(clicked, "oWnd");
+           Value focused = parent.isObject() ? send(parent, "oCtlFocus") : Value();
+           if (focused.isObject()) send(focused, "MResize", n, a[1], a[2], clicked);
+           return Value();
+         }));
+    send(dot, "Hide");
+    dots.push_back(dot);
+  }
+  defaultWindow() = previousDefault;
+  aDots = Value::array(std::move(dots));
+  return Value();
+}
+
+// Moves the dots around this control, taking them over from another
+// parent first.
+Value TControl::ShowDots() {
+  HWND h = hwndOf(hWnd);
+  if (!h || !dotsExist()) return Value();
+  HWND parent = GetParent(h);
+  const std::array<HWND, 8> handles = dotHandles();
+  if (GetParent(handles[0]) != parent) {
+    for (HWND dot : handles) ShowWindow(dot, SW_HIDE);
+    for (const Value& dot : aDots.asArray()->items) {
+      SetParent(windowOf(dot), parent);
+      send(dot, "_oWnd", oWnd);
+    }
+  }
+  native::dotsAdjust(h, handles);
+  for (HWND dot : handles) ShowWindow(dot, SW_SHOWNA);
+  return Value();
+}
+
+// The brush that the parent answers for WM_CTLCOLOR*, with the control's
+// colours set on the device context.
+Value TControl::Colors(const Value& hDC) {
+  Value self(this);
+  HDC dc = reinterpret_cast<HDC>(static_cast<intptr_t>(hDC.asInt()));
+  HWND h = hwndOf(hWnd);
+  if (nClrText.isNil()) nClrText = static_cast<int64_t>(GetTextColor(dc));
+  if (nClrPane.isNil()) nClrPane = static_cast<int64_t>(GetBkColor(dc));
+  if (oBrush.isNil()) oBrush = send(call("TBRUSH"), "New", Value(), nClrPane);
+  if (lTransparent.isNil()) lTransparent = false;
+  SetTextColor(dc, static_cast<COLORREF>(nClrText.asInt()));
+  SetBkColor(dc, static_cast<COLORREF>(nClrPane.asInt()));
+  const Value hBrush = send(oBrush, "hBrush");
+  if (lTransparent.asLogical()) {
+    SetBkMode(dc, TRANSPARENT);
+    if (call("ISAPPTHEMED").asLogical()) {
+      if (auto bitmap = reinterpret_cast<HBITMAP>(static_cast<intptr_t>(send(oBrush, "hBitmap").asInt()))) {
+        BITMAP bm{};
+        GetObjectA(bitmap, sizeof bm, &bm);
+        SetBrushOrgEx(dc, bm.bmWidth - intOf(nLeft), bm.bmHeight - intOf(nTop), nullptr);
+        RECT r{};
+        GetClientRect(h, &r);
+        FillRect(dc, &r, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(hBrush.asInt())));
+      }
+    } else if (classIs(self, {"TCHECKBOX", "TRADIO", "TGROUP"})) {
+      call("PARENTIMAGE", hWnd, hDC);
+      SendMessageA(GetParent(h), WM_ERASEBKGND, static_cast<WPARAM>(hDC.asInt()), 0);
+    }
+  } else if (classIs(self, {"TCHECKBOX", "TRADIO"}) && call("ISAPPTHEMED").asLogical()) {
+    call("DRAWPBACK", hWnd, hDC);
+  }
+  return hBrush;
+}
+
+Value TControl::DragBegin(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  design().dragging = true;
+  SetCapture(hwndOf(hWnd));
+  eval(bDragBegin, nRow, nCol, nFlags, Value(this));
+  return Value();
+}
+
+// The focus leaves for hWndNew. A cancel button that was clicked skips the
+// validation; otherwise the validation is posted, to run once the system
+// has finished moving the focus.
+Value TControl::KillFocus(const Value& hWndNew) {
+  Value self(this);
+  HWND h = hwndOf(hWnd), next = hwndOf(hWndNew);
+  const bool parentObject = oWnd.isObject();
+  if (next && !bValid.isNil() && parentObject && call("WNDPARENTS", hWnd, hWndNew).asLogical()) {
+    Value target = call("OWNDFROMHWND", hWndNew);
+    if (classIs(target, {"TBUTTON", "TBTNBMP", "TBUTTONBMP"}) && send(target, "lCancel").asLogical() &&
+        !isTravelKey(send(oWnd, "nLastKey").asInt())) {
+      send(oWnd, "_lValidating", true);
+      send(oWnd, "_nLastKey", 0);
+      ForWhen();
+      send(oWnd, "_lValidating", false);
+      return send(self, "LostFocus", hWndNew);
+    }
+  }
+  if (parentObject && windowClass(next) == "TBTNBMP") send(oWnd, "_nLastKey", 0);
+  if (next && parentObject && !send(oWnd, "lValidating").asLogical() && IsWindowVisible(windowOf(oWnd)) &&
+      call("WNDPARENTS", hWnd, hWndNew).asLogical())
+    PostMessageA(h, native::WM_QX_LOSTFOCUS, reinterpret_cast<WPARAM>(next), 0);
+  return send(self, "LostFocus", hWndNew);
+}
+
+Value TControl::Set3DLook(const Value& lOnOff) {
+  l3DLook = lOnOff;
+  if (hWnd.asInt()) call("CTL3DLOOK", hWnd, lOnOff);
+  return Value();
+}
+
+Value TControl::VarPut(const Value& xValue) { return bSetGet.isBlock() ? eval(bSetGet, xValue) : Value(); }
+
+Value TControl::VarGet() { return bSetGet.isBlock() ? eval(bSetGet) : Value(); }
+
+Value TControl::LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  if (oWnd.isObject()) send(oWnd, "_nLastKey", 1002);  // the mouse moves the focus
+  if (!lDrag.asLogical()) {
+    lMouseDown = true;
+    nLastRow = nRow;
+    nLastCol = nCol;
+    return TWindow::LButtonDown(nRow, nCol, nFlags);
+  }
+  hideDots();
+  SetCursor(native::builtinCursor(native::BuiltinCursor::Catch));
+  if (!lCaptured.asLogical()) {
+    HWND h = hwndOf(hWnd);
+    const int row = snapRow(signed16(nRow)), col = snapCol(signed16(nCol));
+    nPoint = packPoint(row, col);
+    design().startRow = row;
+    design().startCol = col;
+    native::ctrlDrawFocus(h, 0, 0, 0, 0, 0);
+    SetCapture(h);
+    lCaptured = true;
+  }
+  return Value(0);
+}
+
+// Ends a design drag: the control moves by the dragged distance, or the
+// edges of the dragged dot's side go to the snapped point.
+Value TControl::designButtonUp() {
+  HWND h = hwndOf(hWnd);
+  if (lCaptured.asLogical()) {
+    ReleaseCapture();
+    lCaptured = false;
+    const int row = pointRow(nPoint), col = pointCol(nPoint);
+    const int dRow = row - design().startRow, dCol = col - design().startCol;
+    const int mode = intOf(nMResize);
+    native::ctrlDrawFocus(h, dRow, dCol, row, col, mode);
+    RECT r = native::parentRect(h);
+    if (mode == 0) {
+      Move(r.top + dRow, r.left + dCol, 0, 0, true);
+    } else {
+      POINT p{col, row};
+      ClientToScreen(h, &p);
+      ScreenToClient(GetParent(h), &p);
+      const int x = snapCol(p.x), y = snapRow(p.y);
+      switch (mode) {
+        case 1: r.top = y, r.left = x; break;
+        case 2: r.top = y; break;
+        case 3: r.top = y, r.right = x; break;
+        case 4: r.right = x; break;
+        case 5: r.bottom = y, r.right = x; break;
+        case 6: r.bottom = y; break;
+        case 7: r.bottom = y, r.left = x; break;
+        case 8: r.left = x; break;
+        default: break;
+      }
+      Move(r.top, r.left, r.right - r.left, r.bottom - r.top, true);
+      nPoint = Value();
+    }
+    Args none(nullptr, 0);
+    if (nAlign(none).asInt() != 0) send(oWnd, "ReSize");
+    ShowDots();
+    nMResize = 0;
+  }
+  if (GetFocus() != h) ::SetFocus(h);
+  return Value(0);
+}
+
+Value TControl::LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  lMouseDown = false;
+  if (design().dragging) {
+    design().dragging = false;
+    ReleaseCapture();
+    POINT p{signed16(nCol), signed16(nRow)};
+    ClientToScreen(hwndOf(hWnd), &p);
+    SendMessageA(WindowFromPoint(p), native::WM_QX_DROPOVER, static_cast<WPARAM>(nFlags.asInt()),
+                 MAKELPARAM(static_cast<WORD>(nRow.asInt()), static_cast<WORD>(nCol.asInt())));
+    return Value();
+  }
+  if (lDrag.asLogical()) return designButtonUp();
+  return TWindow::LButtonUp(nRow, nCol, nFlags);
+}
+
+Value TControl::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  HWND h = hwndOf(hWnd);
+  const int row = signed16(nRow), col = signed16(nCol);
+  if (lDrag.asLogical()) {
+    if (!lCaptured.asLogical()) {
+      setCursorOf(oCursor);
+      return Value(0);
+    }
+    const int mode = intOf(nMResize);
+    if (mode == 0) SetCursor(native::builtinCursor(native::BuiltinCursor::Catch));
+    const int oldRow = pointRow(nPoint), oldCol = pointCol(nPoint);
+    if (std::abs(row - oldRow) >= design().gridY || std::abs(col - oldCol) >= design().gridX) {
+      const int sr = design().startRow, sc = design().startCol;
+      native::ctrlDrawFocus(h, oldRow - sr, oldCol - sc, oldRow, oldCol, mode);
+      const int newRow = snapRow(row), newCol = snapCol(col);
+      native::ctrlDrawFocus(h, newRow - sr, newCol - sc, newRow, newCol, mode);
+      nPoint = packPoint(newRow, newCol);
+    }
+    return Value(0);
+  }
+  if (oDragCursor.isObject()) {
+    if (lMouseDown.asLogical() && !design().dragging &&
+        (std::abs(row - intOf(nLastRow)) > 5 || std::abs(col - intOf(nLastCol)) > 5)) {
+      DragBegin(nRow, nCol, nFlags);
+      setCursorOf(oDragCursor);
+    }
+    if (design().dragging) {
+      eval(bMMoved, nRow, nCol, nFlags, true);
+      POINT p{col, row};
+      ClientToScreen(h, &p);
+      HWND under = WindowFromPoint(p);
+      Value target = call("OWNDFROMHWND", handleValue(under));
+      if (under == h || (target.isObject() && send(target, "bDropOver").isBlock()))
+        setCursorOf(oDragCursor);
+      else
+        SetCursor(LoadCursorA(nullptr, IDC_NO));
+      return Value(0);
+    }
+  }
+  return TWindow::MouseMove(nRow, nCol, nFlags);
+}
+
+// After a control accepted its validation: the parent's when-rules, then
+// the keyboard travel that the last key asked for.
+Value TControl::ForWhen() {
+  Value self(this);
+  if (oWnd.isObject()) send(oWnd, "AEvalWhen");
+  lCaptured = false;
+  const int64_t key = oWnd.isObject() ? send(oWnd, "nLastKey").asInt() : 0;
+  if (oJump.isObject()) {
+    Value jump = oJump;
+    oJump = Value();
+    send(jump, "SetFocus");
+  } else if (key == VK_UP || (key == VK_TAB && keyDown(VK_SHIFT))) {
+    send(oWnd, "GoPrevCtrl", hWnd);
+  } else if (key == VK_DOWN || key == VK_RETURN || key == VK_TAB) {
+    send(oWnd, "GoNextCtrl", hWnd);
+  } else if (!GetFocus()) {
+    ::SetFocus(hwndOf(hWnd));
+  }
+  if (oWnd.isObject()) send(oWnd, "_nLastKey", 0);
+  return Value();
+}
+
+Value TControl::Paint() { return Value(); }
+
+Value TControl::Redefine(const Value& id, const Value& wnd) {
+  Value self(this);
+  nId = id;
+  oWnd = wnd;
+  lValidating = false;
+  Register(Value());
+  send(wnd, "DefControl", self);
+  return self;
+}
+
+// Alt+key on a control of a folder page: the folder tab, or the page's
+// control, or the control of the folder's owner with that hot key.
+Value TControl::SysCommand(const Value& nCmd, const Value& nLow, const Value&) {
+  if ((nCmd.asInt() & 0xFFF0) != SC_KEYMENU || !oWnd.isObject()) return Value();
+  const Value page = oWnd;
+  const Value folder = send(page, "oWnd");
+  if (!classIs(folder, {"TFOLDER"})) return Value();
+  const int c = intOf(nLow);
+  if (ArrayData* prompts = send(folder, "aPrompts").asArray()) {
+    for (size_t i = 0; i < prompts->items.size(); ++i) {
+      if (hasHotKey(prompts->items[i].asString(), c)) {
+        send(folder, "SetOption", static_cast<int64_t>(i + 1));
+        return Value(0);
+      }
+    }
+  }
+  HWND h = hwndOf(hWnd);
+  auto press = [&](const Value& holder, bool always) {
+    if (!holder.isObject() || !holder.asObject()->xbClass().hasMethod("GetHotPos")) return false;
+    HWND hot = hwndOf(send(holder, "GetHotPos", nLow, hWnd));
+    if (!hot) return false;
+    if (always || !send(call("OWNDFROMHWND", handleValue(hot)), "lCancel").asLogical()) ::SetFocus(hot);
+    native::sysRefresh();
+    if (GetFocus() != h) PostMessageA(hot, native::WM_QX_CLICK, 0, 0);
+    return true;
+  };
+  if (press(page, false) || press(send(folder, "oWnd"), true)) return Value(0);
+  return Value();
+}
+
+// Alt+key in an MDI child: the first control whose text has that hot key.
+Value TControl::SysChar(const Value& nChar, const Value&) {
+  if (!classIs(oWnd, {"TMDICHILD"})) return Value();
+  if (ArrayData* list = send(oWnd, "aControls").asArray()) {
+    const std::vector<Value> controls = list->items;
+    for (const Value& ctrl : controls) {
+      if (!hasHotKey(native::windowText(windowOf(ctrl)), intOf(nChar))) continue;
+      ::SetFocus(windowOf(ctrl));
+      send(ctrl, "Click");
+      break;
+    }
+  }
+  return Value(0);
+}
+
+Value TControl::SysKeyDown(const Value& nKey, const Value& nFlags) {
+  return eval(bSysKeyDown, nKey, nFlags, Value(this));
+}
+
+}  // namespace xb
+
+using namespace xb;
+
+// GETGRIDSIZE() -> {x step, y step} of the design grid.
+XB_FUNC(GETGRIDSIZE) { return Value::array({design().gridX, design().gridY}); }
+
+// SETGRIDSIZE(nX, nY)
+XB_FUNC(SETGRIDSIZE) {
+  design().gridX = static_cast<int>(args.ni(1));
+  design().gridY = static_cast<int>(args.ni(2));
+  return Value();
+}

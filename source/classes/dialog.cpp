@@ -1,0 +1,695 @@
+#include "source/classes/dialog.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "native/dlgtemplate.h"
+#include "native/libmessages.h"
+#include "native/loop.h"
+#include "native/native.h"
+#include "native/wndfuncs.h"
+#include "runtime/block.h"
+#include "runtime/functions.h"
+#include "source/classes/control.h"
+
+namespace xb {
+
+using native::handleValue;
+
+XB_CLASS(TDialog, TWindow) {
+  c.data("cResName", &TDialog::cResName)
+      .data("cResData", &TDialog::cResData)
+      .data("hResources", &TDialog::hResources)
+      .data("lCentered", &TDialog::lCentered)
+      .data("lModal", &TDialog::lModal)
+      .data("lModify", &TDialog::lModify)
+      .data("bStart", &TDialog::bStart)
+      .data("lHelpIcon", &TDialog::lHelpIcon)
+      .data("lResize16", &TDialog::lResize16)
+      .data("lTransparent", &TDialog::lTransparent)
+      .data("bNcActivate", &TDialog::bNcActivate)
+      .method<&TDialog::New>("New")
+      .method<&TDialog::Define>("Define")
+      .method<&TDialog::Activate>("Activate")
+      .method<&TDialog::AdjTop>("AdjTop")
+      .method<&TDialog::ChangeFocus>("ChangeFocus")
+      .method<&TDialog::Close>("Close")
+      .method<&TDialog::Command>("Command")
+      .method<&TDialog::CtlColor>("CtlColor")
+      .method<&TDialog::cToChar>("cToChar")
+      .method<&TDialog::DefControl>("DefControl")
+      .method<&TDialog::Destroy>("Destroy")
+      .method<&TDialog::Display>("Display")
+      .method<&TDialog::EndWith>("End")
+      .method<&TDialog::EraseBkGnd>("EraseBkGnd")
+      .method<&TDialog::GetHotPos>("GetHotPos")
+      .method<&TDialog::GetItem>("GetItem")
+      .method<&TDialog::GotFocus>("GotFocus")
+      .method<&TDialog::HandleEvent>("HandleEvent")
+      .method<&TDialog::Help>("Help")
+      .method<&TDialog::Initiate>("Initiate")
+      .method<&TDialog::KeyChar>("KeyChar")
+      .method<&TDialog::KeyDown>("KeyDown")
+      .method<&TDialog::LostFocus>("LostFocus")
+      .method<&TDialog::MouseMove>("MouseMove")
+      .method<&TDialog::NCActivate>("NCActivate")
+      .method<&TDialog::Paint>("Paint")
+      .method<&TDialog::PrintClient>("PrintClient")
+      .method<&TDialog::QueryEndSession>("QueryEndSession")
+      .method<&TDialog::SetControl>("SetControl")
+      .method<&TDialog::SetFont>("SetFont")
+      .method<&TDialog::SysCommand>("SysCommand")
+      .virtualMethod("VbxFireEvent")
+      .method<&TDialog::Help95>("Help95");
+}
+
+namespace {
+
+HWND hwndOf(const Value& v) noexcept { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
+
+HWND windowOf(const Value& obj) { return obj.isObject() ? hwndOf(send(obj, "hWnd")) : nullptr; }
+
+bool classIs(const Value& obj, std::initializer_list<std::string_view> names) {
+  if (!obj.isObject()) return false;
+  for (std::string_view n : names)
+    if (obj.asObject()->className() == n) return true;
+  return false;
+}
+
+bool isDialog(const Value& obj) { return obj.isObject() && obj.asObject()->xbClass().isKindOf("TDIALOG"); }
+
+std::string windowClass(HWND h) {
+  char name[256] = {};
+  if (h) GetClassNameA(h, name, sizeof name);
+  return name;
+}
+
+Value argOr(const Args& a, size_t pos, Value fallback) { return a.isNil(pos) ? std::move(fallback) : a[pos]; }
+
+Value sysColor(int index) { return Value(static_cast<int64_t>(GetSysColor(index))); }
+
+std::vector<Value> controlsOf(const Value& aControls) {
+  ArrayData* a = aControls.asArray();
+  return a ? a->items : std::vector<Value>();  // a copy: handlers may change the list
+}
+
+bool hasControls(const Value& aControls) {
+  ArrayData* a = aControls.asArray();
+  return a && !a->items.empty();
+}
+
+bool sameId(const Value& a, const Value& b) { return a.isNumber() && b.isNumber() && a.asInt() == b.asInt(); }
+
+// The module state of the dialog module.
+struct DialogState {
+  int activating = 0;    // Activate calls in progress
+  bool inHelp = false;   // Help is showing help
+  bool escCloses = true; // SETDIALOGESC
+};
+
+DialogState& dialogs() {
+  static DialogState s;
+  return s;
+}
+
+// Library error 3, naming the resource, or the title without one.
+Value createDlgError(const Value& dlg) {
+  std::string what;
+  if (dlg.isObject()) {
+    const Value res = send(dlg, "cResName");
+    if (res.isString())
+      what = "Resource: " + res.asString();
+    else if (res.isNumber())
+      what = "Resource: " + std::to_string(res.asInt());
+    else
+      what = "Title: " + send(dlg, "cCaption").asString();
+  }
+  return raiseLibraryError(3, "\r\n" + std::string(22, ' ') + what);
+}
+
+// An owner whose dialogs Escape closes.
+bool escapeOwner(const Value& owner) { return classIs(owner, {"TMDICHILD", "TMDIFRAME"}) || isDialog(owner); }
+
+// The dialog's own enabled child (but `except`) whose text has the hot key.
+struct HotKeySearch {
+  HWND dialog, except;
+  int c;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK findHotKey(HWND child, LPARAM p) {
+  auto* s = reinterpret_cast<HotKeySearch*>(p);
+  if (child == s->except || GetParent(child) != s->dialog || !IsWindowEnabled(child)) return TRUE;
+  if (!hasHotKey(native::windowText(child), s->c)) return TRUE;
+  s->found = child;
+  return FALSE;
+}
+
+constexpr const char* kOpaqueClasses[] = {"TGET", "TMULTIGET", "TBTNBMP", "TCOMBOBOX",
+                                          "TWBROWSE", "TCBROWSE", "TXBROWSE", "TLISTBOX"};
+
+}  // namespace
+
+Value TDialog::New(Args& a) {
+  Value self(this);
+  Value top = argOr(a, 1, 0), left = argOr(a, 2, 0), bottom = argOr(a, 3, 10), right = argOr(a, 4, 40);
+  bool pixels = a.isNil(14) ? false : a.lg(14);
+  const int64_t width = a.ni(18), height = a.ni(19);
+  if (width != 0 || height != 0) {
+    // The box is given by its corner and its size: the size is kept
+    // exactly, wherever the corner is.
+    pixels = true;
+    bottom = top.asInt() + height - 1;
+    right = left.asInt() + width - 1;
+  }
+  aControls = Value::array(size_t{0});
+  cResName = a[6];
+  cCaption = a[5];
+  hResources = a.isNil(7) ? call("GETRESOURCES") : a[7];
+  lModify = true;
+  lVbx = a.isNil(8) ? false : a.lg(8);
+  lVisible = false;
+  nResult = 0;
+  nStyle = argOr(a, 9, static_cast<int64_t>(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME));
+  oWnd = a[13];
+  oIcon = a[15];
+  if (oIcon.isString()) {
+    const std::string name = oIcon.asString();
+    const bool isFile = GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+    oIcon = send(call("TICON"), "New", Value(), Value(), isFile ? Value() : Value(name), isFile ? Value(name) : Value());
+  }
+  oFont = a[16];
+  nLastKey = 0;
+  nHelpId = a[17];
+  lResize16 = false;
+  lTransparent = a.isNil(20) ? false : a.lg(20);
+  SetColor(argOr(a, 10, sysColor(COLOR_BTNTEXT)), argOr(a, 11, sysColor(COLOR_BTNFACE)), a[12]);
+  if (pixels) {
+    nTop = top, nLeft = left, nBottom = bottom, nRight = right;
+  } else {
+    // Dialog text cells are 15.1 pixels high and 7.9 wide.
+    auto cells = [](const Value& v, double factor) { return Value(static_cast<int64_t>(v.asDouble() * factor)); };
+    nTop = cells(top, 15.1);
+    nLeft = cells(left, 7.9);
+    nBottom = cells(bottom, 15.1);
+    nRight = cells(right, 7.9);
+  }
+  if (lVbx.asLogical() && !call("VBXINIT", call("GETINSTANCE"), "").asLogical())
+    call("MSGALERT", "VBX support not available");
+  Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
+  defaultWindow() = self;
+  return self;
+}
+
+Value TDialog::Define(Args& a) {
+  nTop = a[1];
+  nLeft = a[2];
+  nBottom = a[3];
+  nRight = a[4];
+  cCaption = a[5];
+  nStyle = a[6];
+  lVbx = a[7];
+  nClrText = argOr(a, 8, sysColor(COLOR_BTNTEXT));
+  nClrPane = argOr(a, 9, sysColor(COLOR_BTNFACE));
+  oBrush = a[10];
+  hWnd = 0;
+  nLastKey = 0;
+  return Value(this);
+}
+
+Value TDialog::Activate(Args& a) {
+  Value self(this);
+  DialogState& state = dialogs();
+  if (hWnd.isNil()) hWnd = 0;
+  nLastKey = 0;
+  ++state.activating;
+  struct Count {
+    int& n;
+    ~Count() { --n; }
+  } counted{state.activating};
+
+  HWND parent = nullptr;
+  if (oWnd.isObject())
+    parent = windowOf(oWnd);
+  else if (state.activating > 1 || native::loopState().running)
+    parent = GetActiveWindow();
+  else
+    parent = native::loopState().mainWindow;
+
+  lCentered = a.isNil(4) ? false : a.lg(4);
+  lModal = a.isNil(6) ? true : a.lg(6);
+  bLClicked = a[1];
+  bRClicked = a[8];
+  bWhen = a[9];
+  bValid = a[5];
+  bInit = a[7];
+  bPainted = a[3];
+  bMoved = a[2];
+  lResize16 = a.isNil(10) ? false : a.lg(10);
+  nResult = Value();
+  lValidating = false;
+  lVisible = true;
+
+  if (bWhen.isBlock() && !eval(bWhen, self).asLogical()) {
+    nResult = 2;
+    lVisible = false;
+    return Value();
+  }
+
+  const Value hParent = handleValue(parent);
+  if (lModal.asLogical()) {
+    if (!cResName.isNil())
+      nResult = call("DIALOGBOX", hResources, cResName, hParent, self);
+    else
+      nResult = call("DIALOGBOXINDIRECT", call("GETINSTANCE"),
+                     cResData.isString() && !cResData.asString().empty() ? cResData : cToChar(hParent), hParent, self);
+    if (nResult.asInt() == 65535) createDlgError(self);
+    lVisible = false;
+    return Value();
+  }
+
+  const bool withControls = hasControls(aControls);
+  if (withControls && !call("CANREGDIALOG").asLogical()) {
+    call("MSGALERT", "Not possible to create more non-modal Dialogs");
+    return Value();
+  }
+  if (!cResName.isNil())
+    hWnd = call("CREATEDLG", hResources, cResName, hParent, self);
+  else
+    hWnd = call("CREATEDLGINDIRECT", call("GETINSTANCE"), cToChar(hParent), hParent, self);
+  HWND h = hwndOf(hWnd);
+  if (!h) {
+    createDlgError(self);
+    return Value();
+  }
+  if (withControls && !native::regDialog(h)) {
+    SendMessageA(h, WM_CLOSE, 0, 0);
+    call("MSGALERT", "Not possible to create more non-modal Dialogs");
+    return Value();
+  }
+  ShowWindow(h, SW_SHOWNORMAL);
+  return Value();
+}
+
+Value TDialog::AdjTop() {
+  call("WNDADJTOP", hWnd);
+  return Value();
+}
+
+Value TDialog::ChangeFocus() {
+  PostMessageA(hwndOf(hWnd), native::WM_QX_CHANGEFOCUS, 0, 0);
+  return Value();
+}
+
+// WM_CLOSE. A modeless dialog closes unless bValid refuses; a modal one
+// leaves the message to the system, which turns it into IDCANCEL.
+Value TDialog::Close(const Value& nCode) {
+  if (lModal.asLogical()) return Value();
+  Value self(this);
+  if (bValid.isBlock()) {
+    const Value valid = eval(bValid, self);
+    if (valid.isLogical() && !valid.asLogical()) return Value(false);
+  }
+  nResult = nCode;
+  lVisible = false;
+  DestroyWindow(hwndOf(hWnd));
+  return Value(true);
+}
+
+Value TDialog::Command(const Value& wParam, const Value& lParam) {
+  Value self(this);
+  const auto w = static_cast<uint64_t>(wParam.asInt());
+  const int64_t code = static_cast<int64_t>((w >> 16) & 0xFFFF);
+  const int64_t id = static_cast<int64_t>(w & 0xFFFF);
+  HWND control = hwndOf(lParam);
+
+  if (!control) {
+    if (oPopup.isObject() && send(oPopup, "GetMenuItem", id).isObject()) {
+      send(oPopup, "Command", id);
+      return Value();
+    }
+    if (code == 0 && id != IDCANCEL && oMenu.isObject()) {
+      send(oMenu, "Command", id);
+      return Value();
+    }
+  } else if (windowClass(control) == "ToolbarWindow32") {
+    if (Value bar = call("OWNDFROMHWND", lParam); bar.isObject()) send(bar, "Command", wParam, lParam);
+    return Value();
+  }
+
+  if (id == 0) return Value();
+  // The system turns Escape into IDCANCEL; while SETDIALOGESC is off that
+  // Escape does not close the dialog.
+  if (id == IDCANCEL && !dialogs().escCloses && (GetKeyState(VK_ESCAPE) & 0x8000)) return Value();
+
+  Value sender;
+  for (const Value& ctrl : controlsOf(aControls))
+    if (ctrl.isObject() && send(ctrl, "nId").asInt() == id) sender = ctrl;
+
+  if (code == 0) {
+    if (control && id != IDCANCEL) {
+      // A click while the focused control does not validate does nothing,
+      // unless the clicked control is a cancel control.
+      if (nResult.isObject() && send(nResult, "nId").asInt() != id && !send(nResult, "lValid").asLogical()) {
+        Value clicked = call("OWNDFROMHWND", lParam);
+        if (!(clicked.isObject() && send(clicked, "lCancel").asLogical())) return Value();
+      }
+      if (sender.isObject())
+        SendMessageA(control, native::WM_QX_CLICK, 0, 0);
+      else if (id == IDOK)
+        EndWith(Value(1));
+    } else {
+      if (id == IDOK)
+        send(self, "GoNextCtrl", handleValue(GetFocus()));
+      else if (control && sender.isObject())
+        SendMessageA(control, native::WM_QX_CLICK, 0, 0);
+      else
+        EndWith(Value(2));
+    }
+  } else if (code == 1) {
+    SendMessageA(control, native::WM_QX_CHANGE, 0, 0);
+  } else if (code == 8) {
+    SendMessageA(control, native::WM_QX_CLOSEUP, 0, 0);
+  }
+  return Value();
+}
+
+Value TDialog::CtlColor(const Value& hWndCtl, const Value& hDC) {
+  const std::string cls = windowClass(hwndOf(hWndCtl));
+  if (classIs(oWnd, {"TFOLDER", "TPAGES"}) && (cls == "Button" || cls == "Static") &&
+      call("ISAPPTHEMED").asLogical()) {
+    Value themed = call("DRAWTHEMED", hWndCtl, hDC);
+    SendMessageA(hwndOf(hWndCtl), native::WM_QX_COLORS, static_cast<WPARAM>(hDC.asInt()), 0);
+    return themed;
+  }
+  return TWindow::CtlColor(hWndCtl, hDC);
+}
+
+// The whole in-memory template: the header, in dialog units relative to
+// the parent window, followed by each control's item.
+Value TDialog::cToChar(const Value& hWndParent) {
+  RECT parent{};
+  if (HWND p = hwndOf(hWndParent)) GetWindowRect(p, &parent);
+  const auto units = static_cast<DWORD>(GetDialogBaseUnits());
+  const double horizontal = LOWORD(units), vertical = HIWORD(units);
+  auto du = [](const Value& v, int origin, double factor, double unit) {
+    return static_cast<int>(factor * (v.asDouble() - origin) / unit);
+  };
+  const std::vector<Value> controls = controlsOf(aControls);
+  std::string t = native::dialogHeader(
+      static_cast<DWORD>(nStyle.asInt()), static_cast<int>(controls.size()), du(nTop, parent.top, 8, vertical),
+      du(nLeft, parent.left, 4, horizontal), du(nBottom, parent.top, 8, vertical),
+      du(nRight, parent.left, 4, horizontal), cCaption.isString() ? cCaption.asString() : std::string(), true);
+  for (const Value& ctrl : controls) t += send(ctrl, "cToChar").asString();
+  return Value(std::move(t));
+}
+
+Value TDialog::DefControl(const Value& oCtrl) {
+  Value id = send(oCtrl, "nId");
+  if (id.isNil()) {
+    id = send(oCtrl, "GetNewId");
+    send(oCtrl, "_nId", id);
+  }
+  for (const Value& ctrl : controlsOf(aControls)) {
+    if (ctrl.isObject() && sameId(send(ctrl, "nId"), id)) {
+      raiseLibraryError(2, idText(id));
+      return Value();
+    }
+  }
+  AddControl(oCtrl);
+  send(oCtrl, "_hWnd", 0);
+  return Value();
+}
+
+Value TDialog::Destroy() {
+  TWindow::Destroy();
+  return lModal.asLogical() ? Value() : Value(true);
+}
+
+Value TDialog::Display() {
+  Value self(this);
+  send(self, "BeginPaint");
+  send(self, "Paint");
+  send(self, "EndPaint");
+  if (!bStart.isNil()) {
+    const Value start = bStart;
+    bStart = Value();
+    eval(start, Value());
+  }
+  return Value(false);
+}
+
+Value TDialog::End() { return EndWith(Value()); }
+
+// Closes with nCode (2 by default); false when bValid refuses and the
+// dialog stays.
+Value TDialog::EndWith(const Value& nCode) {
+  Value self(this);
+  const Value code = nCode.isNil() ? Value(2) : nCode;
+  HWND h = hwndOf(hWnd);
+  if (!lModal.asLogical()) {
+    PostMessageA(h, WM_CLOSE, static_cast<WPARAM>(code.asInt()), 0);
+    native::sysRefresh();
+    // The close ran inside the refresh: the dialog is gone unless bValid
+    // kept it.
+    return Value(!IsWindow(h));
+  }
+  if (bValid.isBlock()) {
+    const Value valid = eval(bValid, self);
+    if (valid.isLogical() && !valid.asLogical()) return Value(false);
+  }
+  nResult = code;
+  call("ENDDIALOG", hWnd, code);
+  hWnd = 0;
+  native::sysRefresh();
+  return Value(true);
+}
+
+Value TDialog::EraseBkGnd(const Value& hDC) {
+  if (!bEraseBkGnd.isNil()) return eval(bEraseBkGnd, hDC);
+  if (oBrush.isObject()) {
+    RECT r{};
+    GetClientRect(hwndOf(hWnd), &r);
+    FillRect(reinterpret_cast<HDC>(static_cast<intptr_t>(hDC.asInt())), &r,
+             reinterpret_cast<HBRUSH>(static_cast<intptr_t>(send(oBrush, "hBrush").asInt())));
+    return Value(1);
+  }
+  return Value();
+}
+
+Value TDialog::GetHotPos(const Value& nChar, const Value& hWndExcept) {
+  HotKeySearch search{hwndOf(hWnd), hwndOf(hWndExcept), static_cast<int>(nChar.asInt())};
+  EnumChildWindows(search.dialog, &findHotKey, reinterpret_cast<LPARAM>(&search));
+  HWND found = search.found;
+  // A label's hot key goes to the control after it.
+  if (found && upper(windowClass(found)) == "STATIC") {
+    do {
+      found = GetWindow(found, GW_HWNDNEXT);
+    } while (found && upper(windowClass(found)) == "STATIC");
+  }
+  return handleValue(found);
+}
+
+Value TDialog::GetItem(const Value& nId) { return handleValue(GetDlgItem(hwndOf(hWnd), static_cast<int>(nId.asInt()))); }
+
+Value TDialog::GotFocus(const Value&) {
+  lFocused = true;
+  return eval(bGotFocus);
+}
+
+Value TDialog::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
+  Value self(this);
+  switch (static_cast<UINT>(nMsg.asInt())) {
+    case WM_INITDIALOG: return send(self, "Initiate", wParam, lParam);
+    case WM_PAINT: return send(self, "Display");
+    case WM_PRINTCLIENT: return send(self, "PrintClient", wParam);
+    case WM_LBUTTONDOWN:
+      if (lHelpIcon.asLogical()) {
+        Help(Value(), Value());
+        return Value();
+      }
+      break;
+    default: break;
+  }
+  return TWindow::HandleEvent(nMsg, wParam, lParam);
+}
+
+// WM_HELP: the help of the control it names, when it has a help id, else
+// the dialog's.
+Value TDialog::Help(const Value&, const Value& lParam) {
+  lHelpIcon = false;
+  DialogState& state = dialogs();
+  if (state.inHelp) return Value(1);
+  state.inHelp = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{state.inHelp};
+  Value ctrl;
+  if (const auto* info = reinterpret_cast<const HELPINFO*>(static_cast<intptr_t>(lParam.asInt())))
+    ctrl = call("OWNDFROMHWND", handleValue(info->hItemHandle));
+  if (ctrl.isObject() && !send(ctrl, "nHelpId").isNil())
+    send(ctrl, "HelpTopic");
+  else
+    send(Value(this), "HelpTopic");
+  return Value(1);
+}
+
+// WM_INITDIALOG: the dialog's window exists; its controls are bound to
+// their windows.
+Value TDialog::Initiate(const Value&, const Value& hDlg) {
+  Value self(this);
+  Value answer = true;
+  if (hDlg.asInt()) hWnd = hDlg;
+  HWND h = hwndOf(hWnd);
+  if (!lModal.asLogical()) Link(Value());
+  if (lVbx.asLogical() && !call("VBXINITDIALOG", hWnd, call("GETRESOURCES"), cResName).asLogical())
+    call("MSGALERT", "Error on VBX's initialization");
+  if (oFont.isNil())
+    GetFont();
+  else
+    SetFont(oFont);
+  const std::vector<Value> controls = controlsOf(aControls);
+  if (lTransparent.asLogical()) {
+    call("FIXSAYS", hWnd);
+    for (const Value& ctrl : controls) {
+      bool opaque = false;
+      for (const char* cls : kOpaqueClasses) opaque = opaque || classIs(ctrl, {cls});
+      if (!opaque) send(ctrl, "_lTransparent", true);
+    }
+  }
+  for (const Value& ctrl : controls) send(ctrl, "Initiate", hWnd);
+  const bool fromResource = !cResName.isNil();
+  if (lResize16.asLogical() && fromResource) {
+    constexpr double kFactor = 1.16668;
+    RECT r{};
+    GetWindowRect(h, &r);
+    SetWindowPos(h, nullptr, 0, 0, static_cast<int>((r.right - r.left) * kFactor), r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    for (HWND child = GetWindow(h, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      RECT c{};
+      GetWindowRect(child, &c);
+      MapWindowPoints(HWND_DESKTOP, h, reinterpret_cast<POINT*>(&c), 2);
+      SetWindowPos(child, nullptr, static_cast<int>(c.left * kFactor), c.top,
+                   static_cast<int>((c.right - c.left) * kFactor), c.bottom - c.top,
+                   SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+    }
+  }
+  if (lCentered.asLogical())
+    Center(Value());
+  else if (!fromResource && !(cResData.isString() && !cResData.asString().empty()))
+    TWindow::Move(nTop, nLeft, Value(), Value(), Value());
+  if (!cCaption.isNil()) SetWindowTextA(h, cCaption.asString().c_str());
+  if (fromResource) nStyle = Value(static_cast<int64_t>(static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE))));
+  const int64_t style = nStyle.asInt();
+  if (style & WS_VSCROLL) oVScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), true, self);
+  if (style & WS_HSCROLL) oHScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), false, self);
+  if (oIcon.isObject()) SendMessageA(h, WM_SETICON, 0, static_cast<LPARAM>(send(oIcon, "hIcon").asInt()));
+  const Value init = eval(bInit, self);
+  if (init.isLogical() && !init.asLogical()) answer = false;  // bInit placed the focus itself
+  Help95();
+  AEvalWhen();
+  return answer;
+}
+
+Value TDialog::KeyChar(const Value& nKey, const Value& nFlags) {
+  if (nKey.asInt() == VK_ESCAPE) {
+    if (!oWnd.isObject()) return Value();
+    if (escapeOwner(oWnd)) {
+      EndWith(Value());
+      return Value(0);
+    }
+  }
+  return TWindow::KeyChar(nKey, nFlags);
+}
+
+Value TDialog::KeyDown(const Value& nKey, const Value& nFlags) {
+  if (nKey.asInt() == VK_ESCAPE && dialogs().escCloses && (!oWnd.isObject() || escapeOwner(oWnd))) {
+    EndWith(Value());
+    return Value(0);
+  }
+  return TWindow::KeyDown(nKey, nFlags);
+}
+
+Value TDialog::LostFocus(const Value&) {
+  lFocused = false;
+  return eval(bLostFocus);
+}
+
+Value TDialog::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  Value self(this);
+  if (!lHelpIcon.asLogical()) {
+    if (oCursor.isObject())
+      SetCursor(reinterpret_cast<HCURSOR>(static_cast<intptr_t>(send(oCursor, "hCursor").asInt())));
+    else
+      SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+  }
+  send(self, "SetMsg", cMsg);
+  CheckToolTip();
+  return bMMoved.isBlock() ? eval(bMMoved, nRow, nCol, nFlags) : Value(false);
+}
+
+Value TDialog::NCActivate(const Value& lActive) { return eval(bNcActivate, lActive, Value(this)); }
+
+Value TDialog::Paint() { return bPainted.isBlock() ? eval(bPainted, hDC, cPS, Value(this)) : Value(); }
+
+Value TDialog::PrintClient(const Value&) { return Value(1); }
+
+Value TDialog::QueryEndSession() { return Value(!EndWith(Value()).asLogical()); }
+
+Value TDialog::SetControl(const Value& oCtrl) {
+  oClient = oCtrl;
+  send(Value(this), "ReSize");
+  return Value();
+}
+
+Value TDialog::SetFont(const Value& font) {
+  TWindow::SetFont(font);
+  if (oFont.isObject()) {
+    const auto hFont = static_cast<WPARAM>(send(oFont, "hFont").asInt());
+    for (HWND child = GetWindow(hwndOf(hWnd), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      SendMessageA(child, WM_SETFONT, hFont, TRUE);
+  }
+  return Value();
+}
+
+// The low four bits of a system command are the system's own.
+Value TDialog::SysCommand(const Value& nCmd, const Value& lParam) {
+  const int64_t cmd = nCmd.asInt() & 0xFFF0;
+  if (cmd == SC_CLOSE && lModal.asLogical()) {
+    if (GetCapture()) ReleaseCapture();
+    return Value(false);
+  }
+  if (cmd == SC_CONTEXTHELP) {
+    lHelpIcon = true;
+    return Value(false);
+  }
+  return TWindow::SysCommand(nCmd, lParam);
+}
+
+// The caption's help button, while the dialog wants it.
+Value TDialog::Help95() {
+  if (lHelpIcon.isNil() || lHelpIcon.asLogical()) {
+    HWND h = hwndOf(hWnd);
+    SetWindowLongPtrA(h, GWL_EXSTYLE, GetWindowLongPtrA(h, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+  }
+  return Value();
+}
+
+}  // namespace xb
+
+using namespace xb;
+
+// SETDIALOGESC(lOnOff): whether Escape closes dialogs; a logical argument
+// sets it. Answers the setting.
+XB_FUNC(SETDIALOGESC) {
+  if (args.count() == 1 && args[1].isLogical()) dialogs().escCloses = args.lg(1);
+  return Value(dialogs().escCloses);
+}
+
+XB_FUNC(CREATEDLGERROR) { return createDlgError(args[1]); }

@@ -1,0 +1,394 @@
+// Dialogs under Wine: modal and modeless, from a resource template and from
+// the in-memory template built from their controls, with their controls
+// shown where they were placed and bound to their objects; Escape and
+// SETDIALOGESC; the closing rules; the library errors of dialogs.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "native/loop.h"
+#include "runtime/block.h"
+#include "runtime/functions.h"
+#include "source/classes/dialog.h"
+#include "tests/classes/test_controls.h"
+#include "tests/support/gui.h"
+#include "tests/support/steps.h"
+
+using namespace xb;
+using xbtest::hwndOf;
+using xbtest::testCtl;
+using xbtest::windowOf;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+const Value kInstance = call("GETINSTANCE");
+
+// TDialog():New(...) with the arguments by position (nil where not given).
+Value newDialog(std::vector<Value> args) {
+  Value dlg = call("TDIALOG");
+  Args a(args.data(), args.size());
+  return sendArgs(dlg, "New", a);
+}
+
+// A dialog built in code: pixel box (100, 100) to (299, 419), the program
+// itself as resource module.
+Value codeDialog(const char* caption = "Code dialog") {
+  return newDialog({100, 100, 299, 419, caption, Value(), kInstance, Value(), Value(), Value(), Value(), Value(),
+                    Value(), true});
+}
+
+// Activate(bLClicked, bMoved, bPainted, lCentered, bValid, lModal, bInit)
+void activate(const Value& dlg, bool modal = true, const Value& valid = Value(), const Value& init = Value()) {
+  send(dlg, "Activate", Value(), Value(), Value(), false, valid, modal, init);
+}
+
+uint16_t word(const std::string& s, size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8);
+}
+uint32_t dword(const std::string& s, size_t at) { return word(s, at) | static_cast<uint32_t>(word(s, at + 2)) << 16; }
+
+// The UTF-16 text of a template at `at` (up to its zero), as bytes.
+std::string text16(const std::string& s, size_t& at) {
+  std::string out;
+  for (uint16_t c; (c = word(s, at)) != 0; at += 2) out.push_back(static_cast<char>(c));
+  at += 2;
+  return out;
+}
+
+// The pixel box a control of the resource template shows in, from the
+// dialog's own dialog units.
+RECT mapped(HWND dlg, int x, int y, int cx, int cy) {
+  RECT r{x, y, x + cx, y + cy};
+  MapDialogRect(dlg, &r);
+  return r;
+}
+
+// Dialogs take the application's main window as parent when no loop runs:
+// none is set while these tests run (an earlier test's may be gone).
+class Dialog : public ::testing::Test {
+protected:
+  void SetUp() override { savedMain = std::exchange(native::loopState().mainWindow, nullptr); }
+  void TearDown() override { native::loopState().mainWindow = savedMain; }
+  HWND savedMain = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Dialog, TextCellsArePixelsAtFifteenPointOneBySevenPointNine) {
+  struct Case {
+    std::vector<Value> args;
+    int64_t top, left, bottom, right, width, height;
+  };
+  const std::vector<Case> cases = {
+      {{2, 3, 10, 40}, 30, 23, 151, 316, 294, 122},
+      {{}, 0, 0, 151, 316, 317, 152},
+      // A width and a height make the box pixels, exactly that size wherever
+      // its corner is.
+      {{5, 7, Value(), Value(), Value(), Value(), kInstance, Value(), Value(), Value(), Value(), Value(), Value(),
+        Value(), Value(), Value(), Value(), 120, 80},
+       5, 7, 84, 126, 120, 80},
+      {{0, 0, Value(), Value(), Value(), Value(), kInstance, Value(), Value(), Value(), Value(), Value(), Value(),
+        Value(), Value(), Value(), Value(), 120, 80},
+       0, 0, 79, 119, 120, 80},
+  };
+  for (const Case& c : cases) {
+    std::vector<Value> args = c.args;
+    if (args.size() < 7) args.resize(7);
+    args[6] = kInstance;
+    Value dlg = newDialog(args);
+    EXPECT_EQ(send(dlg, "nTop").asInt(), c.top);
+    EXPECT_EQ(send(dlg, "nLeft").asInt(), c.left);
+    EXPECT_EQ(send(dlg, "nBottom").asInt(), c.bottom);
+    EXPECT_EQ(send(dlg, "nRight").asInt(), c.right);
+    EXPECT_EQ(send(dlg, "nWidth").asInt(), c.width);
+    EXPECT_EQ(send(dlg, "nHeight").asInt(), c.height);
+    EXPECT_TRUE(call("GETWNDDEFAULT").sameAs(dlg));
+  }
+}
+
+TEST_F(Dialog, TemplateHeaderLayout) {
+  // Style, extended style, items, x, y, width, height, menu, class, title.
+  std::string h = call("CDLG2CHR", 3, 10, 20, 59, 119, "Hi", 0x80C80080).asString();
+  ASSERT_EQ(h.size(), 28u);  // 22 + "Hi" and its zero, padded to 4
+  EXPECT_EQ(dword(h, 0), 0x80C80080u);
+  EXPECT_EQ(dword(h, 4), 0u);
+  EXPECT_EQ(word(h, 8), 3);
+  EXPECT_EQ(word(h, 10), 20);
+  EXPECT_EQ(word(h, 12), 10);
+  EXPECT_EQ(word(h, 14), 100);
+  EXPECT_EQ(word(h, 16), 50);
+  EXPECT_EQ(word(h, 18), 0);
+  EXPECT_EQ(word(h, 20), 0);
+  size_t at = 22;
+  EXPECT_EQ(text16(h, at), "Hi");
+
+  // Fewer than seven arguments: not padded; seven: padded.
+  EXPECT_EQ(call("CDLG2CHR", 0, 0, 0, 9, 9, "Hey").asString().size(), 30u);
+  EXPECT_EQ(call("CDLG2CHR", 0, 0, 0, 9, 9, "Hey", 0).asString().size(), 32u);
+  // The two special styles.
+  h = call("CDLG2CHR", 0, 0, 0, 9, 9, "", 2).asString();
+  EXPECT_EQ(dword(h, 0), 0x80000002u);
+  EXPECT_EQ(dword(h, 4), 0x20u);
+  EXPECT_EQ(dword(call("CDLG2CHR", 0, 0, 0, 9, 9, "", 0x10000000).asString(), 0), 0xC0000000u);
+  // With a font: point size and face name follow the title, padded.
+  h = call("CDLG2CHR", 0, 0, 0, 9, 9, "T", DS_SETFONT, 8, "Tahoma").asString();
+  at = 22;
+  EXPECT_EQ(text16(h, at), "T");
+  EXPECT_EQ(word(h, at), 8);
+  at += 2;
+  EXPECT_EQ(text16(h, at), "Tahoma");
+  EXPECT_EQ(h.size() % 4, 0u);
+  EXPECT_LE(h.size(), at + 3);
+  // A title too long for the 250-byte header is cut.
+  h = call("CDLG2CHR", 0, 0, 0, 9, 9, std::string(300, 'x'), 0).asString();
+  EXPECT_LE(h.size(), 250u);
+  EXPECT_EQ(h.size() % 4, 0u);
+  EXPECT_EQ(word(h, h.size() - 2), 0);
+}
+
+TEST_F(Dialog, TemplateOfThreeControls) {
+  Value dlg = codeDialog("Three");
+  for (int i = 0; i < 3; ++i) testCtl({10 + 30 * i, 10, 60, 20, dlg, "EDIT"});
+  const std::string t = send(dlg, "cToChar", 0).asString();
+  ASSERT_GE(t.size(), 22u);
+  EXPECT_EQ(word(t, 8), 3);
+  size_t at = 22;
+  EXPECT_EQ(text16(t, at), "Three");
+  at = (at + 3) / 4 * 4;
+  const auto units = static_cast<DWORD>(GetDialogBaseUnits());
+  for (int i = 0; i < 3; ++i) {
+    const size_t start = at;
+    EXPECT_EQ(start % 4, 0u);
+    EXPECT_EQ(dword(t, at), static_cast<uint32_t>(WS_CHILD | WS_VISIBLE | WS_TABSTOP));
+    EXPECT_EQ(dword(t, at + 4), 0u);
+    EXPECT_EQ(word(t, at + 8), 40 / LOWORD(units));                 // x: 4 × 10 / horizontal
+    EXPECT_EQ(word(t, at + 10), 8 * (10 + 30 * i) / HIWORD(units));  // y: 8 × top / vertical
+    at += 18;
+    EXPECT_EQ(text16(t, at), "EDIT");
+    EXPECT_EQ(text16(t, at), "");
+    EXPECT_EQ(word(t, at), 0);  // no creation data
+    at += 2;
+    at = (at + 3) / 4 * 4;
+  }
+  EXPECT_EQ(at, t.size());
+}
+
+// A modal dialog from a resource, by name and by number: the control
+// objects bound by id show in their windows, at the places of the
+// template, and the windows' messages reach the objects.
+TEST_F(Dialog, ModalFromResourceShowsItsControls) {
+  Value dlg = newDialog({Value(), Value(), Value(), Value(), Value(), "CTLDLG", kInstance});
+  Value red = call("TTESTCTL");
+  send(red, "ReDefine", 101, dlg, "STATIC", static_cast<int64_t>(kRed));
+  Value blue = call("TTESTCTL");
+  send(blue, "ReDefine", 102, dlg, "STATIC", static_cast<int64_t>(kBlue));
+  int clicks = 0;
+  send(blue, "_bLClicked", block([&](Args& a) {
+         EXPECT_TRUE(a[4].sameAs(blue));
+         ++clicks;
+         return Value();
+       }));
+  bool initiated = false;
+  const Value init = block([&](Args& a) {
+    initiated = a[1].sameAs(dlg);
+    return Value();
+  });
+  xbtest::playSteps({[] {},
+                     [&] {
+                       HWND h = windowOf(dlg);
+                       ASSERT_TRUE(IsWindowVisible(h));
+                       EXPECT_EQ(windowOf(red), GetDlgItem(h, 101));
+                       EXPECT_TRUE(call("OWNDFROMHWND", send(red, "hWnd")).sameAs(red));
+                       const xbtest::Capture shot = xbtest::captureClient(h);
+                       const RECT r = shot.bounds(kRed), b = shot.bounds(kBlue), er = mapped(h, 10, 10, 40, 12),
+                                  eb = mapped(h, 60, 30, 50, 20);
+                       EXPECT_TRUE(EqualRect(&r, &er)) << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+                       EXPECT_TRUE(EqualRect(&b, &eb)) << b.left << "," << b.top << " " << b.right << "," << b.bottom;
+                       xbtest::post::click(windowOf(blue), {5, 5});
+                     },
+                     [&] { send(dlg, "End", 7); }},
+                    [&] { send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true, init); });
+  EXPECT_TRUE(initiated);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(send(dlg, "nResult").asInt(), 7);
+  EXPECT_EQ(send(dlg, "hWnd").asInt(), 0);
+
+  Value numbered = newDialog({Value(), Value(), Value(), Value(), Value(), 200, kInstance});
+  std::string title;
+  xbtest::playSteps({[&] {
+                       char buffer[64] = {};
+                       GetWindowTextA(windowOf(numbered), buffer, sizeof buffer);
+                       title = buffer;
+                       send(numbered, "End");
+                     }},
+                    [&] { activate(numbered); });
+  EXPECT_EQ(title, "Numbered dialog");
+  EXPECT_EQ(send(numbered, "nResult").asInt(), 2);
+}
+
+// A modal dialog built from its controls: each control shows at the pixel
+// place it was given (within the rounding to dialog units), not at twice
+// that place.
+TEST_F(Dialog, ModalFromControlsShowsThemWherePlaced) {
+  Value dlg = codeDialog("Placed controls");
+  testCtl({40, 80, 60, 20, dlg, "STATIC", Value(), Value(), static_cast<int64_t>(kRed)});
+  testCtl({100, 200, 90, 30, dlg, "STATIC", Value(), Value(), static_cast<int64_t>(kBlue)});
+  Value edit = testCtl({150, 20, 120, 22, dlg, "EDIT", static_cast<int64_t>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER)});
+  const auto units = static_cast<DWORD>(GetDialogBaseUnits());
+  const int tolX = LOWORD(units) / 4 + 1, tolY = HIWORD(units) / 8 + 1;
+  auto closeTo = [&](const RECT& got, const RECT& want) {
+    return std::abs(got.left - want.left) <= tolX && std::abs(got.right - want.right) <= tolX &&
+           std::abs(got.top - want.top) <= tolY && std::abs(got.bottom - want.bottom) <= tolY;
+  };
+  xbtest::playSteps({[] {},
+                     [&] {
+                       HWND h = windowOf(dlg);
+                       RECT w{};
+                       GetWindowRect(h, &w);
+                       EXPECT_EQ(w.left, 100);
+                       EXPECT_EQ(w.top, 100);
+                       const xbtest::Capture shot = xbtest::captureClient(h);
+                       shot.saveArtifact("dialog_from_controls");
+                       const RECT r = shot.bounds(kRed), b = shot.bounds(kBlue);
+                       EXPECT_TRUE(closeTo(r, {80, 40, 140, 60})) << r.left << "," << r.top << " " << r.right << ","
+                                                                << r.bottom;
+                       EXPECT_TRUE(closeTo(b, {200, 100, 290, 130})) << b.left << "," << b.top << " " << b.right << ","
+                                                                   << b.bottom;
+                       EXPECT_TRUE(call("OWNDFROMHWND", send(edit, "hWnd")).sameAs(edit));
+                       send(dlg, "End", 1);
+                     }},
+                    [&] { activate(dlg); });
+  EXPECT_EQ(send(dlg, "nResult").asInt(), 1);
+}
+
+// Escape closes a modal dialog with code 2; after SETDIALOGESC(.F.) it
+// does not.
+TEST_F(Dialog, EscapeClosesUnlessSwitchedOff) {
+  for (bool escCloses : {true, false}) {
+    SCOPED_TRACE(escCloses ? "Escape closes" : "Escape switched off");
+    EXPECT_TRUE(call("SETDIALOGESC", escCloses).asLogical() == escCloses);
+    Value dlg = codeDialog("Escape");
+    Value edit = testCtl({20, 20, 120, 22, dlg, "EDIT"});
+    std::vector<std::function<void()>> steps = {[&] { ASSERT_TRUE(xbtest::focus(windowOf(edit))); },
+                                                [&] { xbtest::input::key(VK_ESCAPE); }};
+    // Switched off, the dialog is still up a while after the key.
+    bool stillOpen = false;
+    if (!escCloses)
+      steps.insert(steps.end(), {[] {}, [] {}, [&] {
+                                   stillOpen = IsWindowVisible(windowOf(dlg)) != 0;
+                                   send(dlg, "End", 5);
+                                 }});
+    xbtest::playSteps(steps, [&] { activate(dlg); });
+    EXPECT_EQ(stillOpen, !escCloses);
+    EXPECT_EQ(send(dlg, "nResult").asInt(), escCloses ? 2 : 5);
+  }
+  call("SETDIALOGESC", true);
+  EXPECT_TRUE(call("SETDIALOGESC").asLogical());
+}
+
+// End answers false while bValid refuses, and the dialog stays: modal and
+// modeless alike.
+TEST_F(Dialog, EndRespectsValid) {
+  for (bool modal : {true, false}) {
+    SCOPED_TRACE(modal ? "modal" : "modeless");
+    Value dlg = codeDialog("Valid");
+    testCtl({20, 20, 120, 22, dlg, "EDIT"});
+    bool allow = false;
+    int asked = 0;
+    const Value valid = block([&](Args& a) {
+      EXPECT_TRUE(a[1].sameAs(dlg));
+      ++asked;
+      return Value(allow);
+    });
+    Value refused, accepted;
+    bool openAfterRefusal = false;
+    auto check = [&] {
+      refused = send(dlg, "End", 3);
+      openAfterRefusal = IsWindowVisible(windowOf(dlg)) != 0;
+      allow = true;
+      accepted = send(dlg, "End", 4);
+    };
+    if (modal) {
+      xbtest::playSteps({check}, [&] { activate(dlg, true, valid); });
+    } else {
+      activate(dlg, false, valid);
+      HWND h = windowOf(dlg);
+      ASSERT_TRUE(IsWindowVisible(h));
+      check();
+      EXPECT_FALSE(IsWindow(h));
+    }
+    EXPECT_FALSE(refused.asLogical());
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_TRUE(accepted.asLogical());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(send(dlg, "nResult").asInt(), 4);
+    EXPECT_EQ(send(dlg, "hWnd").asInt(), 0);
+  }
+}
+
+TEST_F(Dialog, WhenRefusingShowsNothing) {
+  Value dlg = codeDialog("Never");
+  send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true, Value(), Value(),
+       block([](Args&) { return Value(false); }));
+  EXPECT_EQ(send(dlg, "nResult").asInt(), 2);
+  EXPECT_FALSE(send(dlg, "lVisible").asLogical());
+  EXPECT_EQ(send(dlg, "hWnd").asInt(), 0);
+}
+
+TEST_F(Dialog, LibraryErrors) {
+  // 2: a second control with an id already defined.
+  {
+    xbtest::ErrorCatcher errors;
+    Value dlg = codeDialog();
+    testCtl({0, 0, 10, 10, dlg, "EDIT", Value(), 150});
+    testCtl({20, 0, 10, 10, dlg, "EDIT", Value(), 150});
+    ASSERT_EQ(errors.errors().size(), 1u);
+    const Value e = errors.errors()[0];
+    EXPECT_EQ(send(e, "SubCode").asInt(), 2);
+    EXPECT_EQ(send(e, "SubSystem").asString(), "Torvane");
+    EXPECT_EQ(send(e, "Severity").asInt(), 3);
+    EXPECT_EQ(send(e, "Description").asString(), "Duplicated Id");
+    EXPECT_EQ(send(e, "Operation").asString(), "No:    150");
+    EXPECT_EQ(send(dlg, "aControls").asArray()->items.size(), 1u);
+  }
+  // 3: a resource that does not exist, and a template the system refuses.
+  {
+    xbtest::ErrorCatcher errors;
+    Value dlg = newDialog({Value(), Value(), Value(), Value(), Value(), "NOSUCHDIALOG", kInstance});
+    activate(dlg);
+    // A control of a window class that does not exist: the system cannot
+    // create the dialog.
+    Value titled = codeDialog("Refused");
+    testCtl({0, 0, 10, 10, titled, "XbNoSuchWindowClass"});
+    activate(titled);
+    ASSERT_EQ(errors.errors().size(), 2u);
+    EXPECT_EQ(send(errors.errors()[0], "SubCode").asInt(), 3);
+    EXPECT_EQ(send(errors.errors()[0], "Description").asString(), "Cannot create Dialog Box");
+    EXPECT_EQ(send(errors.errors()[0], "Operation").asString(), "\r\n" + std::string(22, ' ') + "Resource: NOSUCHDIALOG");
+    EXPECT_EQ(send(errors.errors()[1], "Operation").asString(), "\r\n" + std::string(22, ' ') + "Title: Refused");
+  }
+  // 1: a control bound to an id that the dialog resource lacks.
+  {
+    xbtest::ErrorCatcher errors;
+    Value dlg = newDialog({Value(), Value(), Value(), Value(), Value(), "CTLDLG", kInstance});
+    Value lost = call("TTESTCTL");
+    send(lost, "ReDefine", 999, dlg, "STATIC", Value());
+    xbtest::playSteps({[&] { send(dlg, "End"); }}, [&] { activate(dlg); });
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_EQ(send(errors.errors()[0], "SubCode").asInt(), 1);
+    EXPECT_EQ(send(errors.errors()[0], "Description").asString(), "Non defined Id");
+    EXPECT_EQ(send(errors.errors()[0], "Operation").asString(), "No:    999");
+    EXPECT_EQ(send(lost, "hWnd").asInt(), 0);
+  }
+}
