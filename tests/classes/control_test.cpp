@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,15 +108,29 @@ TEST(ControlTemplate, ItemInDialogUnits) {
   EXPECT_EQ(word(t, 34), 0);  // no creation data
 }
 
+namespace {
+
+// A modal dialog built in code, to hold the controls of a validation test.
+Value validationDialog() {
+  return send(call("TDIALOG"), "New", 100, 100, 299, 419, "Validation", Value(), call("GETINSTANCE"), Value(),
+              Value(), Value(), Value(), Value(), Value(), true);
+}
+
+const auto kEditStyle = static_cast<int64_t>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER);
+
+void runModal(const Value& dlg, std::vector<std::function<void()>> steps) {
+  xbtest::playSteps(std::move(steps), [&] { send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true); });
+}
+
+}  // namespace
+
 // In a dialog: Tab leaves a field whose bValid refuses; the focus moves on
 // and then comes back. A click on another button while it refuses does
-// nothing; a cancel button's click skips the validation and acts.
+// nothing. Once it accepts, the focus stays where Tab took it.
 TEST_F(Control, ValidationRunsAfterTheFocusMoved) {
-  Value dlg = send(call("TDIALOG"), "New", 100, 100, 299, 419, "Validation", Value(), call("GETINSTANCE"), Value(),
-                   Value(), Value(), Value(), Value(), Value(), true);
-  const auto editStyle = static_cast<int64_t>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER);
-  Value first = testCtl({20, 20, 120, 22, dlg, "EDIT", editStyle});
-  Value second = testCtl({60, 20, 120, 22, dlg, "EDIT", editStyle});
+  Value dlg = validationDialog();
+  Value first = testCtl({20, 20, 120, 22, dlg, "EDIT", kEditStyle});
+  Value second = testCtl({60, 20, 120, 22, dlg, "EDIT", kEditStyle});
   Value ok = testCtl({120, 20, 80, 24, dlg, "BUTTON", Value(), IDOK});
   send(ok, "_cCaption", "OK");
   int oks = 0;
@@ -123,15 +138,6 @@ TEST_F(Control, ValidationRunsAfterTheFocusMoved) {
          ++oks;
          return Value();
        }));
-  const bool haveButtons = ClassInfo::byName("TBUTTON") != nullptr;
-  Value cancel;
-  if (haveButtons) {
-    // TButton():New(row, col, caption, window, action, width, height, help,
-    // font, default, pixel, design, message, update, when, valid, cancel)
-    cancel = send(call("TBUTTON"), "New", 120, 120, "Cancel", dlg,
-                  block([&](Args&) { return send(dlg, "End", 9); }), 80, 24, Value(), Value(), false, true, false,
-                  Value(), Value(), Value(), Value(), true);
-  }
   bool allow = false;
   int asked = 0, secondFocused = 0;
   send(first, "_bValid", block([&](Args&) {
@@ -142,44 +148,57 @@ TEST_F(Control, ValidationRunsAfterTheFocusMoved) {
          ++secondFocused;
          return Value();
        }));
-  xbtest::playSteps(
-      {[&] {
-         ASSERT_TRUE(xbtest::focus(windowOf(first)));
-         xbtest::post::key(windowOf(first), VK_TAB);
-       },
-       [] {}, [] {},
-       [&] {
-         EXPECT_EQ(secondFocused, 1) << "the focus first moved on";
-         EXPECT_EQ(asked, 1);
-         EXPECT_EQ(GetFocus(), windowOf(first)) << "and came back";
-         xbtest::input::click(windowOf(ok), {10, 10});
-       },
-       [] {}, [] {},
-       [&] {
-         EXPECT_EQ(oks, 0) << "OK acted while the field refused";
-         EXPECT_EQ(asked, 2);
-         EXPECT_EQ(GetFocus(), windowOf(first));
-         allow = true;
-         xbtest::post::key(windowOf(first), VK_TAB);
-       },
-       [] {},
-       [&] {
-         EXPECT_EQ(asked, 3);
-         EXPECT_EQ(GetFocus(), windowOf(second));
-         allow = false;
-         SetFocus(windowOf(first));
-       },
-       [&] {
-         // The loop ends with the button's action.
-         if (haveButtons)
-           xbtest::post::click(windowOf(cancel), {10, 10});
-         else
-           send(dlg, "End", 9);
-       }},
-      [&] { send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true); });
-  EXPECT_EQ(asked, 3) << "the cancel button's click skipped the validation";
+  runModal(dlg, {[&] {
+                   ASSERT_TRUE(xbtest::focus(windowOf(first)));
+                   xbtest::post::key(windowOf(first), VK_TAB);
+                 },
+                 [] {}, [] {},
+                 [&] {
+                   EXPECT_EQ(secondFocused, 1) << "the focus first moved on";
+                   EXPECT_EQ(asked, 1);
+                   EXPECT_EQ(GetFocus(), windowOf(first)) << "and came back";
+                   xbtest::input::click(windowOf(ok), {10, 10});
+                 },
+                 [] {}, [] {},
+                 [&] {
+                   EXPECT_EQ(oks, 0) << "OK acted while the field refused";
+                   EXPECT_EQ(asked, 2);
+                   EXPECT_EQ(GetFocus(), windowOf(first));
+                   allow = true;
+                   xbtest::post::key(windowOf(first), VK_TAB);
+                 },
+                 [] {},
+                 [&] {
+                   EXPECT_EQ(asked, 3);
+                   EXPECT_EQ(GetFocus(), windowOf(second));
+                   send(dlg, "End", 9);
+                 }});
   EXPECT_EQ(send(dlg, "nResult").asInt(), 9);
-  if (!haveButtons) GTEST_SKIP() << "the cancel button needs TButton";
+}
+
+// A click on a cancel button leaves a refusing field without validation,
+// and the button acts.
+TEST_F(Control, CancelButtonSkipsValidation) {
+  if (!ClassInfo::byName("TBUTTON")) GTEST_SKIP() << "the cancel button is a TButton, not built yet";
+  Value dlg = validationDialog();
+  Value field = testCtl({20, 20, 120, 22, dlg, "EDIT", kEditStyle});
+  int asked = 0;
+  send(field, "_bValid", block([&](Args&) {
+         ++asked;
+         return Value(false);
+       }));
+  // TButton():New(row, col, caption, window, action, width, height, help,
+  // font, default, pixel, design, message, update, when, valid, cancel)
+  Value cancel = send(call("TBUTTON"), "New", 120, 120, "Cancel", dlg,
+                      block([&](Args&) { return send(dlg, "End", 9); }), 80, 24, Value(), Value(), false, true, false,
+                      Value(), Value(), Value(), Value(), true);
+  runModal(dlg, {[&] {
+                   ASSERT_TRUE(xbtest::focus(windowOf(field)));
+                   // The loop ends with the button's action.
+                   xbtest::post::click(windowOf(cancel), {10, 10});
+                 }});
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(send(dlg, "nResult").asInt(), 9);
 }
 
 // A control leaves its parent's list only when it really ends.
