@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/rdd/bytes.h"
 #include "runtime/rdd/dberror.h"
 
 namespace xb::rdd {
@@ -12,18 +13,6 @@ namespace {
 constexpr std::size_t kMaxDepth = 64;  // deeper than any real tree: a loop of pages
 constexpr std::size_t kMaxCachedPages = 65536;
 
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-void put16(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 // The page layout, on raw page bytes.
 std::uint16_t countOf(const std::uint8_t* d) { return le16(d); }
