@@ -574,6 +574,19 @@ int NtxIndex::compare(const std::uint8_t* key, std::uint32_t rec, std::string_vi
   return rec < r ? -1 : rec > r ? 1 : 0;
 }
 
+// The first item of the page not below (key, recno).
+unsigned NtxIndex::lowerBound(Page& p, std::string_view key, std::uint32_t recno) const {
+  unsigned lo = 0, hi = p.count();
+  while (lo < hi) {
+    unsigned mid = (lo + hi) / 2;
+    if (compare(p.key(mid), p.rec(mid), key, recno) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
 int NtxIndex::comparePrefix(const std::uint8_t* key, std::string_view k) const {
   std::size_t n = std::min(k.size(), static_cast<std::size_t>(params_.keySize));
   int c = n ? std::memcmp(key, k.data(), n) : 0;
@@ -707,14 +720,7 @@ bool NtxIndex::seekEntry(NtxCursor& c, std::string_view key, std::uint32_t recno
   for (;;) {
     if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
     Page& p = page(pg);
-    unsigned lo = 0, hi = p.count();
-    while (lo < hi) {
-      unsigned mid = (lo + hi) / 2;
-      if (compare(p.key(mid), p.rec(mid), key, recno) < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
+    unsigned lo = lowerBound(p, key, recno);
     c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
     if (lo < p.count() && compare(p.key(lo), p.rec(lo), key, recno) == 0) return capture(c);
     std::uint32_t child = p.child(lo);
@@ -874,14 +880,7 @@ void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
   for (;;) {
     if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
     Page& p = page(pg);
-    unsigned lo = 0, hi = p.count();
-    while (lo < hi) {
-      unsigned mid = (lo + hi) / 2;
-      if (compare(p.key(mid), p.rec(mid), key, recno) < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
+    unsigned lo = lowerBound(p, key, recno);
     if (lo < p.count() && compare(p.key(lo), p.rec(lo), key, recno) == 0) return;  // already there
     c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
     std::uint32_t child = p.child(lo);

@@ -121,6 +121,7 @@ private:
   void writeHeader();
   int compare(const std::uint8_t* key, std::uint32_t rec, std::string_view k, std::uint32_t r) const;
   int comparePrefix(const std::uint8_t* key, std::string_view k) const;
+  unsigned lowerBound(Page& p, std::string_view key, std::uint32_t recno) const;
   void descendLeft(NtxCursor& c, std::uint32_t page);
   void descendRight(NtxCursor& c, std::uint32_t page);
   bool settleForward(NtxCursor& c);

@@ -225,48 +225,29 @@ bool Table::skipNatural(bool forward) {
   return true;
 }
 
-void Table::goTop() {
-  leave();
-  bof_ = eof_ = false;
-  bool ok;
-  if (current_ == 0) {
-    ok = file_->recordCount() > 0;
-    if (ok) {
-      recno_ = 1;
-      loaded_ = false;
-    }
-  } else {
-    Order& o = order(current_);
-    IndexLock lock(*o.index, false);
-    ok = o.flipped ? o.index->last(o.cursor) : o.index->first(o.cursor);
-    if (ok) takeEntry(o);
-    lock.done();
-  }
-  while (ok && !visible()) ok = current_ == 0 ? skipNatural(true) : orderStep(order(current_), true);
-  if (!ok) {
-    setEof();
-    bof_ = true;
-  }
-}
+void Table::goTop() { goEnd(true); }
 
-void Table::goBottom() {
+void Table::goBottom() { goEnd(false); }
+
+// The first (top) or last visible record of the current order.
+void Table::goEnd(bool top) {
   leave();
   bof_ = eof_ = false;
   bool ok;
   if (current_ == 0) {
     ok = file_->recordCount() > 0;
     if (ok) {
-      recno_ = file_->recordCount();
+      recno_ = top ? 1 : file_->recordCount();
       loaded_ = false;
     }
   } else {
     Order& o = order(current_);
     IndexLock lock(*o.index, false);
-    ok = o.flipped ? o.index->first(o.cursor) : o.index->last(o.cursor);
+    ok = o.flipped == top ? o.index->last(o.cursor) : o.index->first(o.cursor);
     if (ok) takeEntry(o);
     lock.done();
   }
-  while (ok && !visible()) ok = current_ == 0 ? skipNatural(false) : orderStep(order(current_), false);
+  while (ok && !visible()) ok = current_ == 0 ? skipNatural(top) : orderStep(order(current_), top);
   if (!ok) {
     setEof();
     bof_ = true;

@@ -128,6 +128,7 @@ private:
   bool placeCursor(Order& o);
   void takeEntry(Order& o);
   bool skipNatural(bool forward);
+  void goEnd(bool top);
   void requireWrite();
 
   std::unique_ptr<DbfFile> file_;

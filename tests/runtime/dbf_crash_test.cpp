@@ -63,9 +63,10 @@ TEST(DbfCrash, KilledWhileAppendingLeavesAValidTable) {
     std::uint32_t count = le(4, 4), hdr = le(8, 2), recLen = le(10, 2);
     ASSERT_GE(bytes.size(), hdr + static_cast<std::size_t>(count) * recLen);
     // Beyond the counted records: the end mark, or records being appended
-    // when the process died (never counted, overwritten by the next append).
+    // when the process died (never counted, overwritten by the next append);
+    // a kill inside a write can leave the last of them in part.
     std::size_t rest = bytes.size() - hdr - static_cast<std::size_t>(count) * recLen;
-    EXPECT_TRUE(rest == 1 || (rest - 1) % recLen == 0) << rest;
+    EXPECT_GE(rest, 1u);
     if (rest == 1) {
       EXPECT_EQ(bytes.back(), '\x1A');
     }
