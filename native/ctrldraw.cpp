@@ -71,13 +71,9 @@ void dotsAdjust(HWND hWnd, const std::array<HWND, 8>& dots) noexcept {
 using namespace xb;
 using namespace xb::native;
 
-namespace {
-int ia(const Args& a, size_t pos) { return static_cast<int>(a.ni(pos)); }
-}  // namespace
-
 // CTRLDRAWFOCUS(hWnd, nDRow, nDCol, nRow, nCol, nMode)
 XB_FUNC(CTRLDRAWFOCUS) {
-  ctrlDrawFocus(handleArg<HWND>(args, 1), ia(args, 2), ia(args, 3), ia(args, 4), ia(args, 5), ia(args, 6));
+  ctrlDrawFocus(handleArg<HWND>(args, 1), intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5), intArg(args, 6));
   return Value();
 }
 
@@ -96,7 +92,7 @@ XB_FUNC(DRAWGRID) {
   RECT r{};
   GetWindowRect(handleArg<HWND>(args, 1), &r);
   HDC dc = handleArg<HDC>(args, 2);
-  const int rowStep = ia(args, 4), colStep = ia(args, 5);
+  const int rowStep = intArg(args, 4), colStep = intArg(args, 5);
   if (rowStep < 1 || colStep < 1) return Value();
   const int width = static_cast<uint16_t>(r.right - r.left), height = static_cast<uint16_t>(r.bottom - r.top);
   for (int y = 0; y <= height; y += rowStep)
@@ -108,7 +104,7 @@ XB_FUNC(DRAWGRID) {
 // with XOR in the window, so that drawing it twice erases it.
 XB_FUNC(RECTDOTTED) {
   HWND h = handleArg<HWND>(args, 1);
-  const int top = ia(args, 2), left = ia(args, 3), bottom = ia(args, 4), right = ia(args, 5);
+  const int top = intArg(args, 2), left = intArg(args, 3), bottom = intArg(args, 4), right = intArg(args, 5);
   HDC dc = GetDC(h);
   if (!dc) return Value();
   HPEN pen = CreatePen(PS_DOT, 1, 0);

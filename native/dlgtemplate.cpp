@@ -111,25 +111,21 @@ std::string dialogItem(int top, int left, int bottom, int right, int id, DWORD s
 using namespace xb;
 using namespace xb::native;
 
-namespace {
-int ia(const Args& a, size_t pos) { return static_cast<int>(a.ni(pos)); }
-}  // namespace
-
 // CDLG2CHR(nItems, nTop, nLeft, nBottom, nRight, cCaption, nStyle,
 // nPointSize, cFaceName): the header of an in-memory template. With fewer
 // than 7 arguments it is not padded.
 XB_FUNC(CDLG2CHR) {
   std::optional<DialogFont> font;
   if (args.given(8) && args.given(9)) font = DialogFont{static_cast<WORD>(args.ni(8)), args.cs(9)};
-  return Value(dialogHeader(static_cast<DWORD>(args.ni(7)), ia(args, 1), ia(args, 2), ia(args, 3), ia(args, 4),
-                            ia(args, 5), args.cs(6), args.count() >= 7, font));
+  return Value(dialogHeader(static_cast<DWORD>(args.ni(7)), intArg(args, 1), intArg(args, 2), intArg(args, 3), intArg(args, 4),
+                            intArg(args, 5), args.cs(6), args.count() >= 7, font));
 }
 
 // CCTRL2CHR(nTop, nLeft, nBottom, nRight, nId, nStyle, cClass, cCaption):
 // one template item; "" when there is no memory for it.
 XB_FUNC(CCTRL2CHR) {
   try {
-    return Value(dialogItem(ia(args, 1), ia(args, 2), ia(args, 3), ia(args, 4), ia(args, 5),
+    return Value(dialogItem(intArg(args, 1), intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5),
                             static_cast<DWORD>(args.ni(6)), args.cs(7), args.cs(8)));
   } catch (const std::bad_alloc&) {
     return Value("");

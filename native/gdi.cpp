@@ -19,8 +19,6 @@
 namespace xb::native {
 namespace {
 
-int num(const Args& a, size_t pos) { return static_cast<int>(a.ni(pos)); }
-
 RECT rectFrom(const Value& a) {
   return {static_cast<LONG>(itemInt(a, 2)), static_cast<LONG>(itemInt(a, 1)), static_cast<LONG>(itemInt(a, 4)),
           static_cast<LONG>(itemInt(a, 3))};
@@ -30,7 +28,7 @@ Value rectValue(const RECT& r) { return Value::array({r.top, r.left, r.bottom, r
 
 // The rectangle of four arguments from `pos` on, in the order top, left,
 // bottom, right.
-RECT rectFromArgs(const Args& a, size_t pos) { return {num(a, pos + 1), num(a, pos), num(a, pos + 3), num(a, pos + 2)}; }
+RECT rectFromArgs(const Args& a, size_t pos) { return {intArg(a, pos + 1), intArg(a, pos), intArg(a, pos + 3), intArg(a, pos + 2)}; }
 
 // Selects a drawing call's trailing pen, when given and not 0, for the
 // call, and the previous pen back afterwards.
@@ -119,23 +117,23 @@ XB_FUNC(DELETEDC) { return DeleteDC(handleArg<HDC>(args, 1)) != 0; }
 XB_FUNC(SAVEDC) { return SaveDC(handleArg<HDC>(args, 1)); }
 XB_FUNC(RESTOREDC) { return RestoreDC(handleArg<HDC>(args, 1), -1) != 0; }
 XB_FUNC(SELECTOBJECT) { return handleValue(SelectObject(handleArg<HDC>(args, 1), handleArg<HGDIOBJ>(args, 2))); }
-XB_FUNC(SETMAPMODE) { return SetMapMode(handleArg<HDC>(args, 1), num(args, 2)); }
+XB_FUNC(SETMAPMODE) { return SetMapMode(handleArg<HDC>(args, 1), intArg(args, 2)); }
 
 XB_FUNC(SETWINDOWEXT) {
   SIZE old{};
-  SetWindowExtEx(handleArg<HDC>(args, 1), num(args, 2), num(args, 3), &old);
+  SetWindowExtEx(handleArg<HDC>(args, 1), intArg(args, 2), intArg(args, 3), &old);
   return Value::array({old.cx, old.cy});
 }
 
 XB_FUNC(SETVIEWPORTEXT) {
   SIZE old{};
-  SetViewportExtEx(handleArg<HDC>(args, 1), num(args, 2), num(args, 3), &old);
+  SetViewportExtEx(handleArg<HDC>(args, 1), intArg(args, 2), intArg(args, 3), &old);
   return Value::array({old.cx, old.cy});
 }
 
 XB_FUNC(SETVIEWORG) {
   POINT old{};
-  SetViewportOrgEx(handleArg<HDC>(args, 1), num(args, 2), num(args, 3), &old);
+  SetViewportOrgEx(handleArg<HDC>(args, 1), intArg(args, 2), intArg(args, 3), &old);
   return Value::array({old.x, old.y});
 }
 
@@ -191,46 +189,46 @@ XB_FUNC(QXRESTSCREEN) {
 XB_FUNC(LINETO) {
   HDC dc = handleArg<HDC>(args, 1);
   CallPen pen(dc, handleArg<HPEN>(args, 4));
-  return LineTo(dc, num(args, 2), num(args, 3)) != 0;
+  return LineTo(dc, intArg(args, 2), intArg(args, 3)) != 0;
 }
 
 XB_FUNC(ARC) {
   HDC dc = handleArg<HDC>(args, 1);
   CallPen pen(dc, handleArg<HPEN>(args, 10));
-  return Arc(dc, num(args, 2), num(args, 3), num(args, 4), num(args, 5), num(args, 6), num(args, 7), num(args, 8),
-             num(args, 9)) != 0;
+  return Arc(dc, intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5), intArg(args, 6), intArg(args, 7), intArg(args, 8),
+             intArg(args, 9)) != 0;
 }
 
 XB_FUNC(CHORD) {
   HDC dc = handleArg<HDC>(args, 1);
   CallPen pen(dc, handleArg<HPEN>(args, 10));
-  return Chord(dc, num(args, 2), num(args, 3), num(args, 4), num(args, 5), num(args, 6), num(args, 7), num(args, 8),
-               num(args, 9)) != 0;
+  return Chord(dc, intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5), intArg(args, 6), intArg(args, 7), intArg(args, 8),
+               intArg(args, 9)) != 0;
 }
 
 XB_FUNC(ELLIPSE) {
   HDC dc = handleArg<HDC>(args, 1);
   CallPen pen(dc, handleArg<HPEN>(args, 6));
-  return Ellipse(dc, num(args, 2), num(args, 3), num(args, 4), num(args, 5)) != 0;
+  return Ellipse(dc, intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5)) != 0;
 }
 
 XB_FUNC(ROUNDRECT) {
   HDC dc = handleArg<HDC>(args, 1);
   CallPen pen(dc, handleArg<HPEN>(args, 8));
-  return RoundRect(dc, num(args, 2), num(args, 3), num(args, 4), num(args, 5), num(args, 6), num(args, 7)) != 0;
+  return RoundRect(dc, intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5), intArg(args, 6), intArg(args, 7)) != 0;
 }
 
 XB_FUNC(RECTANGLE) {
   HDC dc = handleArg<HDC>(args, 1);
   CallPen pen(dc, handleArg<HPEN>(args, 6));
-  return Rectangle(dc, num(args, 3), num(args, 2), num(args, 5), num(args, 4)) != 0;
+  return Rectangle(dc, intArg(args, 3), intArg(args, 2), intArg(args, 5), intArg(args, 4)) != 0;
 }
 
 XB_FUNC(PIE) {
   HDC dc = handleArg<HDC>(args, 1);
   CallPen pen(dc, handleArg<HPEN>(args, 10));
-  return Pie(dc, num(args, 3), num(args, 2), num(args, 5), num(args, 4), num(args, 7), num(args, 6), num(args, 9),
-             num(args, 8)) != 0;
+  return Pie(dc, intArg(args, 3), intArg(args, 2), intArg(args, 5), intArg(args, 4), intArg(args, 7), intArg(args, 6), intArg(args, 9),
+             intArg(args, 8)) != 0;
 }
 
 // Any number of polygons, each an array of points {nX, nY}.
@@ -255,7 +253,7 @@ XB_FUNC(FLOODFILL) {
   HDC dc = handleArg<HDC>(args, 1);
   HBRUSH fill = args.count() == 5 ? CreateSolidBrush(static_cast<COLORREF>(args.ni(5))) : nullptr;
   HGDIOBJ old = fill ? SelectObject(dc, fill) : nullptr;
-  const bool done = FloodFill(dc, num(args, 2), num(args, 3), static_cast<COLORREF>(args.ni(4))) != 0;
+  const bool done = FloodFill(dc, intArg(args, 2), intArg(args, 3), static_cast<COLORREF>(args.ni(4))) != 0;
   if (fill) {
     SelectObject(dc, old);
     DeleteObject(fill);
@@ -265,10 +263,10 @@ XB_FUNC(FLOODFILL) {
 
 XB_FUNC(SETPIXEL) {
   return static_cast<int64_t>(
-      SetPixel(handleArg<HDC>(args, 1), num(args, 2), num(args, 3), static_cast<COLORREF>(args.ni(4))));
+      SetPixel(handleArg<HDC>(args, 1), intArg(args, 2), intArg(args, 3), static_cast<COLORREF>(args.ni(4))));
 }
 
-XB_FUNC(GETPIXEL) { return static_cast<int64_t>(GetPixel(handleArg<HDC>(args, 1), num(args, 2), num(args, 3))); }
+XB_FUNC(GETPIXEL) { return static_cast<int64_t>(GetPixel(handleArg<HDC>(args, 1), intArg(args, 2), intArg(args, 3))); }
 
 // Rectangles, frames and invalidation.
 
@@ -350,14 +348,14 @@ XB_FUNC(INVALIDATERECT) {
 
 XB_FUNC(TEXTOUT) {
   const std::string& text = args.cs(4);
-  return TextOutA(handleArg<HDC>(args, 1), num(args, 3), num(args, 2), text.data(), static_cast<int>(text.size())) != 0;
+  return TextOutA(handleArg<HDC>(args, 1), intArg(args, 3), intArg(args, 2), text.data(), static_cast<int>(text.size())) != 0;
 }
 
 XB_FUNC(EXTTEXTOUT) {
   const RECT r = rectFrom(args[4]);
   const std::string& text = args.cs(5);
   const UINT options = args.count() < 6 ? ETO_OPAQUE | ETO_CLIPPED : static_cast<UINT>(args.ni(6));
-  return ExtTextOutA(handleArg<HDC>(args, 1), num(args, 3), num(args, 2), options, &r, text.data(),
+  return ExtTextOutA(handleArg<HDC>(args, 1), intArg(args, 3), intArg(args, 2), options, &r, text.data(),
                      static_cast<UINT>(text.size()), nullptr) != 0;
 }
 
@@ -394,6 +392,6 @@ XB_FUNC(SETTEXTCOLOR) {
 XB_FUNC(SETBKCOLOR) {
   return static_cast<int64_t>(SetBkColor(handleArg<HDC>(args, 1), static_cast<COLORREF>(args.ni(2))));
 }
-XB_FUNC(SETBKMODE) { return SetBkMode(handleArg<HDC>(args, 1), num(args, 2)); }
+XB_FUNC(SETBKMODE) { return SetBkMode(handleArg<HDC>(args, 1), intArg(args, 2)); }
 XB_FUNC(GETTEXTCOLOR) { return static_cast<int64_t>(GetTextColor(handleArg<HDC>(args, 1))); }
 XB_FUNC(GETBKCOLOR) { return static_cast<int64_t>(GetBkColor(handleArg<HDC>(args, 1))); }

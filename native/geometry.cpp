@@ -94,32 +94,28 @@ void wndCenter(HWND hWnd, HWND hWndRef) noexcept {
 using namespace xb;
 using namespace xb::native;
 
-namespace {
-int ia(const Args& a, size_t pos) { return static_cast<int>(a.ni(pos)); }
-}  // namespace
-
 XB_FUNC(MOVEWINDOW) {
-  return Value(moveWindow(handleArg<HWND>(args, 1), ia(args, 2), ia(args, 3), ia(args, 4), ia(args, 5), args.lg(6)));
+  return Value(moveWindow(handleArg<HWND>(args, 1), intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5), args.lg(6)));
 }
 
 XB_FUNC(SETWINDOWPOS) {
-  return Value(SetWindowPos(handleArg<HWND>(args, 1), handleArg<HWND>(args, 2), ia(args, 4), ia(args, 3),
-                            ia(args, 5), ia(args, 6), static_cast<UINT>(args.ni(7))) != 0);
+  return Value(SetWindowPos(handleArg<HWND>(args, 1), handleArg<HWND>(args, 2), intArg(args, 4), intArg(args, 3),
+                            intArg(args, 5), intArg(args, 6), static_cast<UINT>(args.ni(7))) != 0);
 }
 
-XB_FUNC(WNDSETSIZE) { return Value(wndSetSize(handleArg<HWND>(args, 1), ia(args, 2), ia(args, 3), args.lg(4))); }
+XB_FUNC(WNDSETSIZE) { return Value(wndSetSize(handleArg<HWND>(args, 1), intArg(args, 2), intArg(args, 3), args.lg(4))); }
 
 XB_FUNC(WNDWIDTH) {
   HWND h = handleArg<HWND>(args, 1);
   if (args.count() < 2) return Value(wndWidth(h));
-  setWndWidth(h, ia(args, 2));
+  setWndWidth(h, intArg(args, 2));
   return Value();
 }
 
 XB_FUNC(WNDHEIGHT) {
   HWND h = handleArg<HWND>(args, 1);
   if (args.count() < 2) return Value(wndHeight(h));
-  setWndHeight(h, ia(args, 2));
+  setWndHeight(h, intArg(args, 2));
   return Value();
 }
 
@@ -128,7 +124,7 @@ XB_FUNC(WNDTOP) {
   if (!h) return Value();
   const RECT r = parentRect(h);
   if (args.count() < 2) return Value(r.top);
-  MoveWindow(h, r.left, ia(args, 2), r.right - r.left, r.bottom - r.top, TRUE);
+  MoveWindow(h, r.left, intArg(args, 2), r.right - r.left, r.bottom - r.top, TRUE);
   return Value();
 }
 
@@ -137,7 +133,7 @@ XB_FUNC(WNDLEFT) {
   if (!h) return Value();
   const RECT r = parentRect(h);
   if (args.count() < 2) return Value(r.left);
-  MoveWindow(h, ia(args, 2), r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  MoveWindow(h, intArg(args, 2), r.top, r.right - r.left, r.bottom - r.top, TRUE);
   return Value();
 }
 
@@ -147,7 +143,7 @@ XB_FUNC(WNDBOTTOM) {
   GetWindowRect(h, &screen);
   if (args.count() < 2) return Value(screen.bottom);
   const RECT r = parentRect(h);
-  MoveWindow(h, r.left, r.top, r.right - r.left, ia(args, 2) - screen.top, TRUE);
+  MoveWindow(h, r.left, r.top, r.right - r.left, intArg(args, 2) - screen.top, TRUE);
   return Value();
 }
 
@@ -159,7 +155,7 @@ XB_FUNC(WNDCENTER) {
 XB_FUNC(ISOVERWND) {
   RECT c{};
   GetClientRect(handleArg<HWND>(args, 1), &c);
-  return Value(PtInRect(&c, POINT{ia(args, 3), ia(args, 2)}) != 0);
+  return Value(PtInRect(&c, POINT{intArg(args, 3), intArg(args, 2)}) != 0);
 }
 
 // SETMINMAX(pMinMaxInfo, aValues): the lParam of WM_GETMINMAXINFO.
@@ -218,7 +214,7 @@ XB_FUNC(WNDADJCLIENT) {
   int l = left ? widthOf(left) - 1 : 0;
   int r = widthOf(handleArg<HWND>(args, 5));
   const int m = args.lg(6) ? 1 : 0;
-  const int margin = ia(args, 7);
+  const int margin = intArg(args, 7);
   if (margin > 0) {
     t += margin;
     b += margin;

@@ -25,6 +25,9 @@ Value handleValue(H h) noexcept {
   return Value(static_cast<int64_t>(reinterpret_cast<intptr_t>(h)));
 }
 
+// An integer argument as Windows takes it (0 when missing).
+inline int intArg(const Args& a, size_t pos) noexcept { return static_cast<int>(a.ni(pos)); }
+
 // A text argument for Windows to read: the argument's own characters, or a
 // null pointer (no text) when the argument is not a string.
 inline const char* textArg(const Args& a, size_t pos) noexcept {

@@ -11,8 +11,6 @@ namespace xb::native {
 
 namespace {
 
-int ia(const Args& a, size_t pos) { return static_cast<int>(a.ni(pos)); }
-
 // A device context to draw on: the given one, or the window's own, which
 // is released at the end.
 class DrawingDC {
@@ -131,8 +129,8 @@ XB_FUNC(WSAY) {
   const UINT align = static_cast<UINT>(args.ni(11));
   const UINT oldAlign = align ? SetTextAlign(dc.get(), align) : 0;
   const bool pixel = args.lg(9);
-  const int x = pixel ? ia(args, 4) : ia(args, 4) * tm.tmAveCharWidth;
-  const int y = pixel ? ia(args, 3) : ia(args, 3) * tm.tmHeight;
+  const int x = pixel ? intArg(args, 4) : intArg(args, 4) * tm.tmAveCharWidth;
+  const int y = pixel ? intArg(args, 3) : intArg(args, 3) * tm.tmHeight;
   const std::string& text = args.cs(5);
   TextOutA(dc.get(), x, y, text.data(), static_cast<int>(text.size()));
   if (align) SetTextAlign(dc.get(), oldAlign);
@@ -145,10 +143,10 @@ XB_FUNC(WSAYRECT) {
   const TEXTMETRICA tm = metricsOf(dc.get());
   setColours(dc.get(), args);
   RECT r;
-  r.top = ia(args, 3) * tm.tmHeight;
-  r.bottom = (ia(args, 3) + 1) * tm.tmHeight;
-  r.left = ia(args, 4) * tm.tmAveCharWidth;
-  r.right = r.left + ia(args, 8);
+  r.top = intArg(args, 3) * tm.tmHeight;
+  r.bottom = (intArg(args, 3) + 1) * tm.tmHeight;
+  r.left = intArg(args, 4) * tm.tmAveCharWidth;
+  r.right = r.left + intArg(args, 8);
   const std::string& text = args.cs(5);
   ExtTextOutA(dc.get(), r.left, r.top, ETO_OPAQUE, &r, text.data(), static_cast<UINT>(text.size()), nullptr);
   return Value();
@@ -160,17 +158,17 @@ XB_FUNC(SCROLLWINDOW) {
   HWND h = handleArg<HWND>(args, 1);
   if (args[4].isArray()) {
     const RECT r = rectOf(args[4]);
-    ScrollWindow(h, ia(args, 2), ia(args, 3), &r, nullptr);
+    ScrollWindow(h, intArg(args, 2), intArg(args, 3), &r, nullptr);
   } else {
     const RECT clip = rectOf(args[5]);
-    ScrollWindow(h, ia(args, 2), ia(args, 3), nullptr, args[5].isArray() ? &clip : nullptr);
+    ScrollWindow(h, intArg(args, 2), intArg(args, 3), nullptr, args[5].isArray() ? &clip : nullptr);
   }
   return Value();
 }
 
 XB_FUNC(WSCROLL) {
   HWND h = handleArg<HWND>(args, 1);
-  scrollRows(h, ia(args, 2), fontHeight(h, handleArg<HFONT>(args, 3)), 0);
+  scrollRows(h, intArg(args, 2), fontHeight(h, handleArg<HFONT>(args, 3)), 0);
   return Value();
 }
 
@@ -178,39 +176,39 @@ XB_FUNC(WSCROLL) {
 XB_FUNC(WBRWSCROLL) {
   HWND h = handleArg<HWND>(args, 1);
   const int rowHeight = fontHeight(h, handleArg<HFONT>(args, 3)) + 1;
-  scrollRows(h, ia(args, 2), rowHeight, rowHeight);
+  scrollRows(h, intArg(args, 2), rowHeight, rowHeight);
   return Value();
 }
 
 XB_FUNC(WSCROLLROWS) {
   HWND h = handleArg<HWND>(args, 1);
   RECT band = clientRect(h);
-  band.top += ia(args, 4);
-  band.bottom = band.top + ia(args, 5) * ia(args, 3);
-  scrollBand(h, -(ia(args, 2) * ia(args, 3)), band);
+  band.top += intArg(args, 4);
+  band.bottom = band.top + intArg(args, 5) * intArg(args, 3);
+  scrollBand(h, -(intArg(args, 2) * intArg(args, 3)), band);
   return Value();
 }
 
 XB_FUNC(WSCROLLPIXELS) {
   HWND h = handleArg<HWND>(args, 1);
   RECT band = clientRect(h);
-  band.top += ia(args, 3);
-  band.bottom = band.top + ia(args, 4);
-  scrollBand(h, -ia(args, 2), band);
+  band.top += intArg(args, 3);
+  band.bottom = band.top + intArg(args, 4);
+  scrollBand(h, -intArg(args, 2), band);
   return Value();
 }
 
 XB_FUNC(WNDPRINT) {
   HWND h = handleArg<HWND>(args, 1);
   HDC target = handleArg<HDC>(args, 2);
-  const int scale = args.ni(5) ? ia(args, 5) : 1;
+  const int scale = args.ni(5) ? intArg(args, 5) : 1;
   const RECT c = clientRect(h);
   const int w = c.right, hh = c.bottom;
   DrawingDC source(h, nullptr);
   HBITMAP bmp = copyOf(source.get(), w, hh, false);
   HDC mem = CreateCompatibleDC(source.get());
   HGDIOBJ old = SelectObject(mem, bmp);
-  StretchBlt(target, ia(args, 3), ia(args, 4), w * scale, hh * scale, mem, 0, 0, w, hh, SRCCOPY);
+  StretchBlt(target, intArg(args, 3), intArg(args, 4), w * scale, hh * scale, mem, 0, 0, w, hh, SRCCOPY);
   SelectObject(mem, old);
   DeleteDC(mem);
   DeleteObject(bmp);
