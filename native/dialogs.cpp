@@ -84,42 +84,27 @@ Value sendHandleEvent(const Value& dialog, HWND hDlg, UINT msg, WPARAM wParam, L
 }
 
 INT_PTR CALLBACK ModalDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  struct Call {
-    HWND hDlg;
-    UINT msg;
-    WPARAM wParam;
-    LPARAM lParam;
-    INT_PTR result;
-  } call{hDlg, msg, wParam, lParam, FALSE};
-  guardBoundary([c = &call] {
-    Value dialog = dlgSlotFind(c->hDlg);
+  INT_PTR result = FALSE;
+  guardBoundary([&] {
+    Value dialog = dlgSlotFind(hDlg);
     if (!answersHandleEvent(dialog)) return;
-    Value answer = sendHandleEvent(dialog, c->hDlg, c->msg, c->wParam, c->lParam);
-    if (answer.isNumber())
-      c->result = static_cast<INT_PTR>(answer.asInt());
-    else
-      c->result = answer.asLogical() ? 1 : 0;
+    Value answer = sendHandleEvent(dialog, hDlg, msg, wParam, lParam);
+    result = answer.isNumber() ? static_cast<INT_PTR>(answer.asInt()) : answer.asLogical() ? 1 : 0;
   });
-  return call.result;
+  return result;
 }
 
 INT_PTR CALLBACK ModelessDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   ModelessCreation& creation = modelessCreation();
   if (!creation.active) return FALSE;  // the subclassing procedure serves the dialog now
-  struct Call {
-    HWND hDlg;
-    UINT msg;
-    WPARAM wParam;
-    LPARAM lParam;
-    INT_PTR result;
-  } call{hDlg, msg, wParam, lParam, FALSE};
-  guardBoundary([c = &call] {
-    Value dialog = modelessCreation().dialog;
+  INT_PTR result = FALSE;
+  guardBoundary([&] {
+    Value dialog = creation.dialog;
     if (!answersHandleEvent(dialog)) return;
-    Value answer = sendHandleEvent(dialog, c->hDlg, c->msg, c->wParam, c->lParam);
-    c->result = (answer.asLogical() || (answer.isNumber() && answer.asInt() != 0)) ? 1 : 0;
+    Value answer = sendHandleEvent(dialog, hDlg, msg, wParam, lParam);
+    result = (answer.asLogical() || (answer.isNumber() && answer.asInt() != 0)) ? 1 : 0;
   });
-  return call.result;
+  return result;
 }
 
 // A dialog resource named by text, or by number in its place.
