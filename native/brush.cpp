@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "native/dib.h"
 #include "native/native.h"
+#include "native/resources.h"
 #include "runtime/functions.h"
 
 namespace xb::native {
@@ -62,14 +64,10 @@ PatternImage patternImage(int pattern) {
   return image;
 }
 
-// A device bitmap of a .bmp file image, made on the screen's device context.
-HBITMAP bitmapFromFileImage(const uint8_t* image) {
-  const auto* file = reinterpret_cast<const BITMAPFILEHEADER*>(image);
-  const auto* info = reinterpret_cast<const BITMAPINFO*>(image + sizeof(BITMAPFILEHEADER));
-  HDC screen = GetDC(nullptr);
-  HBITMAP bmp = CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, image + file->bfOffBits, info, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  return bmp;
+// A new brush, entered in the GDI-object log.
+Value loggedBrush(HBRUSH brush) noexcept {
+  ResLogAdd(brush, "BRUSH");
+  return handleValue(brush);
 }
 
 }  // namespace
@@ -78,14 +76,14 @@ HBITMAP bitmapFromFileImage(const uint8_t* image) {
 using namespace xb;
 using namespace xb::native;
 
-XB_FUNC(CREATESOLIDBRUSH) { return handleValue(CreateSolidBrush(static_cast<COLORREF>(args.ni(1)))); }
+XB_FUNC(CREATESOLIDBRUSH) { return loggedBrush(CreateSolidBrush(static_cast<COLORREF>(args.ni(1)))); }
 
 XB_FUNC(CREATEHATCHBRUSH) {
-  return handleValue(CreateHatchBrush(static_cast<int>(args.ni(1)), static_cast<COLORREF>(args.ni(2))));
+  return loggedBrush(CreateHatchBrush(static_cast<int>(args.ni(1)), static_cast<COLORREF>(args.ni(2))));
 }
 
 // The bitmap stays the caller's.
-XB_FUNC(CREATEPATTERNBRUSH) { return handleValue(CreatePatternBrush(handleArg<HBITMAP>(args, 1))); }
+XB_FUNC(CREATEPATTERNBRUSH) { return loggedBrush(CreatePatternBrush(handleArg<HBITMAP>(args, 1))); }
 
 // A new bitmap of built-in pattern 1 to 4 ("BORLAND", "BRICKS", "TILED",
 // "TABS"); 0 for another index. The caller deletes it.
@@ -93,7 +91,7 @@ XB_FUNC(QXBRUSHES) {
   const int index = static_cast<uint16_t>(args.ni(1));
   if (index < 1 || index > 4) return 0;
   const PatternImage image = patternImage(index - 1);
-  return handleValue(bitmapFromFileImage(image.data()));
+  return handleValue(BitmapFromFileImage(nullptr, image.data(), image.size()));
 }
 
 XB_FUNC(CREATEPEN) {
@@ -108,10 +106,13 @@ XB_FUNC(SETBRUSHORGEX) {
 
 XB_FUNC(GETSTOCKOBJECT) { return handleValue(GetStockObject(static_cast<int>(args.ni(1)))); }
 
-// Deletes a live GDI object; false for 0 and for a handle that is not (or
-// no longer) a GDI object, which is not passed to Windows.
+// Takes the handle out of the GDI-object log and deletes it when it is a
+// live GDI object; false for 0 and for a handle that is not (or no longer)
+// a GDI object, which is not passed to Windows.
 XB_FUNC(DELETEOBJECT) {
   HGDIOBJ obj = handleArg<HGDIOBJ>(args, 1);
-  if (!obj || GetObjectType(obj) == 0) return false;
+  if (!obj) return false;
+  ResLogRemove(obj);
+  if (GetObjectType(obj) == 0) return false;
   return DeleteObject(obj) != 0;
 }

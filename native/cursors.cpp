@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "native/native.h"
+#include "native/resources.h"
 #include "runtime/functions.h"
 
 namespace xb::native {
@@ -142,6 +143,7 @@ HCURSOR builtinCursor(BuiltinCursor shape) noexcept {
   if (!made[i]) {
     const Builtin& b = kBuiltins[i];
     made[i] = CreateCursor(AppInstance(), b.hotX, b.hotY, 32, 32, b.planes.andBits.data(), b.planes.xorBits.data());
+    ResLogAdd(made[i], "CUR");
   }
   return made[i];
 }
@@ -166,7 +168,11 @@ XB_FUNC(LOADCURSOR) {
 
 XB_FUNC(WSETCURSOR) { return handleValue(SetCursor(handleArg<HCURSOR>(args, 1))); }
 
-XB_FUNC(DESTROYCURSOR) { return Value(DestroyCursor(handleArg<HCURSOR>(args, 1)) != 0); }
+XB_FUNC(DESTROYCURSOR) {
+  const auto cursor = handleArg<HCURSOR>(args, 1);
+  ResLogRemove(cursor);
+  return Value(DestroyCursor(cursor) != 0);
+}
 
 XB_FUNC(SHOWCURSOR) { return Value(ShowCursor(args.lg(1) ? TRUE : FALSE)); }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "native/globalmem.h"
 #include "native/loop.h"
 #include "native/native.h"
 #include "runtime/error.h"
@@ -143,7 +144,7 @@ class GlobalTemplate {
 public:
   explicit GlobalTemplate(const std::string& bytes) {
     HCURSOR previous = SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));  // IDC_WAIT
-    memory_ = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    memory_ = GlobalAllocBlock(GMEM_MOVEABLE, bytes.size());
     if (memory_) {
       data_ = static_cast<LPCDLGTEMPLATEA>(GlobalLock(memory_));
       if (data_) MemCopy(const_cast<DLGTEMPLATE*>(data_), bytes.data(), bytes.size());
@@ -152,7 +153,7 @@ public:
   }
   ~GlobalTemplate() {
     if (data_) GlobalUnlock(memory_);
-    if (memory_) GlobalFree(memory_);
+    if (memory_) GlobalFreeBlock(memory_);
   }
   GlobalTemplate(const GlobalTemplate&) = delete;
   GlobalTemplate& operator=(const GlobalTemplate&) = delete;

@@ -12,6 +12,7 @@
 
 #include "native/arrays.h"
 #include "native/native.h"
+#include "native/resources.h"
 #include "runtime/functions.h"
 
 namespace xb::native {
@@ -58,7 +59,9 @@ using namespace xb::native;
 
 XB_FUNC(CREATEFONT) {
   const LOGFONTA lf = logFontFrom(args[1]);
-  return handleValue(CreateFontIndirectA(&lf));
+  HFONT font = CreateFontIndirectA(&lf);
+  ResLogAdd(font, "FONT");
+  return handleValue(font);
 }
 
 XB_FUNC(GETFONTINFO) {
