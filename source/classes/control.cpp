@@ -759,9 +759,11 @@ Value TControl::KillFocus(const Value& hWndNew) {
   return send(self, "LostFocus", hWndNew);
 }
 
+// The 3-D look on or off (off when the flag is missing): the flag is kept
+// and, once the window exists, the control is subclassed for it or not.
 Value TControl::Set3DLook(const Value& lOnOff) {
-  l3DLook = lOnOff;
-  if (hWnd.asInt()) call("CTL3DLOOK", hWnd, lOnOff);
+  l3DLook = lOnOff.asLogical();
+  if (hWnd.asInt()) call("CTL3DLOOK", hWnd, l3DLook);
   return Value();
 }
 

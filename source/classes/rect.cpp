@@ -1,5 +1,7 @@
 #include "source/classes/rect.h"
 
+#include "runtime/operators.h"
+
 namespace xb {
 
 XB_CLASS(TRect, HBObject) {
@@ -20,7 +22,8 @@ Value TRect::New(const Value& top, const Value& left, const Value& bottom, const
   return Value(this);
 }
 
-Value TRect::nWidth() const { return Value(nRight.asInt() - nLeft.asInt() + 1); }
-Value TRect::nHeight() const { return Value(nBottom.asInt() - nTop.asInt() + 1); }
+// The language's arithmetic, so fractional bounds keep their fractions.
+Value TRect::nWidth() const { return opPlus(opMinus(nRight, nLeft), Value(1)); }
+Value TRect::nHeight() const { return opPlus(opMinus(nBottom, nTop), Value(1)); }
 
 }  // namespace xb

@@ -176,10 +176,10 @@ TEST_F(Control, ValidationRunsAfterTheFocusMoved) {
   EXPECT_EQ(send(dlg, "nResult").asInt(), 9);
 }
 
-// A click on a cancel button leaves a refusing field without validation,
-// and the button acts.
+// A click by mouse on a cancel button leaves a refusing field without
+// validation, and the button acts; Tab to the same button validates, and
+// the focus comes back.
 TEST_F(Control, CancelButtonSkipsValidation) {
-  if (!ClassInfo::byName("TBUTTON")) GTEST_SKIP() << "the cancel button is a TButton, not built yet";
   Value dlg = validationDialog();
   Value field = testCtl({20, 20, 120, 22, dlg, "EDIT", kEditStyle});
   int asked = 0;
@@ -194,10 +194,16 @@ TEST_F(Control, CancelButtonSkipsValidation) {
                       Value(), Value(), Value(), Value(), true);
   runModal(dlg, {[&] {
                    ASSERT_TRUE(xbtest::focus(windowOf(field)));
+                   xbtest::post::key(windowOf(field), VK_TAB);
+                 },
+                 [] {}, [] {},
+                 [&] {
+                   EXPECT_EQ(asked, 1) << "Tab validates";
+                   EXPECT_EQ(GetFocus(), windowOf(field));
                    // The loop ends with the button's action.
-                   xbtest::post::click(windowOf(cancel), {10, 10});
+                   xbtest::input::click(windowOf(cancel), {10, 10});
                  }});
-  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(asked, 1) << "the click did not validate";
   EXPECT_EQ(send(dlg, "nResult").asInt(), 9);
 }
 
