@@ -11,6 +11,7 @@
 #include "native/libmessages.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/members.h"
 
 namespace xb {
 
@@ -56,22 +57,6 @@ XB_CLASS(TButtonBmp, TButton) {
 }
 
 namespace {
-
-HWND hwndOf(const Value& v) noexcept { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
-
-bool hasWindow(const Value& wnd) { return wnd.isObject() && send(wnd, "hWnd").asInt() != 0; }
-
-Value argOr(const Args& a, size_t pos, Value fallback) { return a.isNil(pos) ? std::move(fallback) : a[pos]; }
-
-bool flagOr(const Args& a, size_t pos, bool fallback) { return a.isNil(pos) ? fallback : a.lg(pos); }
-
-// A pixel figure: an integer when it is whole.
-Value pixels(double d) {
-  return d == std::floor(d) ? Value(static_cast<int64_t>(d)) : Value(d);
-}
-
-// A number right-aligned in three characters, as STR writes it.
-std::string str3(const Value& n) { return call("STR", n, 3).asString(); }
 
 void postStyle(HWND h, WPARAM style) {
   if (h) PostMessageA(h, BM_SETSTYLE, style, 1);

@@ -21,6 +21,7 @@
 #include "runtime/block.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
+#include "source/classes/members.h"
 
 namespace xb {
 
@@ -116,18 +117,6 @@ XB_CLASS(TControl, TWindow) {
 }
 
 namespace {
-
-HWND hwndOf(const Value& v) noexcept { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
-
-// The window handle of a window object (0 for anything else).
-HWND windowOf(const Value& obj) { return obj.isObject() ? hwndOf(send(obj, "hWnd")) : nullptr; }
-
-bool classIs(const Value& obj, std::initializer_list<std::string_view> names) {
-  if (!obj.isObject()) return false;
-  for (std::string_view n : names)
-    if (obj.asObject()->className() == n) return true;
-  return false;
-}
 
 std::string windowClass(HWND h) {
   char name[256] = {};

@@ -16,6 +16,7 @@
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "source/classes/control.h"
+#include "source/classes/members.h"
 
 namespace xb {
 
@@ -70,17 +71,6 @@ XB_CLASS(TDialog, TWindow) {
 
 namespace {
 
-HWND hwndOf(const Value& v) noexcept { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
-
-HWND windowOf(const Value& obj) { return obj.isObject() ? hwndOf(send(obj, "hWnd")) : nullptr; }
-
-bool classIs(const Value& obj, std::initializer_list<std::string_view> names) {
-  if (!obj.isObject()) return false;
-  for (std::string_view n : names)
-    if (obj.asObject()->className() == n) return true;
-  return false;
-}
-
 bool isDialog(const Value& obj) { return obj.isObject() && obj.asObject()->xbClass().isKindOf("TDIALOG"); }
 
 std::string windowClass(HWND h) {
@@ -88,10 +78,6 @@ std::string windowClass(HWND h) {
   if (h) GetClassNameA(h, name, sizeof name);
   return name;
 }
-
-Value argOr(const Args& a, size_t pos, Value fallback) { return a.isNil(pos) ? std::move(fallback) : a[pos]; }
-
-Value sysColor(int index) { return Value(static_cast<int64_t>(GetSysColor(index))); }
 
 std::vector<Value> controlsOf(const Value& aControls) {
   ArrayData* a = aControls.asArray();

@@ -11,6 +11,7 @@
 #include "native/native.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/members.h"
 
 namespace xb {
 
@@ -135,11 +136,6 @@ std::array<uint32_t, 0x10000>& idHolders() noexcept {
 }
 
 HMENU hmenuOf(const Value& v) noexcept { return reinterpret_cast<HMENU>(static_cast<intptr_t>(v.asInt())); }
-
-HWND hwndOf(const Value& v) noexcept { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
-
-// The window handle of a window object (0 for anything else).
-HWND windowOf(const Value& wnd) { return wnd.isObject() ? hwndOf(send(wnd, "hWnd")) : nullptr; }
 
 TMenuItem* itemOf(const Value& v) noexcept { return dynamic_cast<TMenuItem*>(v.asObject()); }
 

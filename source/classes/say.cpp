@@ -10,6 +10,7 @@
 #include "native/wndfuncs.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/members.h"
 
 namespace xb {
 
@@ -34,26 +35,6 @@ XB_CLASS(TSay, TControl) {
 }
 
 namespace {
-
-HWND hwndOf(const Value& v) noexcept { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
-
-bool hasWindow(const Value& wnd) { return wnd.isObject() && send(wnd, "hWnd").asInt() != 0; }
-
-Value argOr(const Args& a, size_t pos, Value fallback) { return a.isNil(pos) ? std::move(fallback) : a[pos]; }
-
-bool flagOr(const Args& a, size_t pos, bool fallback) { return a.isNil(pos) ? fallback : a.lg(pos); }
-
-Value sendIfObject(const Value& obj, const char* message) { return obj.isObject() ? send(obj, message) : Value(); }
-
-Value sysColor(int index) { return Value(static_cast<int64_t>(GetSysColor(index))); }
-
-// A pixel figure: an integer when it is whole.
-Value pixels(double d) {
-  return d == std::floor(d) ? Value(static_cast<int64_t>(d)) : Value(d);
-}
-
-// A number right-aligned in three characters, as STR writes it.
-std::string str3(const Value& n) { return call("STR", n, 3).asString(); }
 
 // The pixel width of a text in a font object's font (the device's font
 // without one).

@@ -21,6 +21,7 @@
 #include "runtime/block.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
+#include "source/classes/members.h"
 #include "source/classes/rect.h"
 #include "source/classes/timer.h"
 
@@ -298,11 +299,6 @@ XB_CLASS(TWindow, HBObject) {
 
 namespace {
 
-HWND hwndOf(const Value& v) noexcept { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
-
-// The window handle of a window object (0 for anything else).
-HWND windowOf(const Value& obj) { return obj.isObject() ? hwndOf(send(obj, "hWnd")) : nullptr; }
-
 // A holder takes a shared font or brush: one more user (an unset count
 // counts from 0).
 void addUser(const Value& obj) { send(obj, "_nCount", send(obj, "nCount").asInt() + 1); }
@@ -315,12 +311,6 @@ void endObject(const Value& obj) {
 Value scaled(const Value& v, int factor) {
   return v.isIntegral() ? Value(v.asInt() * factor) : Value(v.asDouble() * factor);
 }
-
-Value argOr(const Args& a, size_t pos, Value fallback) { return a.isNil(pos) ? std::move(fallback) : a[pos]; }
-
-bool flagOr(const Args& a, size_t pos, bool fallback) { return a.isNil(pos) ? fallback : a.lg(pos); }
-
-Value sysColor(int index) { return Value(static_cast<int64_t>(GetSysColor(index))); }
 
 int intOf(const Value& v) noexcept { return static_cast<int>(v.asInt()); }
 
