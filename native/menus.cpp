@@ -3,6 +3,8 @@
 // numbers; "logical" results are the Win32 success.
 #include <windows.h>
 
+#include <string>
+
 #include "native/native.h"
 #include "runtime/functions.h"
 
@@ -44,14 +46,43 @@ XB_FUNC(CHECKMENUITEM) {
   return Value(CheckMenuItem(menuArg(args, 1), uintArg(args, 2), uintArg(args, 3)) != static_cast<DWORD>(-1));
 }
 
+XB_FUNC(GETMITEMCOUNT) { return Value(static_cast<int64_t>(GetMenuItemCount(menuArg(args, 1)))); }
+
+// GETMITEMID(hMenu, nPos): the command id at a 0-based position.
+XB_FUNC(GETMITEMID) {
+  return Value(static_cast<int64_t>(static_cast<int>(GetMenuItemID(menuArg(args, 1), intArg(args, 2)))));
+}
+
 XB_FUNC(GETSYSTEMMENU) { return handleValue(GetSystemMenu(handleArg<HWND>(args, 1), args.lg(2))); }
 
 XB_FUNC(DESTROYMENU) { return Value(DestroyMenu(menuArg(args, 1)) != 0); }
+
+// GETSUBMENU(hMenu, nPos): the submenu at a 0-based position, or 0.
+XB_FUNC(GETSUBMENU) { return handleValue(GetSubMenu(menuArg(args, 1), intArg(args, 2))); }
+
+// GETMENUSTRING(hMenu, nItem, nFlags): at most 199 characters.
+XB_FUNC(GETMENUSTRING) {
+  char text[200] = {};
+  const int length = GetMenuStringA(menuArg(args, 1), uintArg(args, 2), text, sizeof text, uintArg(args, 3));
+  return Value(std::string(text, length > 0 ? static_cast<size_t>(length) : 0));
+}
+
+XB_FUNC(GETMENUSTATE) {
+  const UINT state = GetMenuState(menuArg(args, 1), uintArg(args, 2), uintArg(args, 3));
+  return Value(static_cast<int64_t>(static_cast<int>(state)));  // -1 for no such entry
+}
 
 XB_FUNC(DRAWMENUBAR) { return Value(DrawMenuBar(handleArg<HWND>(args, 1)) != 0); }
 
 XB_FUNC(HILITEMENUITEM) {
   return Value(HiliteMenuItem(handleArg<HWND>(args, 1), menuArg(args, 2), uintArg(args, 3), uintArg(args, 4)) != 0);
+}
+
+// LOADMENU(hInstance, cName or nId): a number is a 16-bit resource id.
+XB_FUNC(LOADMENU) {
+  HINSTANCE module = handleArg<HINSTANCE>(args, 1);
+  if (args[2].isString()) return handleValue(LoadMenuA(module, args[2].asString().c_str()));
+  return handleValue(LoadMenuA(module, MAKEINTRESOURCEA(static_cast<WORD>(args.ni(2)))));
 }
 
 XB_FUNC(APPENDMENU) {

@@ -8,6 +8,7 @@
 #include "runtime/functions.h"
 #include "runtime/operators.h"
 #include "runtime/os.h"
+#include "source/classes/objstream.h"
 #include "source/function/logfile.h"
 
 namespace xb {
@@ -29,7 +30,10 @@ XB_CLASS(TBrush, HBObject) {
       .method<&TBrush::New>("New")
       .method<&TBrush::cGenPRG>("cGenPRG")
       .method<&TBrush::End>("End")
-      .inlineMethod("Release", [](TBrush& self, Args&) { return self.End(); });
+      .method<&TBrush::Load>("Load")
+      .inlineMethod("Release", [](TBrush& self, Args&) { return self.End(); })
+      .method<&TBrush::Save>("Save")
+      .method<&TBrush::SaveToText>("SaveToText");
 }
 
 namespace {
@@ -159,6 +163,18 @@ Value TBrush::cGenPRG(const Value& cVarName) {
   else if (cBmpRes.isString() && !cBmpRes.asString().empty())
     s += " RESOURCE '" + cBmpRes.asString() + "'";
   return s;
+}
+
+// Loading assigns the stored keys only: no Windows brush is made.
+Value TBrush::Load(const Value& cData) {
+  objstream::loadPlain(*this, cData.asString());
+  return Value();
+}
+
+Value TBrush::Save() { return Value(objstream::saveRecord(*this)); }
+
+Value TBrush::SaveToText(const Value& nIndent) {
+  return Value(objstream::objectText(*this, static_cast<int>(nIndent.asInt()), "oBrush"));
 }
 
 }  // namespace xb

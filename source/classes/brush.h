@@ -17,6 +17,10 @@ public:
   Value New(const Value& style, const Value& colour, const Value& bmpFile, const Value& bmpRes);
   Value cGenPRG(const Value& cVarName);
   Value End();
+  // The object stream and the object text of the brush's keys.
+  Value Load(const Value& cData);
+  Value Save();
+  Value SaveToText(const Value& nIndent);
 
 private:
   void make();

@@ -69,28 +69,6 @@ std::vector<Value> argList(const Args& a, size_t count) {
   return v;
 }
 
-// A bitmap by name: the file of that name when there is one, else the
-// resource of that name (or number); 0 without a name.
-Value loadBitmap(const Value& name) {
-  if (name.isString()) {
-    const std::string& file = name.asString();
-    if (file.empty()) return Value(0);
-    const DWORD attributes = GetFileAttributesA(file.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-      return call("READBITMAP", 0, name);
-  } else if (!name.isNumber()) {
-    return Value(0);
-  }
-  return call("LOADBITMAP", call("GETRESOURCES"), name);
-}
-
-SIZE bitmapSize(const Value& hBitmap) {
-  BITMAP bm{};
-  if (hBitmap.asInt() &&
-      GetObjectA(reinterpret_cast<HBITMAP>(static_cast<intptr_t>(hBitmap.asInt())), sizeof bm, &bm))
-    return {bm.bmWidth, bm.bmHeight};
-  return {0, 0};
-}
 
 }  // namespace
 
@@ -310,7 +288,7 @@ Value TButtonBmp::LDblClick(const Value& nRow, const Value& nCol, const Value& n
 Value TButtonBmp::SetBitmap(const Value& cName) {
   if (hBitmap.asInt()) call("DELETEOBJECT", hBitmap);
   cBitmap = cName;
-  hBitmap = loadBitmap(cName);
+  hBitmap = bitmapByName(cName);
   return Value();
 }
 

@@ -128,8 +128,6 @@ bool keyDown(int vk) noexcept { return (GetKeyState(vk) & 0x8000) != 0; }
 
 bool isTravelKey(int64_t key) { return key == VK_TAB || key == VK_RETURN || key == VK_DOWN || key == VK_UP; }
 
-int intOf(const Value& v) noexcept { return static_cast<int>(v.asInt()); }
-
 // Mouse coordinates arrive as unsigned 16-bit numbers; above 32767 they
 // are negative (left of or above the window, while the mouse is captured).
 int signed16(const Value& v) noexcept { return static_cast<int16_t>(v.asInt() & 0xFFFF); }

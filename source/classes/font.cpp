@@ -9,6 +9,7 @@
 #include "native/arrays.h"
 #include "runtime/functions.h"
 #include "runtime/numtext.h"
+#include "source/classes/objstream.h"
 #include "source/function/logfile.h"
 
 namespace xb {
@@ -59,7 +60,10 @@ XB_CLASS(TFont, HBObject) {
       .method<&TFont::Rotate>("Rotate")
       .method<&TFont::Modify>("Modify")
       .method<&TFont::cGenPrg>("cGenPrg")
-      .method<&TFont::Equals>("==");
+      .method<&TFont::Equals>("==")
+      .method<&TFont::Load>("Load")
+      .method<&TFont::Save>("Save")
+      .method<&TFont::SaveToText>("SaveToText");
 }
 
 namespace {
@@ -359,6 +363,18 @@ Value TFont::Equals(const Value& other) {
   if (!o || o->className() != className()) return false;
   const auto* font = dynamic_cast<const TFont*>(o);
   return font && sameAttributes(*font);
+}
+
+// Loading assigns the stored DATA only: the font keeps the handle it has.
+Value TFont::Load(const Value& cData) {
+  objstream::loadPlain(*this, cData.asString());
+  return Value();
+}
+
+Value TFont::Save() { return Value(objstream::saveRecord(*this)); }
+
+Value TFont::SaveToText(const Value& nIndent) {
+  return Value(objstream::objectText(*this, static_cast<int>(nIndent.asInt()), "oFont"));
 }
 
 }  // namespace xb

@@ -40,6 +40,10 @@ public:
   Value Modify(Args& a);
   Value cGenPrg(const Value& cVarName);
   Value Equals(const Value& other);
+  // The object stream and the object text of the font's properties.
+  Value Load(const Value& cData);
+  Value Save();
+  Value SaveToText(const Value& nIndent);
 
   // The font cache: the fonts that New created and End has not deleted,
   // oldest first.

@@ -16,8 +16,12 @@
 
 namespace xb {
 
-// A window handle held in a runtime number.
-inline HWND hwndOf(const Value& v) noexcept { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
+// A handle held in a runtime number.
+template <class H = HWND>
+H handleOf(const Value& v) noexcept {
+  return reinterpret_cast<H>(static_cast<intptr_t>(v.asInt()));
+}
+inline HWND hwndOf(const Value& v) noexcept { return handleOf<HWND>(v); }
 
 // The window handle of a window object (0 for anything else).
 inline HWND windowOf(const Value& obj) { return obj.isObject() ? hwndOf(send(obj, "hWnd")) : nullptr; }
@@ -33,6 +37,9 @@ inline bool classIs(const Value& obj, std::initializer_list<std::string_view> na
   return false;
 }
 
+// A number as Windows takes an int.
+inline int intOf(const Value& v) noexcept { return static_cast<int>(v.asInt()); }
+
 // An argument, or the default when it is nil.
 inline Value argOr(const Args& a, size_t pos, Value fallback) { return a.isNil(pos) ? std::move(fallback) : a[pos]; }
 inline bool flagOr(const Args& a, size_t pos, bool fallback) { return a.isNil(pos) ? fallback : a.lg(pos); }
@@ -47,5 +54,31 @@ inline Value pixels(double d) { return d == std::floor(d) ? Value(static_cast<in
 
 // A number right-aligned in three characters, as STR writes it.
 inline std::string str3(const Value& n) { return call("STR", n, 3).asString(); }
+
+// A bitmap by name: the .bmp file of that name when there is one, else the
+// bitmap resource of that name (or number) in the current resource module;
+// 0 without a name.
+inline Value bitmapByName(const Value& name) {
+  if (name.isString()) {
+    const std::string& file = name.asString();
+    if (file.empty()) return Value(0);
+    const DWORD attributes = GetFileAttributesA(file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return call("READBITMAP", 0, name);
+  } else if (!name.isNumber()) {
+    return Value(0);
+  }
+  return call("LOADBITMAP", call("GETRESOURCES"), name);
+}
+
+// A bitmap's size; 0 by 0 for anything that is not a bitmap.
+inline SIZE bitmapSize(HBITMAP bitmap) noexcept {
+  BITMAP bm{};
+  if (bitmap && GetObjectA(bitmap, sizeof bm, &bm)) return {bm.bmWidth, bm.bmHeight};
+  return {0, 0};
+}
+inline SIZE bitmapSize(const Value& hBitmap) noexcept {
+  return bitmapSize(reinterpret_cast<HBITMAP>(static_cast<intptr_t>(hBitmap.asInt())));
+}
 
 }  // namespace xb

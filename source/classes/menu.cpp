@@ -12,6 +12,7 @@
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "source/classes/members.h"
+#include "source/classes/objstream.h"
 
 namespace xb {
 
@@ -63,7 +64,10 @@ XB_CLASS(TMenu, HBObject) {
       .method<&TMenu::Hilite>("Hilite")
       .method<&TMenu::UnHilite>("UnHilite")
       .method<&TMenu::LastItem>("LastItem")
-      .method<&TMenu::HelpTopic>("HelpTopic");
+      .method<&TMenu::HelpTopic>("HelpTopic")
+      .method<&TMenu::Save>("Save")
+      .method<&TMenu::Load>("Load")
+      .method<&TMenu::SaveToText>("SaveToText");
 }
 
 XB_CLASS(TMenuItem, HBObject) {
@@ -103,7 +107,10 @@ XB_CLASS(TMenuItem, HBObject) {
       .method<&TMenuItem::EveCount>("EveCount")
       .method<&TMenuItem::Event>("Event")
       .virtualMethod("Inspect")
-      .virtualMethod("Refresh");
+      .virtualMethod("Refresh")
+      .method<&TMenuItem::Save>("Save")
+      .method<&TMenuItem::Load>("Load")
+      .method<&TMenuItem::SaveToText>("SaveToText");
 }
 
 namespace {
@@ -626,6 +633,73 @@ Value TMenuItem::Event(const Value& n) {
   const ArrayData* e = send(Value(this), "aEvents").asArray();
   const int64_t i = n.asInt();
   return e && i >= 1 && i <= static_cast<int64_t>(e->items.size()) ? e->items[i - 1] : Value();
+}
+
+namespace {
+
+// The event lines of a menu's or an item's text: the handler receives the
+// menu or item first, then the event's parameters.
+std::string menuEventLines(HBObject& self, int indent, const char* target) {
+  const Value me(&self);
+  std::string lines;
+  for (const objstream::EventInfo& ev : objstream::eventsOf(self)) {
+    const Value method = send(me, ev.name);
+    if (!method.isString()) continue;
+    std::string params = " Self";
+    for (const std::string& p : ev.params) params += ", " + p;
+    lines += std::string(static_cast<size_t>(std::max(indent, 0)), ' ') + "   ::" + ev.name + " = { |" + params +
+             " | " + target + method.asString() + "(" + params + " ) }\r\n";
+  }
+  return lines;
+}
+
+std::string menuText(HBObject& self, int indent, const std::string& varName, const char* target) {
+  return objstream::textHeader(indent, varName, objstream::nestedClassName(self.className())) +
+         objstream::withReference(self,
+                                  [&](const Value& reference) {
+                                    return objstream::propertyLines(self, reference, indent) +
+                                           menuEventLines(self, indent, target);
+                                  }) +
+         objstream::textFooter(indent);
+}
+
+}  // namespace
+
+Value TMenu::Save() { return Value(objstream::saveRecord(*this)); }
+
+Value TMenu::Load(const Value& cData) {
+  objstream::loadPlain(*this, cData.asString());
+  return Value();
+}
+
+Value TMenu::SaveToText(const Value& nIndent) {
+  const int indent = static_cast<int>(nIndent.asInt());
+  std::string text = menuText(*this, indent, cVarName.isNil() ? "oMenu" : cVarName.asString(), "::oWnd:");
+  if (indent != 0) text += "\r\n";
+  return Value(text);
+}
+
+Value TMenuItem::Save() { return Value(objstream::saveRecord(*this)); }
+
+// A stored event becomes a block that sends the method name to its first
+// argument (the window) with its second (the item).
+Value TMenuItem::Load(const Value& cData) {
+  const Value self(this);
+  objstream::readEntries(cData.asString(), [&](const std::string& name, char type, const Value& value) {
+    if (type == 'C' && name.starts_with("On")) {
+      const std::string method = value.asString();
+      send(self, "_" + name, block([method](Args& a) { return send(a[1], method, a[2]); }));
+    } else {
+      send(self, "_" + name, value);
+    }
+  });
+  return Value();
+}
+
+Value TMenuItem::SaveToText(const Value& nIndent, const Value& cName) {
+  const std::string& name = cName.asString();
+  if (cVarName.isNil()) cVarName = "oMItem" + call("STRTOKEN", name, 2, " ").asString();
+  return Value(menuText(*this, static_cast<int>(nIndent.asInt()), name.empty() ? cVarName.asString() : name, " ::"));
 }
 
 }  // namespace xb

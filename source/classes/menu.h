@@ -42,6 +42,10 @@ public:
   Value UnHilite(const Value& nItem);
   Value LastItem();
   Value HelpTopic();
+  // The object stream and the object text of the menu (its items nested).
+  Value Save();
+  Value Load(const Value& cData);
+  Value SaveToText(const Value& nIndent);
 };
 
 // The command id an item holds while it lives: counted per id, so a copy of
@@ -83,6 +87,11 @@ public:
   Value Property(const Value& n);
   Value EveCount();
   Value Event(const Value& n);
+  // The object stream and the object text of the item; cName is the
+  // name its text is written under.
+  Value Save();
+  Value Load(const Value& cData);
+  Value SaveToText(const Value& nIndent, const Value& cName);
 
   // The submenu of a submenu entry, else null.
   TMenu* submenu() const noexcept;

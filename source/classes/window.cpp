@@ -24,6 +24,7 @@
 #include "source/classes/members.h"
 #include "source/classes/rect.h"
 #include "source/classes/timer.h"
+#include "source/classes/window_menudraw.h"
 
 namespace xb {
 
@@ -176,6 +177,7 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::Disable>("Disable")
       .method<&TWindow::DispBegin>("DispBegin")
       .method<&TWindow::DispEnd>("DispEnd")
+      .method<&TWindow::DrawItem>("DrawItem")
       .method<&TWindow::DropFiles>("DropFiles")
       .method<&TWindow::DropOver>("DropOver")
       .method<&TWindow::Enable>("Enable")
@@ -188,6 +190,8 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::FindNext>("FindNext")
       .method<&TWindow::FirstActiveCtrl>("FirstActiveCtrl")
       .method<&TWindow::FloodFill>("FloodFill")
+      .method<&TWindow::GenDbf>("GenDbf")
+      .method<&TWindow::cGenPrg>("cGenPrg")
       .method<&TWindow::nGetChrHeight>("nGetChrHeight")
       .method<&TWindow::GetCliRect>("GetCliRect")
       .method<&TWindow::GetFont>("GetFont")
@@ -221,6 +225,8 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::LDblClick>("LDblClick")
       .method<&TWindow::Line>("Line")
       .method<&TWindow::Link>("Link")
+      .method<&TWindow::Load>("Load")
+      .method<&TWindow::LoadFile>("LoadFile")
       .method<&TWindow::LostFocus>("LostFocus")
       .method<&TWindow::MenuChar>("MenuChar")
       .method<&TWindow::MenuSelect>("MenuSelect")
@@ -231,6 +237,7 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::Maximize>("Maximize")
       .method<&TWindow::MButtonDown>("MButtonDown")
       .method<&TWindow::MButtonUp>("MButtonUp")
+      .method<&TWindow::MeasureItem>("MeasureItem")
       .method<&TWindow::Minimize>("Minimize")
       .method<&TWindow::MouseMove>("MouseMove")
       .method<&TWindow::MouseWheel>("MouseWheel")
@@ -257,7 +264,12 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::Refresh>("Refresh")
       .method<&TWindow::Register>("Register")
       .method<&TWindow::ReSize>("ReSize")
+      .inlineMethod("ReadFile", [](TWindow&, Args&) { return Value(); })
       .method<&TWindow::Replace>("Replace")
+      .method<&TWindow::Save>("Save")
+      .method<&TWindow::SaveFile>("SaveFile")
+      .method<&TWindow::SaveToBmp>("SaveToBmp")
+      .method<&TWindow::SaveToText>("SaveToText")
       .method<&TWindow::Say>("Say")
       .method<&TWindow::SayBitmap>("SayBitmap")
       .method<&TWindow::SayRect>("SayRect")
@@ -311,8 +323,6 @@ void endObject(const Value& obj) {
 Value scaled(const Value& v, int factor) {
   return v.isIntegral() ? Value(v.asInt() * factor) : Value(v.asDouble() * factor);
 }
-
-int intOf(const Value& v) noexcept { return static_cast<int>(v.asInt()); }
 
 // An event method of a later part of the window's behaviour, sent when the
 // object's class has it.
@@ -1232,6 +1242,23 @@ Value TWindow::MenuSelect(const Value& nItem, const Value& nArg2, const Value& n
     SetMsg(selected->isObject() ? send(*selected, "cMsg") : Value(), Value());
   }
   eval(bMenuSelect, selected ? *selected : Value(), nArg2, nArg3);
+  return Value();
+}
+
+Value TWindow::DrawItem(const Value& nId, const Value& pDraw) {
+  if (nId.asInt() == 0) return drawMenuEntry(*this, pDraw);
+  HWND item = GetDlgItem(hwndOf(hWnd), static_cast<int>(nId.asInt()));
+  if (!item) return Value();
+  return Value(static_cast<int64_t>(SendMessageA(item, native::WM_QX_DRAWITEM, static_cast<WPARAM>(nId.asInt()),
+                                                 static_cast<LPARAM>(pDraw.asInt()))));
+}
+
+Value TWindow::MeasureItem(const Value& nId, const Value& pMeasure) {
+  if (nId.asInt() == 0) return measureMenuEntry(*this, pMeasure);
+  if (const ArrayData* controls = aControls.asArray())
+    for (const Value& control : controls->items)
+      if (control.isObject() && send(control, "nId").asInt() == nId.asInt())
+        return send(control, "FillMeasure", pMeasure);
   return Value();
 }
 

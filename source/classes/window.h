@@ -123,6 +123,11 @@ public:
   Value DdeInitiate(const Value& hWndClient, const Value& nAppAtom, const Value& nTopicAtom);
   Value DdeExecute(const Value& hWndClient, const Value& hCommands);
   Value Delete();
+  // DrawItem(nId, pDraw) and MeasureItem(nId, pMeasure): for a control
+  // item the control with that id draws (message 0x808) or measures
+  // (FillMeasure) its item; menu entries (nId 0) are painted and measured
+  // in their menu's look (window_menudraw.h); nil for anything else.
+  virtual Value DrawItem(const Value& nId, const Value& pDraw);
   Value DropFiles(const Value& hDrop);
   Value DropOver(const Value& nRow, const Value& nCol, const Value& nPacked);
   Value Find();
@@ -131,6 +136,7 @@ public:
   Value HelpF1();
   virtual Value HelpTopic();
   Value InitMenuPopup(const Value& hPopup, const Value& nPos, const Value& lSystem);
+  Value MeasureItem(const Value& nId, const Value& pMeasure);
   Value MenuChar(const Value& nChar, const Value& nArg2, const Value& hMenu);
   Value MenuSelect(const Value& nItem, const Value& nArg2, const Value& nArg3);
   virtual Value Notify(const Value& nId, const Value& pHeader);
@@ -206,6 +212,19 @@ public:
   virtual Value MouseWheel(const Value& nKeys, const Value& nDelta, const Value& nX, const Value& nY);
   virtual Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags);
   Value NcMouseMove(const Value& nHitTest, const Value& nRow, const Value& nCol);
+
+  // Object stream and object text: the record of the designable
+  // properties that differ from a fresh window of the class, loading such a
+  // record, the readable text of the same properties; the generated source
+  // of the window, an empty table for its controls and its image as a BMP.
+  Value Save();
+  Value Load(const Value& cBody);
+  Value LoadFile(const Value& cFile);
+  Value SaveFile(const Value& cFile);
+  Value SaveToText(const Value& nIndent);
+  Value cGenPrg(const Value& cFile);
+  Value GenDbf(const Value& cFile);
+  Value SaveToBmp(const Value& cFile);
 
   // Tooltips and the message bar.
   Value CheckToolTip();

@@ -17,19 +17,12 @@
 #include "runtime/block.h"
 #include "runtime/callstack.h"
 #include "runtime/functions.h"
+#include "source/classes/members.h"
 #include "source/classes/window.h"
 
 namespace xb {
 
 namespace {
-
-template <class H = HWND>
-H handleOf(const Value& v) noexcept {
-  return reinterpret_cast<H>(static_cast<intptr_t>(v.asInt()));
-}
-
-// The window handle of a window object (0 for anything else).
-HWND windowOf(const Value& obj) { return obj.isObject() ? handleOf(send(obj, "hWnd")) : nullptr; }
 
 std::string windowClass(HWND h) {
   char name[256] = {};
@@ -41,10 +34,6 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
   for (std::string_view n : names)
     if (name == n) return true;
   return false;
-}
-
-bool classIs(const Value& obj, std::initializer_list<std::string_view> names) {
-  return obj.isObject() && isOneOf(obj.asObject()->className(), names);
 }
 
 // A DATA or method of an object whose class may not have it: nil then.

@@ -11,18 +11,12 @@
 #include "native/native.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/members.h"
 #include "source/classes/window.h"
 
 namespace xb {
 
 namespace {
-
-template <class H = HWND>
-H handleOf(const Value& v) noexcept {
-  return reinterpret_cast<H>(static_cast<intptr_t>(v.asInt()));
-}
-
-int intOf(const Value& v) noexcept { return static_cast<int>(v.asInt()); }
 
 // The font handle of a font object, 0 for anything else.
 Value fontHandle(const Value& font) { return font.isObject() ? send(font, "hFont") : Value(0); }

@@ -314,6 +314,9 @@ TEST_F(Dialog, EndRespectsValid) {
     Value refused, accepted;
     bool openAfterRefusal = false;
     auto check = [&] {
+      // A modal dialog shows itself when its loop first goes idle, which
+      // may come after the first step.
+      EXPECT_TRUE(xbtest::waitUntil([&] { return IsWindowVisible(windowOf(dlg)) != 0; }, "the dialog shown"));
       refused = send(dlg, "End", 3);
       openAfterRefusal = IsWindowVisible(windowOf(dlg)) != 0;
       allow = true;

@@ -1,0 +1,93 @@
+#include "source/classes/ini.h"
+
+#include <string>
+#include <vector>
+
+#include "runtime/functions.h"
+#include "runtime/operators.h"
+#include "source/function/dllfunction.h"
+
+namespace xb {
+
+XB_CLASS(TIni, HBObject) {
+  c.data("cIniFile", &TIni::cIniFile)
+      .data("lAutoSet", &TIni::lAutoSet)
+      .method<&TIni::New>("New")
+      .method<&TIni::Get>("Get")
+      .method<&TIni::Set>("Set")
+      .method<&TIni::Sections>("Sections")
+      .inlineMethod("DelSection",
+                    [](TIni& self, Args& a) { return call("DELINISECTION", a[1], self.cIniFile); })
+      .inlineMethod("DelEntry",
+                    [](TIni& self, Args& a) { return call("DELINIENTRY", a[1], a[2], self.cIniFile); });
+}
+
+namespace {
+
+// Buffer of the section-name list, and the bytes Windows may fill.
+constexpr size_t kSectionsBuffer = 4096;
+
+// True when a value read back equals the default: same kind, and == says so.
+bool sameValue(const Value& a, const Value& b) {
+  if (a.valType() != b.valType()) return false;
+  if (!(a.isString() || a.isNumber() || a.isDate() || a.isLogical())) return false;
+  return opExactEqual(a, b).asLogical();
+}
+
+}  // namespace
+
+Value TIni::New(const Value& cFile) {
+  std::string name = cFile.asString();
+  if (!name.empty() && name.find('.') == std::string::npos) name += ".ini";
+  cIniFile = Value(name);
+  lAutoSet = Value(true);
+  return Value(this);
+}
+
+Value TIni::Get(const Value& cSection, const Value& cEntry, const Value& uDefault, const Value& uVar) {
+  const Value& model = uDefault.isNil() ? uVar : uDefault;
+  Value value;
+  if (model.isNumber()) {
+    value = usesProfile() ? call("GETPROFINT", cSection, cEntry, uDefault)
+                          : call("GETPVPROFINT", cSection, cEntry, uDefault, cIniFile);
+  } else {
+    const Value fallback = call("CVALTOCHAR", uDefault);
+    value = usesProfile() ? call("GETPROFSTRING", cSection, cEntry, fallback)
+                          : call("GETPVPROFSTRING", cSection, cEntry, fallback, cIniFile);
+    if (model.isDate()) value = call("CTOD", value);
+    else if (model.isLogical()) value = Value(upper(value.asString()) == ".T.");
+  }
+  if (lAutoSet.asLogical() && sameValue(value, uDefault)) Set(cSection, cEntry, uDefault);
+  return value;
+}
+
+Value TIni::Set(const Value& cSection, const Value& cEntry, const Value& uValue) {
+  const Value text = call("CVALTOCHAR", uValue);
+  if (usesProfile()) call("WRITEPROFSTRING", cSection, cEntry, text);
+  else call("WRITEPPROSTRING", cSection, cEntry, text, cIniFile);
+  return {};
+}
+
+Value TIni::Sections() {
+  Value buffer(std::string(kSectionsBuffer, ' '));
+  call("GETPVPRFSE", byRef(buffer), int64_t{kSectionsBuffer - 1}, cIniFile);
+  std::vector<Value> names;
+  const std::string& s = buffer.asString();
+  for (size_t start = 0; start < s.size();) {
+    const size_t end = s.find('\0', start);
+    if (end == std::string::npos || end == start) break;
+    names.emplace_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return Value::array(std::move(names));
+}
+
+}  // namespace xb
+
+// GETPVPRFSE(@cBuffer, nSize, cIniFile): GetPrivateProfileSectionNamesA.
+XB_FUNC(GETPVPRFSE) {
+  using namespace xb::native;
+  return xb::DllFunction("Kernel32.dll", "GetPrivateProfileSectionNamesA", kDllDword,
+                         {kDllBuffer, kDllDword, kDllBuffer})
+      .withArgs(args);
+}

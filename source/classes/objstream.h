@@ -1,0 +1,87 @@
+// The object stream and the object text. An object saves itself as a
+// record of bytes: "O", the length of the rest, the class name, and one
+// entry per designable property (aProperties) whose value differs from a
+// fresh instance of its class, plus one per designer event (aEvents) that
+// is set. Arrays nest as "A" blocks, objects as their own records, other
+// values as a type letter, a length and their text. Every integer of the
+// stream is 2 bytes, little-endian, signed. The object text is the same
+// set of properties as a readable block from an "OBJECT" line to an
+// "ENDOBJECT" line.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/object.h"
+
+namespace xb::objstream {
+
+// The record of an object (its Save): the properties that differ from a
+// fresh instance and the events that are set.
+std::string saveRecord(HBObject& self);
+
+// The array block of a value (ASAVE).
+std::string arrayBlock(const Value& array);
+
+// Reads the entries of a record body that starts at the entry count and
+// hands each one that carries a value to `onEntry`, its value decoded: an
+// array through readArray, an object through readObject, text as it is,
+// "L" true for ".T.", "N" by VAL, "D" by CTOD. Entries of other types are
+// skipped. Reading stops where the data ends.
+using EntryFn = std::function<void(const std::string& name, char type, const Value& value)>;
+void readEntries(std::string_view body, const EntryFn& onEntry);
+
+// Assigns every entry of a body to the object ("_" + name).
+void loadPlain(HBObject& self, std::string_view body);
+
+// An array from an array block body that starts at the element count
+// (AREAD).
+Value readArray(std::string_view body);
+
+// An object from a record body that starts at the class-name length
+// (OREAD): an instance of the named class made with New() and loaded with
+// the rest. The name is only looked up among the classes, never evaluated.
+Value readObject(std::string_view body);
+
+// The body of a whole record, from its entry count on; empty when the
+// record is too short.
+std::string_view recordBody(std::string_view record);
+
+// Object text.
+//
+// A fresh instance of the object's class, made with New() without
+// arguments, for the text writer to compare with; `body` runs with it and
+// the instance is ended afterwards (also when `body` fails). The default
+// window that making it changed is put back.
+std::string withReference(HBObject& self, const std::function<std::string(const Value& reference)>& body);
+
+// The first line and the empty line after it.
+std::string textHeader(int indent, const std::string& varName, const std::string& className);
+// One line (or block) per property of aProperties that differs from the
+// reference.
+std::string propertyLines(HBObject& self, const Value& reference, int indent);
+// The closing: an empty line and "ENDOBJECT" (no line end).
+std::string textFooter(int indent);
+// A class name as nested object text writes it: "TBUTTON" as "TButton".
+std::string nestedClassName(const std::string& className);
+
+// The whole text of an object without events under a fixed variable name:
+// header (the class name upper case at the top level, as nested text
+// writes it below), the differing properties, the closing.
+std::string objectText(HBObject& self, int indent, const std::string& varName);
+
+// The object-text lines of an array property (ATOTEXT).
+std::string arrayText(const Value& array, const std::string& name, int indent);
+
+// The event entries of aEvents (each an array: the event name, then its
+// parameter names; or the name alone).
+struct EventInfo {
+  std::string name;
+  std::vector<std::string> params;
+};
+std::vector<EventInfo> eventsOf(const HBObject& self);
+// The aProperties names of the object's class.
+std::vector<std::string> propertiesOf(const HBObject& self);
+
+}  // namespace xb::objstream

@@ -1,0 +1,36 @@
+// One registry key held open, with typed values read and written in it:
+// numbers as REG_DWORD, texts, dates and logicals as REG_SZ.
+#pragma once
+#include <string>
+
+#include "runtime/object.h"
+
+namespace xb {
+
+class TReg32 : public HBObject {
+  XB_OBJECT(TReg32)
+public:
+  Value cRegKey, nKey, nHandle, nError, lError;
+
+  // New(nKey, cRegKey): opens the sub-key of a root (0x80000001 the
+  // current user) for reading and writing, else for reading.
+  Value New(const Value& nKeyArg, const Value& cRegKeyArg);
+  // Create(nKey, cRegKey): creates the key and opens it for writing.
+  Value Create(const Value& nKeyArg, const Value& cRegKeyArg);
+  // Get(cName, uDefault): the value typed by uDefault; a number that cannot
+  // be read gives uDefault, any other missing value "" (an empty date,
+  // false).
+  Value Get(const Value& cName, const Value& uDefault);
+  // The raw bytes of a value; nil when it cannot be read.
+  Value GetBinary(const Value& cName);
+  Value Set(const Value& cName, const Value& uValue);
+
+private:
+  // The value's text: its bytes without zero bytes; "" when it cannot be
+  // read.
+  std::string text(const Value& cName);
+  // The value's bytes; nil when it cannot be read.
+  Value bytes(const Value& cName);
+};
+
+}  // namespace xb

@@ -1,0 +1,261 @@
+#include "source/classes/scrollbar.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "native/libmessages.h"
+#include "runtime/block.h"
+#include "runtime/functions.h"
+#include "source/classes/members.h"
+
+namespace xb {
+
+Value TScrollBar::aProperties = Value::array(
+    {"cVarName", "nMin", "nMax", "nPgStep", "nTop", "nLeft", "nWidth", "nHeight", "Cargo", "nOrientation"});
+
+XB_CLASS(TScrollBar, TControl) {
+  c.data("lVertical", &TScrollBar::lVertical)
+      .data("lReDraw", &TScrollBar::lReDraw)
+      .data("lIsChild", &TScrollBar::lIsChild)
+      .data("nMin", &TScrollBar::nMin)
+      .data("nMax", &TScrollBar::nMax)
+      .data("nPgStep", &TScrollBar::nPgStep)
+      .data("bGoUp", &TScrollBar::bGoUp)
+      .data("bGoDown", &TScrollBar::bGoDown)
+      .data("bGoTop", &TScrollBar::bGoTop)
+      .data("bGoBottom", &TScrollBar::bGoBottom)
+      .data("bPageUp", &TScrollBar::bPageUp)
+      .data("bPageDown", &TScrollBar::bPageDown)
+      .data("bPos", &TScrollBar::bPos)
+      .data("bTrack", &TScrollBar::bTrack)
+      .classdata("aProperties", &TScrollBar::aProperties)
+      .method<&TScrollBar::New>("New")
+      .method<&TScrollBar::WinNew>("WinNew")
+      .method<&TScrollBar::ReDefine>("ReDefine")
+      .method<&TScrollBar::cToChar>("cToChar")
+      .method<&TScrollBar::GetPos>("GetPos")
+      .method<&TScrollBar::GetRange>("GetRange")
+      .method<&TScrollBar::HandleEvent>("HandleEvent")
+      .method<&TScrollBar::Initiate>("Initiate")
+      .method<&TScrollBar::GoUp>("GoUp")
+      .method<&TScrollBar::GoDown>("GoDown")
+      .method<&TScrollBar::GoTop>("GoTop")
+      .method<&TScrollBar::GoBottom>("GoBottom")
+      .method<&TScrollBar::PageUp>("PageUp")
+      .method<&TScrollBar::PageDown>("PageDown")
+      .method<&TScrollBar::SetPage>("SetPage")
+      .method<&TScrollBar::SetPos>("SetPos")
+      .method<&TScrollBar::SetRange>("SetRange")
+      .method<&TScrollBar::ThumbPos>("ThumbPos")
+      .method<&TScrollBar::MouseMove>("MouseMove")
+      .method<&TScrollBar::ThumbTrack>("ThumbTrack")
+      .method<&TScrollBar::nOrientation>("nOrientation")
+      .method<&TScrollBar::SetOrientation>("_nOrientation")
+      .method<&TScrollBar::Destroy>("Destroy");
+}
+
+Value TScrollBar::target() const { return lIsChild.asLogical() ? sendIfObject(oWnd, "hWnd") : hWnd; }
+
+Value TScrollBar::bar() const {
+  if (!lIsChild.asLogical()) return Value(static_cast<int64_t>(SB_CTL));
+  return Value(static_cast<int64_t>(lVertical.asLogical() ? SB_VERT : SB_HORZ));
+}
+
+Value TScrollBar::New(Args& a) {
+  Value self(this);
+  const bool vertical = flagOr(a, 6, true);
+  const Value wnd = argOr(a, 7, defaultWindow());
+  const Value width = argOr(a, 8, vertical ? 16 : 100);
+  const Value height = argOr(a, 9, vertical ? 100 : 17);
+  const bool pixel = flagOr(a, 15, false), design = flagOr(a, 22, false);
+  const double row = a.nd(1), col = a.nd(2);
+  nTop = pixels(pixel ? row : row * 14);
+  nLeft = pixels(pixel ? col : col * 8);
+  nBottom = pixels(nTop.asDouble() + height.asDouble() - 1);
+  nRight = pixels(nLeft.asDouble() + width.asDouble() - 1);
+  nMin = argOr(a, 3, 0);
+  nMax = argOr(a, 4, 0);
+  nPgStep = argOr(a, 5, 1);
+  lVertical = vertical;
+  lReDraw = true;
+  lIsChild = false;
+  oWnd = wnd;
+  cCaption = "";
+  bGoUp = a[10];
+  bGoDown = a[11];
+  bPageUp = a[12];
+  bPageDown = a[13];
+  bPos = a[14];
+  SetColor(argOr(a, 16, sysColor(COLOR_WINDOW)), argOr(a, 17, sysColor(COLOR_SCROLLBAR)), Value());
+  cMsg = a[18];
+  lUpdate = flagOr(a, 19, false);
+  bWhen = a[20];
+  bValid = a[21];
+  lDrag = design;
+  int64_t style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+  if (vertical) style |= SBS_VERT;
+  if (design) style |= WS_CLIPSIBLINGS;
+  nStyle = Value(style);
+  nId = GetNewId();
+  if (hasWindow(wnd)) {
+    Create("SCROLLBAR");
+    SetRange(nMin, nMax);
+    SetPos(nMin);
+    send(wnd, "AddControl", self);
+    if (design) CheckDots();
+  } else {
+    send(wnd, "DefControl", self);
+  }
+  return self;
+}
+
+Value TScrollBar::WinNew(Args& a) {
+  nMin = argOr(a, 1, 1);
+  nMax = argOr(a, 2, 2);
+  nPgStep = argOr(a, 3, 1);
+  lVertical = flagOr(a, 4, true);
+  oWnd = a[5];
+  bGoUp = a[6];
+  bGoDown = a[7];
+  bPageUp = a[8];
+  bPageDown = a[9];
+  bPos = a[10];
+  lUpdate = flagOr(a, 13, false);
+  bWhen = a[14];
+  bValid = a[15];
+  hWnd = 0;
+  lIsChild = true;
+  lReDraw = true;
+  SetRange(nMin, nMax);
+  SetPos(nMin);
+  return Value(this);
+}
+
+Value TScrollBar::ReDefine(Args& a) {
+  const Value wnd = argOr(a, 5, defaultWindow());
+  nMin = argOr(a, 2, 0);
+  nMax = argOr(a, 3, 0);
+  nPgStep = argOr(a, 4, 1);
+  bGoUp = a[6];
+  bGoDown = a[7];
+  bPageUp = a[8];
+  bPageDown = a[9];
+  bPos = a[10];
+  SetColor(argOr(a, 11, sysColor(COLOR_WINDOW)), argOr(a, 12, sysColor(COLOR_SCROLLBAR)), Value());
+  cMsg = a[13];
+  lUpdate = flagOr(a, 14, false);
+  bWhen = a[15];
+  bValid = a[16];
+  lVertical = false;
+  lReDraw = true;
+  lIsChild = false;
+  return Redefine(a[1], wnd);
+}
+
+Value TScrollBar::cToChar(const Value&) { return TControl::cToChar("SCROLLBAR"); }
+
+Value TScrollBar::GetPos() { return call("GETSCROLLPOS", target(), bar()); }
+
+Value TScrollBar::GetRange() { return call("GETSCROLLRANGE", target(), bar()); }
+
+Value TScrollBar::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
+  switch (static_cast<UINT>(nMsg.asInt())) {
+    case native::WM_QX_LINEUP: GoUp(); return Value(0);
+    case native::WM_QX_LINEDOWN: GoDown(); return Value(0);
+    case native::WM_QX_PAGEUP: PageUp(); return Value(0);
+    case native::WM_QX_PAGEDOWN: PageDown(); return Value(0);
+    case native::WM_QX_THUMBPOS: ThumbPos(wParam); return Value(0);
+    case native::WM_QX_THUMBTRACK: ThumbTrack(wParam); return Value(0);
+    default: return TControl::HandleEvent(nMsg, wParam, lParam);
+  }
+}
+
+Value TScrollBar::Initiate(const Value& hDlg) {
+  TControl::Initiate(hDlg);
+  SetRange(nMin, nMax);
+  SetPos(nMin);
+  return Value();
+}
+
+// A line request moves the thumb within the range; its block runs even
+// at the end (a browse at its first row still gets the request).
+Value TScrollBar::GoUp() {
+  const Value pos = GetPos();
+  if (pos.asDouble() > nMin.asDouble()) SetPos(Value(pos.asInt() - 1));
+  eval(bGoUp);
+  return Value();
+}
+
+Value TScrollBar::GoDown() {
+  const Value pos = GetPos();
+  if (pos.asDouble() < nMax.asDouble()) SetPos(Value(pos.asInt() + 1));
+  eval(bGoDown);
+  return Value();
+}
+
+Value TScrollBar::GoTop() {
+  SetPos(nMin);
+  eval(bGoTop);
+  return Value();
+}
+
+Value TScrollBar::GoBottom() {
+  SetPos(nMax);
+  eval(bGoBottom);
+  return Value();
+}
+
+// A page request runs its block first, then moves the thumb a page from
+// where the block left it; the system keeps it within the range.
+Value TScrollBar::PageUp() {
+  eval(bPageUp);
+  SetPos(Value(GetPos().asInt() - nPgStep.asInt()));
+  return Value();
+}
+
+Value TScrollBar::PageDown() {
+  eval(bPageDown);
+  SetPos(Value(GetPos().asInt() + nPgStep.asInt()));
+  return Value();
+}
+
+Value TScrollBar::SetPage(const Value&, const Value&) { return Value(); }
+
+Value TScrollBar::SetPos(const Value& nPos) { return call("SETSCROLLPOS", target(), bar(), nPos, lReDraw); }
+
+Value TScrollBar::SetRange(const Value& nMinimum, const Value& nMaximum) {
+  nMin = nMinimum;
+  nMax = nMaximum;
+  return call("SETSCROLLRANGE", target(), bar(), nMin, nMax, lReDraw);
+}
+
+// The thumb stays where the system puts it back unless bPos moves it.
+Value TScrollBar::ThumbPos(const Value& nPos) { return eval(bPos, nPos); }
+
+Value TScrollBar::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  Value answer = TControl::MouseMove(nRow, nCol, nFlags);
+  return lDrag.asLogical() ? answer : Value();
+}
+
+Value TScrollBar::ThumbTrack(const Value& nPos) { return eval(bTrack, nPos); }
+
+Value TScrollBar::nOrientation() { return Value(lVertical.asLogical() ? 1 : 2); }
+
+// The window's style changes; lVertical, and so nOrientation, stays.
+Value TScrollBar::SetOrientation(const Value& nOrient) {
+  HWND h = hwndOf(hWnd);
+  LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+  if (nOrient.asInt() == 2) style &= ~static_cast<LONG_PTR>(SBS_VERT);
+  if (nOrient.asInt() == 1) style |= SBS_VERT;
+  SetWindowLongPtrA(h, GWL_STYLE, style);
+  return nOrient;
+}
+
+Value TScrollBar::Destroy() {
+  if (!lIsChild.asLogical()) return TControl::Destroy();
+  oWnd = Value();
+  return Value();
+}
+
+}  // namespace xb

@@ -1,0 +1,62 @@
+// The scroll bar: a scroll-bar control of its own (a Windows "SCROLLBAR"
+// child, made by New or bound by ReDefine) or the vertical or horizontal
+// bar of a window (WinNew: the window's oVScroll and oHScroll). It keeps
+// the range and the page step, moves the thumb through the native scroll
+// functions and turns scroll requests into the user's blocks: a line or a
+// page up or down, top, bottom, the thumb released or being dragged.
+#pragma once
+#include "source/classes/control.h"
+
+namespace xb {
+
+class TScrollBar : public TControl {
+  XB_OBJECT(TScrollBar)
+public:
+  Value lVertical, lReDraw, lIsChild, nMin, nMax, nPgStep, bGoUp, bGoDown, bGoTop, bGoBottom, bPageUp, bPageDown,
+      bPos, bTrack;
+
+  // CLASSDATA: the designer's property list.
+  static Value aProperties;
+
+  // New(nRow, nCol, nMin, nMax, nPgStep, lVertical, oWnd, nWidth, nHeight,
+  //     bGoUp, bGoDown, bPageUp, bPageDown, bPos, lPixel, nClrText,
+  //     nClrBack, cMsg, lUpdate, bWhen, bValid, lDesign); rows are 14
+  // pixels, columns 8 without lPixel.
+  Value New(Args& a) override;
+  // WinNew(nMin, nMax, nPgStep, lVertical, oWnd, bGoUp, bGoDown, bPageUp,
+  //        bPageDown, bPos, nClrText, nClrBack, lUpdate, bWhen, bValid):
+  // the window's own bar.
+  Value WinNew(Args& a);
+  // ReDefine(nId, nMin, nMax, nPgStep, oWnd, bGoUp, bGoDown, bPageUp,
+  //          bPageDown, bPos, nClrText, nClrBack, cMsg, lUpdate, bWhen,
+  //          bValid): bound to a dialog item.
+  Value ReDefine(Args& a);
+  Value cToChar(const Value& cClassName);
+  Value GetPos();
+  Value GetRange();
+  Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
+  Value Initiate(const Value& hDlg);
+  Value GoUp();
+  Value GoDown();
+  Value GoTop();
+  Value GoBottom();
+  Value PageUp();
+  Value PageDown();
+  Value SetPage(const Value& nSize, const Value& lReDraw);
+  Value SetPos(const Value& nPos);
+  Value SetRange(const Value& nMin, const Value& nMax);
+  Value ThumbPos(const Value& nPos);
+  Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  Value ThumbTrack(const Value& nPos);
+  Value nOrientation();
+  Value SetOrientation(const Value& nOrientation);
+  // A window's own bar lets go of its window when the window goes.
+  Value Destroy() override;
+
+private:
+  // The window and bar the native calls address.
+  Value target() const;
+  Value bar() const;
+};
+
+}  // namespace xb

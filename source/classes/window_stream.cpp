@@ -1,0 +1,168 @@
+// The window's object stream and object text (saving and loading designed
+// forms and their controls), the generated source of a window, the empty
+// control table and the window's image as a BMP file.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runtime/block.h"
+#include "runtime/functions.h"
+#include "runtime/operators.h"
+#include "source/classes/members.h"
+#include "source/classes/objstream.h"
+#include "source/classes/window.h"
+
+namespace xb {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+// The handler of a loaded event: the form method named in the stream, sent
+// with the event's arguments (up to four) to the window's owner, or to the
+// window itself when it has none. The window is found by its handle when
+// the event fires, so the block holds no reference to it.
+Value eventHandler(const Value& hWnd, const std::string& method) {
+  return block([hWnd, method](Args& a) -> Value {
+    const Value wnd = call("OWNDFROMHWND", hWnd);
+    if (!wnd.isObject()) return Value();
+    const Value owner = send(wnd, "oWnd");
+    Value passed[4];
+    const size_t n = std::min<size_t>(a.count(), 4);
+    for (size_t i = 0; i < n; ++i) passed[i] = a[i + 1];
+    Args args(passed, n);
+    return sendArgs(owner.isObject() ? owner : wnd, method, args);
+  });
+}
+
+std::string separator() { return "//" + std::string(76, '-') + "//"; }
+
+std::string quoted(const Value& v) { return "\"" + v.asString() + "\""; }
+
+std::string cell(const Value& coordinate, int factor) { return str3(opDivide(coordinate, Value(factor))); }
+
+}  // namespace
+
+Value TWindow::Save() { return Value(objstream::saveRecord(*this)); }
+
+Value TWindow::Load(const Value& cBody) {
+  Value self(this);
+  objstream::readEntries(cBody.asString(), [&](const std::string& name, char type, const Value& value) {
+    if (type == 'O' && upper(name) == "OMENU") {
+      send(self, "SetMenu", value);
+      return;
+    }
+    if (type == 'C' && name.starts_with("On")) {
+      send(self, "_" + name, eventHandler(hWnd, value.asString()));
+      return;
+    }
+    send(self, "_" + name, value);
+    // The form gets a reference to its control under the control's
+    // variable name, when its class has a DATA of that name.
+    if (type == 'C' && upper(name) == "CVARNAME") {
+      const Value form = defaultWindow();
+      if (form.isObject() && !form.sameAs(self) && form.asObject()->xbClass().route("_" + value.asString()).member)
+        send(form, "_" + value.asString(), self);
+    }
+  });
+  if (classIs(self, {"TLISTBOX", "TCOMBOBOX", "TTREEVIEW"})) send(self, "SetItems", send(self, "aItems"));
+  return Value();
+}
+
+Value TWindow::LoadFile(const Value& cFile) {
+  if (!call("FILE", cFile).asLogical()) {
+    call("MSGSTOP", "File not found: " + cFile.asString());
+    return Value();
+  }
+  const std::string record = call("MEMOREAD", cFile).asString();
+  return Load(std::string(objstream::recordBody(record)));
+}
+
+Value TWindow::SaveFile(const Value& cFile) {
+  const std::string name = cFile.isString() && !cFile.asString().empty()
+                               ? cFile.asString()
+                               : cVarName.asString().substr(std::min<size_t>(1, cVarName.asString().size())) + ".ffm";
+  return call("MEMOWRIT", name, Save());
+}
+
+Value TWindow::SaveToText(const Value& nIndent) {
+  Value self(this);
+  const int indent = static_cast<int>(nIndent.asInt());
+  if (cVarName.isNil()) cVarName = "noname";
+  std::string cls = className();
+  if (indent > 0)
+    cls = objstream::nestedClassName(cls);
+  else if (xbClass().isKindOf("TFORM"))
+    cls = send(self, "cClassName").asString();
+  std::string text = objstream::textHeader(indent, cVarName.asString(), cls);
+  text += objstream::withReference(*this, [&](const Value& reference) {
+    std::string lines = objstream::propertyLines(*this, reference, indent);
+    const std::string pad(static_cast<size_t>(std::max(indent, 0)), ' ');
+    for (const objstream::EventInfo& ev : objstream::eventsOf(*this)) {
+      const Value method = send(self, ev.name);
+      // Events are written as the designer keeps them: method names.
+      if (!method.isString()) continue;
+      std::string params;
+      for (const std::string& p : ev.params) params += (params.empty() ? " " : ", ") + p;
+      lines += pad + "   ::" + ev.name + " = { |" + params + " | " + (oWnd.isObject() ? "::oWnd:" : " ::") +
+               method.asString() + "(" + params + " ) }" + kCrLf;
+    }
+    return lines;
+  });
+  return Value(text + objstream::textFooter(indent));
+}
+
+Value TWindow::cGenPrg(const Value& cFile) {
+  Value self(this);
+  CoorsUpdate();
+  std::string prg = std::string("#include \"Torvane.ch\"") + kCrLf + kCrLf + "static oWnd" + kCrLf + kCrLf +
+                    separator() + kCrLf + kCrLf + "function Main()" + kCrLf + kCrLf;
+  if (oBar.isObject()) prg += std::string("   local oBar") + kCrLf;
+  if (oBrush.isObject())
+    prg += std::string("   local oBrush") + kCrLf + kCrLf + "   " + send(oBrush, "cGenPRG").asString() + kCrLf;
+  prg += std::string(kCrLf) + "   DEFINE WINDOW oWnd TITLE " + quoted(send(self, "cTitle")) + " ;" + kCrLf +
+         "      FROM " + cell(nTop, 16) + ", " + cell(nLeft, 8) + " TO " + cell(nBottom, 16) + ", " + cell(nRight, 8);
+  if (oMenu.isObject()) prg += std::string(" ;") + kCrLf + "      MENU BuildMenu()";
+  if (oBrush.isObject()) prg += std::string(" ;") + kCrLf + "      BRUSH oBrush" + kCrLf;
+  if (oBar.isObject()) prg += send(oBar, "cGenPRG").asString();
+  if (oMsgBar.isObject())
+    prg += std::string(kCrLf) + kCrLf + "   SET MESSAGE OF oWnd TO " + quoted(send(oMsgBar, "cMsgDef"));
+  if (const ArrayData* controls = aControls.asArray()) {
+    const std::vector<Value> items = controls->items;
+    for (const Value& ctrl : items)
+      if (ctrl.isObject()) prg += send(ctrl, "cGenPRG").asString();
+  }
+  prg += std::string(kCrLf) + "   ACTIVATE WINDOW oWnd" + kCrLf + kCrLf + "return nil" + kCrLf + kCrLf + separator() +
+         kCrLf;
+  if (cFile.isString() && !cFile.asString().empty()) call("MEMOWRIT", cFile, prg);
+  return Value(prg);
+}
+
+Value TWindow::GenDbf(const Value& cFile) {
+  std::string name = cFile.asString();
+  if (name.empty()) name = call("RTRIM", GetText().asString().substr(0, 8)).asString() + ".dbf";
+  CoorsUpdate();
+  if (call("FILE", name).asLogical() &&
+      !call("MSGYESNO", name + kCrLf + "This file already exists" + kCrLf + "Do you want to overwrite it ?")
+           .asLogical())
+    return Value();
+  auto field = [](const char* fieldName, const char* type, int len) { return Value::array({fieldName, type, len, 0}); };
+  const Value fields = Value::array({field("CONTROL", "C", 15), field("CAPTION", "C", 40), field("ID", "N", 4),
+                                     field("TOP", "N", 4), field("LEFT", "N", 4), field("WIDTH", "N", 4),
+                                     field("HEIGHT", "N", 4), field("STYLE", "N", 15), field("CLRFORE", "N", 8),
+                                     field("CLRBACK", "N", 8), field("FNTNAME", "C", 15), field("FNTWIDTH", "N", 4),
+                                     field("FNTHEIGHT", "N", 4), field("FNTBOLD", "L", 1), field("FNTITALIC", "L", 1)});
+  call("DBCREATE", name, fields);
+  return Value();
+}
+
+Value TWindow::SaveToBmp(const Value& cFile) {
+  const Value bitmap = call("WNDBITMAP", hWnd);
+  const Value dib = call("DIBFROMBITMAP", bitmap);
+  call("DIBWRITE", cFile, dib);
+  if (dib.asInt()) call("GLOBALFREE", dib);
+  if (bitmap.asInt()) call("DELETEOBJECT", bitmap);
+  return call("FILE", cFile);
+}
+
+}  // namespace xb
