@@ -1029,12 +1029,6 @@ bool isEmptyValue(const Value& v) {
   return v.isNil() || (v.isNumber() && v.asDouble() == 0) || (v.isString() && v.asString().empty());
 }
 
-std::string atomName(const Value& atom) {
-  char name[256] = {};
-  const UINT n = GlobalGetAtomNameA(static_cast<ATOM>(atom.asInt()), name, sizeof name);
-  return std::string(name, n);
-}
-
 // Upper case in the ANSI code page, as the menu's texts are.
 char ansiUpper(char c) {
   char s[2] = {c, 0};
@@ -1125,7 +1119,7 @@ Value TWindow::Cut() { return eval(bCut); }
 
 Value TWindow::DdeInitiate(const Value& hWndClient, const Value& nAppAtom, const Value& nTopicAtom) {
   if (bDdeInit.isNil()) return Value();
-  const Value answer = eval(bDdeInit, hWndClient, atomName(nAppAtom), atomName(nTopicAtom));
+  const Value answer = eval(bDdeInit, hWndClient, call("GLOBALGETATOMNAME", nAppAtom), call("GLOBALGETATOMNAME", nTopicAtom));
   if (!answer.isLogical() || answer.asLogical())
     SendMessageA(hwndOf(hWndClient), WM_DDE_ACK, static_cast<WPARAM>(hWnd.asInt()),
                  MAKELPARAM(static_cast<WORD>(nAppAtom.asInt()), static_cast<WORD>(nTopicAtom.asInt())));
@@ -1134,12 +1128,7 @@ Value TWindow::DdeInitiate(const Value& hWndClient, const Value& nAppAtom, const
 
 Value TWindow::DdeExecute(const Value& hWndClient, const Value& hCommands) {
   auto commands = reinterpret_cast<HGLOBAL>(static_cast<intptr_t>(hCommands.asInt()));
-  std::string text;
-  if (const auto* p = static_cast<const char*>(GlobalLock(commands))) {
-    text.assign(p, strnlen(p, GlobalSize(commands)));
-    GlobalUnlock(commands);
-  }
-  eval(bDdeExecute, hWndClient, text);
+  eval(bDdeExecute, hWndClient, call("CGLOBALTEXT", hCommands));
   // A positive acknowledgement (fAck) carrying the command handle; the
   // pair is packed at full width, as a 64-bit handle does not fit a word.
   const LPARAM ack = PackDDElParam(WM_DDE_ACK, 0x8000, reinterpret_cast<UINT_PTR>(commands));
@@ -1155,14 +1144,7 @@ Value TWindow::DropFiles(const Value& hDrop) {
   if (!bDropFiles.isNil()) {
     POINT pt{};
     DragQueryPoint(drop, &pt);
-    std::vector<Value> names;
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-      std::string name(DragQueryFileA(drop, i, nullptr, 0), '\0');
-      DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size() + 1));
-      names.emplace_back(std::move(name));
-    }
-    eval(bDropFiles, static_cast<int64_t>(pt.y), static_cast<int64_t>(pt.x), Value::array(std::move(names)));
+    eval(bDropFiles, static_cast<int64_t>(pt.y), static_cast<int64_t>(pt.x), call("DRAGQUERYFILES", hDrop));
   }
   DragFinish(drop);
   return Value();
