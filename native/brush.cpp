@@ -2,12 +2,12 @@
 // deletion of GDI objects.
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 #include "native/dib.h"
 #include "native/native.h"
+#include "native/pixelimage.h"
 #include "native/resources.h"
 #include "runtime/functions.h"
 
@@ -23,45 +23,15 @@ constexpr const char* kPatterns[4][8] = {
     {"WLWLWLWL", "LWLWLWLW", "WLWLWLWL", "LWLWLWLW", "WLWLWLWL", "LWLWLWLW", "WLWLWLWL", "LWLWLWLW"},  // TABS
 };
 
-// The standard 16-colour table as RGBQUADs (blue, green, red, 0).
-constexpr uint8_t kVgaColours[16][4] = {
-    {0, 0, 0, 0},     {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0},
-    {128, 0, 0, 0},   {128, 0, 128, 0}, {128, 128, 0, 0}, {192, 192, 192, 0},
-    {128, 128, 128, 0}, {0, 0, 255, 0}, {0, 255, 0, 0},   {0, 255, 255, 0},
-    {255, 0, 0, 0},   {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0},
-};
+COLORREF patternColour(char letter) {
+  return letter == 'W' ? RGB(255, 255, 255) : letter == 'L' ? RGB(192, 192, 192) : RGB(128, 128, 128);
+}
 
-uint8_t vgaIndex(char letter) { return letter == 'W' ? 15 : letter == 'L' ? 7 : 8; }
-
-// The .bmp file image of a pattern: file header, information header, the
-// 16-colour table and eight rows of 4 bits per pixel, bottom row first.
-constexpr size_t kInfoOffset = sizeof(BITMAPFILEHEADER);
-constexpr size_t kBitsOffset = kInfoOffset + sizeof(BITMAPINFOHEADER) + sizeof kVgaColours;
-using PatternImage = std::array<uint8_t, kBitsOffset + 8 * 4>;
-
-PatternImage patternImage(int pattern) {
-  PatternImage image{};
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;  // "BM"
-  file.bfSize = static_cast<DWORD>(image.size());
-  file.bfOffBits = static_cast<DWORD>(kBitsOffset);
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = 8;
-  info.biHeight = 8;
-  info.biPlanes = 1;
-  info.biBitCount = 4;
-  info.biCompression = BI_RGB;
-  info.biClrUsed = 16;
-  std::memcpy(image.data(), &file, sizeof file);
-  std::memcpy(image.data() + kInfoOffset, &info, sizeof info);
-  std::memcpy(image.data() + kInfoOffset + sizeof info, kVgaColours, sizeof kVgaColours);
-  for (int row = 0; row < 8; ++row) {
-    const char* pixels = kPatterns[pattern][7 - row];
-    uint8_t* out = image.data() + kBitsOffset + row * 4;
-    for (int x = 0; x < 8; x += 2) out[x / 2] = static_cast<uint8_t>(vgaIndex(pixels[x]) << 4 | vgaIndex(pixels[x + 1]));
-  }
-  return image;
+// The .bmp file image of a pattern: 8 x 8 pixels of 4 bits with the
+// standard 16-colour table.
+std::vector<uint8_t> patternImage(int pattern) {
+  return FileImageOf(8, 8, 4, [pattern](int x, int y) { return patternColour(kPatterns[pattern][y][x]); },
+                     kVgaPalette);
 }
 
 // A new brush, entered in the GDI-object log.
@@ -90,7 +60,7 @@ XB_FUNC(CREATEPATTERNBRUSH) { return loggedBrush(CreatePatternBrush(handleArg<HB
 XB_FUNC(QXBRUSHES) {
   const int index = static_cast<uint16_t>(args.ni(1));
   if (index < 1 || index > 4) return 0;
-  const PatternImage image = patternImage(index - 1);
+  const std::vector<uint8_t> image = patternImage(index - 1);
   return handleValue(BitmapFromFileImage(nullptr, image.data(), image.size()));
 }
 

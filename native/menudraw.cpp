@@ -57,15 +57,11 @@ void DrawPrompt(HDC dc, RECT rect, const std::string& prompt, UINT align) noexce
 
 }  // namespace xb::native
 
-namespace {
-
-constexpr WORD kSystemCheckMark = 32760;  // the OEM bitmap OBM_CHECK
-
 // The embossed look of a grayed entry: every pixel that is not background
 // (button face, button highlight or menu colour) is painted with a
 // button-highlight brush one pixel right and down, then with a
 // button-shadow brush in place.
-void emboss(HDC dc, const RECT& r) noexcept {
+void xb::native::EmbossGrayed(HDC dc, const RECT& r) noexcept {
   const int width = r.right - r.left, height = r.bottom - r.top;
   if (width <= 0 || height <= 0) return;
   HDC colourDc = CreateCompatibleDC(dc);
@@ -108,6 +104,10 @@ void emboss(HDC dc, const RECT& r) noexcept {
   DeleteObject(colour);
   DeleteDC(colourDc);
 }
+
+namespace {
+
+constexpr WORD kSystemCheckMark = 32760;  // the OEM bitmap OBM_CHECK
 
 // A raised 1-pixel frame: light left and top edges, shadow right and
 // bottom edges.
@@ -226,6 +226,6 @@ XB_FUNC(MENUDRAWITEM) {
   if (bitmap) PaintEntryBitmap(dc, bitmap, item.left + 1, item.top + 1, selected || !checked);
 
   DrawPrompt(dc, RECT{item.left + 21, item.top + 2, item.right, item.bottom + 2}, args.cs(2), 0);
-  if (grayed) emboss(dc, item);
+  if (grayed) xb::native::EmbossGrayed(dc, item);
   return Value(true);
 }

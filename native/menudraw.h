@@ -32,6 +32,10 @@ void SolidLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) noexcept
 // transparent) or in the embossed grey look.
 void PaintEntryBitmap(HDC dc, HBITMAP bitmap, int x, int y, bool masked);
 
+// The embossed grey look of whatever is drawn in `r` over the button-face,
+// button-highlight or menu colour.
+void EmbossGrayed(HDC dc, const RECT& r) noexcept;
+
 // A prompt in `rect`: with a TAB, the right edge moves in by 21, the part
 // before it is drawn left-aligned and the part after it (the accelerator
 // text) right-aligned; without one, the whole prompt with `align`.

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "native/gradient.h"
 #include "native/menudraw.h"
 #include "native/native.h"
+#include "native/pixelimage.h"
 #include "runtime/functions.h"
 
 using namespace xb;
@@ -41,33 +41,8 @@ COLORREF checkMarkColour(char c) noexcept {
 
 // The check mark as a 24-bit .bmp file image.
 std::vector<uint8_t> checkMarkImage() {
-  constexpr int kSide = 20;
-  constexpr size_t kRow = kSide * 3;  // a multiple of 4: no padding
-  constexpr size_t kBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-  std::vector<uint8_t> image(kBits + kRow * kSide);
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfSize = static_cast<DWORD>(image.size());
-  file.bfOffBits = static_cast<DWORD>(kBits);
-  BITMAPINFOHEADER info{};
-  info.biSize = sizeof info;
-  info.biWidth = kSide;
-  info.biHeight = kSide;  // bottom-up rows
-  info.biPlanes = 1;
-  info.biBitCount = 24;
-  info.biCompression = BI_RGB;
-  std::memcpy(image.data(), &file, sizeof file);
-  std::memcpy(image.data() + sizeof file, &info, sizeof info);
-  for (int y = 0; y < kSide; ++y) {
-    uint8_t* row = image.data() + kBits + static_cast<size_t>(kSide - 1 - y) * kRow;
-    for (int x = 0; x < kSide; ++x) {
-      const COLORREF c = checkMarkColour(kCheckMark[static_cast<size_t>(y)][x]);
-      row[x * 3] = GetBValue(c);
-      row[x * 3 + 1] = GetGValue(c);
-      row[x * 3 + 2] = GetRValue(c);
-    }
-  }
-  return image;
+  return FileImageOf(20, 20, 24,
+                     [](int x, int y) { return checkMarkColour(kCheckMark[static_cast<size_t>(y)][x]); });
 }
 
 // Made once per process, on the first painted entry's device context.

@@ -9,11 +9,8 @@
 // pixels outside a tab, which the strip paints transparent.
 #include <windows.h>
 
-#include <cstdint>
-#include <vector>
-
 #include "native/native.h"
-#include "native/resources.h"
+#include "native/pixelimage.h"
 #include "runtime/functions.h"
 
 namespace xb::native {
@@ -52,31 +49,9 @@ COLORREF pixelOf(Piece piece, bool selected, int x, int y) {
 // entered in the GDI-object log.
 HBITMAP makePiece(Piece piece, bool selected, int width, bool vertical) {
   const int w = vertical ? kHeight : width, h = vertical ? width : kHeight;
-  const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
-  std::vector<uint8_t> dib(sizeof(BITMAPINFOHEADER) + stride * static_cast<size_t>(h));
-  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(dib.data());
-  header->biSize = sizeof(BITMAPINFOHEADER);
-  header->biWidth = w;
-  header->biHeight = h;  // bottom-up rows
-  header->biPlanes = 1;
-  header->biBitCount = 24;
-  header->biCompression = BI_RGB;
-  uint8_t* bits = dib.data() + sizeof(BITMAPINFOHEADER);
-  for (int row = 0; row < h; ++row) {
-    uint8_t* line = bits + stride * static_cast<size_t>(h - 1 - row);
-    for (int col = 0; col < w; ++col) {
-      const COLORREF c = vertical ? pixelOf(piece, selected, row, col) : pixelOf(piece, selected, col, row);
-      line[col * 3] = GetBValue(c);
-      line[col * 3 + 1] = GetGValue(c);
-      line[col * 3 + 2] = GetRValue(c);
-    }
-  }
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateDIBitmap(screen, header, CBM_INIT, bits, reinterpret_cast<BITMAPINFO*>(header),
-                                  DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
-  if (bitmap) ResLogAdd(bitmap, "BMP");
-  return bitmap;
+  return BitmapFromPackedDib(PackedDibOf(w, h, 24, [=](int x, int y) {
+    return vertical ? pixelOf(piece, selected, y, x) : pixelOf(piece, selected, x, y);
+  }));
 }
 
 Value piece(Piece p, bool selected, int width, bool vertical) {

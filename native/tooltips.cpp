@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <versionhelpers.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "native/native.h"
@@ -43,4 +45,25 @@ XB_FUNC(CREATETOOLTIP) {
   SendMessageA(tip, TTM_ACTIVATE, TRUE, 0);
   SendMessageA(tip, TTM_SETMAXTIPWIDTH, 0, 120);
   return handleValue(tip);
+}
+
+// SETTOOLTIPTEXT(pNMTTDispInfo, cText): answers a tooltip's text request
+// (TTN_GETDISPINFOW) with the text in the notification's own buffer, cut to
+// what the buffer holds; the text pointer, instance and flags are cleared.
+XB_FUNC(SETTOOLTIPTEXT) {
+  auto* info = reinterpret_cast<NMTTDISPINFOW*>(static_cast<intptr_t>(args.ni(1)));
+  if (!info) return {};
+  const std::string& text = args.cs(2);
+  std::wstring wide(text.size(), L'\0');
+  const int n = text.empty() ? 0
+                             : MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                                                   static_cast<int>(wide.size()));
+  wide.resize(static_cast<size_t>(n > 0 ? n : 0));
+  const size_t kept = std::min(wide.size(), std::size(info->szText) - 1);
+  std::copy_n(wide.data(), kept, info->szText);
+  info->szText[kept] = L'\0';
+  info->lpszText = nullptr;
+  info->hinst = nullptr;
+  info->uFlags = 0;
+  return {};
 }

@@ -383,7 +383,7 @@ Value TControl::QXLostFocus(const Value& hWndNew) {
       other = owner;
     }
   }
-  if (!lValid().asLogical())
+  if (!send(self, "lValid").asLogical())
     ::SetFocus(hwndOf(hWnd));
   else if (!classIs(self, {"TFOLDER", "TPAGES"}))
     ForWhen();

@@ -444,7 +444,9 @@ TEST_F(Tabs, ScrollsWhenTheTabsDoNotFit) {
   EXPECT_EQ(at(strip, "aLeft", 3), 0);
   EXPECT_EQ(send(strip, "nOverPrompt", 8, 10).asInt(), 3);
   shot = xbtest::captureClient(h);
-  EXPECT_EQ(shot.count(kSelected), 0);  // the current tab is scrolled away
+  // The current tab is scrolled away (the arrow buttons, at the right end,
+  // have white edges of their own).
+  EXPECT_EQ(shot.count(kSelected, {0, 0, 175, 17}), 0);
   EXPECT_GT(shot.count(kUnselected, {0, 0, 40, 17}), 0);
 }
 

@@ -1,0 +1,655 @@
+#include "source/classes/bitmap.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "native/geometry.h"
+#include "native/libmessages.h"
+#include "native/memdc.h"
+#include "native/native.h"
+#include "runtime/block.h"
+#include "runtime/functions.h"
+#include "source/classes/members.h"
+
+namespace xb {
+
+Value TBitmap::aProperties =
+    Value::array({"cBmpFile", "lStretch", "nTop", "nLeft", "nWidth", "nHeight", "nZoom"});
+
+XB_CLASS(TBitmap, TControl) {
+  c.classdata("aProperties", &TBitmap::aProperties)
+      .data("nX", &TBitmap::nX)
+      .data("nY", &TBitmap::nY)
+      .data("nOldX", &TBitmap::nOldX)
+      .data("nOldY", &TBitmap::nOldY)
+      .data("hBitmap", &TBitmap::hBitmap)
+      .data("hPalette", &TBitmap::hPalette)
+      .data("cBmpFile", &TBitmap::cBmpFile)
+      .data("cResName", &TBitmap::cResName)
+      .data("lScroll", &TBitmap::lScroll)
+      .data("lStretch", &TBitmap::lStretch)
+      .data("aHotAreas", &TBitmap::aHotAreas)
+      .data("nVStep", &TBitmap::nVStep)
+      .data("nHStep", &TBitmap::nHStep)
+      .data("nZoom", &TBitmap::nZoom)
+      .method<&TBitmap::New>("New")
+      .method<&TBitmap::Define>("Define")
+      .method<&TBitmap::ReDefine>("ReDefine")
+      .method<&TBitmap::AdjControls>("AdjControls")
+      .method<&TBitmap::Center>("Center")
+      .method<&TBitmap::CopyToClipboard>("CopyToClipboard")
+      .method<&TBitmap::Destroy>("Destroy")
+      .method<&TBitmap::EraseBkGnd>("EraseBkGnd")
+      .method<&TBitmap::Zoom>("Zoom")
+      .method<&TBitmap::Command>("Command")
+      .method<&TBitmap::Default>("Default")
+      .method<&TBitmap::GotFocus>("GotFocus")
+      .method<&TBitmap::Inspect>("Inspect")
+      .method<&TBitmap::KeyDown>("KeyDown")
+      .method<&TBitmap::Display>("Display")
+      .method<&TBitmap::End>("End")
+      .method<&TBitmap::HandleEvent>("HandleEvent")
+      .method<&TBitmap::PageUp>("PageUp")
+      .method<&TBitmap::PageDown>("PageDown")
+      .method<&TBitmap::PageLeft>("PageLeft")
+      .method<&TBitmap::PageRight>("PageRight")
+      .method<&TBitmap::Paint>("Paint")
+      .method<&TBitmap::LoadFromClipboard>("LoadFromClipboard")
+      .method<&TBitmap::LoadFromString>("LoadFromString")
+      .method<&TBitmap::LoadPicture>("LoadImage")
+      .method<&TBitmap::ReLoad>("ReLoad")
+      .method<&TBitmap::ReSize>("ReSize")
+      .method<&TBitmap::SetBMP>("SetBMP")
+      .method<&TBitmap::SetFore>("SetFore")
+      .method<&TBitmap::LoadBMP>("LoadBMP")
+      .method<&TBitmap::ScrollAdjust>("ScrollAdjust")
+      .method<&TBitmap::Initiate>("Initiate")
+      .method<&TBitmap::PicHeight>("nHeight")
+      .method<&TBitmap::PicWidth>("nWidth")
+      .method<&TBitmap::ScrollUp>("ScrollUp")
+      .method<&TBitmap::ScrollLeft>("ScrollLeft")
+      .method<&TBitmap::ScrollDown>("ScrollDown")
+      .method<&TBitmap::ScrollRight>("ScrollRight")
+      .method<&TBitmap::nXExtra>("nXExtra")
+      .method<&TBitmap::nYExtra>("nYExtra")
+      .method<&TBitmap::VScroll>("VScroll")
+      .method<&TBitmap::HScroll>("HScroll");
+}
+
+namespace {
+
+bool named(const Value& name) {
+  if (name.isString()) return !name.asString().empty();
+  return name.isNumber() && name.asInt() != 0;
+}
+
+bool fileExists(const std::string& file) {
+  if (file.empty()) return false;
+  const DWORD attributes = GetFileAttributesA(file.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string trimmed(const Value& text) { return call("ALLTRIM", text.isString() ? text : Value("")).asString(); }
+
+Value item(const Value& array, size_t i) {
+  const ArrayData* a = array.asArray();
+  return a && i < a->items.size() ? a->items[i] : Value(0);
+}
+
+bool barHasRange(const Value& bar) { return bar.isObject() && send(bar, "nMax").asInt() != 0; }
+
+}  // namespace
+
+int TBitmap::picHeight() { return intOf(PicHeight()); }
+int TBitmap::picWidth() { return intOf(PicWidth()); }
+
+int TBitmap::ctlHeight() {
+  Args none;
+  return intOf(TWindow::nHeight(none));
+}
+
+int TBitmap::ctlWidth() {
+  Args none;
+  return intOf(TWindow::nWidth(none));
+}
+
+int TBitmap::hBarHeight() { return barHasRange(oHScroll) ? GetSystemMetrics(SM_CYHSCROLL) : 0; }
+int TBitmap::vBarWidth() { return barHasRange(oVScroll) ? GetSystemMetrics(SM_CXVSCROLL) : 0; }
+int TBitmap::visibleHeight() { return ctlHeight() - hBarHeight(); }
+int TBitmap::visibleWidth() { return ctlWidth() - vBarWidth(); }
+
+// A pair {hBitmap, hPalette} taken in place of the current one, which is
+// freed, and registered for this control's window.
+void TBitmap::takePair(const Value& pair) {
+  if (hBitmap.asInt() != 0) call("PALBMPFREE", hBitmap, hPalette);
+  hBitmap = item(pair, 0);
+  hPalette = item(pair, 1);
+  call("PALBMPNEW", hWnd, hBitmap, hPalette);
+}
+
+Value TBitmap::New(Args& a) {
+  Value self(this);
+  const Value wnd = argOr(a, 8, defaultWindow());
+  const bool noBorder = flagOr(a, 7, false), pixel = flagOr(a, 17, false), design = flagOr(a, 19, false);
+  const bool scroll = flagOr(a, 11, false);
+  oWnd = wnd;
+  nZoom = 1;
+  hBitmap = 0;
+  hPalette = 0;
+  lStretch = flagOr(a, 12, false);
+  LoadPicture(a[5], a[6]);
+
+  Value width = a[3], height = a[4];
+  if (named(a[5]) || named(a[6])) {
+    if (width.isNil()) width = std::min<int64_t>(PicWidth().asInt(), sendIfObject(wnd, "nWidth").asInt());
+    if (height.isNil()) height = std::min<int64_t>(PicHeight().asInt(), sendIfObject(wnd, "nHeight").asInt());
+  } else {
+    if (width.isNil()) width = 100;
+    if (height.isNil()) height = 100;
+  }
+  const double row = a.nd(1), col = a.nd(2);
+  nTop = pixels(pixel ? row : row * 14);
+  nLeft = pixels(pixel ? col : col * 8);
+  nBottom = pixels(nTop.asDouble() + height.asDouble() - 1);
+  nRight = pixels(nLeft.asDouble() + width.asDouble() - 1);
+
+  nX = 0;
+  nY = 0;
+  int64_t style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;
+  if (!noBorder) style |= WS_BORDER;
+  if (scroll) style |= WS_VSCROLL | WS_HSCROLL;
+  nStyle = Value(style);
+
+  nId = GetNewId();
+  lCaptured = false;
+  lDrag = design;
+  bLClicked = a[9];
+  bRClicked = a[10];
+  lScroll = scroll;
+  aHotAreas = Value::array(size_t{0});
+  nVStep = 1;
+  nHStep = 1;
+  lUpdate = flagOr(a, 15, false);
+  bWhen = a[16];
+  bValid = a[18];
+  lTransparent = false;
+  SetColor(sysColor(COLOR_WINDOWTEXT), sysColor(COLOR_BTNFACE), Value());
+  if (!a.isNil(6)) cBmpFile = a[6];
+  oCursor = a[13];
+
+  Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
+  if (hasWindow(wnd)) {
+    Create(Value());
+    Default();
+    lVisible = true;
+    send(wnd, "AddControl", self);
+  } else {
+    send(wnd, "DefControl", self);
+    lVisible = false;
+  }
+  if (design) CheckDots();
+  return self;
+}
+
+Value TBitmap::Define(const Value& cResNameArg, const Value& cBmpFileArg, const Value& oWndArg) {
+  Value self(this);
+  const Value wnd = oWndArg.isNil() ? defaultWindow() : oWndArg;
+  hWnd = 0;
+  Value pair;
+  if (named(cResNameArg)) {
+    pair = call("PALBMPLOAD", cResNameArg);
+  } else if (const std::string file = trimmed(cBmpFileArg); fileExists(file)) {
+    cBmpFile = file;
+    HWND lender = windowOf(wnd);
+    HDC dc = ::GetDC(lender);
+    pair = call("PALBMPREAD", native::handleValue(dc), file);
+    ::ReleaseDC(lender, dc);
+  }
+  if (pair.isArray()) {
+    hBitmap = item(pair, 0);
+    hPalette = item(pair, 1);
+    call("PALBMPNEW", 0, hBitmap, hPalette);
+  }
+  return self;
+}
+
+Value TBitmap::ReDefine(Args& a) {
+  const Value wnd = argOr(a, 4, defaultWindow());
+  oWnd = wnd;
+  nZoom = 1;
+  lStretch = flagOr(a, 8, false);
+  LoadPicture(a[2], a[3]);
+  nX = 0;
+  nY = 0;
+  bLClicked = a[5];
+  bRClicked = a[6];
+  lScroll = flagOr(a, 7, false);
+  oCursor = a[9];
+  lUpdate = flagOr(a, 11, false);
+  bWhen = a[12];
+  bValid = a[13];
+  lTransparent = flagOr(a, 14, false);
+  aHotAreas = Value::array(size_t{0});
+  SetColor(sysColor(COLOR_WINDOWTEXT), sysColor(COLOR_BTNFACE), Value());
+  return Redefine(a[1], wnd);
+}
+
+// Each child control moved by dy down and dx right, in order or from the
+// last one.
+void TBitmap::moveChildren(int dy, int dx, bool reverse) {
+  const Value list = aControls;
+  const ArrayData* controls = list.asArray();
+  if (!controls || (dy == 0 && dx == 0)) return;
+  std::vector<Value> children = controls->items;
+  if (reverse) std::reverse(children.begin(), children.end());
+  for (const Value& child : children) {
+    HWND h = windowOf(child);
+    if (!h) continue;
+    const RECT r = native::parentRect(h);
+    SetWindowPos(h, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    send(child, "CoorsUpdate");
+  }
+}
+
+Value TBitmap::AdjControls(const Value& lReverse) {
+  if (nOldX.asInt() != nX.asInt()) moveChildren(intOf(nX) - intOf(nOldX), 0, lReverse.asLogical());
+  return Value();
+}
+
+Value TBitmap::Center() {
+  RECT client{};
+  GetClientRect(GetParent(hwndOf(hWnd)), &client);
+  const int h = picHeight(), w = picWidth();
+  const int top = std::max(0, static_cast<int>((client.bottom - h) / 2));
+  const int left = std::max(0, static_cast<int>((client.right - w) / 2));
+  return SetCoors(send(call("TRECT"), "New", top, left, top + h - 1, left + w - 1));
+}
+
+Value TBitmap::CopyToClipboard() {
+  Value self(this);
+  return send(send(call("TCLIPBOARD"), "New", 2, self), "SetBitmap", self);
+}
+
+Value TBitmap::Destroy() {
+  call("PALBMPFREE", hBitmap, hPalette);
+  hBitmap = 0;
+  hPalette = 0;
+  for (Value* bar : {&oVScroll, &oHScroll}) {
+    if (bar->isObject()) send(*bar, "Destroy");
+    *bar = Value();
+  }
+  return hWnd.asInt() ? TControl::Destroy() : Value();
+}
+
+Value TBitmap::EraseBkGnd(const Value& hDCArg) {
+  if (bEraseBkGnd.isBlock()) return eval(bEraseBkGnd, hDCArg);
+  if (hBitmap.asInt() != 0) return Value(1);
+  if (oBrush.isObject()) {
+    RECT r{};
+    GetClientRect(hwndOf(hWnd), &r);
+    FillRect(handleOf<HDC>(hDCArg), &r, handleOf<HBRUSH>(send(oBrush, "hBrush")));
+    return Value(1);
+  }
+  return Value();
+}
+
+Value TBitmap::Zoom(const Value& nNewZoom) {
+  if (!nNewZoom.isNil()) nZoom = nNewZoom;
+  return nZoom;
+}
+
+// A child placed on the picture gets its click: the library's click
+// message to the window that sent the command.
+Value TBitmap::Command(const Value&, const Value& nLParam) {
+  SendMessageA(handleOf(nLParam), native::WM_QX_CLICK, 0, 0);
+  return Value(0);
+}
+
+Value TBitmap::Default() {
+  Value self(this);
+  if (lScroll.isNil()) lScroll = call("WNDHASSCROLLS", hWnd);
+  if (lScroll.asLogical()) {
+    oVScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), true, self);
+    oHScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), false, self);
+    ScrollAdjust();
+  }
+  if (hBitmap.asInt() != 0) call("PALBMPNEW", hWnd, hBitmap, hPalette);
+  return Value();
+}
+
+Value TBitmap::GotFocus(const Value& hWndOld) {
+  TControl::GotFocus(hWndOld);
+  return SetFore();
+}
+
+Value TBitmap::Inspect(const Value& cProperty) {
+  if (!cProperty.isString() || upper(cProperty.asString()) != "CBMPFILE") return Value();
+  Value self(this);
+  return block([self](Args& a) -> Value {
+    const Value current = a[1];
+    const std::string filter = current.isString() && !current.asString().empty() ? current.asString() + "|*.bmp"
+                                                                                  : std::string("*.bmp|*.bmp");
+    const Value file = call("CGETFILE", filter, "Select a BMP file");
+    send(self, "LoadImage", Value(), file);
+    return file;
+  });
+}
+
+Value TBitmap::KeyDown(const Value& nKey, const Value& nFlags) {
+  if (lScroll.asLogical()) {
+    switch (nKey.asInt()) {
+      case VK_UP: ScrollDown(); return Value(0);
+      case VK_DOWN: ScrollUp(); return Value(0);
+      case VK_PRIOR: PageUp(); return Value(0);
+      case VK_NEXT: PageDown(); return Value(0);
+      default: break;
+    }
+  }
+  return TControl::KeyDown(nKey, nFlags);
+}
+
+Value TBitmap::Display() {
+  BeginPaint();
+  Paint();
+  EndPaint();
+  return Value(0);
+}
+
+Value TBitmap::End() {
+  if (!hWnd.asInt()) return Destroy();
+  return TControl::End();
+}
+
+Value TBitmap::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
+  if (nMsg.asInt() == WM_NCHITTEST)
+    return Value(static_cast<int64_t>(DefWindowProcA(hwndOf(hWnd), WM_NCHITTEST, static_cast<WPARAM>(wParam.asInt()),
+                                                     static_cast<LPARAM>(lParam.asInt()))));
+  return TControl::HandleEvent(nMsg, wParam, lParam);
+}
+
+Value TBitmap::PageUp() {
+  const int step = visibleHeight() - 1;
+  nOldX = nX;
+  nX = nX.asInt() < -step ? Value(nX.asInt() + step) : Value(0);
+  Refresh(false);
+  if (oVScroll.isObject()) send(oVScroll, "SetPos", -nX.asInt() / std::max<int64_t>(1, nVStep.asInt()));
+  return AdjControls(Value());
+}
+
+Value TBitmap::PageDown() {
+  const int step = visibleHeight() - 1;
+  nOldX = nX;
+  nX = nX.asInt() - std::min<int64_t>(step, picHeight() + nX.asInt() - step);
+  Refresh(false);
+  if (oVScroll.isObject()) send(oVScroll, "SetPos", -nX.asInt() / std::max<int64_t>(1, nVStep.asInt()));
+  return AdjControls(Value());
+}
+
+Value TBitmap::PageLeft() {
+  const int step = visibleWidth() - 1;
+  nOldY = nY;
+  nY = nY.asInt() < -step ? Value(nY.asInt() + step) : Value(0);
+  Refresh(false);
+  if (oHScroll.isObject()) send(oHScroll, "SetPos", -nY.asInt() / std::max<int64_t>(1, nHStep.asInt()));
+  moveChildren(0, intOf(nY) - intOf(nOldY), false);
+  return Value();
+}
+
+Value TBitmap::PageRight() {
+  const int step = visibleWidth() - 1;
+  nOldY = nY;
+  nY = nY.asInt() - std::min<int64_t>(step, picWidth() + nY.asInt() - step);
+  Refresh(false);
+  if (oHScroll.isObject()) send(oHScroll, "SetPos", -nY.asInt() / std::max<int64_t>(1, nHStep.asInt()));
+  moveChildren(0, intOf(nY) - intOf(nOldY), false);
+  return Value();
+}
+
+Value TBitmap::Paint() {
+  const Value disp = DispBegin();
+  HWND h = hwndOf(hWnd);
+  HDC dc = handleOf<HDC>(hDC);
+  RECT client{};
+  GetClientRect(h, &client);
+  const Value pattern = sendIfObject(oBrush, "hBitmap");
+  if (call("ISAPPTHEMED").asLogical() && pattern.asInt() == 0) {
+    call("DRAWPBACK", hWnd, hDC);
+  } else {
+    // The pattern lines up with the parent's.
+    const SIZE p = bitmapSize(pattern);
+    SetBrushOrgEx(dc, p.cx - intOf(nLeft), p.cy - intOf(nTop), nullptr);
+    const Value parentBrush = sendIfObject(oWnd, "oBrush");
+    if (parentBrush.isObject()) FillRect(dc, &client, handleOf<HBRUSH>(send(parentBrush, "hBrush")));
+  }
+  if (hBitmap.asInt() == 0 && named(cBmpFile)) LoadBMP(cBmpFile);
+
+  HBITMAP bitmap = handleOf<HBITMAP>(hBitmap);
+  if (bitmap && (lStretch.asLogical() || nZoom.asDouble() > 0)) {
+    const bool stretch = lStretch.asLogical();
+    const int width = stretch ? client.right : picWidth(), height = stretch ? client.bottom : picHeight();
+    if (!lTransparent.asLogical()) {
+      call("PALBMPDRAW", hDC, nX, nY, hBitmap, hPalette, width, height, Value(), false, nClrPane);
+    } else {
+      COLORREF transparent = 0;
+      {
+        const native::MemoryDC memory(dc, bitmap);
+        transparent = GetPixel(memory.get(), 0, 0);
+      }
+      // The whole picture is the source, whatever size it is drawn at.
+      const SIZE s = bitmapSize(bitmap);
+      const COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
+      call("TRANSBMP", hBitmap, s.cx, s.cy, static_cast<int64_t>(transparent), hDC, nY, nX, width, height);
+      SetBkColor(dc, back);
+    }
+  }
+  if (bPainted.isBlock()) eval(bPainted, hDC);
+  DispEnd(disp);
+  return Value();
+}
+
+Value TBitmap::LoadFromClipboard(const Value& oWndClip) {
+  const Value bitmap = send(send(call("TCLIPBOARD"), "New", 2, oWndClip), "GetBitmap");
+  if (bitmap.asInt() == 0) return Value(false);
+  takePair(Value::array({bitmap, 0}));
+  ScrollAdjust();
+  nX = 0;
+  nY = 0;
+  return Value(true);
+}
+
+// A malformed image leaves the current picture in place.
+Value TBitmap::LoadFromString(const Value& cBmp) {
+  if (!cBmp.isString() || cBmp.asString().empty()) return Value(false);
+  HWND h = hwndOf(hWnd);
+  HDC dc = ::GetDC(h);
+  const Value bitmap = call("CREATEMEMBITMAP", native::handleValue(dc), cBmp);
+  ::ReleaseDC(h, dc);
+  if (bitmap.asInt() == 0) return Value(false);
+  takePair(Value::array({bitmap, 0}));
+  return Value(true);
+}
+
+Value TBitmap::LoadPicture(const Value& cResNameArg, const Value& cBmpFileArg) {
+  const Value resName = cResNameArg.isNil() ? cResName : cResNameArg;
+  const Value bmpFile = cBmpFileArg.isNil() ? cBmpFile : cBmpFileArg;
+  Value pair;
+  if (named(resName)) {
+    pair = call("PALBMPLOAD", resName);
+    cResName = resName;
+    cBmpFile = Value();
+  } else if (const std::string file = trimmed(bmpFile); fileExists(file)) {
+    HWND h = hwndOf(hWnd);
+    HDC dc = ::GetDC(h);
+    pair = call("PALBMPREAD", native::handleValue(dc), file);
+    ::ReleaseDC(h, dc);
+    cBmpFile = bmpFile;
+    cResName = Value();
+  }
+  if (!pair.isArray()) return Value(false);
+  takePair(pair);
+  return Value(true);
+}
+
+Value TBitmap::ReLoad(const Value& cResNameArg, const Value& cBmpFileArg) {
+  const Value taken = LoadPicture(cResNameArg, cBmpFileArg);
+  if (taken.asLogical() && hWnd.asInt()) {
+    nX = 0;
+    nY = 0;
+    nOldX = 0;
+    nOldY = 0;
+    ScrollAdjust();
+    for (const Value& bar : {oVScroll, oHScroll})
+      if (bar.isObject()) send(bar, "SetPos", 0);
+    Refresh(Value());
+  }
+  return taken;
+}
+
+Value TBitmap::ReSize(const Value& nType, const Value& nWidth, const Value& nHeight) {
+  ScrollAdjust();
+  return TControl::ReSize(nType, nWidth, nHeight);
+}
+
+Value TBitmap::SetBMP(const Value& cResNameArg) { return ReLoad(cResNameArg, Value()); }
+
+Value TBitmap::SetFore() { return call("SETFOREBMP", hBitmap, hPalette); }
+
+Value TBitmap::LoadBMP(const Value& cFile) { return ReLoad("", trimmed(cFile)); }
+
+Value TBitmap::ScrollAdjust() {
+  if (!lScroll.asLogical() || hBitmap.asInt() == 0 || !oVScroll.isObject()) return Value();
+  const bool stretch = lStretch.asLogical();
+  bool vertical = false, horizontal = false;
+  if (picHeight() <= ctlHeight() || stretch) {
+    send(oVScroll, "SetRange", 0, 0);
+    nX = 0;
+  } else {
+    vertical = true;
+  }
+  if (picWidth() <= ctlWidth() || (stretch && oHScroll.isObject())) {
+    if (oHScroll.isObject()) send(oHScroll, "SetRange", 0, 0);
+    nY = 0;
+  } else {
+    horizontal = true;
+  }
+  if (vertical) {
+    const int64_t extra = nXExtra().asInt() + (horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    send(oVScroll, "SetRange", 0, extra / std::max<int64_t>(1, nVStep.asInt()));
+    if (nX.asInt() == 0) send(oVScroll, "SetPos", 0);
+  }
+  if (horizontal && oHScroll.isObject()) {
+    const int64_t extra = nYExtra().asInt() + (vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    send(oHScroll, "SetRange", 0, extra / std::max<int64_t>(1, nHStep.asInt()));
+    if (nY.asInt() == 0) send(oHScroll, "SetPos", 0);
+  }
+  return Value();
+}
+
+Value TBitmap::Initiate(const Value& hDlg) {
+  TControl::Initiate(hDlg);
+  return Default();
+}
+
+Value TBitmap::PicHeight() {
+  if (lDrag.isNil()) lDrag = false;
+  if (lDrag.asLogical()) return Value(ctlHeight());
+  return Value(static_cast<int64_t>(bitmapSize(hBitmap).cy * nZoom.asDouble()));
+}
+
+Value TBitmap::PicWidth() {
+  if (lDrag.isNil()) lDrag = false;
+  if (lDrag.asLogical()) return Value(ctlWidth());
+  return Value(static_cast<int64_t>(bitmapSize(hBitmap).cx * nZoom.asDouble()));
+}
+
+Value TBitmap::ScrollUp() {
+  nOldX = nX;
+  if (oVScroll.isObject()) send(oVScroll, "GoDown");
+  const int visible = visibleHeight();
+  if (picHeight() > visible && nX.asInt() > -nXExtra().asInt() - hBarHeight()) {
+    nX = nX.asInt() - std::min<int64_t>(picHeight() + nX.asInt() - visible, nVStep.asInt());
+    Refresh(false);
+  }
+  return AdjControls(Value());
+}
+
+Value TBitmap::ScrollLeft() {
+  nOldY = nY;
+  const int limit = visibleWidth() - 1;
+  if (oHScroll.isObject()) send(oHScroll, "GoDown");
+  if (picWidth() > limit && nY.asInt() > -nYExtra().asInt() - vBarWidth()) {
+    nY = nY.asInt() - std::min<int64_t>(picWidth() + nY.asInt() - limit, nHStep.asInt());
+    Refresh(false);
+  }
+  moveChildren(0, intOf(nY) - intOf(nOldY), true);
+  return Value();
+}
+
+Value TBitmap::ScrollDown() {
+  nOldX = nX;
+  if (oVScroll.isObject()) send(oVScroll, "GoUp");
+  nX = std::min<int64_t>(nX.asInt() + nVStep.asInt(), 0);
+  Refresh(false);
+  return AdjControls(true);
+}
+
+Value TBitmap::ScrollRight() {
+  nOldY = nY;
+  const int limit = visibleWidth() - 1;
+  if (oHScroll.isObject()) send(oHScroll, "GoUp");
+  if (picWidth() > limit) {
+    nY = std::min<int64_t>(nY.asInt() + nHStep.asInt(), 0);
+    Refresh(false);
+  }
+  moveChildren(0, intOf(nY) - intOf(nOldY), true);
+  return Value();
+}
+
+Value TBitmap::nXExtra() { return Value(static_cast<int64_t>(picHeight() - ctlHeight() + 1)); }
+Value TBitmap::nYExtra() { return Value(static_cast<int64_t>(picWidth() - ctlWidth() + 1)); }
+
+Value TBitmap::VScroll(const Value& wParam, const Value&) {
+  switch (wParam.asInt() & 0xFFFF) {
+    case SB_LINEUP: ScrollDown(); return Value(0);
+    case SB_LINEDOWN: ScrollUp(); return Value(0);
+    case SB_PAGEUP: PageUp(); return Value(0);
+    case SB_PAGEDOWN: PageDown(); return Value(0);
+    case SB_TOP:
+      nX = 0;
+      if (oVScroll.isObject()) send(oVScroll, "GoTop");
+      Refresh(false);
+      return Value(0);
+    case SB_BOTTOM:
+      nX = -nXExtra().asInt();
+      if (oVScroll.isObject()) send(oVScroll, "GoBottom");
+      Refresh(false);
+      return Value(0);
+    default: return Value();
+  }
+}
+
+Value TBitmap::HScroll(const Value& wParam, const Value&) {
+  switch (wParam.asInt() & 0xFFFF) {
+    case SB_LINEUP: ScrollRight(); return Value(0);
+    case SB_LINEDOWN: ScrollLeft(); return Value(0);
+    case SB_PAGEUP: PageLeft(); return Value(0);
+    case SB_PAGEDOWN: PageRight(); return Value(0);
+    case SB_TOP:
+      nY = 0;
+      if (oHScroll.isObject()) send(oHScroll, "GoTop");
+      Refresh(false);
+      return Value(0);
+    case SB_BOTTOM:
+      nY = -nYExtra().asInt();
+      if (oHScroll.isObject()) send(oHScroll, "GoBottom");
+      Refresh(false);
+      return Value(0);
+    default: return Value();
+  }
+}
+
+}  // namespace xb

@@ -1,0 +1,848 @@
+#include "source/classes/get.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "native/loop.h"
+#include "native/native.h"
+#include "runtime/block.h"
+#include "runtime/functions.h"
+#include "runtime/operators.h"
+#include "runtime/set.h"
+#include "source/classes/members.h"
+
+namespace xb {
+
+Value TGet::lClrFocus{false};
+Value TGet::nClrFocus{static_cast<int64_t>(0x91EBEB)};
+
+XB_CLASS(TClipGet, Get) { c.method<&TClipGet::Display>("Display"); }
+
+Value TClipGet::Display() { return Value(); }
+
+XB_CLASS(TGet, TControl) {
+  c.data("oGet", &TGet::oGet)
+      .data("oBtn", &TGet::oBtn)
+      .data("bAction", &TGet::bAction)
+      .data("bMin", &TGet::bMin)
+      .data("bMax", &TGet::bMax)
+      .data("nPos", &TGet::nPos)
+      .data("lReadOnly", &TGet::lReadOnly)
+      .data("lPassword", &TGet::lPassword)
+      .data("cError", &TGet::cError)
+      .data("cBmpName", &TGet::cBmpName)
+      .data("hHeap", &TGet::hHeap)
+      .data("cPicture", &TGet::cPicture)
+      .data("lDisColors", &TGet::lDisColors)
+      .data("bPostKey", &TGet::bPostKey)
+      .data("lSpinner", &TGet::lSpinner)
+      .data("nOldClrPane", &TGet::nOldClrPane)
+      .classdata("lClrFocus", &TGet::lClrFocus)
+      .classdata("nClrFocus", &TGet::nClrFocus)
+      .method<&TGet::New>("New")
+      .method<&TGet::ReDefine>("ReDefine")
+      .method<&TGet::Create>("Create")
+      .method<&TGet::CreateButton>("CreateButton")
+      .method<&TGet::Initiate>("Initiate")
+      .method<&TGet::Default>("Default")
+      .method<&TGet::Destroy>("Destroy")
+      .method<&TGet::cToChar>("cToChar")
+      .method<&TGet::cGenPrg>("cGenPrg")
+      .method<&TGet::cText>("cText")
+      .method<&TGet::cText>("_cText")
+      .method<&TGet::Refresh>("Refresh")
+      .method<&TGet::DispText>("DispText")
+      .method<&TGet::EditUpdate>("EditUpdate")
+      .method<&TGet::Assign>("Assign")
+      .method<&TGet::Value_>("Value")
+      .method<&TGet::VarPut>("VarPut")
+      .method<&TGet::UnDo>("UnDo")
+      .method<&TGet::GoHome>("GoHome")
+      .method<&TGet::SelFile>("SelFile")
+      .method<&TGet::SetPos>("SetPos")
+      .method<&TGet::SetSel>("SetSel")
+      .method<&TGet::SelectAll>("SelectAll")
+      .method<&TGet::HideSel>("HideSel")
+      .method<&TGet::GetSel>("GetSel")
+      .method<&TGet::GetSelPos>("GetSelPos")
+      .method<&TGet::GetDelSel>("GetDelSel")
+      .method<&TGet::LimitText>("LimitText")
+      .method<&TGet::SetMargins>("SetMargins")
+      .method<&TGet::GetMargins>("GetMargins")
+      .method<&TGet::Copy>("Copy")
+      .method<&TGet::Cut>("Cut")
+      .method<&TGet::Paste>("Paste")
+      .method<&TGet::HandleEvent>("HandleEvent")
+      .method<&TGet::GotFocus>("GotFocus")
+      .method<&TGet::LostFocus>("LostFocus")
+      .method<&TGet::lValid>("lValid")
+      .method<&TGet::SetColorFocus>("SetColorFocus")
+      .method<&TGet::Paint>("Paint")
+      .method<&TGet::Display>("Display")
+      .method<&TGet::EraseBkGnd>("EraseBkGnd")
+      .method<&TGet::Move>("Move")
+      .method<&TGet::ReSize>("ReSize")
+      .method<&TGet::GetDlgCode>("GetDlgCode")
+      .method<&TGet::KeyDown>("KeyDown")
+      .method<&TGet::KeyChar>("KeyChar")
+      .method<&TGet::KeyUp>("KeyUp")
+      .method<&TGet::LButtonDown>("LButtonDown")
+      .method<&TGet::LButtonUp>("LButtonUp")
+      .method<&TGet::RButtonDown>("RButtonDown")
+      .method<&TGet::MouseMove>("MouseMove")
+      .method<&TGet::Spinner>("Spinner")
+      .method<&TGet::Inc>("++")
+      .method<&TGet::Dec>("--")
+      .method<&TGet::ScrollNumber>("ScrollNumber")
+      .method<&TGet::ScrollDate>("ScrollDate");
+}
+
+// GETNEW(nRow, nCol, bVar, cVarName, cPicture, cColor): the library's Get,
+// which leaves the showing to its field.
+XB_FUNC(GETNEW) {
+  Ref<TClipGet> g = make<TClipGet>();
+  g->New(args[1], args[2], args[3], args[4], args[5], args[6]);
+  return Value(g);
+}
+
+// SETGETCOLORFOCUS([nClr]): every field shows the focus colour; the
+// colour changes only when given.
+XB_FUNC(SETGETCOLORFOCUS) {
+  TGet::lClrFocus = true;
+  if (!args.isNil(1)) TGet::nClrFocus = args[1];
+  return Value();
+}
+
+namespace {
+
+constexpr int kCellHeight = 13, kCellWidth = 8;
+
+// A set/get block over a variable of its own (a field without one).
+Value privateVariable(Value initial) {
+  auto var = std::make_shared<Value>(std::move(initial));
+  return block([var](Args& a) -> Value {
+    if (a.count() > 0) *var = a[1];
+    return *var;
+  });
+}
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+bool isNumericPictureWithCommas(const Value& value, const Value& picture) {
+  return value.isNumber() && picture.isString() && picture.asString().find(',') != std::string::npos;
+}
+
+bool hasDefaultColours(const Value& text, const Value& pane) {
+  return text.asInt() == static_cast<int64_t>(GetSysColor(COLOR_WINDOWTEXT)) &&
+         pane.asInt() == static_cast<int64_t>(GetSysColor(COLOR_WINDOW));
+}
+
+bool sameValue(const Value& a, const Value& b) { return a.type() == b.type() && opExactEqual(a, b).asLogical(); }
+
+// The value of the window text in the type of `like`.
+Value textAs(const std::string& text, const Value& like) {
+  if (like.isNumber()) return call("VAL", text);
+  if (like.isDate()) return call("CTOD", text);
+  return Value(text);
+}
+
+std::string clipboardText(HWND owner, bool& opened) {
+  opened = OpenClipboard(owner) != FALSE;
+  if (!opened) return {};
+  std::string text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+}  // namespace
+
+bool TGet::valueChanged() const {
+  Get* g = get();
+  return g && (g->changed.asLogical() || !sameValue(g->unTransform(), g->original));
+}
+
+Get* TGet::get() const { return dynamic_cast<Get*>(oGet.asObject()); }
+
+LRESULT TGet::editProc(UINT msg, WPARAM wParam, LPARAM lParam) const {
+  HWND h = hwndOf(hWnd);
+  auto proc = handleOf<WNDPROC>(nOldProc);
+  return proc ? CallWindowProcA(proc, h, msg, wParam, lParam) : SendMessageA(h, msg, wParam, lParam);
+}
+
+std::pair<int, int> TGet::selection() const {
+  DWORD start = 0, end = 0;
+  SendMessageA(hwndOf(hWnd), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+std::string TGet::windowText() const { return send(Value(const_cast<TGet*>(this)), "GetText").asString(); }
+
+std::string TGet::padToBuffer(const std::string& text) const {
+  Get* g = get();
+  const size_t n = g && g->buffer.isString() ? g->buffer.asString().size() : text.size();
+  std::string out = text.substr(0, std::min(n, text.size()));
+  out.resize(n, ' ');
+  return out;
+}
+
+void TGet::repaintButton() const {
+  if (hasWindow(oBtn)) send(oBtn, "Refresh");
+}
+
+void TGet::changed(const Value& nKey, const Value& nFlags) {
+  if (bChange.isBlock()) eval(bChange, nKey, nFlags, Value(this));
+}
+
+void TGet::commonData(const Value& setGet, const Value& picture) {
+  bSetGet = setGet;
+  cPicture = picture;
+  oGet = call("GETNEW", 20, 20, setGet, Value(), picture);
+  nPos = 1;
+  hHeap = 0;
+  bPostKey = block([](Args& a) { return a[2]; });
+}
+
+// Construction.
+
+Value TGet::New(Args& a) {
+  Value self(this);
+  const Value setGet = a.isNil(3) ? privateVariable(Value(std::string(50, ' '))) : a[3];
+  const Value wnd = argOr(a, 4, call("GETWNDDEFAULT"));
+  const Value picture = a[7];
+  const Value font = a[11];
+  const bool design = flagOr(a, 12, false), pixel = flagOr(a, 14, false), center = flagOr(a, 18, false),
+             right = flagOr(a, 19, false), readOnly = flagOr(a, 21, false), password = flagOr(a, 22, false),
+             noBorder = flagOr(a, 23, false), spinner = flagOr(a, 25, false);
+
+  const Value value = eval(setGet);
+  const std::string caption =
+      picture.isString() ? call("TRANSFORM", value, picture).asString() : call("CVALTOCHAR", value).asString();
+  double height = a.isNil(6) ? (font.isObject() ? std::abs(send(font, "nHeight").asDouble()) : 12.0) : a.nd(6);
+  if (spinner) height = std::max(height, 15.0);
+  const double top = pixel ? a.nd(1) : a.nd(1) * kCellHeight, left = pixel ? a.nd(2) : a.nd(2) * kCellWidth;
+  const double width = a.isNil(5) ? (1.0 + static_cast<double>(caption.size())) * 3.5 : a.nd(5) - 1;
+  nTop = pixels(top);
+  nLeft = pixels(left);
+  nBottom = pixels(top + height - 1);
+  nRight = pixels(left + width + (spinner ? 20 : 0));
+
+  int64_t style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
+  if (!readOnly) style |= WS_TABSTOP;
+  if (design) style |= WS_CLIPSIBLINGS;
+  if (spinner) style |= WS_VSCROLL;
+  if (readOnly) style |= ES_READONLY;
+  if (center)
+    style |= ES_CENTER;
+  else if (right)
+    style |= ES_RIGHT;
+  int64_t exStyle = 0;
+  if (!call("ISAPPTHEMED").asLogical()) {
+    if (!noBorder) style |= WS_BORDER;
+  } else if (!noBorder) {
+    if (wnd.isObject() && send(wnd, "ChildLevel", call("TDIALOG")).asInt() != 0) style |= WS_BORDER;
+    exStyle |= WS_EX_CLIENTEDGE;
+  }
+  if (noBorder) style &= ~static_cast<int64_t>(WS_BORDER);
+  nStyle = Value(style);
+  nExStyle = Value(exStyle);
+
+  nId = GetNewId();
+  commonData(setGet, picture);
+  oWnd = wnd;
+  bValid = a[8];
+  oFont = font;
+  lDrag = design;
+  oCursor = a[13];
+  cMsg = a[15];
+  lUpdate = flagOr(a, 16, false);
+  bWhen = a[17];
+  bChange = a[20];
+  lReadOnly = readOnly;
+  lPassword = password;
+  nHelpId = a[24];
+  lSpinner = spinner;
+  bMin = a[28];
+  bMax = a[29];
+  bAction = a[30];
+  cBmpName = a[31];
+  lCaptured = false;
+  lFocused = false;
+  SetColor(argOr(a, 9, sysColor(COLOR_WINDOWTEXT)), argOr(a, 10, sysColor(COLOR_WINDOW)), Value());
+  lDisColors = true;
+
+  if (Get* g = get()) {
+    g->SetFocus();
+    cCaption = g->buffer.isString() ? g->buffer : Value(caption);
+    g->KillFocus();
+  }
+  if (password && !oFont.isObject())
+    oFont = send(call("TFONT"), "New", "Arial", 0, -14, Value(), true);
+
+  if (hasWindow(wnd)) {
+    Create("EDIT");
+    if (oFont.isObject()) SetFont(oFont);
+    GetFont();
+    send(wnd, "AddControl", self);
+    CreateButton();
+  } else {
+    send(wnd, "DefControl", self);
+  }
+  if (design) CheckDots();
+  if (spinner) Spinner(a[26], a[27], bMin, bMax);
+  return self;
+}
+
+Value TGet::ReDefine(Args& a) {
+  const Value wnd = argOr(a, 3, call("GETWNDDEFAULT"));
+  const Value setGet = a.isNil(2) ? privateVariable(Value(std::string(30, ' '))) : a[2];
+  if (eval(setGet).isNil()) eval(setGet, Value(std::string(30, ' ')));
+  commonData(setGet, a[5]);
+  nHelpId = a[4];
+  bValid = a[6];
+  oFont = a[9];
+  oCursor = a[10];
+  cMsg = a[11];
+  lUpdate = flagOr(a, 12, false);
+  bWhen = a[13];
+  bChange = a[14];
+  lReadOnly = flagOr(a, 15, false);
+  lPassword = false;
+  lSpinner = flagOr(a, 16, false);
+  bMin = a[19];
+  bMax = a[20];
+  bAction = a[21];
+  cBmpName = a[22];
+  lDrag = false;
+  lCaptured = false;
+  lFocused = false;
+  SetColor(argOr(a, 7, sysColor(COLOR_WINDOWTEXT)), argOr(a, 8, sysColor(COLOR_WINDOW)), Value());
+  lDisColors = true;
+  hWnd = 0;
+  oWnd = wnd;
+  if (lSpinner.asLogical()) Spinner(a[17], a[18], bMin, bMax);
+  return Redefine(a[1], wnd);
+}
+
+Value TGet::Create(const Value& cClassName) {
+  const std::string cls = cClassName.isString() ? cClassName.asString() : className();
+  if (cCaption.isNil()) cCaption = "";
+  if (nStyle.isNil()) nStyle = Value(static_cast<int64_t>(WS_OVERLAPPEDWINDOW));
+  if (nTop.isNil()) nTop = 0;
+  if (nLeft.isNil()) nLeft = 0;
+  if (nBottom.isNil()) nBottom = 10;
+  if (nRight.isNil()) nRight = 10;
+  if (nId.isNil()) nId = 0;
+  HWND parent = nullptr;
+  if (oWnd.isObject()) {
+    nStyle = Value(nStyle.asInt() | WS_CHILD);
+    parent = windowOf(oWnd);
+  }
+  int x = intOf(nLeft), y = intOf(nTop), w = intOf(nRight) - x + 1, h = intOf(nBottom) - y + 1;
+  if (nBottom.asInt() == 32768) w = intOf(nRight), h = intOf(nBottom);
+  hWnd = call("MGETCREATE", cls, cCaption, nStyle, x, y, w, h, native::handleValue(parent), nId, Value(), nExStyle);
+  if (!hWnd.asInt()) return call("WNDCREATEERROR", Value(this));
+  Link(Value());
+  if (oFont.isObject()) SetFont(oFont);
+  return Value();
+}
+
+// The action button inside the right end of the field, square, as high as
+// the field less 4 pixels; leaving the field for it does not validate.
+Value TGet::CreateButton() {
+  if (className() != "TGET" || !bAction.isBlock() || !hasWindow(Value(this))) return Value();
+  RECT r{};
+  GetWindowRect(hwndOf(hWnd), &r);
+  r = {0, 0, r.right - r.left, r.bottom - r.top};
+  const int side = r.bottom - 4;
+  const Value name = cBmpName;
+  const bool noBitmap = !name.isString() || name.asString().empty();
+  HWND field = hwndOf(hWnd);
+  const Value action = bAction;
+  Value act = block([field, action](Args&) -> Value {
+    Value self = call("OWNDFROMHWND", native::handleValue(field));
+    if (self.isObject()) {
+      eval(action, self);
+      ::SetFocus(field);
+    }
+    return Value();
+  });
+  std::vector<Value> v = {0,       r.right - r.bottom, noBitmap ? Value("...") : Value(""), Value(this), act,
+                          side,    side,               Value(),  Value(),  false,   true,
+                          false,   Value(),            false,    Value(),  Value(), true,
+                          noBitmap ? Value() : name};
+  Value button = call("TBUTTONBMP");
+  Args args(v.data(), v.size());
+  oBtn = sendArgs(button, "New", args);
+  return oBtn;
+}
+
+Value TGet::Initiate(const Value& hDlg) {
+  TControl::Initiate(hDlg);
+  HWND h = hwndOf(hWnd);
+  Get* g = get();
+  if (g) g->SetFocus();
+  const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+  if (style & ES_PASSWORD) lPassword = true;
+  if (lPassword.asLogical()) SetWindowLongPtrA(h, GWL_STYLE, style | ES_PASSWORD);
+  if (lReadOnly.asLogical() && hasDefaultColours(nClrText, nClrPane))
+    SetColor(sysColor(COLOR_GRAYTEXT), sysColor(COLOR_BTNFACE), Value());
+  DispText();
+  if (g && cPicture.isString() && cPicture.asString().find("@R") != std::string::npos) {
+    g->Home();
+    SetPos(g->pos, Value());
+  }
+  if (g) g->KillFocus();
+  SetMargins(1, 1);
+  CreateButton();
+  return Value();
+}
+
+Value TGet::Default() {
+  if (oFont.isObject())
+    SetFont(oFont);
+  else
+    GetFont();
+  return Value();
+}
+
+// The action button and the spinner refer back to the field: with the
+// window gone they are let go, so that neither keeps the other alive.
+Value TGet::Destroy() {
+  hHeap = 0;
+  Value answer = TControl::Destroy();
+  oBtn = Value();
+  oVScroll = Value();
+  return answer;
+}
+
+Value TGet::cToChar() { return TControl::cToChar("EDIT"); }
+
+Value TGet::cGenPrg() {
+  return Value("\r\n   @ " + str3(nTop) + ", " + str3(nLeft) + " GET oGet SIZE " + str3(send(Value(this), "nWidth")) +
+               ", " + str3(send(Value(this), "nHeight")) + " PIXEL OF oWnd \r\n");
+}
+
+// Value and text.
+
+Value TGet::cText(Args& a) {
+  if (a.count() >= 1) {
+    if (Get* g = get()) g->VarPut(a[1]);
+    Refresh();
+  }
+  return Value(windowText());
+}
+
+Value TGet::Refresh() {
+  Get* g = get();
+  if (!g) return Value();
+  const bool wasFocused = g->hasFocus.asLogical();
+  g->SetFocus();
+  g->UpdateBuffer();
+  DispText();
+  GoHome();
+  if (!wasFocused && !lFocused.asLogical()) g->KillFocus();
+  return Value();
+}
+
+Value TGet::DispText() {
+  Get* g = get();
+  if (!g || !hasWindow(Value(this))) return Value();
+  std::string text = g->buffer.asString();
+  if (lPassword.asLogical() && g->type.asString() == "C")
+    text = std::string(rtrim(text).size(), call("ISAPPTHEMED").asLogical() ? '\x95' : '*');
+  SetWindowTextA(hwndOf(hWnd), text.c_str());
+  return Value();
+}
+
+Value TGet::EditUpdate() {
+  Get* g = get();
+  if (!g) return Value();
+  if (g->hasFocus.asLogical()) DispText();
+  return SetPos(g->pos, Value());
+}
+
+Value TGet::Assign() {
+  if (Get* g = get()) g->Assign();
+  return Value();
+}
+
+Value TGet::Value_() { return VarGet(); }
+
+Value TGet::VarPut(const Value& x) { return bSetGet.isBlock() ? eval(bSetGet, x) : Value(); }
+
+Value TGet::UnDo() {
+  Get* g = get();
+  if (!g) return Value();
+  Value original = g->original;
+  Value args[1] = {original};
+  Args a(args, 1);
+  return cText(a);
+}
+
+Value TGet::GoHome() {
+  Get* g = get();
+  if (!g) return Value(this);
+  g->Home();
+  if (g->type.asString() == "N") g->clear = true;
+  SetPos(g->pos, Value());
+  return Value(this);
+}
+
+Value TGet::SelFile(const Value& cMask, const Value& cTitle) {
+  Value mask = cMask;
+  if (mask.isNil()) {
+    Value current = VarGet();
+    mask = current.isNil() ? Value("*.*") : current;
+  }
+  Value chosen = call("CGETFILE", mask, cTitle.isNil() ? Value("Please select a file") : cTitle);
+  if (chosen.isString() && !chosen.asString().empty()) {
+    Value args[1] = {chosen};
+    Args a(args, 1);
+    cText(a);
+  }
+  return chosen;
+}
+
+// Selection.
+
+Value TGet::SetPos(const Value& nStart, const Value& nEnd) {
+  const int64_t start = nStart.isNil() ? 1 : nStart.asInt();
+  const int64_t end = nEnd.isNil() ? start : nEnd.asInt();
+  auto zeroBased = [](int64_t n) { return n == 0 ? 0 : n - 1; };
+  SendMessageA(hwndOf(hWnd), EM_SETSEL, static_cast<WPARAM>(zeroBased(start)), static_cast<LPARAM>(zeroBased(end)));
+  nPos = start;
+  if (lFocused.asLogical())
+    if (Get* g = get()) g->assignPos(Value(start));
+  return Value();
+}
+
+Value TGet::SetSel(const Value& nStart, const Value& nEnd) {
+  const int64_t start = nStart.isNil() ? 1 : nStart.asInt();
+  const int64_t end = nEnd.isNil() ? start : nEnd.asInt();
+  SendMessageA(hwndOf(hWnd), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+  nPos = start;
+  return Value();
+}
+
+Value TGet::SelectAll() { return SetSel(0, -1); }
+
+Value TGet::HideSel() { return SetSel(-1, 0); }
+
+Value TGet::GetSel() {
+  const auto [start, end] = selection();
+  if (start == end) return Value("");
+  const std::string text = windowText();
+  const size_t lo = std::min<size_t>(static_cast<size_t>(start), text.size());
+  const size_t hi = std::min<size_t>(static_cast<size_t>(end), text.size());
+  return Value(text.substr(lo, hi - lo));
+}
+
+Value TGet::GetSelPos(Args& a) {
+  const auto [start, end] = selection();
+  a.out(1, Value(static_cast<int64_t>(start)));
+  a.out(2, Value(static_cast<int64_t>(end)));
+  return Value();
+}
+
+// The part between the two 0-based positions leaves the buffer, which is
+// filled up with as many blanks.
+Value TGet::GetDelSel(const Value& nStart, const Value& nEnd) {
+  Get* g = get();
+  if (!g || !g->buffer.isString()) return Value();
+  const std::string b = g->buffer.asString();
+  const size_t lo = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(0, std::min(nStart.asInt(), nEnd.asInt()))),
+                                     b.size());
+  const size_t hi = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(0, std::max(nStart.asInt(), nEnd.asInt()))),
+                                     b.size());
+  g->assignBuffer(Value(b.substr(0, lo) + b.substr(hi) + std::string(hi - lo, ' ')));
+  g->Assign();
+  const std::string type = g->type.asString();
+  if (type == "N" || type == "D") {
+    g->KillFocus();
+    g->SetFocus();
+  }
+  g->Reset();
+  g->assignPos(Value(static_cast<int64_t>(lo + 1)));
+  return Value();
+}
+
+Value TGet::LimitText() {
+  SendMessageA(hwndOf(hWnd), EM_LIMITTEXT, 0, 0);
+  return Value();
+}
+
+Value TGet::SetMargins(const Value& nLeft, const Value& nRight) {
+  SendMessageA(hwndOf(hWnd), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+               MAKELPARAM(static_cast<WORD>(nLeft.asInt()), static_cast<WORD>(nRight.asInt())));
+  return Value();
+}
+
+Value TGet::GetMargins() {
+  const auto m = static_cast<DWORD>(SendMessageA(hwndOf(hWnd), EM_GETMARGINS, 0, 0));
+  return Value::array({Value(static_cast<int64_t>(LOWORD(m))), Value(static_cast<int64_t>(HIWORD(m)))});
+}
+
+// Clipboard.
+
+Value TGet::Copy() {
+  if (!OpenClipboard(hwndOf(hWnd))) {
+    call("MSGALERT", "The clipboard is not available now!");
+    return Value();
+  }
+  EmptyClipboard();
+  const std::string text = GetSel().asString();
+  if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+    if (char* p = static_cast<char*>(GlobalLock(mem))) {
+      std::copy(text.begin(), text.end(), p);
+      p[text.size()] = '\0';
+      GlobalUnlock(mem);
+      if (!SetClipboardData(CF_TEXT, mem)) GlobalFree(mem);
+    } else {
+      GlobalFree(mem);
+    }
+  }
+  CloseClipboard();
+  return Value();
+}
+
+Value TGet::Cut() {
+  if (lReadOnly.asLogical()) {
+    call("MSGALERT", "The get is read only!", "Can't cut");
+    return Value();
+  }
+  Copy();
+  const auto [start, end] = selection();
+  GetDelSel(start, end);
+  EditUpdate();
+  VarPut(textAs(windowText(), VarGet()));
+  EditUpdate();
+  changed(Value(), Value());
+  return Value();
+}
+
+Value TGet::Paste(const Value& cText) {
+  std::string text;
+  if (cText.isString()) {
+    text = cText.asString();
+  } else {
+    bool opened = false;
+    text = clipboardText(hwndOf(hWnd), opened);
+    if (!opened) {
+      call("MSGALERT", "The clipboard is not available!");
+      return Value();
+    }
+  }
+  if (text.empty()) return Value();
+  Get* g = get();
+  if (!g) return Value();
+  std::string window = windowText();
+  const size_t at = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(1, nPos.asInt()) - 1), window.size());
+  window.insert(at, rtrim(text));
+  g->assignBuffer(Value(window));
+  DispText();
+  changed(Value(), Value());
+  repaintButton();
+  return Value();
+}
+
+Value TGet::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
+  const auto msg = static_cast<UINT>(nMsg.asInt());
+  Get* g = get();
+  if (g && (msg == WM_CUT || (msg == WM_PASTE && lFocused.asLogical()) || msg == WM_CLEAR)) {
+    bool opened = false;
+    const std::string clip = msg == WM_CLEAR ? std::string() : clipboardText(hwndOf(hWnd), opened);
+    editProc(msg, 0, 0);
+    const std::string text = windowText();
+    const int64_t moved = static_cast<int64_t>(clip.size());
+    if (msg == WM_CLEAR) {
+      g->assignBuffer(Value(std::string(padToBuffer("").size(), ' ')));
+      SetPos(1, Value());
+    } else {
+      g->assignBuffer(Value(padToBuffer(text)));
+      g->assignPos(Value(std::max<int64_t>(1, g->pos.asInt() + (msg == WM_CUT ? -moved : moved))));
+    }
+    g->Assign();
+    return Value(0);
+  }
+  return TControl::HandleEvent(nMsg, wParam, lParam);
+}
+
+// Focus and validation.
+
+Value TGet::GotFocus(const Value& hWndLost) {
+  Value self(this);
+  HWND h = hwndOf(hWnd);
+  lFocused = true;
+  Get* g = get();
+  if (g && isNumericPictureWithCommas(VarGet(), cPicture)) {
+    std::string pict = cPicture.asString();
+    pict.erase(std::remove(pict.begin(), pict.end(), ','), pict.end());
+    g->assignPicture(Value(pict));
+  }
+  if (lDrag.asLogical()) {
+    HideCaret(h);
+  } else if (g) {
+    // A Get that still holds an invalid date keeps its buffer, so that the
+    // date can be corrected instead of being typed again.
+    if (!(g->hasFocus.asLogical() && g->badDate.asLogical())) {
+      g->KillFocus();
+      g->SetFocus();
+    }
+    if (classIs(oWnd, {"TCOMBOBOX"}) && g->original.isString()) g->assignBuffer(g->original);
+    if (lClrFocus.asLogical()) {
+      nOldClrPane = nClrPane;
+      const Value colour = nClrFocus.isBlock() ? eval(nClrFocus) : nClrFocus;
+      SetColor(nClrText, colour, Value());
+    }
+    DispText();
+    const std::string type = g->type.asString();
+    if (type == "D" || type == "N" || g->pos.asInt() != 1) nPos = g->pos;
+    SetPos(nPos, Value());
+    editProc(WM_SETFOCUS, static_cast<WPARAM>(hWndLost.asInt()), 0);
+    if (setInsert()) insertCaret(true);
+  }
+  TControl::GotFocus(hWndLost);
+  return Value(0);
+}
+
+Value TGet::LostFocus(const Value& hWndNew) {
+  Value answer = TControl::LostFocus(hWndNew);
+  Get* g = get();
+  if (!g) return answer;
+  const std::string text = windowText();
+  if (!lPassword.asLogical() && g->buffer.isString() && text != g->buffer.asString()) {
+    g->assignBuffer(Value(text));
+    g->Assign();
+  }
+  if (isNumericPictureWithCommas(VarGet(), cPicture)) {
+    g->Assign();
+    g->assignPicture(cPicture);
+    g->UpdateBuffer();
+    g->KillFocus();
+  }
+  g->SetFocus();
+  if (!g->badDate.asLogical() && !lReadOnly.asLogical() &&
+      valueChanged()) {
+    g->Assign();
+    g->UpdateBuffer();
+  }
+  if (lClrFocus.asLogical() && !nOldClrPane.isNil()) SetColor(nClrText, nOldClrPane, Value());
+  DispText();
+  if (!g->badDate.asLogical()) {
+    g->KillFocus();
+  } else {
+    g->assignPos(1);
+    nPos = 1;
+  }
+  lFocused = false;
+  return answer;
+}
+
+Value TGet::lValid() {
+  Get* g = get();
+  if (g && g->badDate.asLogical()) {
+    g->SetFocus();
+    MessageBeep(static_cast<UINT>(-1));
+    return Value(false);
+  }
+  if (g) g->Assign();
+  if (!bValid.isBlock()) return Value(true);
+  Value ok = eval(bValid, Value(this));
+  if (!ok.asLogical() && oWnd.isObject()) send(oWnd, "_nLastKey", 0);
+  return ok;
+}
+
+Value TGet::SetColorFocus(const Value& nClr) {
+  lClrFocus = true;
+  nClrFocus = nClr;
+  return Value();
+}
+
+// Painting and geometry.
+
+Value TGet::Paint() {
+  Value self(this);
+  HWND h = hwndOf(hWnd);
+  HDC dc = handleOf<HDC>(hDC);
+  Value disp = DispBegin();
+  dc = handleOf<HDC>(hDC);
+  RECT r{};
+  GetClientRect(h, &r);
+  if (oBrush.isObject())
+    FillRect(dc, &r, handleOf<HBRUSH>(send(oBrush, "hBrush")));
+  else
+    editProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  if (IsWindowEnabled(h)) {
+    editProc(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  } else {
+    const bool dis = lDisColors.asLogical();
+    SetTextColor(dc, dis ? GetSysColor(COLOR_GRAYTEXT) : static_cast<COLORREF>(nClrText.asInt()));
+    SetBkColor(dc, dis ? GetSysColor(COLOR_WINDOW) : static_cast<COLORREF>(nClrPane.asInt()));
+    HGDIOBJ old = oFont.isObject() ? SelectObject(dc, handleOf<HFONT>(send(oFont, "hFont"))) : nullptr;
+    const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
+    const int spin = lSpinner.asLogical() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    int x = 2;
+    UINT align = TA_LEFT;
+    if (style & ES_CENTER) {
+      align = TA_CENTER;
+      x = (r.right - 3) / 2 - spin;
+    } else if (style & ES_RIGHT) {
+      align = TA_RIGHT;
+      x = r.right - 7 - spin;
+    }
+    SetTextAlign(dc, align);
+    const std::string text = windowText();
+    ExtTextOutA(dc, x, 1, ETO_OPAQUE | ETO_CLIPPED, &r, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    if (old) SelectObject(dc, old);
+  }
+  if (bPainted.isBlock()) eval(bPainted, hDC, cPS, self);
+  DispEnd(disp);
+  return Value(1);
+}
+
+Value TGet::Display() {
+  BeginPaint();
+  Paint();
+  EndPaint();
+  return Value(0);
+}
+
+Value TGet::EraseBkGnd(const Value&) { return Value(1); }
+
+Value TGet::Move(const Value& top, const Value& left, const Value& width, const Value& height,
+                 const Value& lRepaint) {
+  TControl::Move(top, left, width, height, lRepaint);
+  call("MOVEGET", hWnd, width, height);
+  return Value();
+}
+
+Value TGet::ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) {
+  if (lDrag.asLogical()) Refresh();
+  return TControl::ReSize(nSizeType, nWidth, nHeight);
+}
+
+Value TGet::GetDlgCode(const Value& nKey) {
+  if (oWnd.isObject()) {
+    Value list = send(oWnd, "aControls");
+    ArrayData* controls = list.asArray();
+    if (!(controls && controls->items.size() == 1)) send(oWnd, "_nLastKey", nKey);
+  }
+  return Value(static_cast<int64_t>(DLGC_WANTALLKEYS));
+}
+
+}  // namespace xb

@@ -1,0 +1,142 @@
+// The get field: a single-line EDIT control whose text is driven by an
+// object of the runtime's Get class (a TClipGet, which shows nothing
+// itself). The Get holds the picture, the edit buffer and the cursor and
+// decides what each key does; the field shows the buffer, keeps the EDIT
+// control's caret and selection in step with the Get's cursor, and writes
+// the variable back through the Get. Extras: a spinner (the field's own
+// vertical scroll bar) that steps numbers and dates, an action button at
+// the right end, a password and a read-only mode, and a focus colour that
+// every field shares.
+//
+// get.cpp holds construction, display, focus, validation and the
+// clipboard; get_keys.cpp the keyboard, the mouse, the spinner and the
+// stepping of numbers and dates.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+#include "runtime/get.h"
+#include "source/classes/control.h"
+
+namespace xb {
+
+// The runtime Get as the field uses it: its Display shows nothing, the
+// EDIT control shows the buffer.
+class TClipGet : public Get {
+  XB_OBJECT(TClipGet)
+public:
+  Value Display() override;
+};
+
+class TGet : public TControl {
+  XB_OBJECT(TGet)
+public:
+  Value oGet, oBtn, bAction, bMin, bMax, nPos, lReadOnly, lPassword, cError, cBmpName, hHeap, cPicture, lDisColors,
+      bPostKey, lSpinner, nOldClrPane;
+
+  // CLASSDATA: the focus colour, shared by every field.
+  static Value lClrFocus, nClrFocus;
+
+  // New(nRow, nCol, bSetGet, oWnd, nWidth, nHeight, cPict, bValid,
+  //     nClrFore, nClrBack, oFont, lDesign, oCursor, lPixel, cMsg, lUpdate,
+  //     bWhen, lCenter, lRight, bChanged, lReadOnly, lPassword, lNoBorder,
+  //     nHelpId, lSpinner, bUp, bDown, bMin, bMax, bAction, cBmpName)
+  Value New(Args& a);
+  // ReDefine(nId, bSetGet, oWnd, nHelpId, cPict, bValid, nClrFore,
+  //          nClrBack, oFont, oCursor, cMsg, lUpdate, bWhen, bChanged,
+  //          lReadOnly, lSpinner, bUp, bDown, bMin, bMax, bAction, cBmpName)
+  Value ReDefine(Args& a);
+  Value Create(const Value& cClassName) override;
+  Value CreateButton();
+  Value Initiate(const Value& hDlg);
+  Value Default();
+  Value Destroy() override;
+  Value cToChar();
+  Value cGenPrg();
+
+  // Value and text.
+  Value cText(Args& a);
+  Value Refresh();
+  Value DispText();
+  Value EditUpdate();
+  Value Assign();
+  Value Value_();
+  Value VarPut(const Value& x);
+  Value UnDo();
+  Value GoHome();
+  Value SelFile(const Value& cMask, const Value& cTitle);
+
+  // Selection; positions are 1-based for the field, 0-based for the EDIT
+  // control.
+  Value SetPos(const Value& nStart, const Value& nEnd);
+  Value SetSel(const Value& nStart, const Value& nEnd);
+  Value SelectAll();
+  Value HideSel();
+  Value GetSel();
+  Value GetSelPos(Args& a);
+  Value GetDelSel(const Value& nStart, const Value& nEnd);
+  Value LimitText();
+  Value SetMargins(const Value& nLeft, const Value& nRight);
+  Value GetMargins();
+
+  // Clipboard.
+  Value Copy();
+  Value Cut();
+  Value Paste(const Value& cText);
+  Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
+
+  // Focus and validation.
+  Value GotFocus(const Value& hWndLost) override;
+  Value LostFocus(const Value& hWndNew) override;
+  Value lValid();
+  Value SetColorFocus(const Value& nClr);
+
+  // Painting and geometry.
+  Value Paint() override;
+  Value Display();
+  Value EraseBkGnd(const Value& hDC) override;
+  Value Move(const Value& top, const Value& left, const Value& width, const Value& height, const Value& lRepaint);
+  Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) override;
+  Value GetDlgCode(const Value& nKey);
+
+  // Keyboard and mouse (get_keys.cpp).
+  Value KeyDown(const Value& nKey, const Value& nFlags) override;
+  Value KeyChar(const Value& nKey, const Value& nFlags) override;
+  Value KeyUp(const Value& nKey, const Value& nFlags);
+  Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  Value LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  Value RButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+
+  // Spinner and stepping (get_keys.cpp).
+  Value Spinner(const Value& bUp, const Value& bDown, const Value& bMin, const Value& bMax);
+  Value Inc();
+  Value Dec();
+  Value ScrollNumber(const Value& nDir);
+  Value ScrollDate(const Value& nDir);
+
+  // The runtime Get (nullptr when oGet holds none).
+  Get* get() const;
+
+private:
+  // Sends a message to the EDIT control's own window procedure.
+  LRESULT editProc(UINT msg, WPARAM wParam, LPARAM lParam) const;
+  // The EDIT control's selection, 0-based start and end.
+  std::pair<int, int> selection() const;
+  std::string windowText() const;
+  // The buffer padded with blanks (or cut) to the buffer's length.
+  std::string padToBuffer(const std::string& text) const;
+  void repaintButton() const;
+  // The Get's changed flag, or its value differs from the starting one.
+  bool valueChanged() const;
+  void changed(const Value& nKey, const Value& nFlags);
+  // The caret for the insert mode: 6 pixels wide, or 2 in overwrite.
+  void insertCaret(bool insert) const;
+  Value step(int dir);
+  bool outOfBounds(const Value& v, int dir) const;
+  void commonData(const Value& setGet, const Value& picture);
+};
+
+}  // namespace xb

@@ -1,0 +1,157 @@
+#include "source/classes/icon.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/functions.h"
+#include "source/classes/members.h"
+
+namespace xb {
+
+XB_CLASS(TIcon, TControl) {
+  c.data("cIcoFile", &TIcon::cIcoFile)
+      .data("cResName", &TIcon::cResName)
+      .data("hIcon", &TIcon::hIcon)
+      .method<&TIcon::New>("New")
+      .method<&TIcon::ReDefine>("ReDefine")
+      .method<&TIcon::Display>("Display")
+      .method<&TIcon::Paint>("Paint")
+      .method<&TIcon::Destroy>("Destroy")
+      .method<&TIcon::HandleEvent>("HandleEvent")
+      .method<&TIcon::SetName>("SetName")
+      .method<&TIcon::SetFile>("SetFile")
+      .method<&TIcon::Initiate>("Initiate")
+      .method<&TIcon::End>("End");
+}
+
+namespace {
+
+bool filled(const Value& text) { return text.isString() && !text.asString().empty(); }
+
+bool fileExists(const Value& name) {
+  if (!filled(name)) return false;
+  const DWORD attributes = GetFileAttributesA(name.asString().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+void TIcon::dropIcon() {
+  if (hIcon.asInt() != 0) call("DESTROYICON", hIcon);
+  hIcon = 0;
+}
+
+void TIcon::loadIcon() {
+  if (filled(cIcoFile)) hIcon = call("EXTRACTICON", cIcoFile);
+  if (filled(cResName)) {
+    // The resource's icon replaces the file's.
+    dropIcon();
+    hIcon = call("LOADICON", call("GETRESOURCES"), cResName);
+  }
+}
+
+Value TIcon::New(Args& a) {
+  Value self(this);
+  const Value wnd = a[7];
+  const double row = a.nd(1), col = a.nd(2);
+  cResName = argOr(a, 3, "");
+  cIcoFile = argOr(a, 4, "");
+  const bool border = flagOr(a, 5, false);
+  bLClicked = a[6];
+  lUpdate = flagOr(a, 8, false);
+  bWhen = a[9];
+  nTop = pixels(row * 14);
+  nLeft = pixels(col * 8);
+  nBottom = pixels(nTop.asDouble() + 32);
+  nRight = pixels(nLeft.asDouble() + 32);
+  int64_t style = WS_CHILD | WS_VISIBLE;
+  if (border) style |= WS_BORDER;
+  nStyle = Value(style);
+  nId = GetNewId();
+  lDrag = false;
+  lCaptured = false;
+  Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
+  // The colours follow the parent, or the default window for a holder.
+  const Value colours = wnd.isObject() ? wnd : defaultWindow();
+  const Value fore = argOr(a, 10, sendIfObject(colours, "nClrText"));
+  const Value back = argOr(a, 11, sendIfObject(colours, "nClrPane"));
+  if (wnd.isObject()) {
+    oWnd = wnd;
+    if (hasWindow(wnd)) {
+      Create(Value());
+      send(wnd, "AddControl", self);
+    } else {
+      send(wnd, "DefControl", self);
+    }
+  } else {
+    hWnd = 0;
+  }
+  SetColor(fore, back, Value());
+  loadIcon();
+  return self;
+}
+
+Value TIcon::ReDefine(Args& a) {
+  cResName = a[2];
+  cIcoFile = a[3];
+  bLClicked = a[4];
+  lUpdate = flagOr(a, 5, false);
+  bWhen = a[7];
+  return Redefine(a[1], argOr(a, 6, defaultWindow()));
+}
+
+Value TIcon::Display() {
+  BeginPaint();
+  Paint();
+  EndPaint();
+  return Value(0);
+}
+
+Value TIcon::Paint() {
+  call("DRAWICON", hDC, 0, 0, hIcon);
+  return Value();
+}
+
+Value TIcon::Destroy() {
+  dropIcon();
+  return TControl::Destroy();
+}
+
+// The icon takes the mouse itself rather than letting it through.
+Value TIcon::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
+  if (nMsg.asInt() == WM_NCHITTEST)
+    return Value(static_cast<int64_t>(DefWindowProcA(hwndOf(hWnd), WM_NCHITTEST, static_cast<WPARAM>(wParam.asInt()),
+                                                     static_cast<LPARAM>(lParam.asInt()))));
+  return TControl::HandleEvent(nMsg, wParam, lParam);
+}
+
+Value TIcon::SetName(const Value& cName) {
+  if (!filled(cName)) return Value();
+  cResName = cName;
+  dropIcon();
+  hIcon = call("LOADICON", call("GETRESOURCES"), cName);
+  return Refresh(true);
+}
+
+Value TIcon::SetFile(const Value& cFile) {
+  if (!fileExists(cFile)) return Value();
+  cIcoFile = cFile;
+  dropIcon();
+  hIcon = call("EXTRACTICON", cFile);
+  return Refresh(Value());
+}
+
+Value TIcon::Initiate(const Value& hDlg) {
+  TControl::Initiate(hDlg);
+  loadIcon();
+  return Value();
+}
+
+Value TIcon::End() {
+  if (!hWnd.asInt()) return Destroy();
+  return TControl::End();
+}
+
+}  // namespace xb

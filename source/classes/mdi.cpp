@@ -1,0 +1,701 @@
+// The MDI frame, client and child windows.
+#include "source/classes/mdi.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "native/native.h"
+#include "runtime/block.h"
+#include "source/classes/members.h"
+
+namespace xb {
+
+XB_CLASS(TMdiFrame, TWindow) {
+  c.data("oWndActive", &TMdiFrame::oWndActive)
+      .data("oWndClient", &TMdiFrame::oWndClient)
+      .data("oMenuStart", &TMdiFrame::oMenuStart)
+      .data("nMenuInfo", &TMdiFrame::nMenuInfo)
+      .data("bOnOpen", &TMdiFrame::bOnOpen)
+      .method<&TMdiFrame::New>("New")
+      .method<&TMdiFrame::ChildNew>("ChildNew")
+      .method<&TMdiFrame::Cascade>("Cascade")
+      .method<&TMdiFrame::CloseAll>("CloseAll")
+      .method<&TMdiFrame::IconizeAll>("IconizeAll")
+      .method<&TMdiFrame::Tile>("Tile")
+      .method<&TMdiFrame::ArrangeIcons>("ArrangeIcons")
+      .method<&TMdiFrame::NextWindow>("NextWindow")
+      .method<&TMdiFrame::PrevWindow>("PrevWindow")
+      .method<&TMdiFrame::Select>("Select")
+      .inlineMethod("Copy", [](TMdiFrame& s, Args& a) { return s.toActive("Copy", a[1]); })
+      .inlineMethod("Cut", [](TMdiFrame& s, Args& a) { return s.toActive("Cut", a[1]); })
+      .inlineMethod("Delete", [](TMdiFrame& s, Args& a) { return s.toActive("Delete", a[1]); })
+      .inlineMethod("FindNext", [](TMdiFrame& s, Args& a) { return s.toActive("FindNext", a[1]); })
+      .inlineMethod("Paste", [](TMdiFrame& s, Args& a) { return s.toActive("Paste", a[1]); })
+      .method<&TMdiFrame::Print>("Print")
+      .inlineMethod("ReDo", [](TMdiFrame& s, Args& a) { return s.toActive("ReDo", a[1]); })
+      .inlineMethod("UnDo", [](TMdiFrame& s, Args& a) { return s.toActive("UnDo", a[1]); })
+      .inlineMethod("Find", [](TMdiFrame& s, Args& a) { return s.toActive("Find", a[1]); })
+      .inlineMethod("Properties", [](TMdiFrame& s, Args& a) { return s.toActive("Properties", a[1]); })
+      .inlineMethod("Replace", [](TMdiFrame& s, Args& a) { return s.toActive("Replace", a[1]); })
+      .inlineMethod("SelectAll", [](TMdiFrame& s, Args& a) { return s.toActive("SelectAll", a[1]); })
+      .method<&TMdiFrame::Open>("Open")
+      .method<&TMdiFrame::ReSize>("ReSize")
+      .method<&TMdiFrame::Command>("Command")
+      .method<&TMdiFrame::End>("End")
+      .method<&TMdiFrame::SetMenuAt>("SetMenu")
+      .method<&TMdiFrame::GotFocus>("GotFocus");
+}
+
+XB_CLASS(TMdiClient, TWindow) {
+  c.data("aWnd", &TMdiClient::aWnd)
+      .method<&TMdiClient::New>("New")
+      .method<&TMdiClient::Display>("Display")
+      .method<&TMdiClient::Tile>("Tile")
+      .method<&TMdiClient::Cascade>("Cascade")
+      .method<&TMdiClient::ArrangeIcons>("ArrangeIcons")
+      .method<&TMdiClient::NextWindow>("NextWindow")
+      .method<&TMdiClient::PrevWindow>("PrevWindow")
+      .method<&TMdiClient::ChildNext>("ChildNext")
+      .method<&TMdiClient::ChildActivate>("ChildActivate")
+      .method<&TMdiClient::ChildMaximize>("ChildMaximize")
+      .method<&TMdiClient::ChildRestore>("ChildRestore")
+      .method<&TMdiClient::Add>("Add")
+      .method<&TMdiClient::ChildNew>("ChildNew")
+      .method<&TMdiClient::ChildClose>("ChildClose")
+      .method<&TMdiClient::lCloseAll>("lCloseAll")
+      .method<&TMdiClient::IconizeAll>("IconizeAll")
+      .method<&TMdiClient::Select>("Select")
+      .method<&TMdiClient::SetMenuAt>("SetMenu")
+      .method<&TMdiClient::KeyDown>("KeyDown")
+      .method<&TMdiClient::MouseMove>("MouseMove")
+      .method<&TMdiClient::GotFocus>("GotFocus")
+      .method<&TMdiClient::GetActive>("GetActive");
+}
+
+XB_CLASS(TMdiChild, TWindow) {
+  c.data("oWndClient", &TMdiChild::oWndClient)
+      .data("oControl", &TMdiChild::oControl)
+      .data("lKeepMenu", &TMdiChild::lKeepMenu)
+      .data("nMenuInfo", &TMdiChild::nMenuInfo)
+      .method<&TMdiChild::New>("New")
+      .method<&TMdiChild::Activate>("Activate")
+      .method<&TMdiChild::End>("End")
+      .method<&TMdiChild::Destroy>("Destroy")
+      .method<&TMdiChild::HandleEvent>("HandleEvent")
+      .method<&TMdiChild::MdiActivate>("MdiActivate")
+      .method<&TMdiChild::KeyDown>("KeyDown")
+      .method<&TMdiChild::KeyChar>("KeyChar")
+      .method<&TMdiChild::Print>("Print")
+      .inlineMethod("Maximize", [](TMdiChild& s, Args&) { return send(s.oWndClient, "ChildMaximize", Value(&s)); })
+      .inlineMethod("Restore", [](TMdiChild& s, Args&) { return send(s.oWndClient, "ChildRestore", Value(&s)); })
+      .inlineMethod("Center", [](TMdiChild& s, Args&) { return s.TWindow::Center(s.oWndClient); })
+      .inlineMethod("Copy", [](TMdiChild& s, Args& a) { return s.toControl("Copy", a); })
+      .inlineMethod("Cut", [](TMdiChild& s, Args& a) { return s.toControl("Cut", a); })
+      .inlineMethod("Delete", [](TMdiChild& s, Args& a) { return s.toControl("Delete", a); })
+      .inlineMethod("Paste", [](TMdiChild& s, Args& a) { return s.toControl("Paste", a); })
+      .inlineMethod("Find", [](TMdiChild& s, Args& a) { return s.toControl("Find", a); })
+      .inlineMethod("FindNext", [](TMdiChild& s, Args& a) { return s.toControl("FindNext", a); })
+      .inlineMethod("Properties", [](TMdiChild& s, Args& a) { return s.toControl("Properties", a); })
+      .inlineMethod("Replace", [](TMdiChild& s, Args& a) { return s.toControl("Replace", a); })
+      .inlineMethod("SelectAll", [](TMdiChild& s, Args& a) { return s.toControl("SelectAll", a); })
+      .inlineMethod("ReDo", [](TMdiChild& s, Args& a) { return s.toControl("ReDo", a); })
+      .inlineMethod("UnDo", [](TMdiChild& s, Args& a) { return s.toControl("UnDo", a); })
+      .method<&TMdiChild::GotFocus>("GotFocus")
+      .inlineMethod("Next", [](TMdiChild& s, Args&) { return send(s.oWndClient, "ChildNext", Value(&s), false); })
+      .inlineMethod("Prev", [](TMdiChild& s, Args&) { return send(s.oWndClient, "ChildNext", Value(&s), true); })
+      .method<&TMdiChild::SetControl>("SetControl")
+      .method<&TMdiChild::SetMenuAt>("SetMenu")
+      .method<&TMdiChild::SetFocus>("SetFocus")
+      // A child window is minimised through its default procedure
+      // (CloseWindow leaves child windows as they are).
+      .inlineMethod("Iconize",
+                    [](TMdiChild& s, Args&) {
+                      SendMessageA(hwndOf(s.hWnd), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+                      return Value();
+                    })
+      .inlineMethod("IsZoomed", [](TMdiChild& s, Args&) { return Value(IsZoomed(hwndOf(s.hWnd)) != 0); })
+      .inlineMethod("IsIconic", [](TMdiChild& s, Args&) { return Value(IsIconic(hwndOf(s.hWnd)) != 0); })
+      .method<&TMdiChild::SetSize>("SetSize");
+}
+
+namespace {
+
+constexpr int kDefaultCoor = 32768;
+
+Value cells(const Value& v, int factor) {
+  return v.isIntegral() ? Value(v.asInt() * factor) : Value(v.asDouble() * factor);
+}
+
+// A coordinate in pixels: cells scaled unless `pixel`; the system chooses
+// where it is missing.
+Value coordinate(const Args& a, size_t pos, int factor, bool pixel) {
+  if (a.isNil(pos)) return Value(kDefaultCoor);
+  return pixel ? a[pos] : cells(a[pos], factor);
+}
+
+HMENU menuHandle(const Value& menu) { return menu.isObject() ? handleOf<HMENU>(send(menu, "hMenu")) : nullptr; }
+
+// A window-menu position counted from the left; 0 or below counts from the
+// end of the menu bar.
+int menuPosition(HMENU menu, int64_t pos) {
+  return static_cast<int>(pos <= 0 ? GetMenuItemCount(menu) + 1 + pos : pos);
+}
+
+// The default window-menu position of a frame's menu: its "&Window" item,
+// else the item before the last (at least the first).
+int64_t windowMenuPosition(const Value& menu) {
+  if (!menu.isObject()) return 2;
+  const Value items = send(menu, "aMenuItems");
+  const ArrayData* list = items.asArray();
+  const int64_t count = list ? static_cast<int64_t>(list->items.size()) : 0;
+  for (int64_t i = 0; i < count; ++i)
+    if (send(list->items[static_cast<size_t>(i)], "cPrompt").asString() == "&Window") return i + 1;
+  return std::max<int64_t>(count - 1, 1);
+}
+
+// An icon argument: a text names an icon file or resource.
+Value iconOf(const Value& icon) {
+  if (!icon.isString()) return icon;
+  const std::string& name = icon.asString();
+  const bool isFile = GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+  return send(call("TICON"), "New", Value(), Value(), isFile ? Value() : icon, isFile ? icon : Value());
+}
+
+bool hasMethod(const Value& obj, const char* name) {
+  return obj.isObject() && obj.asObject()->xbClass().hasMethod(name);
+}
+
+// The default frame menu. Its actions find the frame by its window handle,
+// filled in once the frame has its window, so the menu holds no reference
+// to the frame.
+Value defaultFrameMenu(const std::shared_ptr<HWND>& frameWindow) {
+  auto action = [frameWindow](const char* message) {
+    return block([frameWindow, message](Args&) {
+      const Value frame = call("OWNDFROMHWND", native::handleValue(*frameWindow));
+      return frame.isObject() ? send(frame, message) : Value();
+    });
+  };
+  Value menu = call("MENUBEGIN", false);
+  call("MENUADDITEM", "&Childs");
+  call("MENUBEGIN", true);
+  call("MENUADDITEM", "New...", Value(), Value(), Value(), action("ChildNew"));
+  call("MENUADDITEM");
+  call("MENUADDITEM", "E&xit", Value(), Value(), Value(), action("End"));
+  call("MENUEND");
+  // The standard window and help popups come from the menu's own builders.
+  if (hasMethod(menu, "AddMdi")) send(menu, "AddMdi");
+  if (hasMethod(menu, "AddHelp")) send(menu, "AddHelp");
+  call("MENUEND");
+  return menu;
+}
+
+void addFontUser(const Value& font) {
+  if (font.isObject()) send(font, "_nCount", send(font, "nCount").asInt() + 1);
+}
+
+// The height or width of a docked bar's window, 0 without one.
+int barExtent(const Value& bar, bool height) {
+  HWND h = windowOf(bar);
+  if (!h || !IsWindowVisible(h)) return 0;
+  RECT r{};
+  GetWindowRect(h, &r);
+  return height ? r.bottom - r.top : r.right - r.left;
+}
+
+size_t indexIn(const Value& list, const Value& obj) {
+  const ArrayData* a = list.asArray();
+  if (!a) return SIZE_MAX;
+  for (size_t i = 0; i < a->items.size(); ++i)
+    if (a->items[i].sameAs(obj)) return i;
+  return SIZE_MAX;
+}
+
+}  // namespace
+
+Value& lastFrame() {
+  static Value frame;
+  return frame;
+}
+
+// TMdiFrame.
+
+Value TMdiFrame::New(Args& a) {
+  Value self(this);
+  const bool pixel = flagOr(a, 17, false);
+  nTop = coordinate(a, 1, 16, pixel);
+  nLeft = coordinate(a, 2, 8, pixel);
+  nBottom = coordinate(a, 3, 16, pixel);
+  nRight = coordinate(a, 4, 8, pixel);
+  nStyle = argOr(a, 6, Value(static_cast<int64_t>(WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN)));
+  cCaption = a[5];
+  nId = 0;
+  oIcon = iconOf(a[9]);
+  lValidating = false;
+  lVisible = true;
+  oWnd = a[16];
+  aControls = Value::array(size_t{0});
+
+  auto frameWindow = std::make_shared<HWND>(nullptr);
+  Value menu = a[7].isObject() ? a[7] : defaultFrameMenu(frameWindow);
+  oMenu = menu;
+  nMenuInfo = a.isNil(14) ? Value(a[7].isObject() ? windowMenuPosition(menu) : 2) : a[14];
+
+  Register(Value());
+  Create(Value());
+  *frameWindow = hwndOf(hWnd);
+  nOldProc = call("GETFRAMEPROC");
+  const Value fore = argOr(a, 10, sysColor(COLOR_WINDOWTEXT)), back = argOr(a, 11, sysColor(COLOR_APPWORKSPACE));
+  SetColor(fore, back, a[8]);
+
+  oWndClient = send(call("TMDICLIENT"), "New", self, nMenuInfo, 1, Value(), flagOr(a, 12, false),
+                    flagOr(a, 13, false));
+  send(oWndClient, "SetColor", fore, back);
+  oMenu = Value();
+  SetMenuAt(menu, nMenuInfo);
+  if (oFont.isNil()) GetFont();
+
+  lastFrame() = self;
+  defaultWindow() = self;
+  return self;
+}
+
+Value TMdiFrame::ChildNew(Args& a) { return sendArgs(oWndClient, "ChildNew", a); }
+Value TMdiFrame::Cascade() { return send(oWndClient, "Cascade"); }
+Value TMdiFrame::CloseAll() { return send(oWndClient, "lCloseAll"); }
+Value TMdiFrame::IconizeAll() { return send(oWndClient, "IconizeAll"); }
+Value TMdiFrame::Tile(const Value& lHorizontal) { return send(oWndClient, "Tile", lHorizontal); }
+Value TMdiFrame::ArrangeIcons() { return send(oWndClient, "ArrangeIcons"); }
+Value TMdiFrame::NextWindow() { return send(oWndClient, "NextWindow"); }
+Value TMdiFrame::PrevWindow() { return send(oWndClient, "PrevWindow"); }
+Value TMdiFrame::Select(const Value& nIndex) { return send(oWndClient, "Select", nIndex); }
+
+Value TMdiFrame::toActive(const char* message, const Value& x) {
+  return oWndActive.isObject() ? send(oWndActive, message, x) : Value();
+}
+
+Value TMdiFrame::Print(const Value&, const Value&, const Value&, const Value&) {
+  return oWndActive.isObject() ? send(oWndActive, "Print") : Value();
+}
+
+Value TMdiFrame::Open() { return eval(bOnOpen, Value(this)); }
+
+Value TMdiFrame::ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) {
+  RECT c{};
+  GetClientRect(hwndOf(hWnd), &c);
+  const int top = barExtent(oBar.isObject() ? oBar : oTop, true);
+  const int bottom = barExtent(oMsgBar.isObject() ? oMsgBar : oBottom, true);
+  const int left = barExtent(oLeft, false), right = barExtent(oRight, false);
+  if (HWND client = windowOf(oWndClient))
+    MoveWindow(client, left, top, std::max<LONG>(0, c.right - left - right), std::max<LONG>(0, c.bottom - top - bottom), TRUE);
+  TWindow::ReSize(nSizeType, nWidth, nHeight);
+  return Value(0);
+}
+
+Value TMdiFrame::Command(const Value& wParam, const Value& lParam) {
+  char cls[64] = {};
+  if (HWND from = hwndOf(lParam)) GetClassNameA(from, cls, sizeof cls);
+  const bool toolbar = std::strcmp(cls, "ToolbarWindow32") == 0;
+  // The window menu's commands (the children's ids from 1) are left to
+  // the frame's default procedure.
+  if ((wParam.asInt() & 0xFFFF) < 100 && !toolbar) return Value();
+  Value answer = TWindow::Command(wParam, lParam);
+  return toolbar ? Value(0) : answer;
+}
+
+Value TMdiFrame::End() {
+  if (!lValid().asLogical()) return Value(false);
+  if (!send(oWndClient, "lCloseAll").asLogical()) return Value(false);
+  PostMessageA(hwndOf(hWnd), WM_CLOSE, 0, 0);
+  return Value(true);
+}
+
+Value TMdiFrame::SetMenuAt(const Value& menu, const Value& nInfo) {
+  if (!menu.isObject()) return Value();
+  if (oMenuStart.isNil()) {
+    oMenuStart = menu;
+    return TWindow::SetMenu(menu);
+  }
+  oMenu = menu;
+  send(menu, "_oWnd", Value(this));
+  const int64_t info = nInfo.isNil() ? nMenuInfo.asInt() : nInfo.asInt();
+  return send(oWndClient, "SetMenu", menu, menuPosition(menuHandle(menu), info));
+}
+
+Value TMdiFrame::GotFocus(const Value&) {
+  lFocused = true;
+  eval(bGotFocus);
+  return Value();
+}
+
+// TMdiClient.
+
+Value TMdiClient::New(Args& a) {
+  Value frame = a[1];
+  HMENU frameMenu = menuHandle(send(frame, "oMenu"));
+  CLIENTCREATESTRUCT ccs{};
+  ccs.hWindowMenu = frameMenu ? GetSubMenu(frameMenu, menuPosition(frameMenu, a.ni(2)) - 1) : nullptr;
+  ccs.idFirstChild = static_cast<UINT>(a.ni(3));
+  int64_t style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES;
+  if (a.lg(5)) style |= WS_VSCROLL;
+  if (a.lg(6)) style |= WS_HSCROLL;
+  nStyle = Value(style);
+  aWnd = Value::array(size_t{0});
+  aControls = Value::array(size_t{0});
+  oWnd = frame;
+  oBrush = a[4];
+  nTop = nLeft = nBottom = nRight = 0;
+  nId = 1;
+  HWND h = CreateWindowExA(0, "MDICLIENT", nullptr, static_cast<DWORD>(style), 0, 0, 0, 0, windowOf(frame),
+                           reinterpret_cast<HMENU>(1), native::AppInstance(), &ccs);
+  hWnd = native::handleValue(h);
+  Value self(this);
+  if (h) Link(Value());
+  lVisible = true;
+  lValidating = false;
+  if (a.lg(5)) oVScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), true, self);
+  if (a.lg(6)) oHScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), false, self);
+  GetFont();
+  return self;
+}
+
+HWND TMdiClient::activeChild() const {
+  return reinterpret_cast<HWND>(SendMessageA(hwndOf(hWnd), WM_MDIGETACTIVE, 0, 0));
+}
+
+Value TMdiClient::Display() {
+  BeginPaint();
+  Paint();
+  EndPaint();
+  return Value(0);
+}
+
+Value TMdiClient::Tile(const Value& lHorizontal) {
+  SendMessageA(hwndOf(hWnd), WM_MDITILE, lHorizontal.asLogical() ? 1 : 0, 0);
+  return Value();
+}
+
+Value TMdiClient::Cascade() {
+  SendMessageA(hwndOf(hWnd), WM_MDICASCADE, 0, 0);
+  return Value();
+}
+
+Value TMdiClient::ArrangeIcons() {
+  SendMessageA(hwndOf(hWnd), WM_MDIICONARRANGE, 0, 0);
+  return Value();
+}
+
+Value TMdiClient::NextWindow() {
+  SendMessageA(hwndOf(hWnd), WM_MDINEXT, reinterpret_cast<WPARAM>(activeChild()), 0);
+  return Value();
+}
+
+Value TMdiClient::PrevWindow() {
+  SendMessageA(hwndOf(hWnd), WM_MDINEXT, reinterpret_cast<WPARAM>(activeChild()), 1);
+  return Value();
+}
+
+Value TMdiClient::ChildNext(const Value& oChild, const Value& lPrev) {
+  SendMessageA(hwndOf(hWnd), WM_MDINEXT, reinterpret_cast<WPARAM>(windowOf(oChild)), lPrev.asLogical() ? 1 : 0);
+  return Value();
+}
+
+Value TMdiClient::ChildActivate(const Value& oChild) {
+  SendMessageA(hwndOf(hWnd), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(windowOf(oChild)), 0);
+  return Value();
+}
+
+Value TMdiClient::ChildMaximize(const Value& oChild) {
+  SendMessageA(hwndOf(hWnd), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(windowOf(oChild)), 0);
+  return Value();
+}
+
+Value TMdiClient::ChildRestore(const Value& oChild) {
+  SendMessageA(hwndOf(hWnd), WM_MDIRESTORE, reinterpret_cast<WPARAM>(windowOf(oChild)), 0);
+  return Value();
+}
+
+Value TMdiClient::Add(const Value& oChild) {
+  if (!aWnd.isArray()) aWnd = Value::array(size_t{0});
+  aWnd.asArray()->items.push_back(oChild);
+  return Value();
+}
+
+Value TMdiClient::ChildNew(Args& a) {
+  Value args[8] = {a[1], a[2], a[3], a[4], a[5], a[6], Value(), oWnd};
+  Args childArgs(args, 8);
+  Value child = sendArgs(call("TMDICHILD"), "New", childArgs);
+  send(child, "Show");
+  send(child, "SetFocus");
+  return child;
+}
+
+Value TMdiClient::ChildClose(const Value& oChild) {
+  const size_t at = indexIn(aWnd, oChild);
+  if (at == SIZE_MAX) return Value();
+  Value child = oChild;  // kept alive while its window goes
+  SendMessageA(hwndOf(hWnd), WM_MDIDESTROY, reinterpret_cast<WPARAM>(windowOf(child)), 0);
+  std::vector<Value>& items = aWnd.asArray()->items;
+  if (const size_t now = indexIn(aWnd, child); now != SIZE_MAX) items.erase(items.begin() + static_cast<long>(now));
+  if (defaultWindow().sameAs(child)) defaultWindow() = Value();
+  if (oWnd.isObject() && send(oWnd, "oWndActive").sameAs(child)) send(oWnd, "_oWndActive", Value());
+  return Value();
+}
+
+Value TMdiClient::lCloseAll() {
+  for (;;) {
+    const ArrayData* list = aWnd.asArray();
+    if (!list || list->items.empty()) break;
+    const Value last = list->items.back();
+    if (!send(last, "End").asLogical()) break;
+    call("SYSREFRESH");
+  }
+  const ArrayData* list = aWnd.asArray();
+  return Value(!list || list->items.empty());
+}
+
+Value TMdiClient::IconizeAll() {
+  const Value children = aWnd;
+  if (const ArrayData* list = children.asArray()) {
+    const std::vector<Value> items = list->items;
+    for (const Value& child : items) send(child, "Iconize");
+  }
+  return Value();
+}
+
+Value TMdiClient::Select(const Value& nIndex) {
+  const ArrayData* list = aWnd.asArray();
+  const int64_t i = nIndex.asInt();
+  HWND child = list && i >= 1 && i <= static_cast<int64_t>(list->items.size())
+                   ? windowOf(list->items[static_cast<size_t>(i - 1)])
+                   : nullptr;
+  SendMessageA(hwndOf(hWnd), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+  return Value();
+}
+
+Value TMdiClient::SetMenuAt(const Value& oMenuSet, const Value& nPos) {
+  HMENU menu = menuHandle(oMenuSet);
+  if (!menu) return Value();
+  const int pos = nPos.isNil() ? GetMenuItemCount(menu) : intOf(nPos);
+  SendMessageA(hwndOf(hWnd), WM_MDISETMENU, reinterpret_cast<WPARAM>(menu),
+               reinterpret_cast<LPARAM>(GetSubMenu(menu, pos - 1)));
+  if (Value acc = send(oMenuSet, "oAccTable"); acc.isObject()) send(acc, "Activate");
+  DrawMenuBar(windowOf(oWnd));
+  return Value();
+}
+
+Value TMdiClient::KeyDown(const Value& nKey, const Value& nFlags) {
+  const int64_t key = nKey.asInt();
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  WPARAM command = 0;
+  if (key == VK_F4 && ctrl) command = SC_CLOSE;
+  if (key == VK_F6 && ctrl) command = SC_NEXTWINDOW;
+  if (key == VK_RETURN) command = SC_RESTORE;
+  if (!command) return TWindow::KeyDown(nKey, nFlags);
+  SendMessageA(activeChild(), WM_SYSCOMMAND, command, 0);
+  return Value(0);
+}
+
+Value TMdiClient::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  if (oWnd.isObject()) send(oWnd, "SetMsg", "");
+  return TWindow::MouseMove(nRow, nCol, nFlags);
+}
+
+Value TMdiClient::GotFocus(const Value&) {
+  lFocused = true;
+  eval(bGotFocus);
+  return Value();
+}
+
+Value TMdiClient::GetActive() {
+  HWND active = activeChild();
+  if (!active) return Value();
+  const Value children = aWnd;
+  if (const ArrayData* list = children.asArray())
+    for (const Value& child : list->items)
+      if (windowOf(child) == active) return child;
+  return Value();
+}
+
+// TMdiChild.
+
+Value TMdiChild::New(Args& a) {
+  Value self(this);
+  Value frameObj = argOr(a, 8, lastFrame());
+  oWnd = frameObj;
+  oWndClient = send(frameObj, "oWndClient");
+  const ArrayData* siblings = send(oWndClient, "aWnd").asArray();
+  const size_t count = siblings ? siblings->items.size() : 0;
+  cCaption = argOr(a, 5, Value("MDI Child " + std::to_string(count + 1)));
+
+  int64_t style = a.ni(6);
+  if (style == 0) {
+    style = WS_CLIPCHILDREN | WS_VISIBLE;
+    if (upper(argOr(a, 18, "SINGLE").asString()) == "SINGLE") style |= WS_THICKFRAME;
+    if (flagOr(a, 20, true)) {
+      style |= WS_CAPTION;
+      if (flagOr(a, 19, true)) style |= WS_SYSMENU;
+      if (flagOr(a, 21, true)) style |= WS_MINIMIZEBOX;
+      if (flagOr(a, 22, true)) style |= WS_MAXIMIZEBOX;
+    }
+    if (flagOr(a, 10, false)) style |= WS_VSCROLL;
+    if (flagOr(a, 16, false)) style |= WS_HSCROLL;
+  }
+  const bool pixel = flagOr(a, 15, false);
+  nTop = coordinate(a, 1, 16, pixel);
+  nLeft = coordinate(a, 2, 8, pixel);
+  nBottom = coordinate(a, 3, 16, pixel);
+  nRight = coordinate(a, 4, 8, pixel);
+
+  nStyle = Value(style);
+  oIcon = iconOf(a[9]);
+  lVisible = true;
+  aControls = Value::array(size_t{0});
+  nHelpId = a[17];
+  lKeepMenu = false;
+  nMenuInfo = a[23];
+  oCursor = a[13];
+  nLastKey = 0;
+  lValidating = false;
+  SetColor(argOr(a, 11, send(oWndClient, "nClrText")), argOr(a, 12, send(oWndClient, "nClrPane")), a[14]);
+
+  if (!registered().asLogical()) {
+    WNDCLASSA wc{};
+    if (GetClassInfoA(native::AppInstance(), "TMDICHILD", &wc)) {
+      registered() = true;
+    } else {
+      wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+      wc.lpfnWndProc = handleOf<WNDPROC>(call("GETMDICHLPROC"));
+      wc.hInstance = native::AppInstance();
+      wc.hIcon = oIcon.isObject() ? handleOf<HICON>(send(oIcon, "hIcon")) : nullptr;
+      wc.lpszClassName = "TMDICHILD";
+      registered() = RegisterClassA(&wc) != 0;
+    }
+  }
+
+  const Value record = call("CMDISTRUCT", "TMDICHILD", cCaption.asString(), nTop, nLeft, nBottom, nRight, nStyle, 0);
+  MDICREATESTRUCTA mdi{};
+  std::memcpy(&mdi, record.asString().data(), std::min(sizeof mdi, record.asString().size()));
+  // The marker 32768 lets the system choose that coordinate.
+  for (int* field : {&mdi.x, &mdi.y, &mdi.cx, &mdi.cy})
+    if (*field == kDefaultCoor) *field = CW_USEDEFAULT;
+  hWnd = native::handleValue(
+      reinterpret_cast<HWND>(SendMessageA(windowOf(oWndClient), WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&mdi))));
+  Link(Value());
+
+  if (a[7].isObject()) SetMenuAt(a[7], nMenuInfo);
+  if (flagOr(a, 10, false)) oVScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), true, self);
+  if (flagOr(a, 16, false)) oHScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), false, self);
+  addFontUser(GetFont());
+  send(oWndClient, "Add", self);
+  defaultWindow() = self;
+  send(frameObj, "_oWndActive", self);
+  SendMessageA(hwndOf(hWnd), WM_NCACTIVATE, 1, 0);
+  return self;
+}
+
+Value TMdiChild::Activate(Args& a) {
+  send(oWndClient, "ChildActivate", Value(this));
+  TWindow::Activate(a);
+  lVisible = true;
+  if (oControl.isObject()) send(oControl, "SetFocus");
+  return Value();
+}
+
+Value TMdiChild::End() {
+  if (bValid.isBlock() && !eval(bValid).asLogical()) return Value(false);
+  // The child's menu ends with its window (Destroy).
+  send(oWndClient, "ChildClose", Value(this));
+  return Value(true);
+}
+
+Value TMdiChild::Destroy() {
+  // The menu is the frame's while the child is active, never the child
+  // window's own: it is ended here (unless kept), after the client has put
+  // the frame's menu back, and not destroyed as a window menu.
+  Value menu = std::exchange(oMenu, Value());
+  Value answer = TWindow::Destroy();
+  if (menu.isObject() && !lKeepMenu.asLogical()) send(menu, "End");
+  return answer;
+}
+
+Value TMdiChild::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
+  if (nMsg.asInt() == WM_MDIACTIVATE)
+    return MdiActivate(Value(hwndOf(lParam) == hwndOf(hWnd)), lParam, wParam);
+  return TWindow::HandleEvent(nMsg, wParam, lParam);
+}
+
+Value TMdiChild::MdiActivate(const Value& lActivated, const Value&, const Value&) {
+  if (!oMenu.isObject() || !oWnd.isObject()) return Value();
+  if (lActivated.asLogical())
+    send(oWnd, "SetMenu", oMenu, nMenuInfo);
+  else
+    send(oWnd, "SetMenu", send(oWnd, "oMenuStart"), send(oWnd, "nMenuInfo"));
+  return Value();
+}
+
+Value TMdiChild::KeyDown(const Value& nKey, const Value& nFlags) {
+  const int64_t key = nKey.asInt();
+  if ((key == VK_F4 || key == VK_F6) && GetKeyState(VK_CONTROL) < 0) {
+    SendMessageA(hwndOf(hWnd), WM_SYSCOMMAND, key == VK_F4 ? SC_CLOSE : SC_NEXTWINDOW, 0);
+    return Value(0);
+  }
+  return TWindow::KeyDown(nKey, nFlags);
+}
+
+Value TMdiChild::KeyChar(const Value& nKey, const Value& nFlags) {
+  if (nKey.asInt() == VK_ESCAPE) {
+    End();
+    return Value(0);
+  }
+  return TWindow::KeyChar(nKey, nFlags);
+}
+
+Value TMdiChild::Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale) {
+  if (bPrint.isBlock()) return eval(bPrint, Value(this), oPrn, nRow, nCol, nScale);
+  if (oControl.isObject()) return send(oControl, "Print", oPrn, nRow, nCol, nScale);
+  return TWindow::Print(oPrn, nRow, nCol, nScale);
+}
+
+Value TMdiChild::GotFocus(const Value& hWndOld) {
+  Value answer = TWindow::GotFocus(hWndOld);
+  if (oWnd.isObject()) send(oWnd, "_oWndActive", Value(this));
+  return answer;
+}
+
+Value TMdiChild::SetFocus() { return send(oWndClient, "ChildActivate", Value(this)); }
+
+Value TMdiChild::SetControl(const Value& oCtrl) {
+  oClient = oCtrl;
+  oControl = oCtrl;
+  return TWindow::ReSize(Value(), Value(), Value());
+}
+
+Value TMdiChild::SetMenuAt(const Value& menu, const Value& nInfo) {
+  oMenu = menu;
+  nMenuInfo = nInfo;
+  return oWnd.isObject() ? send(oWnd, "SetMenu", menu, nInfo) : Value();
+}
+
+Value TMdiChild::SetSize(const Value& nWidth, const Value& nHeight) {
+  HWND h = hwndOf(hWnd);
+  ShowWindow(h, SW_HIDE);
+  TWindow::SetSize(nWidth, nHeight, true);
+  ShowWindow(h, SW_SHOW);
+  return Value();
+}
+
+Value TMdiChild::toControl(const char* message, Args& a) {
+  return oControl.isObject() ? sendArgs(oControl, message, a) : Value();
+}
+
+}  // namespace xb
+
+using namespace xb;
+
+XB_FUNC(GETWNDFRAME) { return lastFrame(); }

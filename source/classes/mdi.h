@@ -1,0 +1,112 @@
+// The multiple-document interface: the frame window (TMdiFrame), the
+// system's MDICLIENT window inside it that keeps the document windows
+// (TMdiClient) and the document windows themselves (TMdiChild). The frame
+// passes edit commands to the active child and the child to its main
+// control; a child with a menu of its own puts it on the frame while it is
+// active.
+#pragma once
+#include <windows.h>
+
+#include "source/classes/window.h"
+
+namespace xb {
+
+class TMdiFrame : public TWindow {
+  XB_OBJECT(TMdiFrame)
+public:
+  Value oWndActive, oWndClient, oMenuStart, nMenuInfo, bOnOpen;
+
+  // New(nTop, nLeft, nBottom, nRight, cTitle, nStyle, oMenu, oBrush, oIcon,
+  //     nClrFore, nClrBack, lVScroll, lHScroll, nMenuInfo, , oWnd, lPixel)
+  Value New(Args& a) override;
+
+  // Delegated to the client.
+  Value ChildNew(Args& a);
+  Value Cascade();
+  Value CloseAll();
+  Value IconizeAll();
+  Value Tile(const Value& lHorizontal);
+  Value ArrangeIcons();
+  Value NextWindow();
+  Value PrevWindow();
+  Value Select(const Value& nIndex);
+  // Delegated to the active child: the edit commands (Copy, Cut, ...) are
+  // sent by name from the class table.
+  Value toActive(const char* message, const Value& x);
+  Value Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale) override;
+  Value Open();
+
+  Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) override;
+  Value Command(const Value& wParam, const Value& lParam);
+  Value End() override;
+  // SetMenu(oMenu, nMenuInfo)
+  Value SetMenuAt(const Value& oMenu, const Value& nInfo);
+  Value GotFocus(const Value& hWndOld) override;
+};
+
+class TMdiClient : public TWindow {
+  XB_OBJECT(TMdiClient)
+public:
+  Value aWnd;
+
+  // New(oFrame, nMenuPos, nFirstId, oBrush, lVScroll, lHScroll)
+  Value New(Args& a) override;
+  Value Display();
+  Value Tile(const Value& lHorizontal);
+  Value Cascade();
+  Value ArrangeIcons();
+  Value NextWindow();
+  Value PrevWindow();
+  Value ChildNext(const Value& oChild, const Value& lPrev);
+  Value ChildActivate(const Value& oChild);
+  Value ChildMaximize(const Value& oChild);
+  Value ChildRestore(const Value& oChild);
+  Value Add(const Value& oChild);
+  // ChildNew(nTop, nLeft, nBottom, nRight, cTitle, nStyle)
+  Value ChildNew(Args& a);
+  Value ChildClose(const Value& oChild);
+  Value lCloseAll();
+  Value IconizeAll();
+  Value Select(const Value& nIndex);
+  // SetMenu(oMenu, nPos)
+  Value SetMenuAt(const Value& oMenu, const Value& nPos);
+  Value KeyDown(const Value& nKey, const Value& nFlags) override;
+  Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  Value GotFocus(const Value& hWndOld) override;
+  Value GetActive();
+
+  // The handle of the active child (0 when none).
+  HWND activeChild() const;
+};
+
+class TMdiChild : public TWindow {
+  XB_OBJECT(TMdiChild)
+public:
+  Value oWndClient, oControl, lKeepMenu, nMenuInfo;
+
+  // New(nTop, nLeft, nBottom, nRight, cTitle, nStyle, oMenu, oFrame, oIcon,
+  //     lVScroll, nClrFore, nClrBack, oCursor, oBrush, lPixel, lHScroll,
+  //     nHelpId, cBorder, lSysMenu, lCaption, lMin, lMax, nMenuInfo)
+  Value New(Args& a) override;
+  Value Activate(Args& a) override;
+  Value End() override;
+  Value Destroy() override;
+  Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
+  Value MdiActivate(const Value& lActivated, const Value& hActivated, const Value& hDeactivated);
+  Value KeyDown(const Value& nKey, const Value& nFlags) override;
+  Value KeyChar(const Value& nKey, const Value& nFlags) override;
+  Value Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale) override;
+  Value GotFocus(const Value& hWndOld) override;
+  Value SetFocus() override;
+  Value SetControl(const Value& oCtrl);
+  // SetMenu(oMenu, nInfo)
+  Value SetMenuAt(const Value& oMenu, const Value& nInfo);
+  Value SetSize(const Value& nWidth, const Value& nHeight);
+  // A message sent to the main control when there is one.
+  Value toControl(const char* message, Args& a);
+};
+
+// The last frame made (GETWNDFRAME()).
+Value& lastFrame();
+
+}  // namespace xb

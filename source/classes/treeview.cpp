@@ -1,0 +1,394 @@
+#include "source/classes/treeview.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "native/native.h"
+#include "native/treeview.h"
+#include "runtime/block.h"
+#include "runtime/functions.h"
+#include "source/classes/members.h"
+
+namespace xb {
+
+Value TTreeView::aProperties = Value::array({"aItems", "cTitle", "cVarName", "l3D", "nClrText", "nClrPane", "nAlign",
+                                             "nTop", "nLeft", "nWidth", "nHeight", "oFont", "Cargo"});
+
+XB_CLASS(TTreeView, TControl) {
+  c.data("aItems", &TTreeView::aItems)
+      .data("oImageList", &TTreeView::oImageList)
+      .data("bChanged", &TTreeView::bChanged)
+      .classdata("aProperties", &TTreeView::aProperties)
+      .method<&TTreeView::New>("New")
+      .method<&TTreeView::ReDefine>("ReDefine")
+      .method<&TTreeView::Add>("Add")
+      .method<&TTreeView::VScroll>("VScroll")
+      .method<&TTreeView::HScroll>("HScroll")
+      .method<&TTreeView::CollapseAll>("CollapseAll")
+      .method<&TTreeView::ExpandAll>("ExpandAll")
+      .method<&TTreeView::CollapseBranch>("CollapseBranch")
+      .method<&TTreeView::ExpandBranch>("ExpandBranch")
+      .method<&TTreeView::ToggleBranch>("ToggleBranch")
+      .method<&TTreeView::Expand>("Expand")
+      .method<&TTreeView::GetSelected>("GetSelected")
+      .method<&TTreeView::GetItem>("GetItem")
+      .method<&TTreeView::Select>("Select")
+      .method<&TTreeView::GetSelText>("GetSelText")
+      .method<&TTreeView::GoTop>("GoTop")
+      .method<&TTreeView::SelChanged>("SelChanged")
+      .method<&TTreeView::SetImageList>("SetImageList")
+      .method<&TTreeView::DeleteAll>("DeleteAll")
+      .method<&TTreeView::HitTest>("HitTest")
+      .method<&TTreeView::HandleEvent>("HandleEvent")
+      .method<&TTreeView::Initiate>("Initiate")
+      .method<&TTreeView::cToChar>("cToChar")
+      .method<&TTreeView::SetColor>("SetColor")
+      .method<&TTreeView::Toggle>("Toggle")
+      .method<&TTreeView::ToggleAll>("ToggleAll")
+      .method<&TTreeView::GetCheck>("GetCheck")
+      .method<&TTreeView::SetCheck>("SetCheck")
+      .method<&TTreeView::SetItems>("SetItems")
+      .method<&TTreeView::Destroy>("Destroy");
+}
+
+XB_CLASS(TTVItem, HBObject) {
+  c.data("hItem", &TTVItem::hItem)
+      .data("oTree", &TTVItem::oTree)
+      .data("aItems", &TTVItem::aItems)
+      .data("cPrompt", &TTVItem::cPrompt)
+      .data("nImage", &TTVItem::nImage)
+      .data("Cargo", &TTVItem::Cargo)
+      .method<&TTVItem::New>("New")
+      .method<&TTVItem::Add>("Add")
+      .method<&TTVItem::DeleteBranches>("DeleteBranches")
+      .method<&TTVItem::Expand>("Expand")
+      .method<&TTVItem::Collapse>("Collapse")
+      .method<&TTVItem::Toggle>("Toggle")
+      .method<&TTVItem::GetParent>("GetParent")
+      .method<&TTVItem::SetText>("SetText")
+      .method<&TTVItem::Set>("Set")
+      .method<&TTVItem::MakeVisible>("MakeVisible")
+      .method<&TTVItem::SetCheck>("SetCheck")
+      .method<&TTVItem::GetCheck>("GetCheck");
+}
+
+namespace {
+
+std::vector<Value>& itemsOf(Value& array) {
+  if (!array.isArray()) array = Value::array(size_t{0});
+  return array.asArray()->items;
+}
+
+Value newItem(const Value& handle, const Value& tree, const Value& cargo, const Value& text, const Value& image) {
+  return send(call("TTVITEM"), "New", handle, tree, cargo, text, image);
+}
+
+}  // namespace
+
+// SCANITEMS(aItems, lExpand, lToggle): every item of the array and, below
+// each, its children: toggled with lToggle, else expanded (lExpand, the
+// default) or collapsed.
+XB_FUNC(SCANITEMS) {
+  const Value items = args[1];
+  const bool expand = args.isNil(2) ? true : args.lg(2), toggle = args.lg(3);
+  const ArrayData* list = items.asArray();
+  if (!list) return Value();
+  const std::vector<Value> copy = list->items;
+  for (const Value& item : copy) {
+    if (!item.isObject()) continue;
+    send(item, toggle ? "Toggle" : expand ? "Expand" : "Collapse");
+    const Value children = send(item, "aItems");
+    if (const ArrayData* c = children.asArray(); c && !c->items.empty()) call("SCANITEMS", children, expand, toggle);
+  }
+  return Value();
+}
+
+// SEARCHITEM(aItems, hItem): the item with that handle, depth first (an
+// item's children before the item itself), or nil.
+XB_FUNC(SEARCHITEM) {
+  const Value items = args[1];
+  const int64_t handle = args.ni(2);
+  const ArrayData* list = items.asArray();
+  if (!list) return Value();
+  const std::vector<Value> copy = list->items;
+  for (const Value& item : copy) {
+    if (!item.isObject()) continue;
+    const Value children = send(item, "aItems");
+    if (const ArrayData* c = children.asArray(); c && !c->items.empty()) {
+      Value found = call("SEARCHITEM", children, handle);
+      if (found.isObject()) return found;
+    }
+    if (send(item, "hItem").asInt() == handle) return item;
+  }
+  return Value();
+}
+
+// The tree view.
+
+Value TTreeView::New(Args& a) {
+  Value self(this);
+  const Value wnd = argOr(a, 3, defaultWindow());
+  const bool pixel = a.lg(6), design = a.lg(7), checkBoxes = a.lg(11);
+  const Value width = argOr(a, 8, 150), height = argOr(a, 9, 150);
+  const double row = a.nd(1), col = a.nd(2);
+  nTop = pixels(pixel ? row : row * 15);
+  nLeft = pixels(pixel ? col : col * 6);
+  nBottom = pixels(nTop.asDouble() + height.asDouble() - 1);
+  nRight = pixels(nLeft.asDouble() + width.asDouble() - 1);
+  oWnd = wnd;
+  aItems = Value::array(size_t{0});
+  cMsg = a[10];
+  // The colours are kept for a dialog's Initiate as well.
+  nClrText = argOr(a, 4, sendIfObject(wnd, "nClrText"));
+  nClrPane = argOr(a, 5, sysColor(COLOR_WINDOW));
+  lDrag = design;
+  int64_t style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                  TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS;
+  if (design) style |= WS_CLIPSIBLINGS;
+  if (checkBoxes) style |= TVS_CHECKBOXES;
+  nStyle = Value(style);
+  nId = GetNewId();
+  if (hasWindow(wnd)) {
+    native::treeViewClassReady();
+    Create("SysTreeView32");
+    send(wnd, "AddControl", self);
+    SetColor(nClrText, nClrPane, Value());
+  } else {
+    send(wnd, "DefControl", self);
+  }
+  Default();
+  lDrag = design;
+  if (design) CheckDots();
+  return self;
+}
+
+Value TTreeView::ReDefine(Args& a) {
+  Value self(this);
+  const Value wnd = argOr(a, 2, defaultWindow());
+  nId = a[1];
+  oWnd = wnd;
+  nClrText = argOr(a, 3, sendIfObject(wnd, "nClrText"));
+  nClrPane = argOr(a, 4, sendIfObject(wnd, "nClrPane"));
+  aItems = Value::array(size_t{0});
+  native::treeViewClassReady();
+  Register(7);
+  send(wnd, "DefControl", self);
+  return self;
+}
+
+Value TTreeView::Add(const Value& cPrompt, const Value& nImage, const Value& nLParam) {
+  Value self(this);
+  const Value handle = call("TVINSERTITEM", hWnd, cPrompt, 0, nImage, nLParam);
+  Value item = newItem(handle, self, Value(), cPrompt, nImage);
+  itemsOf(aItems).push_back(item);
+  return item;
+}
+
+Value TTreeView::VScroll(const Value&, const Value&) { return Value(); }
+Value TTreeView::HScroll(const Value&, const Value&) { return Value(); }
+
+void TTreeView::showSelected() {
+  const Value selected = GetSelected();
+  if (selected.isObject()) send(selected, "MakeVisible");
+}
+
+Value TTreeView::CollapseAll() {
+  call("SCANITEMS", aItems, false);
+  showSelected();
+  return Value();
+}
+
+Value TTreeView::ExpandAll() {
+  call("SCANITEMS", aItems, true);
+  showSelected();
+  return Value();
+}
+
+Value TTreeView::ToggleAll() {
+  call("SCANITEMS", aItems, Value(), true);
+  showSelected();
+  return Value();
+}
+
+Value TTreeView::itemOrSelected(const Value& oItem) { return oItem.isNil() ? GetSelected() : oItem; }
+
+Value TTreeView::branch(const Value& oItem, bool expand, bool toggle) {
+  const Value item = itemOrSelected(oItem);
+  if (!item.isObject()) return Value();
+  call("SCANITEMS", Value::array({item}), expand, toggle);
+  send(item, "MakeVisible");
+  return Value();
+}
+
+Value TTreeView::CollapseBranch(const Value& oItem) { return branch(oItem, false, false); }
+Value TTreeView::ExpandBranch(const Value& oItem) { return branch(oItem, true, false); }
+Value TTreeView::ToggleBranch(const Value& oItem) { return branch(oItem, true, true); }
+
+Value TTreeView::Expand() {
+  const std::vector<Value> items = itemsOf(aItems);
+  for (const Value& item : items)
+    if (item.isObject()) send(item, "Expand");
+  return Value();
+}
+
+Value TTreeView::Toggle() {
+  const std::vector<Value> items = itemsOf(aItems);
+  for (const Value& item : items)
+    if (item.isObject()) send(item, "Toggle");
+  return Value();
+}
+
+Value TTreeView::GetSelected() { return call("SEARCHITEM", aItems, call("TVGETSELECTED", hWnd)); }
+
+Value TTreeView::GetItem(const Value& hItem) { return call("SEARCHITEM", aItems, hItem); }
+
+Value TTreeView::Select(const Value& oItem) { return call("TVSELECT", hWnd, sendIfObject(oItem, "hItem")); }
+
+Value TTreeView::GetSelText() { return call("TVGETSELTEXT", hWnd); }
+
+Value TTreeView::GoTop() {
+  const std::vector<Value>& items = itemsOf(aItems);
+  if (!items.empty()) Select(items.front());
+  return Value();
+}
+
+Value TTreeView::SelChanged() { return eval(bChanged, Value(this)); }
+
+Value TTreeView::SetImageList(const Value& list) {
+  oImageList = list;
+  call("TVSETIMAGELIST", hWnd, sendIfObject(list, "hImageList"), 0);
+  return Value();
+}
+
+Value TTreeView::DeleteAll() {
+  call("TVDELALLITEMS", hWnd);
+  aItems = Value::array(size_t{0});
+  return Value();
+}
+
+Value TTreeView::HitTest(const Value& nRow, const Value& nCol) {
+  const Value handle = call("TVHITTEST", hWnd, nRow, nCol);
+  return handle.asInt() ? GetItem(handle) : Value();
+}
+
+// Enter is the tree's own: answered here, so that it neither beeps nor
+// reaches a default button.
+Value TTreeView::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
+  if (nMsg.asInt() == WM_CHAR && wParam.asInt() == VK_RETURN) return Value(1);
+  return TControl::HandleEvent(nMsg, wParam, lParam);
+}
+
+Value TTreeView::Initiate(const Value& hDlg) {
+  TControl::Initiate(hDlg);
+  SetColor(nClrText, nClrPane, Value());
+  return Value();
+}
+
+Value TTreeView::cToChar(const Value&) { return TControl::cToChar("SysTreeView32"); }
+
+Value TTreeView::SetColor(const Value& fore, const Value& back, const Value& brush) {
+  TControl::SetColor(fore, back, brush);
+  if (hWnd.asInt()) call("TVSETCOLOR", hWnd, nClrText, nClrPane);
+  return Value();
+}
+
+Value TTreeView::GetCheck(const Value& oItem) {
+  return call("TVGETCHECK", hWnd, sendIfObject(itemOrSelected(oItem), "hItem"));
+}
+
+Value TTreeView::SetCheck(const Value& oItem, const Value& lOnOff) {
+  return call("TVSETCHECK", hWnd, sendIfObject(itemOrSelected(oItem), "hItem"), lOnOff);
+}
+
+Value TTreeView::SetItems(const Value& aTexts) {
+  const Value texts = aTexts;
+  if (const ArrayData* list = texts.asArray()) {
+    const std::vector<Value> copy = list->items;
+    for (const Value& text : copy) Add(text, Value(), Value());
+  }
+  return Value();
+}
+
+Value TTreeView::Destroy() {
+  Value self(this);
+  Value result = TControl::Destroy();
+  aItems = Value::array(size_t{0});
+  return result;
+}
+
+// The items.
+
+Value TTVItem::New(const Value& handle, const Value& tree, const Value& cargo, const Value& text,
+                   const Value& image) {
+  hItem = handle;
+  oTree = tree;
+  aItems = Value::array(size_t{0});
+  Cargo = cargo;
+  cPrompt = text;
+  nImage = image;
+  return Value(this);
+}
+
+Value TTVItem::treeHandle() const { return sendIfObject(oTree, "hWnd"); }
+
+Value TTVItem::Add(const Value& text, const Value& image, const Value& cargo) {
+  const Value handle = call("TVINSERTITEM", treeHandle(), text, hItem, image, cargo);
+  Value item = newItem(handle, oTree, cargo, text, image);
+  itemsOf(aItems).push_back(item);
+  return item;
+}
+
+Value TTVItem::DeleteBranches() {
+  const Value tree = treeHandle();
+  const std::vector<Value> children = itemsOf(aItems);
+  for (const Value& child : children)
+    if (child.isObject()) call("TVDELETEITEM", tree, send(child, "hItem"));
+  aItems = Value::array(size_t{0});
+  return Value();
+}
+
+void TTVItem::expand(int code) {
+  SendMessageA(hwndOf(treeHandle()), TVM_EXPAND, static_cast<WPARAM>(code),
+               static_cast<LPARAM>(hItem.asInt()));
+}
+
+Value TTVItem::Expand() {
+  expand(TVE_EXPAND);
+  return Value();
+}
+
+Value TTVItem::Collapse() {
+  expand(TVE_COLLAPSE);
+  return Value();
+}
+
+Value TTVItem::Toggle() {
+  expand(TVE_TOGGLE);
+  return Value();
+}
+
+Value TTVItem::GetParent() {
+  if (!oTree.isObject()) return Value();
+  const Value parent = call("TVGETPARENT", treeHandle(), hItem);
+  return parent.asInt() ? send(oTree, "GetItem", parent) : Value();
+}
+
+Value TTVItem::SetText(const Value& cText) { return call("TVSETITEMTEXT", treeHandle(), hItem, cText); }
+
+Value TTVItem::Set(const Value& cText, const Value& image) {
+  return call("TVSETTEXTIMAGE", treeHandle(), hItem, cText.isNil() ? cPrompt : cText, image.isNil() ? nImage : image);
+}
+
+Value TTVItem::MakeVisible() {
+  SendMessageA(hwndOf(treeHandle()), TVM_ENSUREVISIBLE, 0, static_cast<LPARAM>(hItem.asInt()));
+  return Value();
+}
+
+Value TTVItem::SetCheck(const Value& lOnOff) { return oTree.isObject() ? send(oTree, "SetCheck", Value(this), lOnOff) : Value(); }
+
+Value TTVItem::GetCheck() { return oTree.isObject() ? send(oTree, "GetCheck", Value(this)) : Value(); }
+
+}  // namespace xb

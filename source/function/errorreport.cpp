@@ -1,0 +1,248 @@
+// The texts of the run-time error handler: ERRORMESSAGE, the value column
+// of the report, the processor name (GETCPU) and the "Error.log" report.
+#include "source/function/errorreport.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/callstack.h"
+#include "runtime/functions.h"
+#include "runtime/object.h"
+#include "source/function/valtext.h"
+
+namespace xb {
+
+namespace {
+
+constexpr size_t kLevels = 72;  // call levels 2 to 73 of the report
+constexpr const char* kEol = "\r\n";
+
+std::string trimmed(const Value& v) { return call("ALLTRIM", v).asString(); }
+std::string str(const Value& n, int width = 10) { return call("STR", n, width).asString(); }
+std::string strTrim(const Value& n) { return trimmed(call("STR", n)); }
+std::string pad(const std::string& s, int width) { return call("PADR", s, width).asString(); }
+std::string logical(bool b) { return b ? ".T." : ".F."; }
+
+// The value column of "Variables in use".
+std::string infoText(const Value& v) {
+  if (v.isString()) return "\"" + cValToChar(v) + "\"";
+  if (v.isObject()) return "Class: " + v.asObject()->className();
+  if (v.isArray()) return "Len: " + str(Value(static_cast<int64_t>(v.asArray()->items.size())), 4);
+  return cValToChar(v);
+}
+
+std::string executablePath() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  return path;
+}
+
+int64_t fileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The frames from the raiser outwards, up to the report's last level.
+std::vector<const Frame*> reportFrames(size_t firstLevel) {
+  std::vector<const Frame*> frames;
+  for (size_t level = firstLevel; level < firstLevel + kLevels; ++level) {
+    const Frame* f = callFrameAt(level);
+    if (!f) break;
+    if (!procName(level).empty()) frames.push_back(f);
+  }
+  return frames;
+}
+
+std::string frameName(const Frame& f) {
+  std::string name = f.cls.empty() ? std::string(f.name) : std::string(f.cls) + ":" + std::string(f.name);
+  return trimmed(Value(upper(name)));
+}
+
+void workAreaLines(std::string& r) {
+  const int64_t current = call("SELECT").asInt();
+  for (int64_t n = 1; n <= 255; ++n) {
+    const std::string alias = call("ALIAS", n).asString();
+    if (alias.empty()) continue;
+    call("DBSELECTAREA", n);
+    const std::string driver = call("RDDNAME").asString();
+    r += kEol;
+    r += str(Value(n), 3) + ": " + (n == current ? "=> " : "   ") + pad(alias, 15) + std::string(20, ' ') +
+         "RddName: " + driver + kEol;
+    r += std::string("     ==============================") + kEol;
+    r += std::string("     RecNo    RecCount    BOF   EOF") + kEol;
+    r += "    " + call("TRANSFORM", call("RECNO"), "9999999").asString() + std::string(6, ' ') +
+         call("TRANSFORM", call("RECCOUNT"), "9999999").asString() + std::string(6, ' ') +
+         logical(call("BOF").asLogical()) + "   " + logical(call("EOF").asLogical()) + kEol + kEol;
+    if (driver == "ARRAYRDD") continue;
+    r += "     Indexes in use " + std::string(23, ' ') + "TagName" + kEol;
+    const int64_t controlling = call("INDEXORD").asInt();
+    for (int64_t i = 1; i <= 15; ++i) {
+      const std::string key = call("ORDKEY", i).asString();
+      if (key.empty()) continue;
+      r += std::string(8, ' ') + (i == controlling ? "=> " : "   ") + pad(key, 35) + call("ORDNAME", i).asString() +
+           kEol;
+    }
+    r += std::string(kEol) + "     Relations in use" + kEol;
+    // Relations are listed where the program links the relation functions.
+    if (FunctionTable::instance().find("DBRELATION") && FunctionTable::instance().find("DBRSELECT")) {
+      for (int64_t i = 1; i <= 8; ++i) {
+        const int64_t child = call("DBRSELECT", i).asInt();
+        if (child == 0) continue;
+        r += std::string(8, ' ') + str(Value(i)) + ": " + "TO " + call("DBRELATION", i).asString() + " INTO " +
+             call("ALIAS", child).asString() + kEol;
+      }
+    }
+  }
+  call("DBSELECTAREA", current);
+}
+
+}  // namespace
+
+Value callIfPresent(const char* name) { return FunctionTable::instance().find(name) ? call(name) : Value(); }
+
+std::string errorMessage(const Value& oError) {
+  const Value osCode = send(oError, "OsCode"), severity = send(oError, "Severity");
+  const Value subSystem = send(oError, "SubSystem"), subCode = send(oError, "SubCode");
+  const Value description = send(oError, "Description");
+  std::string m;
+  if (call("EMPTY", osCode).asLogical())
+    m = severity.asDouble() > 1 ? "Error " : "Warning ";
+  else
+    m = "(DOS Error " + strTrim(osCode) + ") ";
+  m += subSystem.isString() ? subSystem.asString() : "???";
+  m += subCode.isNumber() ? "/" + strTrim(subCode) : "/???";
+  if (description.isString()) m += "  " + description.asString();
+  const Value fileName = send(oError, "FileName"), operation = send(oError, "Operation");
+  if (!call("EMPTY", fileName).asLogical())
+    m += ": " + cValToChar(fileName);
+  else if (!call("EMPTY", operation).asLogical())
+    m += ": " + cValToChar(operation);
+  return m;
+}
+
+std::string errorReport(const Value& oError, size_t firstLevel, std::vector<std::string>& stack) {
+  std::string r;
+  auto line = [&r](const std::string& s) { r += s + kEol; };
+  const std::string exe = executablePath();
+
+  line("Application");
+  line("===========");
+  line("   Path and name: " + exe + " (32 bits)");
+  line("   Size: " + call("TRANSFORM", Value(fileSize(exe)), "9,999,999 bytes").asString());
+  line("   Time from start: " + call("TIMEFROMSTART").asString());
+  line("   Error occurred at: " + call("DTOC", call("DATE")).asString() + ", " + call("TIME").asString());
+  line("   Error description: " + errorMessage(oError));
+  const Value errArgs = send(oError, "Args");
+  if (errArgs.isArray()) {
+    line("   Args:");
+    const std::vector<Value>& items = errArgs.asArray()->items;
+    for (size_t i = 0; i < items.size(); ++i)
+      line("     [" + str(Value(static_cast<int64_t>(i + 1)), 4) + "] = " + items[i].valType() + "   " +
+           cValToChar(items[i]));
+  }
+
+  const std::vector<const Frame*> frames = reportFrames(firstLevel);
+  line("");
+  line("Stack Calls");
+  line("===========");
+  for (const Frame* f : frames) {
+    std::string called = "   Called from: " + std::string(f->file) + " => " + frameName(*f) + "(" +
+                         std::to_string(f->line) + ")";
+    line(called);
+    stack.push_back(std::move(called));
+  }
+
+  line("");
+  line("System");
+  line("======");
+  line("   CPU type: " + call("GETCPU").asString() + " " + trimmed(Value(cValToChar(callIfPresent("GETCPUSPEED")))) +
+       " Mhz");
+  MEMORYSTATUSEX memory{};
+  memory.dwLength = sizeof memory;
+  GlobalMemoryStatusEx(&memory);
+  line("   Hardware memory: " + std::to_string(memory.ullTotalPhys / 1048576 + 1) + " megs");
+  line("");
+  const auto resources = [](int n) { return strTrim(call("GETFREESYSTEMRESOURCES", n)); };
+  line("   Free System resources: " + resources(0) + " %");
+  line("        GDI    resources: " + resources(1) + " %");
+  line("        User   resources: " + resources(2) + " %");
+  line("");
+  line("   Compiler version: " + cValToChar(callIfPresent("VERSION")));
+  const Value version = callIfPresent("GETVERSION");
+  const auto part = [&version](size_t i) {
+    return version.isArray() && version.asArray()->items.size() > i ? cValToChar(version.asArray()->items[i])
+                                                                      : std::string();
+  };
+  line("   Windows version: " + part(0) + "." + part(1) + ", Build " + part(2) + " " + part(4));
+  line("");
+  const Value tasks = call("GETTASKS");
+  const std::vector<Value> titles = tasks.isArray() ? tasks.asArray()->items : std::vector<Value>{};
+  line("   Windows total applications running: " + std::to_string(titles.size()));
+  for (size_t i = 0; i < titles.size(); ++i)
+    line("    " + str(Value(static_cast<int64_t>(i + 1)), 3) + " " + titles[i].asString());
+
+  line("");
+  line("Variables in use");
+  line("================");
+  line("   Procedure     Type   Value");
+  line("   ==========================");
+  for (const Frame* f : frames) {
+    line("   " + frameName(*f));
+    const size_t params = f->params ? f->params->count() : 0;
+    for (size_t i = 1; i <= params; ++i) {
+      const Value& v = (*f->params)[i];
+      line("     Param " + str(Value(static_cast<int64_t>(i)), 3) + ":    " + v.valType() + "    " + infoText(v));
+    }
+    for (size_t i = 0; i < f->locals.size(); ++i) {
+      const Value v = f->locals[i] ? *f->locals[i] : Value();
+      line("     Local " + str(Value(static_cast<int64_t>(i + 1)), 3) + ":    " + v.valType() + "    " + infoText(v));
+    }
+  }
+
+  line("");
+  line("Linked RDDs");
+  line("===========");
+  const Value rdds = call("RDDLIST");
+  if (rdds.isArray())
+    for (const Value& name : rdds.asArray()->items) line("   " + name.asString());
+
+  line("");
+  line("DataBases in use");
+  line("================");
+  workAreaLines(r);
+
+  line("");
+  line("Classes in use:");
+  line("===============");
+  const std::vector<const ClassInfo*>& classes = ClassInfo::all();
+  for (size_t i = 0; i < classes.size() && !classes[i]->name().empty(); ++i)
+    line("   " + str(Value(static_cast<int64_t>(i + 1)), 3) + " " + classes[i]->name());
+
+  line("");
+  line("Memory Analysis");
+  line("===============");
+  line("      " + strTrim(call("NSTATICS")) + " Static variables");
+  line("");
+  line("   Dynamic memory consume:");
+  line("      Actual  Value: " + str(call("MEMUSED")) + " bytes");
+  line("      Highest Value: " + str(call("MEMMAX")) + " bytes");
+  return r;
+}
+
+// ERRORMESSAGE(oError): the text of the error.
+XB_FUNC(ERRORMESSAGE) { return Value(errorMessage(args[1])); }
+
+// GETCPU(): the processor's name from the registry; "" when it has none.
+XB_FUNC(GETCPU) {
+  const Value reg = send(call("TREG32"), "New", static_cast<int64_t>(0x80000002),
+                         "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
+  const Value name = send(reg, "Get", "ProcessorNameString", "");
+  send(reg, "Close");
+  return Value(name.isString() ? name.asString() : std::string());
+}
+
+}  // namespace xb

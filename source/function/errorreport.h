@@ -1,0 +1,22 @@
+// The texts of the run-time error handler: the message of an error and the
+// diagnostic report written to "Error.log".
+#pragma once
+#include <string>
+#include <vector>
+
+#include "runtime/value.h"
+
+namespace xb {
+
+// "Error BASE/1234  Description: operation" and its variants.
+std::string errorMessage(const Value& oError);
+
+// The report for the error; `firstLevel` is the call level of the procedure
+// that raised it. The "   Called from: " lines are also put in `stack`.
+std::string errorReport(const Value& oError, size_t firstLevel, std::vector<std::string>& stack);
+
+// A function of the function table called by name when it is registered;
+// nil when no module of the program has it.
+Value callIfPresent(const char* name);
+
+}  // namespace xb

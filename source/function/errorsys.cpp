@@ -1,0 +1,206 @@
+// The run-time error handler: ERRORSYS installs it as the error block. It
+// answers division by zero and the network errors silently; any other
+// error is written to "Error.log" and shown in a modal dialog with the call
+// stack, from which the user quits, retries or takes the default. Also the
+// library's own error objects (_QXGENERROR) and the link-time entries.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/block.h"
+#include "runtime/callstack.h"
+#include "runtime/error.h"
+#include "runtime/functions.h"
+#include "runtime/object.h"
+#include "runtime/program.h"
+#include "source/classes/members.h"
+#include "source/function/errorreport.h"
+
+namespace xb {
+
+namespace {
+
+// Set while the handler runs: an error raised meanwhile ends the program.
+bool g_handling = false;
+
+// Ends the program with error level 1: resource libraries freed, the
+// message loop told to quit, the EXIT procedures run on the way out.
+[[noreturn]] void endProgram() {
+  call("FREERESOURCES");
+  setErrorLevel(1);
+  PostQuitMessage(0);
+  quit();
+}
+
+bool onNT() { return GetVersion() < 0x80000000u; }
+
+// "Error.log" in one piece; a failure to write it is ignored.
+void writeReport(const std::string& report) {
+  const Value previous = setErrorBlock(block([](Args&) -> Value { doBreak(Value()); }));
+  try {
+    sequence([&] { return call("MEMOWRIT", "Error.log", report); });
+  } catch (...) {
+    setErrorBlock(previous);
+    throw;
+  }
+  setErrorBlock(previous);
+}
+
+enum class Choice { None, Retry, Default, Quit };
+
+Value newControl(const char* cls, std::vector<Value> args) {
+  Value obj = call(cls);
+  Args a(args.data(), args.size());
+  return sendArgs(obj, "New", a);
+}
+
+// The error dialog; answers what the user chose.
+Choice showDialog(const std::string& description, const std::vector<std::string>& stack, bool canRetry,
+                  bool canDefault) {
+  const int nt = onNT() ? 1 : 0;
+  Value dlg = newControl("TDIALOG", {0, 0, Value(), Value(), "Torvane for Harbour", Value(), Value(), Value(), Value(),
+                                     Value(), Value(), Value(), Value(), true, Value(), Value(), Value(), 450,
+                                     300 + 50 * nt});
+  HBObject* dialog = dlg.asObject();
+  Choice choice = Choice::None;
+
+  std::string text = description;
+  OemToCharBuffA(text.data(), text.data(), static_cast<DWORD>(text.size()));
+  Value say = newControl("TSAY", {3, 52, block([text](Args&) { return Value(text); }), dlg, Value(), Value(), true, false, false, true, Value(),
+                                  Value(), 116, 22});
+  send(say, "_nStyle", send(say, "nStyle").asInt() | SS_NOPREFIX);
+  newControl("TSAY", {24, 6, block([](Args&) { return Value("&Stack List"); }), dlg, Value(), Value(), false, false, false, true});
+
+  std::vector<Value> lines;
+  for (const std::string& s : stack) lines.emplace_back(s);
+  Value selected = lines.empty() ? Value(0) : Value(1);
+  Value list = newControl("TLISTBOX", {33, 3, block([&selected](Args& a) {
+                                         if (a.count() > 0) selected = a[1];
+                                         return selected;
+                                       }),
+                                       Value::array(std::move(lines)), 220, 118 + 18 * nt, Value(), dlg, Value(),
+                                       Value(), Value(), true});
+  (void)list;
+
+  newControl("TBUTTON", {21, 175, "See Error.log file", dlg, block([](Args&) {
+                           WinExec("Notepad.exe error.log", SW_SHOWNORMAL);
+                           return Value();
+                         }),
+                         46, 10, Value(), Value(), false, true});
+
+  const int row = 137 + 24 * nt;
+  int retryCol = 0, quitCol = 96, defaultCol = 0;
+  bool quitDefault = true;
+  if (canRetry && canDefault) {
+    retryCol = 43, defaultCol = 148;
+  } else if (canRetry) {
+    retryCol = 132, quitCol = 65, quitDefault = false;
+  } else if (canDefault) {
+    quitCol = 65, defaultCol = 128, quitDefault = false;
+  }
+  auto answer = [&choice, dialog](Choice c) {
+    return block([&choice, dialog, c](Args&) {
+      choice = c;
+      send(Value(dialog), "End");
+      return Value();
+    });
+  };
+  auto button = [&](int col, const char* caption, Choice c, bool isDefault) {
+    newControl("TBUTTON", {row, col, caption, dlg, answer(c), 30, 11, Value(), Value(), isDefault, true});
+  };
+  if (canRetry) button(retryCol, "&Retry", Choice::Retry, false);
+  button(quitCol, "&Quit", Choice::Quit, quitDefault);
+  if (canDefault) button(defaultCol, "&Default", Choice::Default, false);
+
+  // The built-in error bitmap, where the program links the built-in images.
+  const Value bitmap = callIfPresent("QXBITMAP");
+  Value painted;
+  if (bitmap.asInt() != 0)
+    painted = block([bitmap](Args& a) { return call("DRAWBITMAP", a[1], bitmap, 6, 6); });
+
+  send(dlg, "Activate", Value(), Value(), painted, true, Value(), true);
+  if (bitmap.asInt() != 0) call("DELETEOBJECT", bitmap);
+  return choice;
+}
+
+struct HandlingFlag {
+  HandlingFlag() { g_handling = true; }
+  ~HandlingFlag() { g_handling = false; }
+};
+
+// The handler.
+Value errorDialog(const Value& oError) {
+  const int64_t genCode = send(oError, "GenCode").asInt();
+  const int64_t osCode = send(oError, "OsCode").asInt();
+  const bool canDefault = send(oError, "CanDefault").asLogical();
+  const bool canRetry = send(oError, "CanRetry").asLogical();
+  if (genCode == EG_ZERODIV) return Value(0);
+  if ((genCode == EG_OPEN && (osCode == 32 || osCode == 5) && canDefault) || (genCode == EG_APPENDLOCK && canDefault)) {
+    call("NETERR", true);
+    return Value(false);
+  }
+  if (g_handling) endProgram();
+  Choice choice;
+  {
+    HandlingFlag handling;
+    std::vector<std::string> stack;
+    // Level 0 is the handler's own frame; the raiser is the next one.
+    const std::string report = errorReport(oError, 1, stack);
+    writeReport(report);
+    choice = showDialog("   Error description: " + errorMessage(oError) + "\r\n", stack, canRetry, canDefault);
+  }
+  if (choice == Choice::Default) return Value(false);
+  if (choice == Choice::Retry && call("LWRUNNING").asLogical()) return Value(true);
+  endProgram();
+}
+
+struct LibraryError {
+  const char* description;
+  int severity;
+  const char* subSystem;
+  int subCode;
+};
+constexpr LibraryError kLibraryErrors[] = {
+    {"Non defined Id", 3, "Torvane", 1},      {"Duplicated Id", 3, "Torvane", 2},
+    {"Cannot create Dialog Box", 3, "Torvane", 3}, {"Memory Low", 1, "BASE", 5300},
+    {"GPF occurred", 3, "Torvane", 5},        {"Cannot create window or control", 3, "Torvane", 6},
+};
+
+}  // namespace
+
+// ERRORSYS(): installs the handler as the error block.
+XB_FUNC(ERRORSYS) {
+  setErrorBlock(block([](Args& a) {
+    CallFrame frame("ERRORDIALOG");
+    return errorDialog(a[1]);
+  }));
+  return Value();
+}
+
+// _QXGENERROR(nCode, cOperation): an error object for library error 1 to
+// 6; nil for any other code.
+XB_FUNC(_QXGENERROR) {
+  const int64_t code = args.ni(1);
+  if (!args[1].isNumber() || code < 1 || code > 6) return Value();
+  const LibraryError& e = kLibraryErrors[code - 1];
+  Ref<ErrorObject> error = make<ErrorObject>();
+  error->Severity = e.severity;
+  error->SubSystem = e.subSystem;
+  error->SubCode = e.subCode;
+  error->Description = e.description;
+  error->CanDefault = e.severity < 3;
+  error->Operation = args[2];
+  return Value(error.get());
+}
+
+// __LOWMEMERROR(): the "Memory Low" error through the error block.
+XB_FUNC(__LOWMEMERROR) { return eval(errorBlock(), call("_QXGENERROR", 4)); }
+
+// Entries that exist to be requested at link time.
+XB_FUNC(ERRORLINK) { return Value(); }
+XB_FUNC(HB_GTSYS) { return Value(); }
+XB_FUNC(QX_GT) { return Value(); }
+
+}  // namespace xb

@@ -1,0 +1,309 @@
+// Ready-made dialogs: ALERT (a message with an icon and option buttons),
+// MSGLOGO (a borderless splash picture that closes itself), MSGRUN and
+// MSGWAIT (a small wait box that runs an action), and the waiting helpers
+// WAITSECONDS and STOPUNTIL.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runtime/block.h"
+#include "runtime/functions.h"
+#include "runtime/object.h"
+#include "source/classes/members.h"
+#include "source/function/valtext.h"
+
+namespace xb {
+
+namespace {
+
+Value newObject(const char* cls, std::vector<Value> args) {
+  Value obj = call(cls);
+  Args a(args.data(), args.size());
+  return sendArgs(obj, "New", a);
+}
+
+// Text sizes measured in a font.
+struct Measure {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old;
+  explicit Measure(HFONT font) : old(SelectObject(dc, font)) {}
+  ~Measure() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  int width(const std::string& s) const {
+    SIZE size{};
+    GetTextExtentPoint32A(dc, s.data(), static_cast<int>(s.size()), &size);
+    return size.cx;
+  }
+  int height() const {
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    return tm.tmHeight;
+  }
+};
+
+void centreOnScreen(HWND h, int width, int height) {
+  SetWindowPos(h, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
+               width, height, SWP_NOZORDER);
+}
+
+// The icon of an alert: an icon file, else an icon resource; a number is a
+// system icon; none is the exclamation mark.
+HICON alertIcon(const Value& xIcon) {
+  if (xIcon.isString()) {
+    const std::string& name = xIcon.asString();
+    if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES)
+      return static_cast<HICON>(LoadImageA(nullptr, name.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
+    return LoadIconA(GetModuleHandleA(nullptr), name.c_str());
+  }
+  const int id = xIcon.isNumber() ? intOf(xIcon) : 32515;
+  return LoadIconA(nullptr, MAKEINTRESOURCEA(id));
+}
+
+}  // namespace
+
+// ALERT(cMessage, aOptions, cTitle, nDefault, xIcon) -> the chosen option,
+// 0 when the dialog is closed otherwise.
+XB_FUNC(ALERT) {
+  const Value message = argOr(args, 1, "Alert dialog box");
+  const Value options = args[2].isArray() && !args[2].asArray()->items.empty() ? args[2] : Value::array({"&OK"});
+  const std::string title = args[3].isString() ? args.cs(3) : std::string("Attention");
+  const int64_t nDefault = argOr(args, 4, 1).asInt();
+  const std::vector<Value> labels = options.asArray()->items;
+  const int n = static_cast<int>(labels.size());
+
+  char face[LF_FACESIZE] = {};
+  {
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, GetStockObject(SYSTEM_FONT));
+    GetTextFaceA(screen, LF_FACESIZE, face);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+  }
+  const Value font = newObject("TFONT", {Value(std::string(face)), 0, -14});
+  const Measure measure(handleOf<HFONT>(send(font, "hFont")));
+  const int charHeight = measure.height();
+
+  // The message in lines of at most 254 characters, trailing blanks off.
+  const std::string raw = message.isString() ? message.asString() : cValToChar(message);
+  const int64_t count = call("MLCOUNT", raw, 254).asInt();
+  std::string text;
+  int widest = 0;
+  for (int64_t i = 1; i <= count; ++i) {
+    const std::string line = call("RTRIM", call("MEMOLINE", raw, 254, i)).asString();
+    if (i > 1) text += "\r\n";
+    text += line;
+    widest = std::max(widest, measure.width(line));
+  }
+  const int textHeight = charHeight * static_cast<int>(std::max<int64_t>(count, 1));
+  const int textWidth = widest + 10;
+  int boxWidth = std::min(textWidth, 500), boxHeight = std::min(textHeight, 400);
+  DWORD scrolls = 0;
+  if (textWidth > 500)
+    scrolls = WS_HSCROLL | WS_VSCROLL;
+  else if (textHeight > 400)
+    scrolls = WS_VSCROLL;
+  if (scrolls) boxHeight = std::max(boxHeight, 100);
+
+  int dlgWidth = std::max(textWidth, measure.width(title)) + 80;
+  int buttonWidth = 100;
+  for (const Value& label : labels) buttonWidth = std::max(buttonWidth, measure.width(label.asString()) + 50);
+  const int buttonRow = std::max(boxHeight, 20) + 50;
+  const int buttonHeight = static_cast<int>(charHeight * 1.7);
+  const int dlgHeight = static_cast<int>(charHeight * 1.7) + buttonRow + 50;
+  if (n * buttonWidth + (n + 2) * 7 > dlgWidth) dlgWidth = n * buttonWidth + (n + 2) * 7 + 10;
+
+  Value dlg = newObject("TDIALOG", {0, 0, Value(), Value(), Value(title), Value(), Value(), Value(), Value(), Value(),
+                                    Value(), Value(), Value(), true, Value(), font, Value(), dlgWidth, dlgHeight});
+  HBObject* dialog = dlg.asObject();
+  int64_t result = 0;
+  std::vector<Value> buttons;
+  for (int i = 0; i < n; ++i) {
+    const int64_t option = i + 1;
+    buttons.push_back(newObject(
+        "TBUTTON", {buttonRow, 0, labels[static_cast<size_t>(i)], dlg, block([&result, dialog, option](Args&) {
+                      result = option;
+                      send(Value(dialog), "End");
+                      return Value();
+                    }),
+                    buttonWidth, buttonHeight, Value(), Value(), false, true}));
+  }
+  HICON icon = alertIcon(args[5]);
+
+  const Value init = block([&](Args&) {
+    HWND h = windowOf(Value(dialog));
+    HFONT hFont = handleOf<HFONT>(send(font, "hFont"));
+    HWND iconWnd = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, 18, 20, 32, 32, h, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(iconWnd, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    HWND textWnd = CreateWindowExA(0, "EDIT", text.c_str(),
+                                   WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | scrolls, 70, 25, boxWidth,
+                                   boxHeight, h, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(textWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), 0);
+    int x = (dlgWidth - n * buttonWidth - (n + 14)) / 2;
+    for (const Value& b : buttons) {
+      SetWindowPos(windowOf(b), nullptr, x, buttonRow, buttonWidth, buttonHeight, SWP_NOZORDER);
+      x += buttonWidth + 7;
+    }
+    centreOnScreen(h, dlgWidth, dlgHeight);
+    const size_t focus = nDefault >= 1 && nDefault <= n ? static_cast<size_t>(nDefault - 1) : 0;
+    SetFocus(windowOf(buttons[focus]));
+    return Value(false);
+  });
+  send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true, init);
+  send(font, "End");
+  return Value(result);
+}
+
+// LOGOTIMER(oDlg, nSeconds): ends the dialog after nSeconds (4 by default).
+XB_FUNC(LOGOTIMER) {
+  const Value dlg = args[1];
+  const int64_t seconds = argOr(args, 2, 4).asInt();
+  HBObject* dialog = dlg.asObject();
+  Value timer = newObject("TTIMER", {seconds * 1000, block([dialog](Args&) {
+                                       send(Value(dialog), "End");
+                                       return Value();
+                                     }),
+                                     dlg});
+  send(timer, "Activate");
+  return timer;
+}
+
+// MSGLOGO(cBitmap, nSeconds) -> the dialog: a borderless splash picture,
+// closed by a click or after nSeconds (none for 0).
+XB_FUNC(MSGLOGO) {
+  const std::string name = call("ALLTRIM", args.cs(1)).asString();
+  const Value bitmap = bitmapByName(Value(name));
+  const SIZE size = bitmapSize(bitmap);
+  Value dlg = newObject("TDIALOG", {0, 0, Value(), Value(), "", Value(), Value(), Value(),
+                                    static_cast<int64_t>(WS_POPUP | DS_MODALFRAME), Value(), Value(), Value(), Value(),
+                                    true, Value(), Value(), Value(), size.cx + 2, size.cy + 2});
+  if (bitmap.asInt() == 0) return dlg;
+  HBObject* dialog = dlg.asObject();
+  const Value seconds = argOr(args, 2, 4);
+  const Value paint = block([bitmap](Args& a) { return call("DRAWBITMAP", a[1], bitmap, 0, 0); });
+  const Value click = block([dialog](Args&) {
+    send(Value(dialog), "End");
+    return Value();
+  });
+  const Value init = block([dialog, size, seconds](Args&) {
+    HWND h = windowOf(Value(dialog));
+    centreOnScreen(h, size.cx + 2, size.cy + 2);
+    if (seconds.asInt() != 0) send(Value(dialog), "_Cargo", call("LOGOTIMER", Value(dialog), seconds));
+    UpdateWindow(h);
+    return Value();
+  });
+  // The bitmap goes with the dialog's window.
+  send(dlg, "_bValid", block([bitmap](Args&) {
+         call("DELETEOBJECT", bitmap);
+         return Value(true);
+       }));
+  send(dlg, "Activate", click, Value(), paint, false, Value(), false, init);
+  return dlg;
+}
+
+// MSGSPLASH(cFile, nSeconds): the bitmap painted straight on the screen for
+// nSeconds (5 by default), the screen restored afterwards.
+XB_FUNC(MSGSPLASH) {
+  const std::string file = args.cs(1);
+  if (!call("FILE", file).asLogical()) return Value();
+  const Value hBitmap = call("READBITMAP", 0, file);
+  HBITMAP bitmap = handleOf<HBITMAP>(hBitmap);
+  if (!bitmap) return Value();
+  const SIZE size = bitmapSize(bitmap);
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
+  HDC screen = GetDC(nullptr);
+  HDC saved = CreateCompatibleDC(screen), source = CreateCompatibleDC(screen);
+  HBITMAP under = CreateCompatibleBitmap(screen, size.cx, size.cy);
+  HGDIOBJ oldSaved = SelectObject(saved, under), oldSource = SelectObject(source, bitmap);
+  BitBlt(saved, 0, 0, size.cx, size.cy, screen, x, y, SRCCOPY);
+  ShowCursor(FALSE);
+  BitBlt(screen, x, y, size.cx, size.cy, source, 0, 0, SRCCOPY);
+  Sleep(static_cast<DWORD>(argOr(args, 2, 5).asInt() * 1000));
+  BitBlt(screen, x, y, size.cx, size.cy, saved, 0, 0, SRCCOPY);
+  SelectObject(saved, oldSaved);
+  SelectObject(source, oldSource);
+  DeleteDC(saved);
+  DeleteDC(source);
+  DeleteObject(under);
+  call("DELETEOBJECT", hBitmap);
+  ReleaseDC(nullptr, screen);
+  ShowCursor(TRUE);
+  return Value();
+}
+
+// MSGRUN(cMessage, cTitle, bAction): a small modal box that shows the
+// message while the action runs, then closes.
+XB_FUNC(MSGRUN) {
+  const std::string message = args[1].isString() ? args.cs(1) : std::string("Please, wait...");
+  const Value action = args[3].isBlock() ? args[3] : block([](Args&) {
+    call("WAITSECONDS", 1);
+    return Value();
+  });
+  Value dlg;
+  if (!args[2].isString()) {
+    dlg = newObject("TDIALOG", {0, 0, 3, static_cast<int64_t>(message.size() + 4), "", Value(), Value(), Value(),
+                                static_cast<int64_t>(WS_POPUP | DS_MODALFRAME)});
+  } else {
+    const std::string title = args.cs(2);
+    dlg = newObject("TDIALOG", {0, 0, 4, static_cast<int64_t>(std::max(message.size(), title.size()) + 4),
+                                Value(title), Value(), Value(), Value(), static_cast<int64_t>(DS_MODALFRAME)});
+  }
+  HBObject* dialog = dlg.asObject();
+  const Value paint = block([dialog, message](Args& a) {
+    HWND h = windowOf(Value(dialog));
+    RECT client{};
+    GetClientRect(h, &client);
+    const std::string line = call("XPADC", message, static_cast<int64_t>(client.right)).asString();
+    HDC dc = handleOf<HDC>(a[1]);
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, line.data(), static_cast<int>(line.size()), &size);
+    TextOutA(dc, (client.right - size.cx) / 2, 11, line.data(), static_cast<int>(line.size()));
+    SelectObject(dc, old);
+    SetBkMode(dc, mode);
+    return Value();
+  });
+  const Value init = block([dialog, action](Args&) {
+    HWND h = windowOf(Value(dialog));
+    ShowWindow(h, SW_SHOW);
+    UpdateWindow(h);
+    eval(action, Value(dialog));
+    send(Value(dialog), "End");
+    call("SYSREFRESH");
+    return Value();
+  });
+  send(dlg, "Activate", Value(), Value(), paint, true, Value(), true, init);
+  return Value();
+}
+
+// MSGWAIT(cMessage, cTitle, nSeconds): MSGRUN waiting nSeconds (4).
+XB_FUNC(MSGWAIT) {
+  const Value seconds = argOr(args, 3, 4);
+  return call("MSGRUN", args[1], args[2], block([seconds](Args&) { return call("WAITSECONDS", seconds); }));
+}
+
+// WAITSECONDS(nSeconds): waits on the tick count, processing no messages.
+XB_FUNC(WAITSECONDS) {
+  const ULONGLONG wait = static_cast<ULONGLONG>(argOr(args, 1, 1).asDouble() * 1000);
+  const ULONGLONG start = GetTickCount64();
+  while (GetTickCount64() - start < wait) Sleep(1);
+  return Value();
+}
+
+// STOPUNTIL(bCondition): runs the messages until the block answers true.
+XB_FUNC(STOPUNTIL) {
+  const Value condition = args[1];
+  while (!eval(condition).asLogical()) {
+    WaitMessage();
+    call("SYSREFRESH");
+  }
+  return Value();
+}
+
+}  // namespace xb
