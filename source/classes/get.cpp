@@ -339,22 +339,9 @@ Value TGet::ReDefine(Args& a) {
 }
 
 Value TGet::Create(const Value& cClassName) {
-  const std::string cls = cClassName.isString() ? cClassName.asString() : className();
-  if (cCaption.isNil()) cCaption = "";
-  if (nStyle.isNil()) nStyle = Value(static_cast<int64_t>(WS_OVERLAPPEDWINDOW));
-  if (nTop.isNil()) nTop = 0;
-  if (nLeft.isNil()) nLeft = 0;
-  if (nBottom.isNil()) nBottom = 10;
-  if (nRight.isNil()) nRight = 10;
-  if (nId.isNil()) nId = 0;
-  HWND parent = nullptr;
-  if (oWnd.isObject()) {
-    nStyle = Value(nStyle.asInt() | WS_CHILD);
-    parent = windowOf(oWnd);
-  }
-  int x = intOf(nLeft), y = intOf(nTop), w = intOf(nRight) - x + 1, h = intOf(nBottom) - y + 1;
+  auto [cls, parent, x, y, w, h] = createParams(cClassName);
   if (nBottom.asInt() == 32768) w = intOf(nRight), h = intOf(nBottom);
-  hWnd = call("MGETCREATE", cls, cCaption, nStyle, x, y, w, h, native::handleValue(parent), nId, Value(), nExStyle);
+  hWnd = call("MGETCREATE", cls, cCaption, nStyle, x, y, w, h, parent, nId, Value(), nExStyle);
   if (!hWnd.asInt()) return call("WNDCREATEERROR", Value(this));
   Link(Value());
   if (oFont.isObject()) SetFont(oFont);

@@ -549,8 +549,8 @@ Value TWindow::CoorsUpdate() {
   return Value();
 }
 
-Value TWindow::Create(const Value& cClassName) {
-  const std::string cls = cClassName.isString() ? cClassName.asString() : className();
+TWindow::CreateParams TWindow::createParams(const Value& cClassName) {
+  CreateParams p{cClassName.isString() ? cClassName.asString() : className(), Value(0), 0, 0, 0, 0};
   if (cCaption.isNil()) cCaption = "";
   if (nStyle.isNil()) nStyle = Value(static_cast<int64_t>(WS_OVERLAPPEDWINDOW));
   if (nTop.isNil()) nTop = 0;
@@ -558,12 +558,16 @@ Value TWindow::Create(const Value& cClassName) {
   if (nBottom.isNil()) nBottom = 10;
   if (nRight.isNil()) nRight = 10;
   if (nId.isNil()) nId = 0;
-  HWND parent = nullptr;
   if (oWnd.isObject()) {
     nStyle = Value(nStyle.asInt() | WS_CHILD);
-    parent = windowOf(oWnd);
+    p.parent = handleValue(windowOf(oWnd));
   }
-  int x = intOf(nLeft), y = intOf(nTop), w = intOf(nRight) - x + 1, h = intOf(nBottom) - y + 1;
+  p.x = intOf(nLeft), p.y = intOf(nTop), p.w = intOf(nRight) - p.x + 1, p.h = intOf(nBottom) - p.y + 1;
+  return p;
+}
+
+Value TWindow::Create(const Value& cClassName) {
+  auto [cls, parent, x, y, w, h] = createParams(cClassName);
   if (nBottom.asInt() == 32768) {
     // The MDI classes let the system choose each coordinate given as 32768.
     auto chosen = [](const Value& v) { return v.asInt() == 32768 ? CW_USEDEFAULT : intOf(v); };
@@ -571,8 +575,8 @@ Value TWindow::Create(const Value& cClassName) {
   }
   const std::string caption = cCaption.isString() ? cCaption.asString() : std::string();
   HWND created = CreateWindowExA(0, cls.c_str(), caption.c_str(), static_cast<DWORD>(nStyle.asInt()), x, y, w, h,
-                                 parent, reinterpret_cast<HMENU>(static_cast<intptr_t>(nId.asInt())), AppInstance(),
-                                 nullptr);
+                                 hwndOf(parent), reinterpret_cast<HMENU>(static_cast<intptr_t>(nId.asInt())),
+                                 AppInstance(), nullptr);
   hWnd = handleValue(created);
   if (!created)
     wndCreateError(Value(this));

@@ -237,6 +237,15 @@ public:
   Value& registered() const;
 
 protected:
+  // What Create makes the window with: the class name (the object's class
+  // by default), the parent and the rectangle, after the DATA it reads got
+  // their defaults (a child style under a parent object).
+  struct CreateParams {
+    std::string cls;
+    Value parent;  // the parent's window handle, 0 for none
+    int x, y, w, h;
+  };
+  CreateParams createParams(const Value& cClassName);
   void setBrushHeld(const Value& brush);
   // Tab travel from the control hCtl: forwards, or backwards with `back`.
   Value travel(const Value& hCtl, bool back);
