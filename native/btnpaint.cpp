@@ -14,22 +14,13 @@ namespace {
 
 using xb::Args;
 
-void line(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) {
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x1, y1, nullptr);
-  LineTo(dc, x2, y2);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
-
 // A frame on the inclusive bounds: `lead` on the left and top, `trail` on
 // the right and bottom.
 void frame(HDC dc, int right, int bottom, COLORREF lead, COLORREF trail) {
-  line(dc, 0, bottom, 0, 0, lead);
-  line(dc, 0, 0, right + 1, 0, lead);
-  line(dc, right, 1, right, bottom + 1, trail);
-  line(dc, 1, bottom, right, bottom, trail);
+  xb::native::SolidLine(dc, 0, bottom, 0, 0, lead);
+  xb::native::SolidLine(dc, 0, 0, right + 1, 0, lead);
+  xb::native::SolidLine(dc, right, 1, right, bottom + 1, trail);
+  xb::native::SolidLine(dc, 1, bottom, right, bottom, trail);
 }
 
 struct Bitmap {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "native/loop.h"
+#include "native/menudraw.h"
 #include "native/native.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
@@ -114,15 +115,6 @@ COLORREF colourOf(const Value& colour, const Value& over) {
 }
 
 HFONT fontOf(const Value& font) { return font.isObject() ? handleOf<HFONT>(send(font, "hFont")) : nullptr; }
-
-void solidLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) {
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x1, y1, nullptr);
-  LineTo(dc, x2, y2);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
 
 }  // namespace
 
@@ -571,8 +563,8 @@ void TBtnBmp::paintArrow(HDC dc, int width, int height, bool separator) {
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);
   if (separator) {
-    solidLine(dc, width - 12 + s, 1 + s, width - 12 + s, height - 1 + s, GetSysColor(COLOR_BTNHIGHLIGHT));
-    solidLine(dc, width - 13 + s, 1 + s, width - 13 + s, height - 1 + s, GetSysColor(COLOR_BTNSHADOW));
+    native::SolidLine(dc, width - 12 + s, 1 + s, width - 12 + s, height - 1 + s, GetSysColor(COLOR_BTNHIGHLIGHT));
+    native::SolidLine(dc, width - 13 + s, 1 + s, width - 13 + s, height - 1 + s, GetSysColor(COLOR_BTNSHADOW));
   }
 }
 
