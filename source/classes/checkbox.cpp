@@ -104,14 +104,7 @@ Value TCheckBox::New(Args& a) {
   if (design) style |= WS_CLIPSIBLINGS;
   nStyle = Value(style);
   nId = GetNewId();
-  if (hasWindow(wnd)) {
-    Create("BUTTON");
-    Default();
-    send(wnd, "AddControl", self);
-    if (design) CheckDots();
-  } else {
-    send(wnd, "DefControl", self);
-  }
+  CreateOrDefer(wnd, "BUTTON", design);
   return self;
 }
 

@@ -628,6 +628,18 @@ Value TControl::SetFocus() {
 // Snaps the control to the grid and makes the eight sizing dots once:
 // children of the control's parent, black, each with its sizing cursor,
 // hidden until a control of that parent takes the focus.
+void TControl::CreateOrDefer(const Value& wnd, const char* cClassName, bool design) {
+  Value self(this);
+  if (hasWindow(wnd)) {
+    Create(cClassName);
+    send(self, "Default");  // the subclass's own Default
+    send(wnd, "AddControl", self);
+    if (design) CheckDots();
+  } else {
+    send(wnd, "DefControl", self);
+  }
+}
+
 Value TControl::CheckDots() {
   HWND h = hwndOf(hWnd);
   if (lDrag.asLogical() && h) {

@@ -69,6 +69,11 @@ public:
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
   Value SetFocus() override;
   Value CheckDots();
+  // Under a window that has its handle: creates the control's window of the
+  // class, runs the class's Default, adds it to the window's controls and,
+  // in design mode, shows its sizing dots. Otherwise the window's
+  // DefControl keeps it until the dialog creates its controls.
+  void CreateOrDefer(const Value& wnd, const char* cClassName, bool design);
   Value Colors(const Value& hDC);
   Value DragBegin(const Value& nRow, const Value& nCol, const Value& nFlags);
   Value KillFocus(const Value& hWndNew) override;
