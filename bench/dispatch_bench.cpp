@@ -1,7 +1,7 @@
 // Measures messages per second through the library's dispatch path
 // (SendMessage to a subclassed window: the library's window procedure, the
-// registry slot, _QXH, HandleEvent by name, the root event table, and the
-// event method by name, a C++ member) against a bare window procedure that
+// registry slot, _QXH, HandleEvent, the root event table and the event
+// method, a C++ override) against a bare window procedure that
 // answers the same message, and prints the ratio and the overhead per
 // message.
 #include <windows.h>
@@ -20,7 +20,7 @@ class TBenchWindow : public TWindow {
   XB_OBJECT(TBenchWindow)
 public:
   int64_t moves = 0;
-  Value MouseMove(const Value& nRow, const Value& nCol, const Value&) {
+  Value MouseMove(const Value& nRow, const Value& nCol, const Value&) override {
     moves += nRow.asInt() + nCol.asInt();
     return Value(0);
   }
@@ -47,7 +47,7 @@ double secondsFor(F send) {
 
 }  // namespace
 
-XB_CLASS(TBenchWindow, TWindow) { c.method<&TBenchWindow::MouseMove>("MouseMove"); }
+XB_CLASS(TBenchWindow, TWindow) { c.overrides<&TBenchWindow::MouseMove>("MouseMove"); }
 
 int main() {
   WNDCLASSA wc{};

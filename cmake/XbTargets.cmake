@@ -1,6 +1,6 @@
 # Shared helpers for the project's targets.
 
-set(XB_WARNINGS -Wall -Wextra)
+set(XB_WARNINGS -Wall -Wextra -Wsuggest-override -Woverloaded-virtual)
 # GCC 12 reports -Wrestrict on std::string assignments inlined at -O2 that
 # cannot overlap (GCC bug 105651); the false reports would bury real ones.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
@@ -41,8 +41,6 @@ endfunction()
 
 # One GoogleTest executable per test folder; registered as one CTest test
 # (started through CMAKE_CROSSCOMPILING_EMULATOR in the Windows builds).
-# A build that cannot run its programs (win32: no emulator) builds the test
-# and registers none.
 #   GUI      the tests make windows: links xbtestsupport, and the test holds
 #            the display alone (RESOURCE_LOCK), since focus, activation and
 #            the cursor are shared by every program on it.
@@ -60,9 +58,6 @@ function(xb_test name)
   endif()
   xb_link_whole(${name} ${A_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${A_DEPS})
-  if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    return()
-  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${A_TIMEOUT}

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "runtime/functions.h"
+
 namespace xb::native {
 
 struct BitmapPair {
@@ -42,3 +44,7 @@ void PalBmpRelease(HBITMAP bitmap) noexcept;
 void PalBmpReleaseAll() noexcept;
 
 }  // namespace xb::native
+
+// The palette manager's answers to WM_QUERYNEWPALETTE and WM_PALETTECHANGED.
+XB_FUNC_DECL(QRYNEWPALEVENT)
+XB_FUNC_DECL(PALCHGEVENT)

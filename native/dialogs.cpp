@@ -6,6 +6,7 @@
 #include "native/globalmem.h"
 #include "native/loop.h"
 #include "native/native.h"
+#include "native/winproc.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
@@ -74,22 +75,18 @@ ModelessCreation& modelessCreation() {
   return c;
 }
 
-bool answersHandleEvent(const Value& v) {
-  HBObject* o = v.asObject();
-  return o && o->xbClass().hasMethod("HandleEvent");
-}
-
-Value sendHandleEvent(const Value& dialog, HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return send(dialog, "HandleEvent", msg, static_cast<int64_t>(wParam),
-              msg == WM_INITDIALOG ? handleValue(hDlg) : Value(static_cast<int64_t>(lParam)));
+Value dialogEvent(MessageTarget& dialog, HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return dialog.HandleEvent(Value(msg), Value(static_cast<int64_t>(wParam)),
+                            msg == WM_INITDIALOG ? handleValue(hDlg) : Value(static_cast<int64_t>(lParam)));
 }
 
 INT_PTR CALLBACK ModalDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
   INT_PTR result = FALSE;
   guardBoundary([&] {
-    Value dialog = dlgSlotFind(hDlg);
-    if (!answersHandleEvent(dialog)) return;
-    Value answer = sendHandleEvent(dialog, hDlg, msg, wParam, lParam);
+    const Value dialog = dlgSlotFind(hDlg);
+    MessageTarget* target = messageTarget(dialog);
+    if (!target) return;
+    Value answer = dialogEvent(*target, hDlg, msg, wParam, lParam);
     result = answer.isNumber() ? static_cast<INT_PTR>(answer.asInt()) : answer.asLogical() ? 1 : 0;
   });
   return result;
@@ -100,9 +97,10 @@ INT_PTR CALLBACK ModelessDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lPar
   if (!creation.active) return FALSE;  // the subclassing procedure serves the dialog now
   INT_PTR result = FALSE;
   guardBoundary([&] {
-    Value dialog = creation.dialog;
-    if (!answersHandleEvent(dialog)) return;
-    Value answer = sendHandleEvent(dialog, hDlg, msg, wParam, lParam);
+    const Value dialog = creation.dialog;
+    MessageTarget* target = messageTarget(dialog);
+    if (!target) return;
+    Value answer = dialogEvent(*target, hDlg, msg, wParam, lParam);
     result = (answer.asLogical() || (answer.isNumber() && answer.asInt() != 0)) ? 1 : 0;
   });
   return result;

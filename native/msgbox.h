@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "runtime/functions.h"
 #include "runtime/value.h"
 
 namespace xb::native {
@@ -13,3 +14,9 @@ namespace xb::native {
 std::string ValueToText(const Value& value);
 
 }  // namespace xb::native
+
+// The stock message boxes: MSGALERT(xText, cTitle) and the others.
+XB_FUNC_DECL(MSGALERT)
+XB_FUNC_DECL(MSGINFO)
+XB_FUNC_DECL(MSGSTOP)
+XB_FUNC_DECL(MSGYESNO)

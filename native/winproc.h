@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include "runtime/functions.h"
 #include "runtime/object.h"
 #include "runtime/value.h"
 
@@ -27,9 +28,23 @@ WNDPROC restProc(HWND hWnd, WNDPROC proc) noexcept;
 // window procedure (DefWindowProc when there is none).
 LRESULT dispatchToObject(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, unsigned slot);
 
-// The root HandleEvent of windows: each message of the event table becomes
-// the event method of the same name sent to `self`; answers that method's
-// answer, or nil for another message or when the class has no such method.
-Value rootHandleEvent(HBObject& self, const Value& nMsg, const Value& wParam, const Value& lParam);
+// An object that takes the messages of its window: every window, dialog
+// and control object of the library. The window and dialog procedures reach
+// it through this interface; the class layer implements it.
+class MessageTarget {
+public:
+  virtual ~MessageTarget() = default;
+  // Answers a message of the object's window (Part of the event vocabulary
+  // or nil for the previous procedure).
+  virtual Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) = 0;
+  // The window procedure the window had before it was subclassed (nOldProc).
+  virtual Value previousProc() const = 0;
+};
+
+// The message target a value holds, or null.
+inline MessageTarget* messageTarget(const Value& v) noexcept { return dynamic_cast<MessageTarget*>(v.asObject()); }
 
 }  // namespace xb::native
+
+// _QXH(nFirst, nMsg, wParam, lParam, nSlot): the dispatcher's entry.
+XB_FUNC_DECL(_QXH)

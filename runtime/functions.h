@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/args.h"
+#include "runtime/callstack.h"
 #include "runtime/value.h"
 
 namespace xb {
@@ -68,11 +69,42 @@ struct FunctionRegistrar {
   }
 };
 
+namespace detail {
+// Calls a native function from C++ the way the function table does, with
+// its call frame (PROCNAME and the debug-stack functions count on it).
+inline Value callNative(const char* name, NativeFn fn, Args& args) {
+  CallFrame frame(name, 0, &args);
+  return fn(args);
+}
+template <class... A>
+Value callNative(const char* name, NativeFn fn, A&&... a) {
+  ArgPack<sizeof...(A)> pack(std::forward<A>(a)...);
+  Args args = pack.args();
+  return callNative(name, fn, args);
+}
+}  // namespace detail
+
 }  // namespace xb
 
 // Defines and registers a function callable by name:
 //   XB_FUNC(NRGB) { return args.ni(1) | (args.ni(2) << 8) | (args.ni(3) << 16); }
-#define XB_FUNC(NAME)                                                                \
-  static ::xb::Value xb_fn_##NAME(::xb::Args& args);                                \
-  [[maybe_unused]] static const ::xb::FunctionRegistrar xb_reg_##NAME(#NAME, &xb_fn_##NAME); \
-  static ::xb::Value xb_fn_##NAME([[maybe_unused]] ::xb::Args& args)
+// The function itself has C linkage under the name xbfn_NAME, so that it is
+// one function whatever namespace defines it; C++ code calls it as
+// xb::fn::NAME, declared in the module's header with XB_FUNC_DECL.
+#define XB_FUNC(NAME)                                                                   \
+  extern "C" ::xb::Value xbfn_##NAME(::xb::Args& args);                                 \
+  [[maybe_unused]] static const ::xb::FunctionRegistrar xb_reg_##NAME(#NAME, &xbfn_##NAME); \
+  extern "C" ::xb::Value xbfn_##NAME([[maybe_unused]] ::xb::Args& args)
+
+// Declares, in a module's header and outside any namespace, a function that
+// C++ code calls directly: xb::fn::NAME(args) with the Args of a call, or
+// xb::fn::NAME(a, b, ...) with C++ values, packed as `call` packs them (byRef
+// for by-reference ones).
+#define XB_FUNC_DECL(NAME)                                                             \
+  extern "C" ::xb::Value xbfn_##NAME(::xb::Args& args);                                \
+  namespace xb::fn {                                                                   \
+  template <class... A>                                                                \
+  ::xb::Value NAME(A&&... a) {                                                         \
+    return ::xb::detail::callNative(#NAME, &xbfn_##NAME, std::forward<A>(a)...);       \
+  }                                                                                    \
+  }

@@ -1,6 +1,8 @@
 #include "runtime/object.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "runtime/block.h"
 #include "runtime/callstack.h"
@@ -65,25 +67,88 @@ ClassInfo::ClassInfo(std::string name, const ClassInfo* parent, Factory factory)
   if (factory_) FunctionTable::instance().addClass(name_, this);
 }
 
-void ClassInfo::add(Member m) {
+namespace {
+// A class table that breaks the one-route rule: the program stops while its
+// classes are defined, before anything can run on a table that lies.
+void tableFault(const std::string& text) {
+  std::fprintf(stderr, "Class table error: %s\n", text.c_str());
+  std::fflush(stderr);
+#ifndef XB_LENIENT_CLASS_TABLES
+  std::abort();
+#endif
+}
+
+std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// Two declarations of one member: the same storage or the same code.
+bool sameMember(const Member& a, const Member& b) noexcept {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case Member::Kind::Data: return a.data == b.data;
+    case Member::Kind::ClassData: return a.classData == b.classData;
+    case Member::Kind::Method: return a.method == b.method;
+    default: return false;
+  }
+}
+}  // namespace
+
+void ClassInfo::add(Member m, Declare how) {
   m.owner = this;
+  const Route inherited = route(m.name);
+  if (const Member* old = inherited.member) {
+    const bool ownClassData = m.kind == Member::Kind::ClassData && old->kind == Member::Kind::ClassData &&
+                              !inherited.assigns && old->owner != this;
+    // A class may declare the assignment of its own DATA X as "_X".
+    const bool ownSetter = inherited.assigns && old->owner == this;
+    if (how == Declare::New && !inherited.assigns && sameMember(*old, m)) return;  // declared again as it was
+    if (how == Declare::New && !ownClassData && !ownSetter) {
+      tableFault(name_ + " declares " + quoted(m.name) + " again, which " + old->owner->name() +
+                 (old->owner == this ? " declares already"
+                                     : " answers already: override " + old->owner->name() +
+                                           "'s virtual member and declare it with overrides, or with replaces "
+                                           "where its arguments differ"));
+    }
+  } else if (how == Declare::Replacing) {
+    tableFault(name_ + " replaces " + quoted(m.name) + ", which no ancestor answers");
+  }
   own_.push_back(std::make_unique<Member>(std::move(m)));
   const Member* p = own_.back().get();
   if (const Member* old = find(p->name)) {
-    // A redeclared member replaces the inherited one in place.
+    // A replaced member keeps the inherited one's place.
     std::replace(ordered_.begin(), ordered_.end(), old, p);
   } else {
     ordered_.push_back(p);
   }
   routes_[p->name] = Route{p, false};
   // DATA X also answers "_X", unless a member is declared under that name;
-  // a method that replaces an inherited DATA X takes its "_X" away.
+  // a DATA that replaces an inherited method X takes the inherited "_X"
+  // too, and a method that replaces an inherited DATA X takes its "_X"
+  // away.
   std::string setter = "_" + p->name;
   Route* r = routes_.find(setter);
   if (p->kind == Member::Kind::Data || p->kind == Member::Kind::ClassData) {
-    if (!r || r->assigns) routes_[setter] = Route{p, true};
+    const bool inheritedSetter = r && !r->assigns && r->member->owner != this;
+    if (!r || r->assigns || (how == Declare::Replacing && inheritedSetter)) routes_[setter] = Route{p, true};
   } else if (r && r->assigns) {
     routes_.erase(setter);
+  }
+}
+
+void ClassInfo::checkOverride(std::string_view name, uintptr_t slot) const {
+  const Route inherited = route(name);
+  const Member* old = inherited.member;
+  if (!old || old->owner == this) {
+    tableFault(name_ + " overrides " + quoted(name) + ", which no ancestor answers");
+  } else if (inherited.assigns || old->kind != Member::Kind::Method) {
+    tableFault(name_ + " overrides " + quoted(name) + ", which " + old->owner->name() +
+               " answers with a DATA, inline or virtual entry: " + old->owner->name() +
+               " must answer it with a virtual member function");
+  } else if (old->virtualSlot == 0) {
+    tableFault(name_ + " overrides " + quoted(name) + ", but the member function that " + old->owner->name() +
+               " answers it with is not virtual");
+  } else if (old->virtualSlot != slot) {
+    tableFault(name_ + " overrides " + quoted(name) + " with a member function that does not override " +
+               old->owner->name() + "'s (not virtual, or other arguments)");
   }
 }
 

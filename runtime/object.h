@@ -9,6 +9,7 @@
 //     Value hWnd, cCaption;
 //     static Value lRegistered;                          // CLASSDATA
 //     virtual Value New(const Value& nTop, const Value& nLeft);
+//     virtual Value Paint();
 //     Value cTitle(Args& a);                             // access and assign
 //   };
 //
@@ -16,14 +17,33 @@
 //     c.data("hWnd", &TWindow::hWnd).data("cCaption", &TWindow::cCaption)
 //      .classdata("lRegistered", &TWindow::lRegistered)
 //      .method<&TWindow::New>("New")
+//      .method<&TWindow::Paint>("Paint")
 //      .accessAssign<&TWindow::cTitle>("cTitle");
 //   }
 //
+// One route for every message: a message that an ancestor answers is
+// answered by the ancestor's entry, which calls a virtual member. A subclass
+// overrides that member in C++ and its table says so, reusing the entry:
+//
+//   class TButton : public TControl { ... Value Paint() override; };
+//   XB_CLASS(TButton, TControl) { c.overrides<&TButton::Paint>("Paint"); }
+//
+// so a C++ call through any base type and a send by name run the same code.
+// A message whose arguments really differ in a subclass is declared with
+// replaces, which puts a new entry in the inherited one's place. Any other
+// second entry for an inherited message (method, DATA, inline or virtual)
+// stops the program while the class is defined, naming the class, the
+// message and the ancestor. CLASSDATA may be declared again: the subclass
+// then has a value of its own.
+//
 // C++ callers call members directly; the designer, the inspector, the
 // object stream and macros use send(obj, "New", ...) and reach the same
-// code, virtual dispatch included. Messages are case-insensitive; "_" plus
-// a DATA name assigns that DATA.
+// code. Messages are case-insensitive; "_" plus a DATA name assigns that
+// DATA.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -80,6 +100,9 @@ struct Member {
   Value HBObject::* data = nullptr;
   Value* classData = nullptr;
   MethodThunk method = nullptr;
+  // A method's place in the table of virtual functions (0 when the member
+  // function is not virtual): an override must take the same place.
+  uintptr_t virtualSlot = 0;
   InlineFn inlineFn;
   const ClassInfo* owner = nullptr;
 };
@@ -119,8 +142,12 @@ public:
   static const std::vector<const ClassInfo*>& all();
   static const ClassInfo* byName(std::string_view name);
 
-  // Used by ClassBuilder.
-  void add(Member m);
+  // Used by ClassBuilder. `add` declares a message the ancestors do not
+  // answer; `replace` puts a member in the place of an inherited one;
+  // `checkOverride` makes sure that an inherited entry reaches `slot`.
+  enum class Declare : uint8_t { New, Replacing };
+  void add(Member m, Declare how = Declare::New);
+  void checkOverride(std::string_view name, uintptr_t slot) const;
   void setErrorHook(ErrorHook h) noexcept { errorHook_ = h; }
 
 private:
@@ -144,6 +171,24 @@ struct MethodTraits<R (C::*)(P...)> {
 };
 template <class R, class C, class... P>
 struct MethodTraits<R (C::*)(P...) const> : MethodTraits<R (C::*)(P...)> {};
+
+// A member function's place in the table of virtual functions, 0 for a
+// non-virtual one. Under the Itanium C++ ABI that GCC and Clang follow on
+// x86 (MinGW-w64 included) a pointer to member function is {ptr, adj}, and
+// ptr holds 1 plus the function's offset in the table when it is virtual.
+template <class M>
+uintptr_t virtualSlot(M m) noexcept {
+#if !defined(__GNUC__) || !(defined(__x86_64__) || defined(__i386__))
+#error "virtualSlot reads member pointers as the Itanium C++ ABI lays them out on x86"
+#endif
+  struct {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  } rep;
+  static_assert(sizeof(M) == sizeof(rep));
+  std::memcpy(&rep, &m, sizeof rep);
+  return (rep.ptr & 1) != 0 ? rep.ptr : 0;
+}
 
 template <auto M>
 Value thunk(HBObject& self, Args& a) {
@@ -189,14 +234,10 @@ public:
 
   template <class C>
   ClassBuilder& data(const char* name, Value C::* member) {
-    static_assert(std::is_base_of_v<C, T>);
-    Member m;
-    m.kind = Member::Kind::Data;
-    m.name = name;
-    m.data = static_cast<Value HBObject::*>(static_cast<Value T::*>(member));
-    info_.add(std::move(m));
+    info_.add(dataMember(name, member));
     return *this;
   }
+  // CLASSDATA; declared again in a subclass, the subclass has its own value.
   ClassBuilder& classdata(const char* name, Value* shared) {
     Member m;
     m.kind = Member::Kind::ClassData;
@@ -207,11 +248,7 @@ public:
   }
   template <auto M>
   ClassBuilder& method(const char* name) {
-    Member m;
-    m.kind = Member::Kind::Method;
-    m.name = name;
-    m.method = &detail::thunk<M>;
-    info_.add(std::move(m));
+    info_.add(methodMember<M>(name));
     return *this;
   }
   // One method answering both `name` (no argument) and `_name` (the value).
@@ -219,6 +256,34 @@ public:
   ClassBuilder& accessAssign(const char* name) {
     method<M>(name);
     return method<M>((std::string("_") + name).c_str());
+  }
+  // The class overrides, in C++, the virtual member that an ancestor's
+  // entry for `name` calls: the inherited entry answers, no new one is made.
+  template <auto M>
+  ClassBuilder& overrides(const char* name) {
+    static_assert(std::is_same_v<typename detail::MethodTraits<decltype(M)>::Class, T>,
+                  "overrides names a member function that the class itself declares");
+    info_.checkOverride(name, detail::virtualSlot(M));
+    return *this;
+  }
+  // Both `name` and `_name`, as accessAssign declared them in an ancestor.
+  template <auto M>
+  ClassBuilder& overridesAccessAssign(const char* name) {
+    overrides<M>(name);
+    return overrides<M>((std::string("_") + name).c_str());
+  }
+  // A new entry in the place of an inherited message whose arguments or
+  // kind really differ here: a method for an inherited DATA or method...
+  template <auto M>
+  ClassBuilder& replaces(const char* name) {
+    info_.add(methodMember<M>(name), ClassInfo::Declare::Replacing);
+    return *this;
+  }
+  // ... or a DATA for an inherited method.
+  template <class C>
+  ClassBuilder& replaces(const char* name, Value C::* member) {
+    info_.add(dataMember(name, member), ClassInfo::Declare::Replacing);
+    return *this;
   }
   // An inline method: a callable taking (T& self, Args&).
   template <class F>
@@ -254,6 +319,26 @@ public:
   }
 
 private:
+  template <class C>
+  static Member dataMember(const char* name, Value C::* member) {
+    static_assert(std::is_base_of_v<C, T>);
+    Member m;
+    m.kind = Member::Kind::Data;
+    m.name = name;
+    m.data = static_cast<Value HBObject::*>(static_cast<Value T::*>(member));
+    return m;
+  }
+  template <auto M>
+  static Member methodMember(const char* name) {
+    static_assert(std::is_base_of_v<typename detail::MethodTraits<decltype(M)>::Class, T>);
+    Member m;
+    m.kind = Member::Kind::Method;
+    m.name = name;
+    m.method = &detail::thunk<M>;
+    m.virtualSlot = detail::virtualSlot(M);
+    return m;
+  }
+
   ClassInfo& info_;
 };
 
@@ -280,6 +365,30 @@ Value send(const Value& obj, std::string_view message, A&&... a) {
 
 // Sends a message to each object of an array (ASEND) and answers nil.
 void sendEach(const Value& objects, std::string_view message, Args& args);
+
+// The object a value holds, as a T (a library class, or a base of one);
+// null for another value or an object of another class.
+template <class T>
+T* as(const Value& v) noexcept {
+  return dynamic_cast<T*>(v.asObject());
+}
+
+// Calls the method M of `self` with C++ arguments packed as a send passes
+// them: for methods that read their arguments by position (Args&).
+template <auto M, class C, class... A>
+Value invoke(C& self, A&&... a) {
+  ArgPack<sizeof...(A)> pack(std::forward<A>(a)...);
+  Args args = pack.args(&self);
+  return detail::thunk<M>(self, args);
+}
+
+// A new object of class T made by its New with these arguments: New's
+// answer, which may be another object (a shared font found in the cache).
+template <class T, class... A>
+Value create(A&&... a) {
+  Ref<T> obj = make<T>();
+  return invoke<&T::New>(*obj, std::forward<A>(a)...);
+}
 
 }  // namespace xb
 

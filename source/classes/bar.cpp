@@ -17,9 +17,9 @@ XB_CLASS(TBar, TControl) {
       .data("nMode", &TBar::nMode)
       .data("nBtnWidth", &TBar::nBtnWidth)
       .data("nBtnHeight", &TBar::nBtnHeight)
-      .data("l3D", &TBar::l3D)
+      .replaces("l3D", &TBar::l3D)
       .data("l2007", &TBar::l2007)
-      .method<&TBar::New>("New")
+      .overrides<&TBar::New>("New")
       .method<&TBar::NewAt>("NewAt")
       .method<&TBar::Add>("Add")
       .method<&TBar::AddGroup>("AddGroup")
@@ -29,18 +29,17 @@ XB_CLASS(TBar, TControl) {
       .method<&TBar::GetBtnLeft>("GetBtnLeft")
       .method<&TBar::BtnAdjust>("BtnAdjust")
       .method<&TBar::Adjust>("Adjust")
-      .method<&TBar::GoTop>("GoTop")
+      .overrides<&TBar::GoTop>("GoTop")
       .method<&TBar::GoLeft>("GoLeft")
       .method<&TBar::GoRight>("GoRight")
       .method<&TBar::GoDown>("GoDown")
       .method<&TBar::Float>("Float")
       .method<&TBar::FloatClick>("FloatClick")
-      .method<&TBar::RButtonDown>("RButtonDown")
-      .method<&TBar::Paint>("Paint")
-      .method<&TBar::Display>("Display")
-      .method<&TBar::EraseBkGnd>("EraseBkGnd")
-      .method<&TBar::MouseMove>("MouseMove")
-      .method<&TBar::cGenPRG>("cGenPRG")
+      .overrides<&TBar::RButtonDown>("RButtonDown")
+      .overrides<&TBar::Paint>("Paint")
+      .overrides<&TBar::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TBar::MouseMove>("MouseMove")
+      .overrides<&TBar::cGenPrg>("cGenPRG")
       .method<&TBar::SaveIni>("SaveIni");
 }
 
@@ -540,11 +539,9 @@ Value TBar::Paint() {
   return Value(0);
 }
 
-Value TBar::Display() {
-  BeginPaint();
-  Paint();
-  EndPaint();
-  return Value(0);
+const ControlKind& TBar::kind() const {
+  static constexpr ControlKind kKind{.style = WS_CHILD | WS_VISIBLE, .paints = true};
+  return kKind;
 }
 
 Value TBar::EraseBkGnd(const Value&) { return Value(1); }
@@ -555,7 +552,7 @@ Value TBar::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags)
   return Value(0);
 }
 
-Value TBar::cGenPRG() {
+Value TBar::cGenPrg(const Value&) {
   static const char* const kWords[] = {"TOP", "LEFT", "RIGHT", "DOWN", "FLOAT"};
   std::string prg = "\r\n\r\n   DEFINE BUTTONBAR oBar OF oWnd ";
   const int mode = intOf(nMode);

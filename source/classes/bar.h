@@ -16,6 +16,7 @@ namespace xb {
 class TBar : public TControl {
   XB_OBJECT(TBar)
 public:
+  const ControlKind& kind() const override;
   Value nGroups{0}, nMode{1}, nBtnWidth{28}, nBtnHeight{28}, l3D{false}, l2007{false};
 
   // New(oWnd, nBtnWidth, nBtnHeight, l3D, cMode, oCursor, l2007): docked
@@ -32,7 +33,7 @@ public:
   Value GetBtnLeft(const Value& lGroup, const Value& nPos);
   Value BtnAdjust();
   Value Adjust();
-  Value GoTop();
+  Value GoTop() override;
   Value GoLeft();
   Value GoRight();
   Value GoDown();
@@ -40,10 +41,11 @@ public:
   Value FloatClick(const Value& nRow, const Value& nCol, const Value& oFloatWnd);
   Value RButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value Paint() override;
-  Value Display();
   Value EraseBkGnd(const Value& hDC) override;
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
-  Value cGenPRG();
+  // The source of the command that creates the control (the file is the
+  // window's, unused here).
+  Value cGenPrg(const Value& cFile) override;
   Value SaveIni(const Value& cName, const Value& cIniFile);
 
 private:

@@ -36,48 +36,47 @@ XB_CLASS(TBitmap, TControl) {
       .data("nVStep", &TBitmap::nVStep)
       .data("nHStep", &TBitmap::nHStep)
       .data("nZoom", &TBitmap::nZoom)
-      .method<&TBitmap::New>("New")
+      .overrides<&TBitmap::New>("New")
       .method<&TBitmap::Define>("Define")
-      .method<&TBitmap::ReDefine>("ReDefine")
+      .replaces<&TBitmap::ReDefine>("ReDefine")
       .method<&TBitmap::AdjControls>("AdjControls")
-      .method<&TBitmap::Center>("Center")
+      .replaces<&TBitmap::CenterPicture>("Center")
       .method<&TBitmap::CopyToClipboard>("CopyToClipboard")
-      .method<&TBitmap::Destroy>("Destroy")
-      .method<&TBitmap::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TBitmap::Destroy>("Destroy")
+      .overrides<&TBitmap::EraseBkGnd>("EraseBkGnd")
       .method<&TBitmap::Zoom>("Zoom")
-      .method<&TBitmap::Command>("Command")
-      .method<&TBitmap::Default>("Default")
-      .method<&TBitmap::GotFocus>("GotFocus")
-      .method<&TBitmap::Inspect>("Inspect")
-      .method<&TBitmap::KeyDown>("KeyDown")
-      .method<&TBitmap::Display>("Display")
-      .method<&TBitmap::End>("End")
-      .method<&TBitmap::HandleEvent>("HandleEvent")
+      .overrides<&TBitmap::Command>("Command")
+      .overrides<&TBitmap::Default>("Default")
+      .overrides<&TBitmap::GotFocus>("GotFocus")
+      .overrides<&TBitmap::Inspect>("Inspect")
+      .overrides<&TBitmap::KeyDown>("KeyDown")
+      .overrides<&TBitmap::End>("End")
+      .overrides<&TBitmap::HandleEvent>("HandleEvent")
       .method<&TBitmap::PageUp>("PageUp")
       .method<&TBitmap::PageDown>("PageDown")
       .method<&TBitmap::PageLeft>("PageLeft")
       .method<&TBitmap::PageRight>("PageRight")
-      .method<&TBitmap::Paint>("Paint")
+      .overrides<&TBitmap::Paint>("Paint")
       .method<&TBitmap::LoadFromClipboard>("LoadFromClipboard")
       .method<&TBitmap::LoadFromString>("LoadFromString")
       .method<&TBitmap::LoadPicture>("LoadImage")
       .method<&TBitmap::ReLoad>("ReLoad")
-      .method<&TBitmap::ReSize>("ReSize")
+      .overrides<&TBitmap::ReSize>("ReSize")
       .method<&TBitmap::SetBMP>("SetBMP")
       .method<&TBitmap::SetFore>("SetFore")
       .method<&TBitmap::LoadBMP>("LoadBMP")
       .method<&TBitmap::ScrollAdjust>("ScrollAdjust")
-      .method<&TBitmap::Initiate>("Initiate")
-      .method<&TBitmap::PicHeight>("nHeight")
-      .method<&TBitmap::PicWidth>("nWidth")
+      .overrides<&TBitmap::Initiate>("Initiate")
+      .replaces<&TBitmap::PicHeight>("nHeight")
+      .replaces<&TBitmap::PicWidth>("nWidth")
       .method<&TBitmap::ScrollUp>("ScrollUp")
       .method<&TBitmap::ScrollLeft>("ScrollLeft")
       .method<&TBitmap::ScrollDown>("ScrollDown")
       .method<&TBitmap::ScrollRight>("ScrollRight")
       .method<&TBitmap::nXExtra>("nXExtra")
       .method<&TBitmap::nYExtra>("nYExtra")
-      .method<&TBitmap::VScroll>("VScroll")
-      .method<&TBitmap::HScroll>("HScroll");
+      .overrides<&TBitmap::VScroll>("VScroll")
+      .overrides<&TBitmap::HScroll>("HScroll");
 }
 
 namespace {
@@ -260,7 +259,7 @@ Value TBitmap::AdjControls(const Value& lReverse) {
   return Value();
 }
 
-Value TBitmap::Center() {
+Value TBitmap::CenterPicture() {
   RECT client{};
   GetClientRect(GetParent(hwndOf(hWnd)), &client);
   const int h = picHeight(), w = picWidth();
@@ -352,11 +351,9 @@ Value TBitmap::KeyDown(const Value& nKey, const Value& nFlags) {
   return TControl::KeyDown(nKey, nFlags);
 }
 
-Value TBitmap::Display() {
-  BeginPaint();
-  Paint();
-  EndPaint();
-  return Value(0);
+const ControlKind& TBitmap::kind() const {
+  static constexpr ControlKind kKind{.cellHeight = 14, .style = WS_CHILD | WS_VISIBLE, .paints = true};
+  return kKind;
 }
 
 Value TBitmap::End() {

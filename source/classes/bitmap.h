@@ -11,6 +11,7 @@ namespace xb {
 class TBitmap : public TControl {
   XB_OBJECT(TBitmap)
 public:
+  const ControlKind& kind() const override;
   // nX is the vertical offset of the picture, nY the horizontal one.
   Value nX{0}, nY{0}, nOldX{0}, nOldY{0}, hBitmap{0}, hPalette{0}, cBmpFile, cResName, lScroll, lStretch{false},
       aHotAreas, nVStep{1}, nHStep{1}, nZoom{1};
@@ -28,17 +29,17 @@ public:
   //          lStretch, oCursor, , lUpdate, bWhen, bValid, lTransparent).
   Value ReDefine(Args& a);
   Value AdjControls(const Value& lReverse);
-  Value Center();
+  // Center (the message): the picture centred in the control.
+  Value CenterPicture();
   Value CopyToClipboard();
   Value Destroy() override;
   Value EraseBkGnd(const Value& hDC) override;
   Value Zoom(const Value& nNewZoom);
-  Value Command(const Value& nWParam, const Value& nLParam);
-  Value Default();
+  Value Command(const Value& nWParam, const Value& nLParam) override;
+  Value Default() override;
   Value GotFocus(const Value& hWndOld) override;
-  Value Inspect(const Value& cProperty);
+  Value Inspect(const Value& cProperty) override;
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
-  Value Display();
   Value End() override;
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
   Value PageUp();
@@ -56,7 +57,7 @@ public:
   Value SetFore();
   Value LoadBMP(const Value& cFile);
   Value ScrollAdjust();
-  Value Initiate(const Value& hDlg);
+  Value Initiate(const Value& hDlg) override;
   // The picture's size times nZoom (the control's own in design mode).
   Value PicHeight();
   Value PicWidth();

@@ -42,35 +42,34 @@ XB_CLASS(TBtnBmp, TControl) {
       .data("lMOver", &TBtnBmp::lMOver)
       .data("l2007", &TBtnBmp::l2007)
       .data("lBarBtn", &TBtnBmp::lBarBtn)
-      .method<&TBtnBmp::New>("New")
+      .overrides<&TBtnBmp::New>("New")
       .method<&TBtnBmp::NewBar>("NewBar")
-      .method<&TBtnBmp::ReDefine>("ReDefine")
-      .method<&TBtnBmp::Initiate>("Initiate")
+      .replaces<&TBtnBmp::ReDefine>("ReDefine")
+      .overrides<&TBtnBmp::Initiate>("Initiate")
       .method<&TBtnBmp::LoadBitmaps>("LoadBitmaps")
       .method<&TBtnBmp::FreeBitmaps>("FreeBitmaps")
       .method<&TBtnBmp::SetFile>("SetFile")
-      .method<&TBtnBmp::Click>("Click")
-      .method<&TBtnBmp::KeyChar>("KeyChar")
-      .method<&TBtnBmp::KeyDown>("KeyDown")
-      .method<&TBtnBmp::LButtonDown>("LButtonDown")
-      .method<&TBtnBmp::LButtonUp>("LButtonUp")
-      .method<&TBtnBmp::MouseMove>("MouseMove")
-      .method<&TBtnBmp::HandleEvent>("HandleEvent")
+      .overrides<&TBtnBmp::Click>("Click")
+      .overrides<&TBtnBmp::KeyChar>("KeyChar")
+      .overrides<&TBtnBmp::KeyDown>("KeyDown")
+      .overrides<&TBtnBmp::LButtonDown>("LButtonDown")
+      .overrides<&TBtnBmp::LButtonUp>("LButtonUp")
+      .overrides<&TBtnBmp::MouseMove>("MouseMove")
+      .overrides<&TBtnBmp::HandleEvent>("HandleEvent")
       .method<&TBtnBmp::MouseLeave>("MouseLeave")
       .method<&TBtnBmp::ShowPopup>("ShowPopup")
-      .method<&TBtnBmp::GotFocus>("GotFocus")
-      .method<&TBtnBmp::LostFocus>("LostFocus")
+      .overrides<&TBtnBmp::GotFocus>("GotFocus")
+      .overrides<&TBtnBmp::LostFocus>("LostFocus")
       .method<&TBtnBmp::GoUp>("GoUp")
       .method<&TBtnBmp::GoDown>("GoDown")
       .method<&TBtnBmp::Toggle>("Toggle")
       .method<&TBtnBmp::ResetBorder>("ResetBorder")
-      .method<&TBtnBmp::Disable>("Disable")
-      .method<&TBtnBmp::Enable>("Enable")
-      .method<&TBtnBmp::Destroy>("Destroy")
-      .method<&TBtnBmp::cGenPRG>("cGenPRG")
-      .method<&TBtnBmp::Display>("Display")
-      .method<&TBtnBmp::EraseBkGnd>("EraseBkGnd")
-      .method<&TBtnBmp::Paint>("Paint");
+      .overrides<&TBtnBmp::Disable>("Disable")
+      .overrides<&TBtnBmp::Enable>("Enable")
+      .overrides<&TBtnBmp::Destroy>("Destroy")
+      .overrides<&TBtnBmp::cGenPrg>("cGenPRG")
+      .overrides<&TBtnBmp::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TBtnBmp::Paint>("Paint");
 }
 
 namespace {
@@ -538,15 +537,13 @@ Value TBtnBmp::Destroy() {
   return Value(0);
 }
 
-Value TBtnBmp::cGenPRG() {
+Value TBtnBmp::cGenPrg(const Value&) {
   return Value(std::string("\r\n\r\n   DEFINE BTNBMP OF oBar ACTION MsgInfo( \"Not defined yet\" )"));
 }
 
-Value TBtnBmp::Display() {
-  BeginPaint();
-  Paint();
-  EndPaint();
-  return Value(0);
+const ControlKind& TBtnBmp::kind() const {
+  static constexpr ControlKind kKind{.style = WS_CHILD | WS_VISIBLE, .paints = true};
+  return kKind;
 }
 
 Value TBtnBmp::EraseBkGnd(const Value&) { return Value(1); }

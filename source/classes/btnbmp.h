@@ -16,6 +16,7 @@ namespace xb {
 class TBtnBmp : public TControl {
   XB_OBJECT(TBtnBmp)
 public:
+  const ControlKind& kind() const override;
   Value bAction, cAction;
   Value lPressed{false}, lAdjust{false}, lGroup{false};
   Value lWorking{false}, lBtnUp{false}, lBtnDown{false};
@@ -39,13 +40,13 @@ public:
   //          oFont, cResName3, cBmpFile3, lBorder, cLayout, l2007): bound to
   //          an item of a dialog resource.
   Value ReDefine(Args& a);
-  Value Initiate(const Value& hDlg);
+  Value Initiate(const Value& hDlg) override;
   // LoadBitmaps(cRes1, cRes2, cFile1, cFile2, cRes3, cFile3): a file that
   // exists replaces the resource of its slot.
   Value LoadBitmaps(Args& a);
   Value FreeBitmaps();
   Value SetFile(const Value& cFile1, const Value& cFile2);
-  Value Click();
+  Value Click() override;
   Value KeyChar(const Value& nKey, const Value& nFlags) override;
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
   Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
@@ -60,11 +61,12 @@ public:
   Value GoDown();
   Value Toggle();
   Value ResetBorder();
-  Value Disable();
-  Value Enable();
+  Value Disable() override;
+  Value Enable() override;
   Value Destroy() override;
-  Value cGenPRG();
-  Value Display();
+  // The source of the command that creates the control (the file is the
+  // window's, unused here).
+  Value cGenPrg(const Value& cFile) override;
   Value EraseBkGnd(const Value& hDC) override;
   Value Paint() override;
 

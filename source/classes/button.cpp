@@ -15,6 +15,11 @@
 
 namespace xb {
 
+const ControlKind& TButton::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "BUTTON", .cellHeight = 18, .cellWidth = 6, .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP, .inclusive = false};
+  return kKind;
+}
+
 Value TButton::aEvents = Value::array({Value::array({"OnClick", "Sender"})});
 
 XB_CLASS(TButton, TControl) {
@@ -22,38 +27,37 @@ XB_CLASS(TButton, TControl) {
       .data("lDefault", &TButton::lDefault)
       .data("lProcessing", &TButton::lProcessing)
       .classdata("aEvents", &TButton::aEvents)
-      .method<&TButton::New>("New")
-      .method<&TButton::ReDefine>("ReDefine")
-      .method<&TButton::Click>("Click")
-      .method<&TButton::cGenPRG>("cGenPRG")
-      .method<&TButton::GotFocus>("GotFocus")
-      .method<&TButton::LButtonUp>("LButtonUp")
-      .method<&TButton::LostFocus>("LostFocus")
-      .method<&TButton::MouseMove>("MouseMove")
-      .method<&TButton::cToChar>("cToChar")
-      .method<&TButton::Colors>("Colors")
-      .method<&TButton::KeyDown>("KeyDown")
-      .method<&TButton::Initiate>("Initiate");
+      .overrides<&TButton::New>("New")
+      .replaces<&TButton::ReDefine>("ReDefine")
+      .overrides<&TButton::Click>("Click")
+      .overrides<&TButton::cGenPrg>("cGenPRG")
+      .overrides<&TButton::GotFocus>("GotFocus")
+      .overrides<&TButton::LButtonUp>("LButtonUp")
+      .overrides<&TButton::LostFocus>("LostFocus")
+      .overrides<&TButton::MouseMove>("MouseMove")
+      .overrides<&TButton::cToChar>("cToChar")
+      .overrides<&TButton::Colors>("Colors")
+      .overrides<&TButton::KeyDown>("KeyDown")
+      .overrides<&TButton::Initiate>("Initiate");
 }
 
 XB_CLASS(TButtonBmp, TButton) {
   c.data("hBitmap", &TButtonBmp::hBitmap)
       .data("cBitmap", &TButtonBmp::cBitmap)
       .data("cPosText", &TButtonBmp::cPosText)
-      .method<&TButtonBmp::New>("New")
-      .method<&TButtonBmp::ReDefine>("ReDefine")
-      .method<&TButtonBmp::HandleEvent>("HandleEvent")
-      .method<&TButtonBmp::KeyDown>("KeyDown")
-      .method<&TButtonBmp::LButtonDown>("LButtonDown")
-      .method<&TButtonBmp::LDblClick>("LDblClick")
+      .overrides<&TButtonBmp::New>("New")
+      .overrides<&TButtonBmp::ReDefine>("ReDefine")
+      .overrides<&TButtonBmp::HandleEvent>("HandleEvent")
+      .overrides<&TButtonBmp::KeyDown>("KeyDown")
+      .overrides<&TButtonBmp::LButtonDown>("LButtonDown")
+      .overrides<&TButtonBmp::LDblClick>("LDblClick")
       .method<&TButtonBmp::SetBitmap>("LoadBitmap")
-      .method<&TButtonBmp::MouseMove>("MouseMove")
-      .method<&TButtonBmp::Display>("Display")
-      .method<&TButtonBmp::Destroy>("Destroy")
-      .method<&TButtonBmp::EraseBkGnd>("EraseBkGnd")
-      .method<&TButtonBmp::Paint>("Paint")
-      .method<&TButtonBmp::Enable>("Enable")
-      .method<&TButtonBmp::Disable>("Disable");
+      .overrides<&TButtonBmp::MouseMove>("MouseMove")
+      .overrides<&TButtonBmp::Destroy>("Destroy")
+      .overrides<&TButtonBmp::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TButtonBmp::Paint>("Paint")
+      .overrides<&TButtonBmp::Enable>("Enable")
+      .overrides<&TButtonBmp::Disable>("Disable");
 }
 
 namespace {
@@ -158,7 +162,7 @@ Value TButton::Click() {
   return Value();
 }
 
-Value TButton::cGenPRG() {
+Value TButton::cGenPrg(const Value&) {
   send(Value(this), "CoorsUpdate");
   const std::string caption = cCaption.isString() ? cCaption.asString() : std::string();
   return Value("\r\n   @ " + str3(nTop) + ", " + str3(nLeft) + " BUTTON \"" + caption + "\" SIZE " +
@@ -299,11 +303,9 @@ Value TButtonBmp::MouseMove(const Value& nRow, const Value& nCol, const Value& n
   return Value();
 }
 
-Value TButtonBmp::Display() {
-  BeginPaint();
-  Paint();
-  EndPaint();
-  return Value(0);
+const ControlKind& TButtonBmp::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "BUTTON", .cellHeight = 18, .cellWidth = 6, .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP, .inclusive = false, .paints = true};
+  return kKind;
 }
 
 Value TButtonBmp::Destroy() {

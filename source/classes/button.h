@@ -12,6 +12,7 @@ namespace xb {
 class TButton : public TControl {
   XB_OBJECT(TButton)
 public:
+  const ControlKind& kind() const override;
   Value bAction, lDefault, lProcessing;
 
   // CLASSDATA: the designer's event list.
@@ -24,21 +25,24 @@ public:
   // ReDefine(nId, bAction, oWnd, nHelpId, cMsg, lUpdate, bWhen, bValid,
   //          cCaption, lCancel): bound to an item of a dialog resource.
   virtual Value ReDefine(Args& a);
-  Value Click();
-  Value cGenPRG();
+  Value Click() override;
+  // The source of the command that creates the control (the file is the
+  // window's, unused here).
+  Value cGenPrg(const Value& cFile) override;
   Value GotFocus(const Value& hWndOld) override;
   Value LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value LostFocus(const Value& hWndNew) override;
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
-  Value cToChar(const Value& cClassName);
-  Value Colors(const Value& hDC);
+  Value cToChar(const Value& cClassName) override;
+  Value Colors(const Value& hDC) override;
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
-  Value Initiate(const Value& hDlg);
+  Value Initiate(const Value& hDlg) override;
 };
 
 class TButtonBmp : public TButton {
   XB_OBJECT(TButtonBmp)
 public:
+  const ControlKind& kind() const override;
   Value hBitmap, cBitmap, cPosText;
 
   // New(the 17 arguments of TButton:New, cBitmap, cPosText)
@@ -54,12 +58,11 @@ public:
   // read from that file, or else loaded from that resource.
   Value SetBitmap(const Value& cName);
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
-  Value Display();
   Value Destroy() override;
   Value EraseBkGnd(const Value& hDC) override;
   Value Paint() override;
-  Value Enable();
-  Value Disable();
+  Value Enable() override;
+  Value Disable() override;
 };
 
 }  // namespace xb

@@ -17,21 +17,21 @@ Value TCheckBox::aProperties = Value::array(
 
 XB_CLASS(TCheckBox, TControl) {
   c.classdata("aProperties", &TCheckBox::aProperties)
-      .method<&TCheckBox::New>("New")
-      .method<&TCheckBox::ReDefine>("ReDefine")
-      .method<&TCheckBox::Click>("Click")
-      .method<&TCheckBox::Default>("Default")
-      .method<&TCheckBox::cToChar>("cToChar")
-      .method<&TCheckBox::EraseBkGnd>("EraseBkGnd")
-      .method<&TCheckBox::Initiate>("Initiate")
-      .method<&TCheckBox::MouseMove>("MouseMove")
-      .method<&TCheckBox::Refresh>("Refresh")
+      .overrides<&TCheckBox::New>("New")
+      .replaces<&TCheckBox::ReDefine>("ReDefine")
+      .overrides<&TCheckBox::Click>("Click")
+      .overrides<&TCheckBox::Default>("Default")
+      .overrides<&TCheckBox::cToChar>("cToChar")
+      .overrides<&TCheckBox::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TCheckBox::Initiate>("Initiate")
+      .overrides<&TCheckBox::MouseMove>("MouseMove")
+      .overrides<&TCheckBox::Refresh>("Refresh")
       .method<&TCheckBox::Reset>("Reset")
-      .method<&TCheckBox::cGenPrg>("cGenPrg")
+      .overrides<&TCheckBox::cGenPrg>("cGenPrg")
       .method<&TCheckBox::Check>("Check")
       .method<&TCheckBox::UnCheck>("UnCheck")
       .method<&TCheckBox::SetCheck>("SetCheck")
-      .method<&TCheckBox::SetText>("SetText")
+      .overrides<&TCheckBox::SetText>("SetText")
       .method<&TCheckBox::lChecked>("lChecked")
       .method<&TCheckBox::SetCheck>("_lChecked");
 }
@@ -104,8 +104,7 @@ Value TCheckBox::New(Args& a) {
   if (design) style |= WS_CLIPSIBLINGS;
   nStyle = Value(style);
   nId = GetNewId();
-  CreateOrDefer(wnd, "BUTTON", design);
-  return self;
+  return createControl(wnd, design);
 }
 
 Value TCheckBox::ReDefine(Args& a) {
@@ -137,6 +136,14 @@ Value TCheckBox::Click() {
   return TControl::Click();
 }
 
+const ControlKind& TCheckBox::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "BUTTON", .style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP};
+  return kKind;
+}
+
+// A new window shows the check state and gets its font.
+void TCheckBox::windowMade() { Default(); }
+
 Value TCheckBox::Default() {
   showCheck(checked());
   if (oFont.isObject())
@@ -165,14 +172,14 @@ Value TCheckBox::MouseMove(const Value& nRow, const Value& nCol, const Value& nF
   return lDrag.asLogical() ? answer : Value();
 }
 
-Value TCheckBox::Refresh() {
+Value TCheckBox::Refresh(const Value&) {
   showCheck(checked());
   return Value();
 }
 
 Value TCheckBox::Reset() { return UnCheck(); }
 
-Value TCheckBox::cGenPrg() {
+Value TCheckBox::cGenPrg(const Value&) {
   send(Value(this), "CoorsUpdate");
   if (cCaption.isNil()) cCaption = Value(native::windowText(hwndOf(hWnd)));
   return Value("\r\n   @ " + plain(nTop) + ", " + plain(nLeft) + " CHECKBOX lVar PROMPT \"" + cCaption.asString() +

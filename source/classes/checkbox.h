@@ -21,20 +21,28 @@ public:
   // ReDefine(nId, bSetGet, oWnd, nHelpId, bChange, bValid, nClrText,
   //          nClrPane, cMsg, lUpdate, bWhen): bound to a dialog item.
   Value ReDefine(Args& a);
-  Value Click();
-  Value Default();
-  Value cToChar(const Value& cClassName);
+  Value Click() override;
+  Value Default() override;
+  const ControlKind& kind() const override;
+
+protected:
+  void windowMade() override;
+
+public:
+  Value cToChar(const Value& cClassName) override;
   Value EraseBkGnd(const Value& hDC) override;
-  Value Initiate(const Value& hDlg);
+  Value Initiate(const Value& hDlg) override;
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
-  Value Refresh();
+  Value Refresh(const Value& lErase) override;
   // The bound value stays logical: Reset unchecks.
   Value Reset();
-  Value cGenPrg();
+  // The source of the command that creates the control (the file is the
+  // window's, unused here).
+  Value cGenPrg(const Value& cFile) override;
   Value Check();
   Value UnCheck();
   Value SetCheck(const Value& lOnOff);
-  Value SetText(const Value& cText);
+  Value SetText(const Value& cText) override;
   Value lChecked();
 
 private:

@@ -21,6 +21,7 @@
 #include "runtime/block.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
+#include "source/classes/dialog.h"
 #include "source/classes/members.h"
 
 namespace xb {
@@ -57,60 +58,62 @@ XB_CLASS(TControl, TWindow) {
       .classdata("nPoint", &TControl::nPoint)
       .classdata("aDots", &TControl::aDots)
       .classdata("aProperties", &TControl::aProperties)
-      .accessAssign<&TControl::TopAccess>("nTop")
-      .accessAssign<&TControl::LeftAccess>("nLeft")
+      .replaces<&TControl::TopAccess>("_nTop")
+      .replaces<&TControl::TopAccess>("nTop")
+      .replaces<&TControl::LeftAccess>("_nLeft")
+      .replaces<&TControl::LeftAccess>("nLeft")
       .method<&TControl::AdjBottom>("AdjBottom")
       .method<&TControl::AdjClient>("AdjClient")
       .method<&TControl::AdjLeft>("AdjLeft")
       .method<&TControl::AdjRight>("AdjRight")
       .method<&TControl::AdjTop>("AdjTop")
-      .virtualMethod("Change")
+      .method<&TControl::Change>("Change")
       .method<&TControl::ChangeFocus>("ChangeFocus")
       .method<&TControl::Click>("Click")
-      .virtualMethod("CoorsUpdate")
       .method<&TControl::cToChar>("cToChar")
-      .virtualMethod("Init")
+      .method<&TControl::Init>("Init")
       .method<&TControl::Initiate>("Initiate")
       .method<&TControl::Default>("Default")
-      .method<&TControl::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TControl::EraseBkGnd>("EraseBkGnd")
       .method<&TControl::QXLostFocus>("QXLostFocus")
       .method<&TControl::HideDots>("HideDots")
-      .method<&TControl::GetDlgCode>("GetDlgCode")
+      .overrides<&TControl::GetDlgCode>("GetDlgCode")
       .method<&TControl::GetNewId>("GetNewId")
-      .method<&TControl::GotFocus>("GotFocus")
-      .method<&TControl::HelpTopic>("HelpTopic")
-      .method<&TControl::Inspect>("Inspect")
+      .overrides<&TControl::GotFocus>("GotFocus")
+      .overrides<&TControl::HelpTopic>("HelpTopic")
+      .overrides<&TControl::Inspect>("Inspect")
       .method<&TControl::Setl3D>("_l3D")
       .method<&TControl::l3D>("l3D")
-      .method<&TControl::LDblClick>("LDblClick")
-      .method<&TControl::LostFocus>("LostFocus")
-      .method<&TControl::Move>("Move")
+      .overrides<&TControl::LDblClick>("LDblClick")
+      .overrides<&TControl::LostFocus>("LostFocus")
+      .overrides<&TControl::Move>("Move")
       .method<&TControl::MResize>("MResize")
-      .method<&TControl::End>("End")
+      .overrides<&TControl::End>("End")
       .accessAssign<&TControl::nAlign>("nAlign")
-      .method<&TControl::SetWidth>("_nWidth")
-      .method<&TControl::SetHeight>("_nHeight")
-      .method<&TControl::HandleEvent>("HandleEvent")
-      .method<&TControl::KeyChar>("KeyChar")
-      .method<&TControl::KeyDown>("KeyDown")
-      .virtualMethod("KeyUp")
-      .method<&TControl::SetFocus>("SetFocus")
+      .overridesAccessAssign<&TControl::nWidth>("nWidth")
+      .overridesAccessAssign<&TControl::nHeight>("nHeight")
+      .overrides<&TControl::HandleEvent>("HandleEvent")
+      .overrides<&TControl::KeyChar>("KeyChar")
+      .overrides<&TControl::KeyDown>("KeyDown")
+      .method<&TControl::KeyUp>("KeyUp")
+      .overrides<&TControl::SetFocus>("SetFocus")
       .method<&TControl::CheckDots>("CheckDots")
       .method<&TControl::Colors>("Colors")
       .method<&TControl::DragBegin>("DragBegin")
-      .virtualMethod("FillMeasure")
-      .method<&TControl::KillFocus>("KillFocus")
+      .method<&TControl::FillMeasure>("FillMeasure")
+      .overrides<&TControl::KillFocus>("KillFocus")
       .method<&TControl::Set3DLook>("Set3DLook")
       .method<&TControl::VarPut>("VarPut")
       .method<&TControl::VarGet>("VarGet")
-      .method<&TControl::LButtonDown>("LButtonDown")
-      .method<&TControl::LButtonUp>("LButtonUp")
-      .method<&TControl::MouseMove>("MouseMove")
+      .overrides<&TControl::LButtonDown>("LButtonDown")
+      .overrides<&TControl::LButtonUp>("LButtonUp")
+      .overrides<&TControl::MouseMove>("MouseMove")
       .method<&TControl::ForWhen>("ForWhen")
-      .virtualMethod("Display")
-      .method<&TControl::Paint>("Paint")
+      .method<&TControl::Display>("Display")
+      .overrides<&TControl::Paint>("Paint")
       .method<&TControl::Redefine>("Redefine")
-      .method<&TControl::SysCommand>("SysCommand")
+      .replaces<static_cast<Value (TControl::*)(const Value&, const Value&, const Value&)>(&TControl::SysCommand)>(
+          "SysCommand")
       .method<&TControl::ShowDots>("ShowDots")
       .method<&TControl::SysChar>("SysChar")
       .method<&TControl::SysKeyDown>("SysKeyDown");
@@ -525,6 +528,10 @@ Value TControl::nAlign(Args& a) {
   return Value(1);
 }
 
+Value TControl::nWidth(Args& a) { return a.isNil(1) ? TWindow::nWidth(a) : SetWidth(a[1]); }
+
+Value TControl::nHeight(Args& a) { return a.isNil(1) ? TWindow::nHeight(a) : SetHeight(a[1]); }
+
 Value TControl::SetWidth(const Value& n) {
   native::setWndWidth(hwndOf(hWnd), intOf(n));
   dotsFollow();
@@ -538,30 +545,34 @@ Value TControl::SetHeight(const Value& n) {
 }
 
 Value TControl::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
-  Value self(this);
   const int64_t l = lParam.asInt();
   switch (static_cast<UINT>(nMsg.asInt())) {
-    case WM_KILLFOCUS: return send(self, "KillFocus", wParam);
-    case WM_PAINT: return send(self, "Display");
-    case WM_HELP: return send(self, "HelpTopic");
-    case WM_KEYUP: return send(self, "KeyUp", wParam, lParam);
-    case WM_SYSKEYDOWN: return send(self, "SysKeyDown", wParam, lParam);
-    case WM_SYSCHAR: return send(self, "SysChar", wParam, lParam);
-    case WM_SYSCOMMAND: return send(self, "SysCommand", wParam, Value(l & 0xFFFF), Value((l >> 16) & 0xFFFF));
-    case WM_UPDATEUISTATE: {
-      Value answer = TWindow::HandleEvent(nMsg, wParam, lParam);
-      if (className() == "TBTNBMP") {
-        Refresh(Value());
-        if (oWnd.isObject()) send(oWnd, "Refresh");
-      }
-      return answer;
-    }
-    case native::WM_QX_CLICK: return send(self, "Click");
-    case native::WM_QX_CHANGE: return send(self, "Change");
-    case native::WM_QX_COLORS: return send(self, "Colors", wParam);
-    case native::WM_QX_LOSTFOCUS: return send(self, "QXLostFocus", wParam);
+    case WM_KILLFOCUS: return KillFocus(wParam);
+    case WM_PAINT: return Display();
+    case WM_HELP: return HelpTopic();
+    case WM_KEYUP: return KeyUp(wParam, lParam);
+    case WM_SYSKEYDOWN: return SysKeyDown(wParam, lParam);
+    case WM_SYSCHAR: return SysChar(wParam, lParam);
+    case WM_SYSCOMMAND: return SysCommand(wParam, Value(l & 0xFFFF), Value((l >> 16) & 0xFFFF));
+    case native::WM_QX_CLICK: return Click();
+    case native::WM_QX_CHANGE: return Change();
+    case native::WM_QX_COLORS: return Colors(wParam);
+    case native::WM_QX_LOSTFOCUS: return QXLostFocus(wParam);
     default: return TWindow::HandleEvent(nMsg, wParam, lParam);
   }
+}
+
+Value TControl::Change() { return Value(); }
+Value TControl::KeyUp(const Value&, const Value&) { return Value(); }
+Value TControl::FillMeasure(const Value&) { return Value(); }
+Value TControl::Init() { return Value(); }
+
+Value TControl::Display() {
+  if (!kind().paints) return Value();
+  BeginPaint();
+  Paint();
+  EndPaint();
+  return Value(0);
 }
 
 Value TControl::KeyChar(const Value& nKey, const Value& nFlags) {
@@ -628,16 +639,42 @@ Value TControl::SetFocus() {
 // Snaps the control to the grid and makes the eight sizing dots once:
 // children of the control's parent, black, each with its sizing cursor,
 // hidden until a control of that parent takes the focus.
-void TControl::CreateOrDefer(const Value& wnd, const char* cClassName, bool design) {
+const ControlKind& TControl::kind() const {
+  static constexpr ControlKind kKind{};
+  return kKind;
+}
+
+void TControl::place(double row, double col, bool pixel, double width, double height) {
+  const ControlKind& k = kind();
+  const double top = pixel ? row : row * k.cellHeight + k.rowOffset;
+  const double left = pixel ? col : col * k.cellWidth + k.colOffset;
+  const double less = k.inclusive ? 1 : 0;
+  nTop = pixels(top);
+  nLeft = pixels(left);
+  nBottom = pixels(top + height - less);
+  nRight = pixels(left + width - less);
+}
+
+int64_t TControl::styleWith(int64_t own, bool design) const {
+  return kind().style | own | (design ? WS_CLIPSIBLINGS : 0);
+}
+
+Value TControl::createControl(const Value& wnd, bool design) {
   Value self(this);
-  if (hasWindow(wnd)) {
-    Create(cClassName);
-    send(self, "Default");  // the subclass's own Default
-    send(wnd, "AddControl", self);
+  auto* parent = as<TWindow>(wnd);
+  if (parent && parent->hWnd.asInt()) {
+    Create(kind().windowClass ? Value(kind().windowClass) : Value());
+    windowMade();
+    parent->AddControl(self);
     if (design) CheckDots();
-  } else {
-    send(wnd, "DefControl", self);
+  } else if (auto* holder = as<TDialog>(wnd)) {
+    holder->DefControl(self);
   }
+  return self;
+}
+
+void TControl::windowMade() {
+  if (oFont.isObject()) SetFont(oFont);
 }
 
 Value TControl::CheckDots() {

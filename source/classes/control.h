@@ -7,11 +7,35 @@
 // design mode in which a control is moved and sized with the mouse on a
 // snap grid, with eight sizing dots around it.
 #pragma once
+#include <windows.h>
+
+#include <cstdint>
 #include <string>
 
 #include "source/classes/window.h"
 
 namespace xb {
+
+// What a control class tells the library about its objects, once, beside
+// the class: the Windows class of its window, the text cells in which New
+// takes its coordinates, the base style of its window and whether it paints
+// itself.
+struct ControlKind {
+  // The Windows class; null for the class that the object's own class
+  // registers under its name.
+  const char* windowClass = nullptr;
+  // One text cell in pixels, rows by columns, and the pixel offset of the
+  // cells' origin.
+  double cellHeight = 16, cellWidth = 8;
+  int rowOffset = 0, colOffset = 0;
+  int64_t style = WS_CHILD | WS_VISIBLE;
+  // The far edges are the near ones plus the size less one (the bounds
+  // are inclusive), or plus the size.
+  bool inclusive = true;
+  // WM_PAINT runs BeginPaint, Paint and EndPaint (Display); otherwise the
+  // window's own procedure paints.
+  bool paints = false;
+};
 
 class TControl : public TWindow {
   XB_OBJECT(TControl)
@@ -36,32 +60,45 @@ public:
   // assigned (the window's edge moves).
   Value TopAccess(Args& a);
   Value LeftAccess(Args& a);
-  Value AdjBottom();
-  Value AdjClient();
-  Value AdjLeft();
-  Value AdjRight();
-  Value AdjTop();
+  virtual Value AdjBottom();
+  virtual Value AdjClient();
+  virtual Value AdjLeft();
+  virtual Value AdjRight();
+  virtual Value AdjTop();
   Value ChangeFocus();
-  Value Click();
-  Value cToChar(const Value& cClassName);
-  Value Initiate(const Value& hDlg);
-  Value Default();
+  // Events that the classes answer (nil here): 0x805, WM_KEYUP, the
+  // measure of an owner-drawn item.
+  virtual Value Change();
+  virtual Value KeyUp(const Value& nKey, const Value& nFlags);
+  virtual Value FillMeasure(const Value& pMeasure);
+  virtual Value Init();
+  // WM_PAINT: the classes that paint themselves (ControlKind::paints) paint
+  // through BeginPaint, Paint and EndPaint; nil for the others, which the
+  // window's own procedure paints.
+  virtual Value Display();
+  virtual Value Click();
+  virtual Value cToChar(const Value& cClassName);
+  virtual Value Initiate(const Value& hDlg);
+  virtual Value Default();
   Value EraseBkGnd(const Value& hDC) override;
-  Value QXLostFocus(const Value& hWndNew);
+  virtual Value QXLostFocus(const Value& hWndNew);
   Value HideDots();
-  Value GetDlgCode(const Value& nKey);
+  Value GetDlgCode(const Value& nKey) override;
   Value GetNewId();
   Value GotFocus(const Value& hWndOld) override;
   Value HelpTopic() override;
-  Value Inspect(const Value& cProperty);
+  Value Inspect(const Value& cProperty) override;
   Value Setl3D(const Value& lOnOff);
   Value l3D();
   Value LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value LostFocus(const Value& hWndNew) override;
-  Value Move(const Value& top, const Value& left, const Value& width, const Value& height, const Value& lRepaint);
+  Value Move(const Value& top, const Value& left, const Value& width, const Value& height, const Value& lRepaint) override;
   Value MResize(const Value& nMode, const Value& nRow, const Value& nCol, const Value& oDot);
   Value End() override;
   Value nAlign(Args& a);
+  // nWidth and nHeight: in design mode the dots follow a new size.
+  Value nWidth(Args& a) override;
+  Value nHeight(Args& a) override;
   Value SetWidth(const Value& n);
   Value SetHeight(const Value& n);
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
@@ -69,16 +106,11 @@ public:
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
   Value SetFocus() override;
   Value CheckDots();
-  // Under a window that has its handle: creates the control's window of the
-  // class, runs the class's Default, adds it to the window's controls and,
-  // in design mode, shows its sizing dots. Otherwise the window's
-  // DefControl keeps it until the dialog creates its controls.
-  void CreateOrDefer(const Value& wnd, const char* cClassName, bool design);
-  Value Colors(const Value& hDC);
+  virtual Value Colors(const Value& hDC);
   Value DragBegin(const Value& nRow, const Value& nCol, const Value& nFlags);
   Value KillFocus(const Value& hWndNew) override;
   Value Set3DLook(const Value& lOnOff);
-  Value VarPut(const Value& xValue);
+  virtual Value VarPut(const Value& xValue);
   Value VarGet();
   Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) override;
@@ -86,10 +118,38 @@ public:
   Value ForWhen();
   Value Paint() override;
   Value Redefine(const Value& nId, const Value& oWnd);
-  Value SysCommand(const Value& nCmd, const Value& nLow, const Value& nHigh);
+  // WM_SYSCOMMAND as a control takes it (HandleEvent splits lParam).
+  virtual Value SysCommand(const Value& nCmd, const Value& nLow, const Value& nHigh);
+  using TWindow::SysCommand;
   Value ShowDots();
-  Value SysChar(const Value& nChar, const Value& nFlags);
-  Value SysKeyDown(const Value& nKey, const Value& nFlags);
+  virtual Value SysChar(const Value& nChar, const Value& nFlags);
+  virtual Value SysKeyDown(const Value& nKey, const Value& nFlags);
+
+  // The class's description; TControl's own is a plain child window.
+  virtual const ControlKind& kind() const;
+
+protected:
+  // Construction in code, the same for every control class. New sets the
+  // class's own DATA, then:
+  //   place(row, col, pixel, width, height);   nTop to nRight from text
+  //                                            cells of the kind, or pixels
+  //   nStyle = styleWith(own bits, design);    the kind's style, the class's
+  //                                            bits, WS_CLIPSIBLINGS in design
+  //   nId = GetNewId(); lDrag = design;
+  //   return createControl(wnd, design);
+  void place(double row, double col, bool pixel, double width, double height);
+  int64_t styleWith(int64_t own, bool design) const;
+  // Under a window that has its handle: creates the control's window of
+  // the kind's class, runs windowMade, adds the control to the window's
+  // controls and in design mode shows its sizing dots. Otherwise the
+  // window's DefControl keeps the control until the dialog creates its
+  // controls (and Initiate binds it). Answers Self.
+  Value createControl(const Value& wnd, bool design);
+  // The set-up of a window just made in code, before it joins the window's
+  // controls: by default it gets the control's font (the font New took
+  // uncounted, which SetFont counts); classes with a Default of their own
+  // run it here.
+  virtual void windowMade();
 
 private:
   void dotsFollow();

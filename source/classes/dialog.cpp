@@ -34,38 +34,37 @@ XB_CLASS(TDialog, TWindow) {
       .data("lResize16", &TDialog::lResize16)
       .data("lTransparent", &TDialog::lTransparent)
       .data("bNcActivate", &TDialog::bNcActivate)
-      .method<&TDialog::New>("New")
+      .overrides<&TDialog::New>("New")
       .method<&TDialog::Define>("Define")
-      .method<&TDialog::Activate>("Activate")
+      .overrides<&TDialog::Activate>("Activate")
       .method<&TDialog::AdjTop>("AdjTop")
       .method<&TDialog::ChangeFocus>("ChangeFocus")
-      .method<&TDialog::Close>("Close")
-      .method<&TDialog::Command>("Command")
-      .method<&TDialog::CtlColor>("CtlColor")
+      .overrides<&TDialog::Close>("Close")
+      .overrides<&TDialog::Command>("Command")
+      .overrides<&TDialog::CtlColor>("CtlColor")
       .method<&TDialog::cToChar>("cToChar")
       .method<&TDialog::DefControl>("DefControl")
-      .method<&TDialog::Destroy>("Destroy")
+      .overrides<&TDialog::Destroy>("Destroy")
       .method<&TDialog::Display>("Display")
-      .method<&TDialog::EndWith>("End")
-      .method<&TDialog::EraseBkGnd>("EraseBkGnd")
+      .replaces<&TDialog::EndWith>("End")
+      .overrides<&TDialog::EraseBkGnd>("EraseBkGnd")
       .method<&TDialog::GetHotPos>("GetHotPos")
       .method<&TDialog::GetItem>("GetItem")
-      .method<&TDialog::GotFocus>("GotFocus")
-      .method<&TDialog::HandleEvent>("HandleEvent")
-      .method<&TDialog::Help>("Help")
+      .overrides<&TDialog::GotFocus>("GotFocus")
+      .overrides<&TDialog::HandleEvent>("HandleEvent")
+      .overrides<&TDialog::Help>("Help")
       .method<&TDialog::Initiate>("Initiate")
-      .method<&TDialog::KeyChar>("KeyChar")
-      .method<&TDialog::KeyDown>("KeyDown")
-      .method<&TDialog::LostFocus>("LostFocus")
-      .method<&TDialog::MouseMove>("MouseMove")
-      .method<&TDialog::NCActivate>("NCActivate")
-      .method<&TDialog::Paint>("Paint")
+      .overrides<&TDialog::KeyChar>("KeyChar")
+      .overrides<&TDialog::KeyDown>("KeyDown")
+      .overrides<&TDialog::LostFocus>("LostFocus")
+      .overrides<&TDialog::MouseMove>("MouseMove")
+      .overrides<&TDialog::NcActivate>("NCActivate")
+      .overrides<&TDialog::Paint>("Paint")
       .method<&TDialog::PrintClient>("PrintClient")
-      .method<&TDialog::QueryEndSession>("QueryEndSession")
+      .overrides<&TDialog::QueryEndSession>("QueryEndSession")
       .method<&TDialog::SetControl>("SetControl")
-      .method<&TDialog::SetFont>("SetFont")
-      .method<&TDialog::SysCommand>("SysCommand")
-      .virtualMethod("VbxFireEvent")
+      .overrides<&TDialog::SetFont>("SetFont")
+      .overrides<&TDialog::SysCommand>("SysCommand")
       .method<&TDialog::Help95>("Help95");
 }
 
@@ -620,7 +619,7 @@ Value TDialog::MouseMove(const Value& nRow, const Value& nCol, const Value& nFla
   return bMMoved.isBlock() ? eval(bMMoved, nRow, nCol, nFlags) : Value(false);
 }
 
-Value TDialog::NCActivate(const Value& lActive) { return eval(bNcActivate, lActive, Value(this)); }
+Value TDialog::NcActivate(const Value& lActive) { return eval(bNcActivate, lActive, Value(this)); }
 
 Value TDialog::Paint() { return bPainted.isBlock() ? eval(bPainted, hDC, cPS, Value(this)) : Value(); }
 

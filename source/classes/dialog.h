@@ -27,9 +27,9 @@ public:
   Value Activate(Args& a) override;
   Value AdjTop();
   Value ChangeFocus();
-  Value Close(const Value& nResult);
-  Value Command(const Value& wParam, const Value& lParam);
-  Value CtlColor(const Value& hWndCtl, const Value& hDC);
+  Value Close(const Value& nResult) override;
+  Value Command(const Value& wParam, const Value& lParam) override;
+  Value CtlColor(const Value& hWndCtl, const Value& hDC) override;
   Value cToChar(const Value& hWndParent);
   Value DefControl(const Value& oCtrl);
   Value Destroy() override;
@@ -43,19 +43,19 @@ public:
   Value GetItem(const Value& nId);
   Value GotFocus(const Value& hWndOld) override;
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
-  Value Help(const Value& wParam, const Value& lParam);
+  Value Help(const Value& wParam, const Value& lParam) override;
   Value Initiate(const Value& hWndFocus, const Value& hDlg);
   Value KeyChar(const Value& nKey, const Value& nFlags) override;
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
   Value LostFocus(const Value& hWndNew) override;
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
-  Value NCActivate(const Value& lActive);
+  Value NcActivate(const Value& lActive) override;
   Value Paint() override;
   Value PrintClient(const Value& hDC);
   Value QueryEndSession() override;
   Value SetControl(const Value& oCtrl);
   Value SetFont(const Value& font) override;
-  Value SysCommand(const Value& nCmd, const Value& lParam);
+  Value SysCommand(const Value& nCmd, const Value& lParam) override;
   Value Help95();
 };
 

@@ -13,14 +13,10 @@ Value TDlgFind::nFindMsgString;
 
 XB_CLASS(TDlgFind, TDialog) {
   c.classdata("nFindMsgString", &TDlgFind::nFindMsgString)
-      .method<&TDlgFind::New>("New")
-      .inlineMethod("Command",
-                    [](TDlgFind&, Args&) {
-                      MessageBeep(0);
-                      return Value();
-                    })
-      .virtualMethod("CtlColor")
-      .method<&TDlgFind::HandleEvent>("HandleEvent");
+      .overrides<&TDlgFind::New>("New")
+      .overrides<&TDlgFind::Command>("Command")
+      .overrides<&TDlgFind::CtlColor>("CtlColor")
+      .overrides<&TDlgFind::HandleEvent>("HandleEvent");
 }
 
 Value TDlgFind::New(Args& a) {
@@ -37,6 +33,15 @@ Value TDlgFind::New(Args& a) {
   Link(Value());
   return self;
 }
+
+// The system's dialog handles its own buttons: a command only beeps, and
+// the dialog takes no control colours.
+Value TDlgFind::Command(const Value&, const Value&) {
+  MessageBeep(0);
+  return Value();
+}
+
+Value TDlgFind::CtlColor(const Value&, const Value&) { return Value(); }
 
 Value TDlgFind::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
   if (nFindMsgString.isNumber() && nMsg.asInt() == nFindMsgString.asInt()) MessageBeep(0);

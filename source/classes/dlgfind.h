@@ -18,6 +18,8 @@ public:
   Value New(Args& a) override;
   // Beeps on the registered find message; then the dialog's behaviour.
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
+  Value Command(const Value& wParam, const Value& lParam) override;
+  Value CtlColor(const Value& hWndCtl, const Value& hDC) override;
 };
 
 }  // namespace xb

@@ -16,6 +16,11 @@
 
 namespace xb {
 
+const ControlKind& TFolder::kind() const {
+  static constexpr ControlKind kKind{.cellHeight = 15, .cellWidth = 6, .style = WS_CHILD | WS_VISIBLE};
+  return kKind;
+}
+
 Value TFolder::aProperties = Value::array({"aPrompts", "cVarName", "nClrText", "nClrPane", "nAlign", "nTop", "nLeft",
                                            "nWidth", "nHeight", "nOption", "Cargo"});
 
@@ -32,30 +37,29 @@ XB_CLASS(TFolder, TControl) {
       .data("lAllWidth", &TFolder::lAllWidth)
       .data("lWin95Look", &TFolder::lWin95Look)
       .data("oImageList", &TFolder::oImageList)
-      .method<&TFolder::New>("New")
-      .method<&TFolder::ReDefine>("ReDefine")
-      .virtualMethod("Display")
-      .virtualMethod("Paint")
-      .method<&TFolder::CtlColor>("CtlColor")
-      .method<&TFolder::Initiate>("Initiate")
-      .method<&TFolder::LButtonDown>("LButtonDown")
-      .method<&TFolder::Default>("Default")
-      .method<&TFolder::ReSize>("ReSize")
+      .overrides<&TFolder::New>("New")
+      .replaces<&TFolder::ReDefine>("ReDefine")
+      .overrides<&TFolder::Paint>("Paint")
+      .overrides<&TFolder::CtlColor>("CtlColor")
+      .overrides<&TFolder::Initiate>("Initiate")
+      .overrides<&TFolder::LButtonDown>("LButtonDown")
+      .overrides<&TFolder::Default>("Default")
+      .overrides<&TFolder::ReSize>("ReSize")
       .method<&TFolder::AddItem>("AddItem")
-      .method<&TFolder::cToChar>("cToChar")
+      .overrides<&TFolder::cToChar>("cToChar")
       .method<&TFolder::DelItem>("DelItem")
       .method<&TFolder::DelPages>("DelPages")
-      .method<&TFolder::Destroy>("Destroy")
-      .method<&TFolder::GotFocus>("GotFocus")
+      .overrides<&TFolder::Destroy>("Destroy")
+      .overrides<&TFolder::GotFocus>("GotFocus")
       .method<&TFolder::LoadPages>("LoadPages")
-      .method<&TFolder::MouseMove>("MouseMove")
-      .method<&TFolder::Notify>("Notify")
+      .overrides<&TFolder::MouseMove>("MouseMove")
+      .overrides<&TFolder::Notify>("Notify")
       .method<&TFolder::SetOption>("SetOption")
       .method<&TFolder::SetPrompts>("SetPrompts")
       .method<&TFolder::GetHotPos>("GetHotPos")
-      .method<&TFolder::Update>("Update")
+      .overrides<&TFolder::Update>("Update")
       .method<&TFolder::AdjustRect>("AdjustRect")
-      .virtualMethod("HScroll")
+      .overrides<&TFolder::HScroll>("HScroll")
       .method<&TFolder::SetImageList>("SetImageList")
       .method<&TFolder::SetItemSize>("SetItemSize")
       .method<&TFolder::SetPadding>("SetPadding");
@@ -339,7 +343,11 @@ Value TFolder::AddItem(const Value& cPrompt, const Value& cResName, const Value&
   return Value();
 }
 
-Value TFolder::cToChar() { return TControl::cToChar("SysTabControl32"); }
+Value TFolder::cToChar(const Value&) { return TControl::cToChar("SysTabControl32"); }
+
+Value TFolder::Paint() { return Value(); }
+
+Value TFolder::HScroll(const Value&, const Value&) { return Value(); }
 
 Value TFolder::DelItem() {
   Value self(this);

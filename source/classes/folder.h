@@ -11,6 +11,7 @@ namespace xb {
 class TFolder : public TControl {
   XB_OBJECT(TFolder)
 public:
+  const ControlKind& kind() const override;
   Value aHelps, aPrompts, aDialogs, nOption, nTabSize, nFdHeight, oFont2, aEnable, lAllWidth{true}, lWin95Look,
       oImageList;
 
@@ -23,15 +24,18 @@ public:
   // ReDefine(nId, aPrompts, acDlgNames, oWnd, nOption, nClrFore, nClrBack,
   //          bChange, lAllWidth, aHelps): one page per dialog resource.
   Value ReDefine(Args& a);
-  Value CtlColor(const Value& hWndCtl, const Value& hDC);
-  Value Initiate(const Value& hDlg);
+  Value CtlColor(const Value& hWndCtl, const Value& hDC) override;
+  Value Initiate(const Value& hDlg) override;
   Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
-  Value Default();
+  Value Default() override;
   Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) override;
   // AddItem(cPrompt, cResName, bPage, nHelpId): a tab and its page, made
   // current; bPage places the page's controls.
   Value AddItem(const Value& cPrompt, const Value& cResName, const Value& bPage, const Value& nHelpId);
-  Value cToChar();
+  Value cToChar(const Value& cClassName) override;
+  // The tab control paints itself, and the folder does not scroll.
+  Value Paint() override;
+  Value HScroll(const Value& wParam, const Value& hWndBar) override;
   // DelItem(): the current tab and its page go.
   Value DelItem();
   Value DelPages();
@@ -43,7 +47,7 @@ public:
   Value SetOption(const Value& nTab);
   Value SetPrompts(const Value& aNewPrompts);
   Value GetHotPos(const Value& nChar);
-  Value Update();
+  Value Update() override;
   Value AdjustRect();
   Value SetImageList(const Value& oList);
   Value SetItemSize(const Value& nWidth, const Value& nHeight);

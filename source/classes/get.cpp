@@ -22,7 +22,7 @@ namespace xb {
 Value TGet::lClrFocus{false};
 Value TGet::nClrFocus{static_cast<int64_t>(0x91EBEB)};
 
-XB_CLASS(TClipGet, Get) { c.method<&TClipGet::Display>("Display"); }
+XB_CLASS(TClipGet, Get) { c.overrides<&TClipGet::Display>("Display"); }
 
 Value TClipGet::Display() { return Value(); }
 
@@ -45,29 +45,29 @@ XB_CLASS(TGet, TControl) {
       .data("nOldClrPane", &TGet::nOldClrPane)
       .classdata("lClrFocus", &TGet::lClrFocus)
       .classdata("nClrFocus", &TGet::nClrFocus)
-      .method<&TGet::New>("New")
-      .method<&TGet::ReDefine>("ReDefine")
-      .method<&TGet::Create>("Create")
+      .overrides<&TGet::New>("New")
+      .replaces<&TGet::ReDefine>("ReDefine")
+      .overrides<&TGet::Create>("Create")
       .method<&TGet::CreateButton>("CreateButton")
-      .method<&TGet::Initiate>("Initiate")
-      .method<&TGet::Default>("Default")
-      .method<&TGet::Destroy>("Destroy")
-      .method<&TGet::cToChar>("cToChar")
-      .method<&TGet::cGenPrg>("cGenPrg")
+      .overrides<&TGet::Initiate>("Initiate")
+      .overrides<&TGet::Default>("Default")
+      .overrides<&TGet::Destroy>("Destroy")
+      .overrides<&TGet::cToChar>("cToChar")
+      .overrides<&TGet::cGenPrg>("cGenPrg")
       .method<&TGet::cText>("cText")
       .method<&TGet::cText>("_cText")
-      .method<&TGet::Refresh>("Refresh")
+      .overrides<&TGet::Refresh>("Refresh")
       .method<&TGet::DispText>("DispText")
       .method<&TGet::EditUpdate>("EditUpdate")
       .method<&TGet::Assign>("Assign")
       .method<&TGet::Value_>("Value")
-      .method<&TGet::VarPut>("VarPut")
-      .method<&TGet::UnDo>("UnDo")
+      .overrides<&TGet::VarPut>("VarPut")
+      .overrides<&TGet::UnDo>("UnDo")
       .method<&TGet::GoHome>("GoHome")
       .method<&TGet::SelFile>("SelFile")
       .method<&TGet::SetPos>("SetPos")
       .method<&TGet::SetSel>("SetSel")
-      .method<&TGet::SelectAll>("SelectAll")
+      .overrides<&TGet::SelectAll>("SelectAll")
       .method<&TGet::HideSel>("HideSel")
       .method<&TGet::GetSel>("GetSel")
       .method<&TGet::GetSelPos>("GetSelPos")
@@ -75,27 +75,26 @@ XB_CLASS(TGet, TControl) {
       .method<&TGet::LimitText>("LimitText")
       .method<&TGet::SetMargins>("SetMargins")
       .method<&TGet::GetMargins>("GetMargins")
-      .method<&TGet::Copy>("Copy")
-      .method<&TGet::Cut>("Cut")
-      .method<&TGet::Paste>("Paste")
-      .method<&TGet::HandleEvent>("HandleEvent")
-      .method<&TGet::GotFocus>("GotFocus")
-      .method<&TGet::LostFocus>("LostFocus")
-      .method<&TGet::lValid>("lValid")
+      .overrides<&TGet::Copy>("Copy")
+      .overrides<&TGet::Cut>("Cut")
+      .replaces<static_cast<Value (TGet::*)(const Value&)>(&TGet::Paste)>("Paste")
+      .overrides<&TGet::HandleEvent>("HandleEvent")
+      .overrides<&TGet::GotFocus>("GotFocus")
+      .overrides<&TGet::LostFocus>("LostFocus")
+      .overrides<&TGet::lValid>("lValid")
       .method<&TGet::SetColorFocus>("SetColorFocus")
-      .method<&TGet::Paint>("Paint")
-      .method<&TGet::Display>("Display")
-      .method<&TGet::EraseBkGnd>("EraseBkGnd")
-      .method<&TGet::Move>("Move")
-      .method<&TGet::ReSize>("ReSize")
-      .method<&TGet::GetDlgCode>("GetDlgCode")
-      .method<&TGet::KeyDown>("KeyDown")
-      .method<&TGet::KeyChar>("KeyChar")
-      .method<&TGet::KeyUp>("KeyUp")
-      .method<&TGet::LButtonDown>("LButtonDown")
-      .method<&TGet::LButtonUp>("LButtonUp")
-      .method<&TGet::RButtonDown>("RButtonDown")
-      .method<&TGet::MouseMove>("MouseMove")
+      .overrides<&TGet::Paint>("Paint")
+      .overrides<&TGet::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TGet::Move>("Move")
+      .overrides<&TGet::ReSize>("ReSize")
+      .overrides<&TGet::GetDlgCode>("GetDlgCode")
+      .overrides<&TGet::KeyDown>("KeyDown")
+      .overrides<&TGet::KeyChar>("KeyChar")
+      .overrides<&TGet::KeyUp>("KeyUp")
+      .overrides<&TGet::LButtonDown>("LButtonDown")
+      .overrides<&TGet::LButtonUp>("LButtonUp")
+      .overrides<&TGet::RButtonDown>("RButtonDown")
+      .overrides<&TGet::MouseMove>("MouseMove")
       .method<&TGet::Spinner>("Spinner")
       .method<&TGet::Inc>("++")
       .method<&TGet::Dec>("--")
@@ -417,9 +416,9 @@ Value TGet::Destroy() {
   return answer;
 }
 
-Value TGet::cToChar() { return TControl::cToChar("EDIT"); }
+Value TGet::cToChar(const Value&) { return TControl::cToChar("EDIT"); }
 
-Value TGet::cGenPrg() {
+Value TGet::cGenPrg(const Value&) {
   return Value("\r\n   @ " + str3(nTop) + ", " + str3(nLeft) + " GET oGet SIZE " + str3(send(Value(this), "nWidth")) +
                ", " + str3(send(Value(this), "nHeight")) + " PIXEL OF oWnd \r\n");
 }
@@ -429,12 +428,12 @@ Value TGet::cGenPrg() {
 Value TGet::cText(Args& a) {
   if (a.count() >= 1) {
     if (Get* g = get()) g->VarPut(a[1]);
-    Refresh();
+    Refresh(Value());
   }
   return Value(windowText());
 }
 
-Value TGet::Refresh() {
+Value TGet::Refresh(const Value&) {
   Get* g = get();
   if (!g) return Value();
   const bool wasFocused = g->hasFocus.asLogical();
@@ -622,6 +621,8 @@ Value TGet::Cut() {
   return Value();
 }
 
+Value TGet::Paste() { return Paste(Value()); }
+
 Value TGet::Paste(const Value& cText) {
   std::string text;
   if (cText.isString()) {
@@ -802,11 +803,9 @@ Value TGet::Paint() {
   return Value(1);
 }
 
-Value TGet::Display() {
-  BeginPaint();
-  Paint();
-  EndPaint();
-  return Value(0);
+const ControlKind& TGet::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "EDIT", .cellHeight = 13, .style = WS_CHILD | WS_VISIBLE, .paints = true};
+  return kKind;
 }
 
 Value TGet::EraseBkGnd(const Value&) { return Value(1); }
@@ -819,7 +818,7 @@ Value TGet::Move(const Value& top, const Value& left, const Value& width, const 
 }
 
 Value TGet::ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) {
-  if (lDrag.asLogical()) Refresh();
+  if (lDrag.asLogical()) Refresh(Value());
   return TControl::ReSize(nSizeType, nWidth, nHeight);
 }
 

@@ -33,6 +33,7 @@ public:
 class TGet : public TControl {
   XB_OBJECT(TGet)
 public:
+  const ControlKind& kind() const override;
   Value oGet, oBtn, bAction, bMin, bMax, nPos, lReadOnly, lPassword, cError, cBmpName, hHeap, cPicture, lDisColors,
       bPostKey, lSpinner, nOldClrPane;
 
@@ -43,28 +44,30 @@ public:
   //     nClrFore, nClrBack, oFont, lDesign, oCursor, lPixel, cMsg, lUpdate,
   //     bWhen, lCenter, lRight, bChanged, lReadOnly, lPassword, lNoBorder,
   //     nHelpId, lSpinner, bUp, bDown, bMin, bMax, bAction, cBmpName)
-  Value New(Args& a);
+  Value New(Args& a) override;
   // ReDefine(nId, bSetGet, oWnd, nHelpId, cPict, bValid, nClrFore,
   //          nClrBack, oFont, oCursor, cMsg, lUpdate, bWhen, bChanged,
   //          lReadOnly, lSpinner, bUp, bDown, bMin, bMax, bAction, cBmpName)
   Value ReDefine(Args& a);
   Value Create(const Value& cClassName) override;
   Value CreateButton();
-  Value Initiate(const Value& hDlg);
-  Value Default();
+  Value Initiate(const Value& hDlg) override;
+  Value Default() override;
   Value Destroy() override;
-  Value cToChar();
-  Value cGenPrg();
+  Value cToChar(const Value& cClassName) override;
+  // The source of the command that creates the control (the file is the
+  // window's, unused here).
+  Value cGenPrg(const Value& cFile) override;
 
   // Value and text.
   Value cText(Args& a);
-  Value Refresh();
+  Value Refresh(const Value& lErase) override;
   Value DispText();
   Value EditUpdate();
   Value Assign();
   Value Value_();
-  Value VarPut(const Value& x);
-  Value UnDo();
+  Value VarPut(const Value& x) override;
+  Value UnDo() override;
   Value GoHome();
   Value SelFile(const Value& cMask, const Value& cTitle);
 
@@ -72,7 +75,7 @@ public:
   // control.
   Value SetPos(const Value& nStart, const Value& nEnd);
   Value SetSel(const Value& nStart, const Value& nEnd);
-  Value SelectAll();
+  Value SelectAll() override;
   Value HideSel();
   Value GetSel();
   Value GetSelPos(Args& a);
@@ -82,29 +85,30 @@ public:
   Value GetMargins();
 
   // Clipboard.
-  Value Copy();
-  Value Cut();
+  Value Copy() override;
+  Value Cut() override;
+  // Paste(cText): cText, or the clipboard's text without it.
   Value Paste(const Value& cText);
+  Value Paste() override;
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
 
   // Focus and validation.
   Value GotFocus(const Value& hWndLost) override;
   Value LostFocus(const Value& hWndNew) override;
-  Value lValid();
+  Value lValid() override;
   Value SetColorFocus(const Value& nClr);
 
   // Painting and geometry.
   Value Paint() override;
-  Value Display();
   Value EraseBkGnd(const Value& hDC) override;
-  Value Move(const Value& top, const Value& left, const Value& width, const Value& height, const Value& lRepaint);
+  Value Move(const Value& top, const Value& left, const Value& width, const Value& height, const Value& lRepaint) override;
   Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) override;
-  Value GetDlgCode(const Value& nKey);
+  Value GetDlgCode(const Value& nKey) override;
 
   // Keyboard and mouse (get_keys.cpp).
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
   Value KeyChar(const Value& nKey, const Value& nFlags) override;
-  Value KeyUp(const Value& nKey, const Value& nFlags);
+  Value KeyUp(const Value& nKey, const Value& nFlags) override;
   Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value RButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;

@@ -316,7 +316,7 @@ Value TGet::LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags)
   if (lDrag.asLogical()) {
     TControl::LButtonUp(nRow, nCol, nFlags);
     native::sysRefresh();
-    Refresh();
+    Refresh(Value());
     return Value(0);
   }
   const std::string text = windowText();

@@ -14,16 +14,15 @@ XB_CLASS(TIcon, TControl) {
   c.data("cIcoFile", &TIcon::cIcoFile)
       .data("cResName", &TIcon::cResName)
       .data("hIcon", &TIcon::hIcon)
-      .method<&TIcon::New>("New")
-      .method<&TIcon::ReDefine>("ReDefine")
-      .method<&TIcon::Display>("Display")
-      .method<&TIcon::Paint>("Paint")
-      .method<&TIcon::Destroy>("Destroy")
-      .method<&TIcon::HandleEvent>("HandleEvent")
+      .overrides<&TIcon::New>("New")
+      .replaces<&TIcon::ReDefine>("ReDefine")
+      .overrides<&TIcon::Paint>("Paint")
+      .overrides<&TIcon::Destroy>("Destroy")
+      .overrides<&TIcon::HandleEvent>("HandleEvent")
       .method<&TIcon::SetName>("SetName")
       .method<&TIcon::SetFile>("SetFile")
-      .method<&TIcon::Initiate>("Initiate")
-      .method<&TIcon::End>("End");
+      .overrides<&TIcon::Initiate>("Initiate")
+      .overrides<&TIcon::End>("End");
 }
 
 namespace {
@@ -102,11 +101,9 @@ Value TIcon::ReDefine(Args& a) {
   return Redefine(a[1], argOr(a, 6, defaultWindow()));
 }
 
-Value TIcon::Display() {
-  BeginPaint();
-  Paint();
-  EndPaint();
-  return Value(0);
+const ControlKind& TIcon::kind() const {
+  static constexpr ControlKind kKind{.cellHeight = 14, .style = WS_CHILD | WS_VISIBLE, .paints = true};
+  return kKind;
 }
 
 Value TIcon::Paint() {

@@ -9,6 +9,7 @@ namespace xb {
 class TIcon : public TControl {
   XB_OBJECT(TIcon)
 public:
+  const ControlKind& kind() const override;
   Value cIcoFile, cResName, hIcon{0};
 
   // New(nRow, nCol, cResName, cIcoFile, lBorder, bLClicked, oWnd, lUpdate,
@@ -16,13 +17,12 @@ public:
   Value New(Args& a) override;
   // ReDefine(nId, cResName, cIcoFile, bLClicked, lUpdate, oWnd, bWhen).
   Value ReDefine(Args& a);
-  Value Display();
   Value Paint() override;
   Value Destroy() override;
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
   Value SetName(const Value& cName);
   Value SetFile(const Value& cFile);
-  Value Initiate(const Value& hDlg);
+  Value Initiate(const Value& hDlg) override;
   Value End() override;
 
 private:

@@ -15,6 +15,11 @@
 
 namespace xb {
 
+const ControlKind& TListBox::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "LISTBOX", .cellHeight = 14, .style = LBS_NOTIFY | LBS_USETABSTOPS | WS_TABSTOP | WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL};
+  return kKind;
+}
+
 Value TListBox::aProperties =
     Value::array({"aItems", "cTitle", "cVarName", "l3D", "nClrText", "nClrPane", "nAlign", "nTop", "nLeft", "nWidth",
                   "nHeight", "oFont", "Cargo"});
@@ -28,17 +33,17 @@ XB_CLASS(TListBox, TControl) {
       .data("cFileSpec", &TListBox::cFileSpec)
       .data("bDrawItem", &TListBox::bDrawItem)
       .classdata("aProperties", &TListBox::aProperties)
-      .method<&TListBox::New>("New")
-      .method<&TListBox::ReDefine>("ReDefine")
-      .method<&TListBox::cToChar>("cToChar")
-      .method<&TListBox::cGenPrg>("cGenPrg")
+      .overrides<&TListBox::New>("New")
+      .replaces<&TListBox::ReDefine>("ReDefine")
+      .overrides<&TListBox::cToChar>("cToChar")
+      .overrides<&TListBox::cGenPrg>("cGenPrg")
       .method<&TListBox::GetSel>("GetSel")
       .method<&TListBox::GetSelText>("GetSelText")
-      .method<&TListBox::HandleEvent>("HandleEvent")
-      .method<&TListBox::Initiate>("Initiate")
-      .method<&TListBox::LButtonUp>("LButtonUp")
-      .method<&TListBox::MouseMove>("MouseMove")
-      .method<&TListBox::GoTop>("GoTop")
+      .overrides<&TListBox::HandleEvent>("HandleEvent")
+      .overrides<&TListBox::Initiate>("Initiate")
+      .overrides<&TListBox::LButtonUp>("LButtonUp")
+      .overrides<&TListBox::MouseMove>("MouseMove")
+      .overrides<&TListBox::GoTop>("GoTop")
       .method<&TListBox::GoBottom>("GoBottom")
       .method<&TListBox::Select>("Select")
       .method<&TListBox::Set>("Set")
@@ -50,20 +55,20 @@ XB_CLASS(TListBox, TControl) {
       .method<&TListBox::Del>("Del")
       .method<&TListBox::GetItem>("GetItem")
       .method<&TListBox::Len>("Len")
-      .method<&TListBox::LostFocus>("LostFocus")
+      .overrides<&TListBox::LostFocus>("LostFocus")
       .method<&TListBox::Reset>("Reset")
-      .method<&TListBox::Change>("Change")
-      .method<&TListBox::FillMeasure>("FillMeasure")
+      .overrides<&TListBox::Change>("Change")
+      .overrides<&TListBox::FillMeasure>("FillMeasure")
       .method<&TListBox::GetSelCount>("GetSelCount")
       .method<&TListBox::GetSelItems>("GetSelItems")
       .method<&TListBox::SetSelItems>("SetSelItems")
-      .method<&TListBox::DrawItem>("DrawItem")
+      .overrides<&TListBox::DrawItem>("DrawItem")
       .method<&TListBox::GetPos>("GetPos")
       .method<&TListBox::IsMultipleSel>("IsMultipleSel")
-      .method<&TListBox::Default>("Default")
-      .virtualMethod("VScroll")
+      .overrides<&TListBox::Default>("Default")
+      .overrides<&TListBox::VScroll>("VScroll")
       .method<&TListBox::SetBitmaps>("SetBitmaps")
-      .method<&TListBox::Destroy>("Destroy")
+      .overrides<&TListBox::Destroy>("Destroy")
       .method<&TListBox::aSelections>("aSelections")
       .method<&TListBox::SwapUp>("SwapUp")
       .method<&TListBox::SwapDown>("SwapDown");
@@ -220,9 +225,11 @@ Value TListBox::ReDefine(Args& a) {
   return Redefine(a[1], wnd);
 }
 
+Value TListBox::VScroll(const Value&, const Value&) { return Value(); }
+
 Value TListBox::cToChar(const Value&) { return TControl::cToChar("LISTBOX"); }
 
-Value TListBox::cGenPrg() {
+Value TListBox::cGenPrg(const Value&) {
   std::string items;
   if (const ArrayData* list = aItems.asArray())
     for (const Value& item : list->items) {

@@ -14,6 +14,7 @@ namespace xb {
 class TListBox : public TControl {
   XB_OBJECT(TListBox)
 public:
+  const ControlKind& kind() const override;
   Value aItems, aBitmaps, lOwnerDraw, nBmpHeight, nBmpWidth, cFileSpec, bDrawItem;
 
   // CLASSDATA: the designer's property list.
@@ -28,17 +29,19 @@ public:
   //          cFileSpec, nClrFore, nClrBack, bLDblClick, cMsg, lUpdate,
   //          bWhen, bDrawItem): bound to an item of a dialog resource.
   Value ReDefine(Args& a);
-  Value cToChar(const Value& cClassName);
-  Value cGenPrg();
+  Value cToChar(const Value& cClassName) override;
+  // The source of the command that creates the control (the file is the
+  // window's, unused here).
+  Value cGenPrg(const Value& cFile) override;
   // GetSel(nPos): whether the item at nPos (default the current item) is
   // selected.
   Value GetSel(const Value& nPos);
   Value GetSelText();
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
-  Value Initiate(const Value& hDlg);
+  Value Initiate(const Value& hDlg) override;
   Value LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
-  Value GoTop();
+  Value GoTop() override;
   Value GoBottom();
   Value Select(const Value& nPos);
   Value Set(const Value& cText);
@@ -52,15 +55,17 @@ public:
   Value Len();
   Value LostFocus(const Value& hWndNew) override;
   Value Reset();
-  Value Change();
-  Value FillMeasure(const Value& pMeasure);
+  Value Change() override;
+  Value FillMeasure(const Value& pMeasure) override;
+  // The list box scrolls itself.
+  Value VScroll(const Value& wParam, const Value& hWndBar) override;
   Value GetSelCount();
   Value GetSelItems();
   Value SetSelItems(const Value& aPositions);
   Value DrawItem(const Value& nIdCtl, const Value& pDraw) override;
   Value GetPos();
   Value IsMultipleSel();
-  Value Default();
+  Value Default() override;
   Value SetBitmaps(const Value& aNewBitmaps);
   Value Destroy() override;
   Value aSelections();

@@ -22,7 +22,7 @@ XB_CLASS(TMdiFrame, TWindow) {
       .data("oMenuStart", &TMdiFrame::oMenuStart)
       .data("nMenuInfo", &TMdiFrame::nMenuInfo)
       .data("bOnOpen", &TMdiFrame::bOnOpen)
-      .method<&TMdiFrame::New>("New")
+      .overrides<&TMdiFrame::New>("New")
       .method<&TMdiFrame::ChildNew>("ChildNew")
       .method<&TMdiFrame::Cascade>("Cascade")
       .method<&TMdiFrame::CloseAll>("CloseAll")
@@ -32,29 +32,29 @@ XB_CLASS(TMdiFrame, TWindow) {
       .method<&TMdiFrame::NextWindow>("NextWindow")
       .method<&TMdiFrame::PrevWindow>("PrevWindow")
       .method<&TMdiFrame::Select>("Select")
-      .inlineMethod("Copy", [](TMdiFrame& s, Args& a) { return s.toActive("Copy", a[1]); })
-      .inlineMethod("Cut", [](TMdiFrame& s, Args& a) { return s.toActive("Cut", a[1]); })
-      .inlineMethod("Delete", [](TMdiFrame& s, Args& a) { return s.toActive("Delete", a[1]); })
-      .inlineMethod("FindNext", [](TMdiFrame& s, Args& a) { return s.toActive("FindNext", a[1]); })
-      .inlineMethod("Paste", [](TMdiFrame& s, Args& a) { return s.toActive("Paste", a[1]); })
-      .method<&TMdiFrame::Print>("Print")
-      .inlineMethod("ReDo", [](TMdiFrame& s, Args& a) { return s.toActive("ReDo", a[1]); })
-      .inlineMethod("UnDo", [](TMdiFrame& s, Args& a) { return s.toActive("UnDo", a[1]); })
-      .inlineMethod("Find", [](TMdiFrame& s, Args& a) { return s.toActive("Find", a[1]); })
-      .inlineMethod("Properties", [](TMdiFrame& s, Args& a) { return s.toActive("Properties", a[1]); })
-      .inlineMethod("Replace", [](TMdiFrame& s, Args& a) { return s.toActive("Replace", a[1]); })
-      .inlineMethod("SelectAll", [](TMdiFrame& s, Args& a) { return s.toActive("SelectAll", a[1]); })
+      .overrides<&TMdiFrame::Copy>("Copy")
+      .overrides<&TMdiFrame::Cut>("Cut")
+      .overrides<&TMdiFrame::Delete>("Delete")
+      .overrides<&TMdiFrame::FindNext>("FindNext")
+      .overrides<&TMdiFrame::Paste>("Paste")
+      .overrides<&TMdiFrame::Print>("Print")
+      .overrides<&TMdiFrame::ReDo>("ReDo")
+      .overrides<&TMdiFrame::UnDo>("UnDo")
+      .overrides<&TMdiFrame::Find>("Find")
+      .overrides<&TMdiFrame::Properties>("Properties")
+      .overrides<&TMdiFrame::Replace>("Replace")
+      .overrides<&TMdiFrame::SelectAll>("SelectAll")
       .method<&TMdiFrame::Open>("Open")
-      .method<&TMdiFrame::ReSize>("ReSize")
-      .method<&TMdiFrame::Command>("Command")
-      .method<&TMdiFrame::End>("End")
-      .method<&TMdiFrame::SetMenuAt>("SetMenu")
-      .method<&TMdiFrame::GotFocus>("GotFocus");
+      .overrides<&TMdiFrame::ReSize>("ReSize")
+      .overrides<&TMdiFrame::Command>("Command")
+      .overrides<&TMdiFrame::End>("End")
+      .replaces<&TMdiFrame::SetMenuAt>("SetMenu")
+      .overrides<&TMdiFrame::GotFocus>("GotFocus");
 }
 
 XB_CLASS(TMdiClient, TWindow) {
   c.data("aWnd", &TMdiClient::aWnd)
-      .method<&TMdiClient::New>("New")
+      .overrides<&TMdiClient::New>("New")
       .method<&TMdiClient::Display>("Display")
       .method<&TMdiClient::Tile>("Tile")
       .method<&TMdiClient::Cascade>("Cascade")
@@ -71,10 +71,10 @@ XB_CLASS(TMdiClient, TWindow) {
       .method<&TMdiClient::lCloseAll>("lCloseAll")
       .method<&TMdiClient::IconizeAll>("IconizeAll")
       .method<&TMdiClient::Select>("Select")
-      .method<&TMdiClient::SetMenuAt>("SetMenu")
-      .method<&TMdiClient::KeyDown>("KeyDown")
-      .method<&TMdiClient::MouseMove>("MouseMove")
-      .method<&TMdiClient::GotFocus>("GotFocus")
+      .replaces<&TMdiClient::SetMenuAt>("SetMenu")
+      .overrides<&TMdiClient::KeyDown>("KeyDown")
+      .overrides<&TMdiClient::MouseMove>("MouseMove")
+      .overrides<&TMdiClient::GotFocus>("GotFocus")
       .method<&TMdiClient::GetActive>("GetActive");
 }
 
@@ -83,45 +83,39 @@ XB_CLASS(TMdiChild, TWindow) {
       .data("oControl", &TMdiChild::oControl)
       .data("lKeepMenu", &TMdiChild::lKeepMenu)
       .data("nMenuInfo", &TMdiChild::nMenuInfo)
-      .method<&TMdiChild::New>("New")
-      .method<&TMdiChild::Activate>("Activate")
-      .method<&TMdiChild::End>("End")
-      .method<&TMdiChild::Destroy>("Destroy")
-      .method<&TMdiChild::HandleEvent>("HandleEvent")
+      .overrides<&TMdiChild::New>("New")
+      .overrides<&TMdiChild::Activate>("Activate")
+      .overrides<&TMdiChild::End>("End")
+      .overrides<&TMdiChild::Destroy>("Destroy")
+      .overrides<&TMdiChild::HandleEvent>("HandleEvent")
       .method<&TMdiChild::MdiActivate>("MdiActivate")
-      .method<&TMdiChild::KeyDown>("KeyDown")
-      .method<&TMdiChild::KeyChar>("KeyChar")
-      .method<&TMdiChild::Print>("Print")
-      .inlineMethod("Maximize", [](TMdiChild& s, Args&) { return send(s.oWndClient, "ChildMaximize", Value(&s)); })
-      .inlineMethod("Restore", [](TMdiChild& s, Args&) { return send(s.oWndClient, "ChildRestore", Value(&s)); })
-      .inlineMethod("Center", [](TMdiChild& s, Args&) { return s.TWindow::Center(s.oWndClient); })
-      .inlineMethod("Copy", [](TMdiChild& s, Args& a) { return s.toControl("Copy", a); })
-      .inlineMethod("Cut", [](TMdiChild& s, Args& a) { return s.toControl("Cut", a); })
-      .inlineMethod("Delete", [](TMdiChild& s, Args& a) { return s.toControl("Delete", a); })
-      .inlineMethod("Paste", [](TMdiChild& s, Args& a) { return s.toControl("Paste", a); })
-      .inlineMethod("Find", [](TMdiChild& s, Args& a) { return s.toControl("Find", a); })
-      .inlineMethod("FindNext", [](TMdiChild& s, Args& a) { return s.toControl("FindNext", a); })
-      .inlineMethod("Properties", [](TMdiChild& s, Args& a) { return s.toControl("Properties", a); })
-      .inlineMethod("Replace", [](TMdiChild& s, Args& a) { return s.toControl("Replace", a); })
-      .inlineMethod("SelectAll", [](TMdiChild& s, Args& a) { return s.toControl("SelectAll", a); })
-      .inlineMethod("ReDo", [](TMdiChild& s, Args& a) { return s.toControl("ReDo", a); })
-      .inlineMethod("UnDo", [](TMdiChild& s, Args& a) { return s.toControl("UnDo", a); })
-      .method<&TMdiChild::GotFocus>("GotFocus")
+      .overrides<&TMdiChild::KeyDown>("KeyDown")
+      .overrides<&TMdiChild::KeyChar>("KeyChar")
+      .overrides<&TMdiChild::Print>("Print")
+      .overrides<&TMdiChild::Maximize>("Maximize")
+      .overrides<&TMdiChild::Restore>("Restore")
+      .overrides<&TMdiChild::Center>("Center")
+      .overrides<&TMdiChild::Copy>("Copy")
+      .overrides<&TMdiChild::Cut>("Cut")
+      .overrides<&TMdiChild::Delete>("Delete")
+      .overrides<&TMdiChild::Paste>("Paste")
+      .overrides<&TMdiChild::Find>("Find")
+      .overrides<&TMdiChild::FindNext>("FindNext")
+      .overrides<&TMdiChild::Properties>("Properties")
+      .overrides<&TMdiChild::Replace>("Replace")
+      .overrides<&TMdiChild::SelectAll>("SelectAll")
+      .overrides<&TMdiChild::ReDo>("ReDo")
+      .overrides<&TMdiChild::UnDo>("UnDo")
+      .overrides<&TMdiChild::GotFocus>("GotFocus")
       .inlineMethod("Next", [](TMdiChild& s, Args&) { return send(s.oWndClient, "ChildNext", Value(&s), false); })
       .inlineMethod("Prev", [](TMdiChild& s, Args&) { return send(s.oWndClient, "ChildNext", Value(&s), true); })
       .method<&TMdiChild::SetControl>("SetControl")
-      .method<&TMdiChild::SetMenuAt>("SetMenu")
-      .method<&TMdiChild::SetFocus>("SetFocus")
-      // A child window is minimised through its default procedure
-      // (CloseWindow leaves child windows as they are).
-      .inlineMethod("Iconize",
-                    [](TMdiChild& s, Args&) {
-                      SendMessageA(hwndOf(s.hWnd), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-                      return Value();
-                    })
+      .replaces<&TMdiChild::SetMenuAt>("SetMenu")
+      .overrides<&TMdiChild::SetFocus>("SetFocus")
+      .overrides<&TMdiChild::Iconize>("Iconize")
       .inlineMethod("IsZoomed", [](TMdiChild& s, Args&) { return Value(IsZoomed(hwndOf(s.hWnd)) != 0); })
       .inlineMethod("IsIconic", [](TMdiChild& s, Args&) { return Value(IsIconic(hwndOf(s.hWnd)) != 0); })
-      .method<&TMdiChild::SetSize>("SetSize");
+      .overrides<&TMdiChild::SetSize>("SetSize");
 }
 
 namespace {
@@ -275,9 +269,24 @@ Value TMdiFrame::NextWindow() { return send(oWndClient, "NextWindow"); }
 Value TMdiFrame::PrevWindow() { return send(oWndClient, "PrevWindow"); }
 Value TMdiFrame::Select(const Value& nIndex) { return send(oWndClient, "Select", nIndex); }
 
-Value TMdiFrame::toActive(const char* message, const Value& x) {
-  return oWndActive.isObject() ? send(oWndActive, message, x) : Value();
+Value TMdiFrame::toActive(Value (TWindow::*command)()) {
+  auto* active = as<TWindow>(oWndActive);
+  return active ? (active->*command)() : Value();
 }
+
+Value TMdiFrame::Copy() { return toActive(&TWindow::Copy); }
+Value TMdiFrame::Cut() { return toActive(&TWindow::Cut); }
+Value TMdiFrame::Delete() { return toActive(&TWindow::Delete); }
+Value TMdiFrame::FindNext() { return toActive(&TWindow::FindNext); }
+Value TMdiFrame::Paste() { return toActive(&TWindow::Paste); }
+Value TMdiFrame::ReDo() { return toActive(&TWindow::ReDo); }
+Value TMdiFrame::UnDo() { return toActive(&TWindow::UnDo); }
+Value TMdiFrame::Find() { return toActive(&TWindow::Find); }
+Value TMdiFrame::Properties() { return toActive(&TWindow::Properties); }
+Value TMdiFrame::Replace() { return toActive(&TWindow::Replace); }
+Value TMdiFrame::SelectAll() { return toActive(&TWindow::SelectAll); }
+
+Value TMdiFrame::SetMenu(const Value& oMenu) { return SetMenuAt(oMenu, Value()); }
 
 Value TMdiFrame::Print(const Value&, const Value&, const Value&, const Value&) {
   return oWndActive.isObject() ? send(oWndActive, "Print") : Value();
@@ -477,6 +486,8 @@ Value TMdiClient::Select(const Value& nIndex) {
   SendMessageA(hwndOf(hWnd), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
   return Value();
 }
+
+Value TMdiClient::SetMenu(const Value& oMenu) { return SetMenuAt(oMenu, Value()); }
 
 Value TMdiClient::SetMenuAt(const Value& oMenuSet, const Value& nPos) {
   HMENU menu = menuHandle(oMenuSet);
@@ -682,7 +693,7 @@ Value TMdiChild::SetMenuAt(const Value& menu, const Value& nInfo) {
   return oWnd.isObject() ? send(oWnd, "SetMenu", menu, nInfo) : Value();
 }
 
-Value TMdiChild::SetSize(const Value& nWidth, const Value& nHeight) {
+Value TMdiChild::SetSize(const Value& nWidth, const Value& nHeight, const Value&) {
   HWND h = hwndOf(hWnd);
   ShowWindow(h, SW_HIDE);
   TWindow::SetSize(nWidth, nHeight, true);
@@ -690,8 +701,34 @@ Value TMdiChild::SetSize(const Value& nWidth, const Value& nHeight) {
   return Value();
 }
 
-Value TMdiChild::toControl(const char* message, Args& a) {
-  return oControl.isObject() ? sendArgs(oControl, message, a) : Value();
+Value TMdiChild::toControl(Value (TWindow::*command)()) {
+  auto* control = as<TWindow>(oControl);
+  return control ? (control->*command)() : Value();
+}
+
+Value TMdiChild::Copy() { return toControl(&TWindow::Copy); }
+Value TMdiChild::Cut() { return toControl(&TWindow::Cut); }
+Value TMdiChild::Delete() { return toControl(&TWindow::Delete); }
+Value TMdiChild::FindNext() { return toControl(&TWindow::FindNext); }
+Value TMdiChild::Paste() { return toControl(&TWindow::Paste); }
+Value TMdiChild::ReDo() { return toControl(&TWindow::ReDo); }
+Value TMdiChild::UnDo() { return toControl(&TWindow::UnDo); }
+Value TMdiChild::Find() { return toControl(&TWindow::Find); }
+Value TMdiChild::Properties() { return toControl(&TWindow::Properties); }
+Value TMdiChild::Replace() { return toControl(&TWindow::Replace); }
+Value TMdiChild::SelectAll() { return toControl(&TWindow::SelectAll); }
+
+Value TMdiChild::SetMenu(const Value& oMenu) { return SetMenuAt(oMenu, Value()); }
+
+Value TMdiChild::Maximize() { return send(oWndClient, "ChildMaximize", Value(this)); }
+
+Value TMdiChild::Restore() { return send(oWndClient, "ChildRestore", Value(this)); }
+
+Value TMdiChild::Center(const Value&) { return TWindow::Center(oWndClient); }
+
+Value TMdiChild::Iconize() {
+  SendMessageA(hwndOf(hWnd), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  return Value();
 }
 
 }  // namespace xb

@@ -30,18 +30,32 @@ public:
   Value NextWindow();
   Value PrevWindow();
   Value Select(const Value& nIndex);
-  // Delegated to the active child: the edit commands (Copy, Cut, ...) are
-  // sent by name from the class table.
-  Value toActive(const char* message, const Value& x);
+  // The edit commands go to the active child.
+  Value Copy() override;
+  Value Cut() override;
+  Value Delete() override;
+  Value FindNext() override;
+  Value Paste() override;
+  Value ReDo() override;
+  Value UnDo() override;
+  Value Find() override;
+  Value Properties() override;
+  Value Replace() override;
+  Value SelectAll() override;
   Value Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale) override;
   Value Open();
 
   Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) override;
-  Value Command(const Value& wParam, const Value& lParam);
+  Value Command(const Value& wParam, const Value& lParam) override;
   Value End() override;
   // SetMenu(oMenu, nMenuInfo)
   Value SetMenuAt(const Value& oMenu, const Value& nInfo);
+  Value SetMenu(const Value& oMenu) override;
   Value GotFocus(const Value& hWndOld) override;
+
+private:
+  // The active child's answer to an edit command; nil without one.
+  Value toActive(Value (TWindow::*command)());
 };
 
 class TMdiClient : public TWindow {
@@ -70,6 +84,7 @@ public:
   Value Select(const Value& nIndex);
   // SetMenu(oMenu, nPos)
   Value SetMenuAt(const Value& oMenu, const Value& nPos);
+  Value SetMenu(const Value& oMenu) override;
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value GotFocus(const Value& hWndOld) override;
@@ -101,9 +116,32 @@ public:
   Value SetControl(const Value& oCtrl);
   // SetMenu(oMenu, nInfo)
   Value SetMenuAt(const Value& oMenu, const Value& nInfo);
-  Value SetSize(const Value& nWidth, const Value& nHeight);
-  // A message sent to the main control when there is one.
-  Value toControl(const char* message, Args& a);
+  Value SetMenu(const Value& oMenu) override;
+  // The size changes while the window is hidden; it is always repainted.
+  Value SetSize(const Value& nWidth, const Value& nHeight, const Value& lRepaint) override;
+  // Zooming, restoring and centring go through the client; a child is
+  // minimised through its default procedure (CloseWindow leaves child
+  // windows as they are).
+  Value Maximize() override;
+  Value Restore() override;
+  Value Center(const Value& oWndRef) override;
+  Value Iconize() override;
+  // The edit commands go to the main control.
+  Value Copy() override;
+  Value Cut() override;
+  Value Delete() override;
+  Value FindNext() override;
+  Value Paste() override;
+  Value ReDo() override;
+  Value UnDo() override;
+  Value Find() override;
+  Value Properties() override;
+  Value Replace() override;
+  Value SelectAll() override;
+
+private:
+  // The main control's answer to an edit command; nil without one.
+  Value toControl(Value (TWindow::*command)());
 };
 
 // The last frame made (GETWNDFRAME()).

@@ -18,12 +18,11 @@ XB_CLASS(TMeter, TControl) {
       .data("nClrBText", &TMeter::nClrBText)
       .data("cText", &TMeter::cText)
       .data("lPercentage", &TMeter::lPercentage)
-      .method<&TMeter::New>("New")
-      .method<&TMeter::ReDefine>("ReDefine")
-      .method<&TMeter::Default>("Default")
-      .method<&TMeter::Display>("Display")
-      .method<&TMeter::Initiate>("Initiate")
-      .method<&TMeter::Paint>("Paint")
+      .overrides<&TMeter::New>("New")
+      .replaces<&TMeter::ReDefine>("ReDefine")
+      .overrides<&TMeter::Default>("Default")
+      .overrides<&TMeter::Initiate>("Initiate")
+      .overrides<&TMeter::Paint>("Paint")
       .method<&TMeter::Set>("Set")
       .method<&TMeter::SetTotal>("SetTotal");
 }
@@ -106,11 +105,9 @@ Value TMeter::Default() {
   return Value();
 }
 
-Value TMeter::Display() {
-  BeginPaint();
-  Paint();
-  EndPaint();
-  return Value(0);
+const ControlKind& TMeter::kind() const {
+  static constexpr ControlKind kKind{.cellHeight = 14, .style = WS_CHILD | WS_VISIBLE, .paints = true};
+  return kKind;
 }
 
 Value TMeter::Initiate(const Value& hDlg) {

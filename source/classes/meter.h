@@ -10,6 +10,7 @@ namespace xb {
 class TMeter : public TControl {
   XB_OBJECT(TMeter)
 public:
+  const ControlKind& kind() const override;
   Value nTotal, nRefresh, nClrBar, nClrBText, cText, lPercentage;
 
   // New(nRow, nCol, bSetGet, nTotal, oWnd, nWidth, nHeight, lUpdate,
@@ -20,9 +21,8 @@ public:
   // ReDefine(nId, bSetGet, nTotal, oWnd, lUpdate, oFont, cText,
   //          lNoPercentage, nClrPane, nClrText, nClrBar, nClrBText)
   Value ReDefine(Args& a);
-  Value Default();
-  Value Display();
-  Value Initiate(const Value& hDlg);
+  Value Default() override;
+  Value Initiate(const Value& hDlg) override;
   Value Paint() override;
   // Set(nValue): cut to 0 .. nTotal and stored; repainted at once when it
   // is at least 1 % of the total.

@@ -31,12 +31,12 @@ XB_CLASS(TMsgBar, TWindow) {
       .data("oClock", &TMsgBar::oClock)
       .data("oDate", &TMsgBar::oDate)
       .data("nSizeItem", &TMsgBar::nSizeItem)
-      .data("nHeight", &TMsgBar::nHeight)
+      .replaces("nHeight", &TMsgBar::nHeight)
       .data("lCheckRes", &TMsgBar::lCheckRes)
       .data("lInfoRes", &TMsgBar::lInfoRes)
       .data("l2007", &TMsgBar::l2007)
       .data("lPainting", &TMsgBar::lPainting)
-      .method<&TMsgBar::New>("New")
+      .overrides<&TMsgBar::New>("New")
       .method<&TMsgBar::Default>("Default")
       .method<&TMsgBar::Adjust>("Adjust")
       .method<&TMsgBar::AddItem>("AddItem")
@@ -52,15 +52,15 @@ XB_CLASS(TMsgBar, TWindow) {
       .method<&TMsgBar::KeybOff>("KeybOff")
       .method<&TMsgBar::CheckTimer>("CheckTimer")
       .method<&TMsgBar::TimerEval>("TimerEval")
-      .method<&TMsgBar::LDblClick>("LDblClick")
-      .method<&TMsgBar::SetMsg>("SetMsg")
-      .method<&TMsgBar::MouseMove>("MouseMove")
-      .method<&TMsgBar::LButtonDown>("LButtonDown")
-      .method<&TMsgBar::ShowToolTip>("ShowToolTip")
-      .method<&TMsgBar::Paint>("Paint")
+      .overrides<&TMsgBar::LDblClick>("LDblClick")
+      .overrides<&TMsgBar::SetMsg>("SetMsg")
+      .overrides<&TMsgBar::MouseMove>("MouseMove")
+      .overrides<&TMsgBar::LButtonDown>("LButtonDown")
+      .replaces<&TMsgBar::ShowItemTip>("ShowToolTip")
+      .overrides<&TMsgBar::Paint>("Paint")
       .method<&TMsgBar::PaintBar>("PaintBar")
       .method<&TMsgBar::Display>("Display")
-      .method<&TMsgBar::Destroy>("Destroy")
+      .overrides<&TMsgBar::Destroy>("Destroy")
       .virtualMethod("ShowMsgBar");
 }
 
@@ -326,7 +326,7 @@ Value TMsgBar::MouseMove(const Value& nRow, const Value& nCol, const Value& nFla
       // The window's tooltip rule takes an empty cToolTip for none, so the
       // cell's tooltip is shown here rather than through CheckToolTip.
       DestroyToolTip();
-      if (cToolTip.isString()) ShowToolTip();
+      if (cToolTip.isString()) ShowItemTip();
     }
     return Value();
   }
@@ -346,7 +346,7 @@ Value TMsgBar::LButtonDown(const Value& nRow, const Value& nCol, const Value&) {
   return Value();
 }
 
-Value TMsgBar::ShowToolTip() {
+Value TMsgBar::ShowItemTip() {
   const std::vector<Value>& items = itemsOf(aItem);
   const int64_t at = nItem.asInt();
   if (at < 1 || at > static_cast<int64_t>(items.size())) return Value();

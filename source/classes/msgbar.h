@@ -40,7 +40,8 @@ public:
   Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   // The tooltip of the cell under the mouse, above the bar at the cell's
   // left.
-  Value ShowToolTip();
+  // ShowToolTip (the message): the tip of the item under the mouse.
+  Value ShowItemTip();
   Value Paint() override;
   Value PaintBar(const Value& nLeft, const Value& nWidth);
   Value Display();

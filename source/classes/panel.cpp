@@ -13,11 +13,10 @@ Value TPanel::aProperties = Value::array({"aControls", "nAlign", "nClrPane", "Ca
 
 XB_CLASS(TPanel, TControl) {
   c.classdata("aProperties", &TPanel::aProperties)
-      .method<&TPanel::New>("New")
-      .method<&TPanel::EraseBkGnd>("EraseBkGnd")
-      .method<&TPanel::Paint>("Paint")
-      .method<&TPanel::Display>("Display")
-      .method<&TPanel::Notify>("Notify");
+      .overrides<&TPanel::New>("New")
+      .overrides<&TPanel::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TPanel::Paint>("Paint")
+      .overrides<&TPanel::Notify>("Notify");
 }
 
 Value TPanel::New(Args& a) {
@@ -74,11 +73,9 @@ Value TPanel::Paint() {
   return Value(0);
 }
 
-Value TPanel::Display() {
-  BeginPaint();
-  Paint();
-  EndPaint();
-  return Value(0);
+const ControlKind& TPanel::kind() const {
+  static constexpr ControlKind kKind{.style = WS_CHILD | WS_VISIBLE, .paints = true};
+  return kKind;
 }
 
 // Common controls placed in a panel notify the panel's parent.

@@ -9,6 +9,7 @@ namespace xb {
 class TPanel : public TControl {
   XB_OBJECT(TPanel)
 public:
+  const ControlKind& kind() const override;
   // CLASSDATA: the designer's property list.
   static Value aProperties;
 
@@ -16,7 +17,6 @@ public:
   Value New(Args& a) override;
   Value EraseBkGnd(const Value& hDC) override;
   Value Paint() override;
-  Value Display();
   Value Notify(const Value& nId, const Value& pHeader) override;
 };
 

@@ -52,29 +52,29 @@ XB_CLASS(TRadio, TControl) {
   c.data("lChecked", &TRadio::lChecked)
       .data("oRadMenu", &TRadio::oRadMenu)
       .data("nPos", &TRadio::nPos)
-      .method<&TRadio::New>("New")
-      .method<&TRadio::ReDefine>("Redefine")
-      .method<&TRadio::Click>("Click")
-      .method<&TRadio::cToChar>("cToChar")
-      .method<&TRadio::EraseBkGnd>("EraseBkGnd")
-      .method<&TRadio::Initiate>("Initiate")
-      .method<&TRadio::MouseMove>("MouseMove")
+      .overrides<&TRadio::New>("New")
+      .replaces<&TRadio::ReDefine>("Redefine")
+      .overrides<&TRadio::Click>("Click")
+      .overrides<&TRadio::cToChar>("cToChar")
+      .overrides<&TRadio::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TRadio::Initiate>("Initiate")
+      .overrides<&TRadio::MouseMove>("MouseMove")
       .method<&TRadio::SetCheck>("SetCheck")
       .method<&TRadio::lIsChecked>("lIsChecked")
       .method<&TRadio::Check>("Check")
       .method<&TRadio::UnCheck>("UnCheck")
-      .method<&TRadio::Default>("Default")
-      .method<&TRadio::KeyDown>("KeyDown")
-      .method<&TRadio::Refresh>("Refresh")
-      .method<&TRadio::SetText>("SetText");
+      .overrides<&TRadio::Default>("Default")
+      .overrides<&TRadio::KeyDown>("KeyDown")
+      .overrides<&TRadio::Refresh>("Refresh")
+      .overrides<&TRadio::SetText>("SetText");
 }
 
 XB_CLASS(TGroup, TControl) {
-  c.method<&TGroup::New>("New")
-      .method<&TGroup::ReDefine>("ReDefine")
-      .method<&TGroup::cToChar>("cToChar")
-      .method<&TGroup::HandleEvent>("HandleEvent")
-      .method<&TGroup::Initiate>("Initiate");
+  c.overrides<&TGroup::New>("New")
+      .replaces<&TGroup::ReDefine>("ReDefine")
+      .overrides<&TGroup::cToChar>("cToChar")
+      .overrides<&TGroup::HandleEvent>("HandleEvent")
+      .overrides<&TGroup::Initiate>("Initiate");
 }
 
 namespace {
@@ -328,8 +328,7 @@ Value TRadio::New(Args& a) {
   if (design) style |= WS_CLIPSIBLINGS;
   nStyle = Value(style);
   nId = GetNewId();
-  CreateOrDefer(wnd, "BUTTON", design);
-  return self;
+  return createControl(wnd, design);
 }
 
 Value TRadio::ReDefine(Args& a) {
@@ -388,6 +387,14 @@ Value TRadio::Check() { return SetCheck(true); }
 
 Value TRadio::UnCheck() { return SetCheck(false); }
 
+const ControlKind& TRadio::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "BUTTON", .style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON};
+  return kKind;
+}
+
+// A new window shows the check state and gets its font.
+void TRadio::windowMade() { Default(); }
+
 Value TRadio::Default() {
   if (lChecked.asLogical()) Check();
   return Value();
@@ -409,7 +416,7 @@ Value TRadio::KeyDown(const Value& nKey, const Value& nFlags) {
 
 // The variable decides the check: an option that is not a number, or 0,
 // becomes 1.
-Value TRadio::Refresh() {
+Value TRadio::Refresh(const Value&) {
   if (!oRadMenu.isObject()) return Value();
   const Value value = send(oRadMenu, "nOption");
   send(oRadMenu, "_nOption", isOption(value) ? value : Value(1));
@@ -428,6 +435,11 @@ Value TRadio::SetText(const Value& cText) {
 void TGroup::takeTransparency(const Value& transparent) {
   lTransparent = transparent.asLogical();
   if (lTransparent.asLogical()) setBrushHeld(send(call("TBRUSH"), "New", "NULL"));
+}
+
+const ControlKind& TGroup::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "BUTTON", .cellHeight = 14, .cellWidth = 7, .style = WS_CHILD | WS_VISIBLE | BS_GROUPBOX};
+  return kKind;
 }
 
 Value TGroup::New(Args& a) {

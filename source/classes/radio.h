@@ -63,33 +63,40 @@ public:
   // Redefine(nId, lChecked, nPos, oWnd, oRadMenu, nHelpId, nClrText,
   //          nClrPane, cMsg, lUpdate, bWhen, bValid)
   Value ReDefine(Args& a);
-  Value Click();
-  Value cToChar(const Value& cClassName);
+  Value Click() override;
+  Value cToChar(const Value& cClassName) override;
   Value EraseBkGnd(const Value& hDC) override;
-  Value Initiate(const Value& hDlg);
+  Value Initiate(const Value& hDlg) override;
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value SetCheck(const Value& lOnOff);
   Value lIsChecked();
   Value Check();
   Value UnCheck();
-  Value Default();
+  Value Default() override;
+  const ControlKind& kind() const override;
+
+protected:
+  void windowMade() override;
+
+public:
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
-  Value Refresh();
-  Value SetText(const Value& cText);
+  Value Refresh(const Value& lErase) override;
+  Value SetText(const Value& cText) override;
 };
 
 class TGroup : public TControl {
   XB_OBJECT(TGroup)
 public:
+  const ControlKind& kind() const override;
   // New(nTop, nLeft, nBottom, nRight, cCaption, oWnd, nClrText, nClrPane,
   //     lPixel, lDesign, oFont, lTransparent); rows are 14 pixels, columns
   // 7 without lPixel.
   Value New(Args& a) override;
   // ReDefine(nId, cCaption, oWnd, nClrText, nClrPane, oFont, lTransparent)
   Value ReDefine(Args& a);
-  Value cToChar(const Value& cClassName);
+  Value cToChar(const Value& cClassName) override;
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
-  Value Initiate(const Value& hDlg);
+  Value Initiate(const Value& hDlg) override;
 
 private:
   // A transparent box holds the stock "NULL" brush.

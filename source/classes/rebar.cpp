@@ -11,10 +11,10 @@
 namespace xb {
 
 XB_CLASS(TReBar, TControl) {
-  c.method<&TReBar::New>("New")
-      .method<&TReBar::Command>("Command")
+  c.overrides<&TReBar::New>("New")
+      .overrides<&TReBar::Command>("Command")
       .method<&TReBar::InsertBand>("InsertBand")
-      .method<&TReBar::MouseMove>("MouseMove");
+      .overrides<&TReBar::MouseMove>("MouseMove");
 }
 
 Value TReBar::New(Args& a) {

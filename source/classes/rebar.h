@@ -10,7 +10,7 @@ class TReBar : public TControl {
 public:
   // New(oWnd)
   Value New(Args& a) override;
-  Value Command(const Value& wParam, const Value& lParam);
+  Value Command(const Value& wParam, const Value& lParam) override;
   // InsertBand(oCtrl, cText): a band at the end holding the control.
   Value InsertBand(const Value& oCtrl, const Value& cText);
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;

@@ -15,23 +15,22 @@
 namespace xb {
 
 XB_CLASS(TSay, TControl) {
-  c.data("l3D", &TSay::l3D)
-      .inlineMethod("_l3D", [](TSay& self, Args& a) { return self.l3D = a[1]; })
+  c.replaces("l3D", &TSay::l3D)
       .data("cPicture", &TSay::cPicture)
       .data("bGet", &TSay::bGet)
       .data("lWantClick", &TSay::lWantClick)
       .data("lAdjust", &TSay::lAdjust)
-      .method<&TSay::New>("New")
-      .method<&TSay::ReDefine>("ReDefine")
-      .method<&TSay::cToChar>("cToChar")
-      .method<&TSay::Default>("Default")
-      .method<&TSay::cGenPrg>("cGenPrg")
-      .method<&TSay::EraseBkGnd>("EraseBkGnd")
-      .method<&TSay::HandleEvent>("HandleEvent")
-      .method<&TSay::Initiate>("Initiate")
-      .method<&TSay::Refresh>("Refresh")
-      .method<&TSay::SetText>("SetText")
-      .method<&TSay::VarPut>("VarPut");
+      .overrides<&TSay::New>("New")
+      .replaces<&TSay::ReDefine>("ReDefine")
+      .overrides<&TSay::cToChar>("cToChar")
+      .overrides<&TSay::Default>("Default")
+      .overrides<&TSay::cGenPrg>("cGenPrg")
+      .overrides<&TSay::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TSay::HandleEvent>("HandleEvent")
+      .overrides<&TSay::Initiate>("Initiate")
+      .overrides<&TSay::Refresh>("Refresh")
+      .overrides<&TSay::SetText>("SetText")
+      .overrides<&TSay::VarPut>("VarPut");
 }
 
 namespace {
@@ -43,6 +42,11 @@ int64_t textWidth(const Value& text, const Value& font) {
 }
 
 }  // namespace
+
+const ControlKind& TSay::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "STATIC", .cellHeight = 15, .cellWidth = 6, .rowOffset = 2, .style = WS_CHILD | WS_VISIBLE};
+  return kKind;
+}
 
 Value TSay::textOf(const Value& xValue) const {
   if (!cPicture.isNil()) return call("TRANSFORM", xValue, cPicture);
@@ -138,7 +142,7 @@ Value TSay::Default() {
   return Value();
 }
 
-Value TSay::cGenPrg() {
+Value TSay::cGenPrg(const Value&) {
   const std::string caption = cCaption.isString() ? cCaption.asString() : std::string();
   return Value("\r\n   @ " + str3(nTop) + ", " + str3(nLeft) + " SAY \"" + caption + "\" SIZE " +
                str3(pixels(nRight.asDouble() - nLeft.asDouble())) + ", " +
@@ -176,7 +180,7 @@ Value TSay::Initiate(const Value& hDlg) {
   return Value();
 }
 
-Value TSay::Refresh() {
+Value TSay::Refresh(const Value&) {
   if (bGet.isBlock()) SetText(eval(bGet));
   return Value();
 }

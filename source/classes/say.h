@@ -10,6 +10,7 @@ namespace xb {
 class TSay : public TControl {
   XB_OBJECT(TSay)
 public:
+  const ControlKind& kind() const override;
   // l3D is a plain flag here: assigning it leaves the look alone.
   Value l3D, cPicture, bGet, lWantClick, lAdjust;
 
@@ -21,15 +22,17 @@ public:
   // ReDefine(nId, bText, oWnd, cPicture, nClrText, nClrBack, lUpdate,
   //          oFont, lTransparent, lAdjust): bound to a dialog item.
   Value ReDefine(Args& a);
-  Value cToChar(const Value& cClassName);
-  Value Default();
-  Value cGenPrg();
+  Value cToChar(const Value& cClassName) override;
+  Value Default() override;
+  // The source of the command that creates the control (the file is the
+  // window's, unused here).
+  Value cGenPrg(const Value& cFile) override;
   Value EraseBkGnd(const Value& hDC) override;
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
-  Value Initiate(const Value& hDlg);
-  Value Refresh();
-  Value SetText(const Value& xValue);
-  Value VarPut(const Value& xValue);
+  Value Initiate(const Value& hDlg) override;
+  Value Refresh(const Value& lErase) override;
+  Value SetText(const Value& xValue) override;
+  Value VarPut(const Value& xValue) override;
 
 private:
   // The text a value shows as: by the picture when there is one.

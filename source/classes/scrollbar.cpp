@@ -11,6 +11,11 @@
 
 namespace xb {
 
+const ControlKind& TScrollBar::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "SCROLLBAR", .cellHeight = 14, .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP};
+  return kKind;
+}
+
 Value TScrollBar::aProperties = Value::array(
     {"cVarName", "nMin", "nMax", "nPgStep", "nTop", "nLeft", "nWidth", "nHeight", "Cargo", "nOrientation"});
 
@@ -30,17 +35,17 @@ XB_CLASS(TScrollBar, TControl) {
       .data("bPos", &TScrollBar::bPos)
       .data("bTrack", &TScrollBar::bTrack)
       .classdata("aProperties", &TScrollBar::aProperties)
-      .method<&TScrollBar::New>("New")
+      .overrides<&TScrollBar::New>("New")
       .method<&TScrollBar::WinNew>("WinNew")
-      .method<&TScrollBar::ReDefine>("ReDefine")
-      .method<&TScrollBar::cToChar>("cToChar")
+      .replaces<&TScrollBar::ReDefine>("ReDefine")
+      .overrides<&TScrollBar::cToChar>("cToChar")
       .method<&TScrollBar::GetPos>("GetPos")
       .method<&TScrollBar::GetRange>("GetRange")
-      .method<&TScrollBar::HandleEvent>("HandleEvent")
-      .method<&TScrollBar::Initiate>("Initiate")
+      .overrides<&TScrollBar::HandleEvent>("HandleEvent")
+      .overrides<&TScrollBar::Initiate>("Initiate")
       .method<&TScrollBar::GoUp>("GoUp")
       .method<&TScrollBar::GoDown>("GoDown")
-      .method<&TScrollBar::GoTop>("GoTop")
+      .overrides<&TScrollBar::GoTop>("GoTop")
       .method<&TScrollBar::GoBottom>("GoBottom")
       .method<&TScrollBar::PageUp>("PageUp")
       .method<&TScrollBar::PageDown>("PageDown")
@@ -48,11 +53,11 @@ XB_CLASS(TScrollBar, TControl) {
       .method<&TScrollBar::SetPos>("SetPos")
       .method<&TScrollBar::SetRange>("SetRange")
       .method<&TScrollBar::ThumbPos>("ThumbPos")
-      .method<&TScrollBar::MouseMove>("MouseMove")
+      .overrides<&TScrollBar::MouseMove>("MouseMove")
       .method<&TScrollBar::ThumbTrack>("ThumbTrack")
       .method<&TScrollBar::nOrientation>("nOrientation")
       .method<&TScrollBar::SetOrientation>("_nOrientation")
-      .method<&TScrollBar::Destroy>("Destroy");
+      .overrides<&TScrollBar::Destroy>("Destroy");
 }
 
 Value TScrollBar::target() const { return lIsChild.asLogical() ? sendIfObject(oWnd, "hWnd") : hWnd; }

@@ -12,6 +12,7 @@ namespace xb {
 class TScrollBar : public TControl {
   XB_OBJECT(TScrollBar)
 public:
+  const ControlKind& kind() const override;
   Value lVertical, lReDraw, lIsChild, nMin, nMax, nPgStep, bGoUp, bGoDown, bGoTop, bGoBottom, bPageUp, bPageDown,
       bPos, bTrack;
 
@@ -31,14 +32,14 @@ public:
   //          bPageDown, bPos, nClrText, nClrBack, cMsg, lUpdate, bWhen,
   //          bValid): bound to a dialog item.
   Value ReDefine(Args& a);
-  Value cToChar(const Value& cClassName);
+  Value cToChar(const Value& cClassName) override;
   Value GetPos();
   Value GetRange();
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
-  Value Initiate(const Value& hDlg);
+  Value Initiate(const Value& hDlg) override;
   Value GoUp();
   Value GoDown();
-  Value GoTop();
+  Value GoTop() override;
   Value GoBottom();
   Value PageUp();
   Value PageDown();

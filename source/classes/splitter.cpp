@@ -21,8 +21,7 @@ XB_CLASS(TSplitter, TControl) {
       .data("bFirstMargin", &TSplitter::bFirstMargin)
       .data("bLastMargin", &TSplitter::bLastMargin)
       .data("nLong", &TSplitter::nLong)
-      .data("nWidth", &TSplitter::nThickness)
-      .inlineMethod("_nWidth", [](TSplitter& self, Args& a) { return self.nThickness = a[1]; })
+      .replaces("nWidth", &TSplitter::nThickness)
       .data("nBreadth", &TSplitter::nBreadth)
       .data("nAdjust", &TSplitter::nAdjust)
       .data("nAdjTop", &TSplitter::nAdjTop)
@@ -30,31 +29,29 @@ XB_CLASS(TSplitter, TControl) {
       .data("nFirst", &TSplitter::nFirst)
       .data("nLast", &TSplitter::nLast)
       .data("lStatic", &TSplitter::lStatic)
-      .data("l3D", &TSplitter::lRaised)
-      .inlineMethod("_l3D", [](TSplitter& self, Args& a) { return self.lRaised = a[1]; })
+      .replaces("l3D", &TSplitter::lRaised)
       .data("lMoving", &TSplitter::lMoving)
-      .method<&TSplitter::New>("New")
-      .method<&TSplitter::ReDefine>("ReDefine")
-      .method<&TSplitter::Default>("Default")
-      .method<&TSplitter::Display>("Display")
+      .overrides<&TSplitter::New>("New")
+      .replaces<&TSplitter::ReDefine>("ReDefine")
+      .overrides<&TSplitter::Default>("Default")
       .method<&TSplitter::CoorsUpdate_>("_CoorsUpdate")
-      .method<&TSplitter::EraseBkGnd>("EraseBkGnd")
-      .method<&TSplitter::Initiate>("Initiate")
-      .method<&TSplitter::HandleEvent>("HandleEvent")
-      .method<&TSplitter::AdjClient>("AdjClient")
-      .method<&TSplitter::AdjTop>("AdjTop")
-      .method<&TSplitter::AdjBottom>("AdjBottom")
-      .method<&TSplitter::AdjLeft>("AdjLeft")
-      .method<&TSplitter::AdjRight>("AdjRight")
-      .method<&TSplitter::Paint>("Paint")
+      .overrides<&TSplitter::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TSplitter::Initiate>("Initiate")
+      .overrides<&TSplitter::HandleEvent>("HandleEvent")
+      .overrides<&TSplitter::AdjClient>("AdjClient")
+      .overrides<&TSplitter::AdjTop>("AdjTop")
+      .overrides<&TSplitter::AdjBottom>("AdjBottom")
+      .overrides<&TSplitter::AdjLeft>("AdjLeft")
+      .overrides<&TSplitter::AdjRight>("AdjRight")
+      .overrides<&TSplitter::Paint>("Paint")
       .method<&TSplitter::FirstMargin>("FirstMargin")
       .method<&TSplitter::LastMargin>("LastMargin")
       .method<&TSplitter::SetPosition>("SetPosition")
-      .method<&TSplitter::Move>("Move")
-      .method<&TSplitter::Moved>("Moved")
-      .method<&TSplitter::LButtonDown>("LButtonDown")
-      .method<&TSplitter::LButtonUp>("LButtonUp")
-      .method<&TSplitter::MouseMove>("MouseMove")
+      .overrides<&TSplitter::Move>("Move")
+      .overrides<&TSplitter::Moved>("Moved")
+      .overrides<&TSplitter::LButtonDown>("LButtonDown")
+      .overrides<&TSplitter::LButtonUp>("LButtonUp")
+      .overrides<&TSplitter::MouseMove>("MouseMove")
       .method<&TSplitter::Invert>("Invert")
       .method<&TSplitter::Adjust>("Adjust")
       .method<&TSplitter::AdjustCtrols>("AdjustCtrols");
@@ -208,11 +205,9 @@ Value TSplitter::ReDefine(Args& a) {
 
 Value TSplitter::Default() { return CoorsUpdate_(); }
 
-Value TSplitter::Display() {
-  BeginPaint();
-  Paint();
-  EndPaint();
-  return Value(0);
+const ControlKind& TSplitter::kind() const {
+  static constexpr ControlKind kKind{.style = WS_CHILD | WS_VISIBLE, .paints = true};
+  return kKind;
 }
 
 Value TSplitter::CoorsUpdate_() {

@@ -12,6 +12,7 @@ namespace xb {
 class TSplitter : public TControl {
   XB_OBJECT(TSplitter)
 public:
+  const ControlKind& kind() const override;
   Value lVertical, aPrevCtrols, aHindCtrols, bFirstMargin, bLastMargin, nLong;
   Value nThickness;  // DATA nWidth: the thickness of the bar
   Value nBreadth, nAdjust, nAdjTop, nAdjLeft, nFirst, nLast, lStatic;
@@ -26,22 +27,21 @@ public:
   // ReDefine(nId, lVertical, aPrevCtrols, lAdjPrev, aHindCtrols, lAdjHind,
   //          bFirstMargin, bLastMargin, oWnd, bChange, l3D, nClr, lUpdate)
   Value ReDefine(Args& a);
-  Value Default();
-  Value Display();
+  Value Default() override;
   Value CoorsUpdate_();
   Value EraseBkGnd(const Value& hDC) override;
-  Value Initiate(const Value& hDlg);
+  Value Initiate(const Value& hDlg) override;
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
-  Value AdjClient();
-  Value AdjTop();
-  Value AdjBottom();
-  Value AdjLeft();
-  Value AdjRight();
+  Value AdjClient() override;
+  Value AdjTop() override;
+  Value AdjBottom() override;
+  Value AdjLeft() override;
+  Value AdjRight() override;
   Value Paint() override;
   Value FirstMargin();
   Value LastMargin();
   Value SetPosition(const Value& nPos);
-  Value Move(const Value& top, const Value& left, const Value& width, const Value& height, const Value& lRepaint);
+  Value Move(const Value& top, const Value& left, const Value& width, const Value& height, const Value& lRepaint) override;
   Value Moved(const Value& nRow, const Value& nCol) override;
   Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) override;

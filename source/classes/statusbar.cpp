@@ -19,15 +19,14 @@ XB_CLASS(TStatusBar, TControl) {
   c.data("cMsgDef", &TStatusBar::cMsgDef)
       .data("oTimer", &TStatusBar::oTimer)
       .data("nPartTime", &TStatusBar::nPartTime)
-      .method<&TStatusBar::New>("New")
+      .overrides<&TStatusBar::New>("New")
       .method<&TStatusBar::CheckTimer>("CheckTimer")
       .method<&TStatusBar::ClockOn>("ClockOn")
-      .method<&TStatusBar::Destroy>("Destroy")
-      .method<&TStatusBar::Display>("Display")
-      .method<&TStatusBar::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TStatusBar::Destroy>("Destroy")
+      .overrides<&TStatusBar::EraseBkGnd>("EraseBkGnd")
       .method<&TStatusBar::GetParts>("GetParts")
-      .method<&TStatusBar::Paint>("Paint")
-      .method<&TStatusBar::SetMsg>("SetMsg")
+      .overrides<&TStatusBar::Paint>("Paint")
+      .overrides<&TStatusBar::SetMsg>("SetMsg")
       .method<&TStatusBar::SetParts>("SetParts")
       .method<&TStatusBar::SetPartText>("SetPartText")
       .method<&TStatusBar::SetPrompts>("SetPrompts")
@@ -105,11 +104,9 @@ Value TStatusBar::Destroy() {
   return TControl::Destroy();
 }
 
-Value TStatusBar::Display() {
-  BeginPaint();
-  Paint();
-  EndPaint();
-  return Value(0);
+const ControlKind& TStatusBar::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "msctls_statusbar32", .style = WS_CHILD | WS_VISIBLE, .paints = true};
+  return kKind;
 }
 
 Value TStatusBar::EraseBkGnd(const Value&) { return Value(1); }

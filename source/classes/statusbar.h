@@ -9,6 +9,7 @@ namespace xb {
 class TStatusBar : public TControl {
   XB_OBJECT(TStatusBar)
 public:
+  const ControlKind& kind() const override;
   Value cMsgDef, oTimer, nPartTime;
 
   // New(oWnd, cMsg, aSizes, aPrompts, lClock): aSizes the right edges of
@@ -17,7 +18,6 @@ public:
   Value CheckTimer();
   Value ClockOn();
   Value Destroy() override;
-  Value Display();
   Value EraseBkGnd(const Value& hDC) override;
   Value GetParts();
   Value Paint() override;

@@ -36,34 +36,34 @@ XB_CLASS(TTabs, TControl) {
       .data("nOver", &TTabs::nOver)
       .data("bAction", &TTabs::bAction)
       .data("nOrientation", &TTabs::nOrientation)
-      .method<&TTabs::New>("New")
-      .method<&TTabs::ReDefine>("ReDefine")
-      .method<&TTabs::End>("End")
-      .method<&TTabs::EraseBkGnd>("EraseBkGnd")
-      .method<&TTabs::Destroy>("Destroy")
-      .method<&TTabs::Display>("Display")
-      .method<&TTabs::Paint>("Paint")
+      .overrides<&TTabs::New>("New")
+      .replaces<&TTabs::ReDefine>("ReDefine")
+      .overrides<&TTabs::End>("End")
+      .overrides<&TTabs::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TTabs::Destroy>("Destroy")
+      .overrides<&TTabs::Paint>("Paint")
       .method<&TTabs::PaintTab>("PaintTab")
       .method<&TTabs::PaintOver>("PaintOver")
       .method<&TTabs::MouseHover>("MouseHover")
-      .method<&TTabs::Initiate>("Initiate")
-      .method<&TTabs::LButtonDown>("LButtonDown")
-      .method<&TTabs::RButtonDown>("RButtonDown")
+      .overrides<&TTabs::Initiate>("Initiate")
+      .overrides<&TTabs::LButtonDown>("LButtonDown")
+      .overrides<&TTabs::RButtonDown>("RButtonDown")
       .method<&TTabs::nOverPrompt>("nOverPrompt")
-      .method<&TTabs::Default>("Default")
+      .overrides<&TTabs::Default>("Default")
       .method<&TTabs::CalcPos>("CalcPos")
       .method<&TTabs::AddItem>("AddItem")
       .method<&TTabs::DelItem>("DelItem")
       .method<&TTabs::SetOption>("SetOption")
       .method<&TTabs::SetTabs>("SetTabs")
       .method<&TTabs::GetHotPos>("GetHotPos")
-      .method<&TTabs::SysCommand>("SysCommand")
-      .method<&TTabs::Inspect>("Inspect")
+      .overrides<static_cast<Value (TTabs::*)(const Value&, const Value&, const Value&)>(&TTabs::SysCommand)>(
+          "SysCommand")
+      .overrides<&TTabs::Inspect>("Inspect")
       .method<&TTabs::EditPrompts>("EditPrompts")
-      .method<&TTabs::HandleEvent>("HandleEvent")
+      .overrides<&TTabs::HandleEvent>("HandleEvent")
       .method<&TTabs::MouseLeave>("MouseLeave")
-      .method<&TTabs::MouseMove>("MouseMove")
-      .method<&TTabs::GoTop>("GoTop")
+      .overrides<&TTabs::MouseMove>("MouseMove")
+      .overrides<&TTabs::GoTop>("GoTop")
       .method<&TTabs::GoLeft>("GoLeft")
       .method<&TTabs::GoBottom>("GoBottom")
       .method<&TTabs::GoRight>("GoRight");
@@ -303,11 +303,9 @@ Value TTabs::Destroy() {
   return result;
 }
 
-Value TTabs::Display() {
-  BeginPaint();
-  Paint();
-  EndPaint();
-  return Value(0);
+const ControlKind& TTabs::kind() const {
+  static constexpr ControlKind kKind{.cellHeight = 15, .cellWidth = 6, .style = WS_CHILD | WS_VISIBLE, .paints = true};
+  return kKind;
 }
 
 Value TTabs::Paint() {

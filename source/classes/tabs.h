@@ -13,6 +13,7 @@ namespace xb {
 class TTabs : public TControl {
   XB_OBJECT(TTabs)
 public:
+  const ControlKind& kind() const override;
   Value oBold, oBtnLeft, oBtnRight, aPrompts, aSizes, aLeft, acBitmaps, ahBitmaps, nOption, nOffset, nOver, bAction,
       nOrientation;
 
@@ -29,31 +30,31 @@ public:
   Value End() override;
   Value EraseBkGnd(const Value& hDC) override;
   Value Destroy() override;
-  Value Display();
   Value Paint() override;
   // PaintTab(nTab, lSelected, nPart): nPart 1 the left edge, body, text and
   // bitmap, 2 the right edge, nil all of the tab.
   Value PaintTab(const Value& nTab, const Value& lSelected, const Value& nPart);
   Value PaintOver(const Value& nTab, const Value& lOver);
   Value MouseHover(const Value& nRow, const Value& nCol);
-  Value Initiate(const Value& hDlg);
+  Value Initiate(const Value& hDlg) override;
   Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value RButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value nOverPrompt(const Value& nRow, const Value& nCol);
-  Value Default();
+  Value Default() override;
   Value CalcPos();
   Value AddItem(const Value& cPrompt);
   Value DelItem(const Value& nTab);
   Value SetOption(const Value& nTab);
   Value SetTabs(const Value& aTabs, const Value& nTab);
   Value GetHotPos(const Value& nChar);
-  Value SysCommand(const Value& nCmd, const Value& nLow, const Value& nHigh);
-  Value Inspect(const Value& cProperty);
+  Value SysCommand(const Value& nCmd, const Value& nLow, const Value& nHigh) override;
+  using TControl::SysCommand;
+  Value Inspect(const Value& cProperty) override;
   Value EditPrompts();
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
   Value MouseLeave(const Value& nRow, const Value& nCol, const Value& nFlags);
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
-  Value GoTop();
+  Value GoTop() override;
   Value GoLeft();
   Value GoBottom();
   Value GoRight();

@@ -14,6 +14,11 @@
 
 namespace xb {
 
+const ControlKind& TTreeView::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "SysTreeView32", .cellHeight = 15, .cellWidth = 6, .style = WS_CHILD | WS_VISIBLE};
+  return kKind;
+}
+
 Value TTreeView::aProperties = Value::array({"aItems", "cTitle", "cVarName", "l3D", "nClrText", "nClrPane", "nAlign",
                                              "nTop", "nLeft", "nWidth", "nHeight", "oFont", "Cargo"});
 
@@ -22,11 +27,11 @@ XB_CLASS(TTreeView, TControl) {
       .data("oImageList", &TTreeView::oImageList)
       .data("bChanged", &TTreeView::bChanged)
       .classdata("aProperties", &TTreeView::aProperties)
-      .method<&TTreeView::New>("New")
-      .method<&TTreeView::ReDefine>("ReDefine")
+      .overrides<&TTreeView::New>("New")
+      .replaces<&TTreeView::ReDefine>("ReDefine")
       .method<&TTreeView::Add>("Add")
-      .method<&TTreeView::VScroll>("VScroll")
-      .method<&TTreeView::HScroll>("HScroll")
+      .overrides<&TTreeView::VScroll>("VScroll")
+      .overrides<&TTreeView::HScroll>("HScroll")
       .method<&TTreeView::CollapseAll>("CollapseAll")
       .method<&TTreeView::ExpandAll>("ExpandAll")
       .method<&TTreeView::CollapseBranch>("CollapseBranch")
@@ -37,21 +42,21 @@ XB_CLASS(TTreeView, TControl) {
       .method<&TTreeView::GetItem>("GetItem")
       .method<&TTreeView::Select>("Select")
       .method<&TTreeView::GetSelText>("GetSelText")
-      .method<&TTreeView::GoTop>("GoTop")
+      .overrides<&TTreeView::GoTop>("GoTop")
       .method<&TTreeView::SelChanged>("SelChanged")
       .method<&TTreeView::SetImageList>("SetImageList")
       .method<&TTreeView::DeleteAll>("DeleteAll")
       .method<&TTreeView::HitTest>("HitTest")
-      .method<&TTreeView::HandleEvent>("HandleEvent")
-      .method<&TTreeView::Initiate>("Initiate")
-      .method<&TTreeView::cToChar>("cToChar")
-      .method<&TTreeView::SetColor>("SetColor")
+      .overrides<&TTreeView::HandleEvent>("HandleEvent")
+      .overrides<&TTreeView::Initiate>("Initiate")
+      .overrides<&TTreeView::cToChar>("cToChar")
+      .overrides<&TTreeView::SetColor>("SetColor")
       .method<&TTreeView::Toggle>("Toggle")
       .method<&TTreeView::ToggleAll>("ToggleAll")
       .method<&TTreeView::GetCheck>("GetCheck")
       .method<&TTreeView::SetCheck>("SetCheck")
       .method<&TTreeView::SetItems>("SetItems")
-      .method<&TTreeView::Destroy>("Destroy");
+      .overrides<&TTreeView::Destroy>("Destroy");
 }
 
 XB_CLASS(TTVItem, HBObject) {

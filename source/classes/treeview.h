@@ -11,6 +11,7 @@ namespace xb {
 class TTreeView : public TControl {
   XB_OBJECT(TTreeView)
 public:
+  const ControlKind& kind() const override;
   Value aItems, oImageList, bChanged;
 
   // CLASSDATA: the designer's property list.
@@ -36,14 +37,14 @@ public:
   Value GetItem(const Value& hItem);
   Value Select(const Value& oItem);
   Value GetSelText();
-  Value GoTop();
+  Value GoTop() override;
   Value SelChanged();
   Value SetImageList(const Value& oImageList);
   Value DeleteAll();
   Value HitTest(const Value& nRow, const Value& nCol);
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
-  Value Initiate(const Value& hDlg);
-  Value cToChar(const Value& cClassName);
+  Value Initiate(const Value& hDlg) override;
+  Value cToChar(const Value& cClassName) override;
   Value SetColor(const Value& fore, const Value& back, const Value& brush) override;
   Value Toggle();
   Value ToggleAll();

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "native/bitmappair.h"
 #include "native/geometry.h"
 #include "native/libmessages.h"
 #include "native/loop.h"
@@ -21,6 +22,7 @@
 #include "runtime/block.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
+#include "source/classes/dde.h"
 #include "source/classes/members.h"
 #include "source/classes/rect.h"
 #include "source/classes/timer.h"
@@ -157,10 +159,11 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::AsyncSelect>("AsyncSelect")
       .method<&TWindow::BeginPaint>("BeginPaint")
       .method<&TWindow::Box>("Box")
+      .method<&TWindow::Capture>("Capture")
       .method<&TWindow::Center>("Center")
       .method<&TWindow::CheckToolTip>("CheckToolTip")
       .method<&TWindow::ChildLevel>("ChildLevel")
-      .virtualMethod("Close")
+      .method<&TWindow::Close>("Close")
       .method<&TWindow::Command>("Command")
       .method<&TWindow::CommNotify>("CommNotify")
       .method<&TWindow::Circle>("Circle")
@@ -171,7 +174,9 @@ XB_CLASS(TWindow, HBObject) {
       .accessAssign<&TWindow::cTitle>("cTitle")
       .method<&TWindow::Cut>("Cut")
       .method<&TWindow::DdeInitiate>("DdeInitiate")
+      .method<&TWindow::DdeAck>("DdeAck")
       .method<&TWindow::DdeExecute>("DdeExecute")
+      .method<&TWindow::DdeTerminate>("DdeTerminate")
       .method<&TWindow::Delete>("Delete")
       .method<&TWindow::DestroyToolTip>("DestroyToolTip")
       .method<&TWindow::Disable>("Disable")
@@ -197,7 +202,7 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::GetFont>("GetFont")
       .method<&TWindow::GetRect>("GetRect")
       .method<&TWindow::GetDC>("GetDC")
-      .virtualMethod("GetDlgCode")
+      .method<&TWindow::GetDlgCode>("GetDlgCode")
       .method<&TWindow::GetMinMaxInfo>("GetMinMaxInfo")
       .method<&TWindow::GetWidth>("GetWidth")
       .method<&TWindow::GetText>("GetText")
@@ -215,7 +220,7 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::HScroll>("HScroll")
       .method<&TWindow::Iconize>("Iconize")
       .method<&TWindow::InitMenuPopup>("InitMenuPopup")
-      .virtualMethod("Inspect")
+      .method<&TWindow::Inspect>("Inspect")
       .method<&TWindow::KeyDown>("KeyDown")
       .method<&TWindow::KeyChar>("KeyChar")
       .method<&TWindow::KillFocus>("KillFocus")
@@ -244,9 +249,10 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::Move>("Move")
       .method<&TWindow::Normal>("Normal")
       .method<&TWindow::Notify>("Notify")
-      .virtualMethod("NcPaint")
+      .method<&TWindow::NcPaint>("NcPaint")
       .accessAssign<&TWindow::nWidth>("nWidth")
       .method<&TWindow::Paint>("Paint")
+      .method<&TWindow::PaletteChanged>("PaletteChanged")
       .method<&TWindow::Paste>("Paste")
       .method<&TWindow::PostMsg>("PostMsg")
       .method<&TWindow::Print>("Print")
@@ -255,6 +261,7 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::PropCount>("PropCount")
       .method<&TWindow::QueryDragIcon>("QueryDragIcon")
       .method<&TWindow::QueryEndSession>("QueryEndSession")
+      .method<&TWindow::QueryNewPalette>("QueryNewPalette")
       .method<&TWindow::RButtonDown>("RButtonDown")
       .method<&TWindow::RButtonUp>("RButtonUp")
       .method<&TWindow::Restore>("Restore")
@@ -293,7 +300,7 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::ShowToolTip>("ShowToolTip")
       .method<&TWindow::SysCommand>("SysCommand")
       .method<&TWindow::TaskBar>("TaskBar")
-      .inlineMethod("Timer", [](TWindow& self, Args& a) { return timerEvent(a[1], self.hWnd); })
+      .method<&TWindow::Timer>("Timer")
       .method<&TWindow::ToolWindow>("ToolWindow")
       .method<&TWindow::UnDo>("UnDo")
       .method<&TWindow::UnLink>("UnLink")
@@ -306,7 +313,7 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::nVertRes>("nVertRes")
       .method<&TWindow::nHorzRes>("nHorzRes")
       .method<&TWindow::AEvalWhen>("AEvalWhen")
-      .virtualMethod("VbxFireEvent");
+      .method<&TWindow::VbxFireEvent>("VbxFireEvent");
 }
 
 namespace {
@@ -685,10 +692,6 @@ Value TWindow::GetText() { return Value(native::windowText(hwndOf(hWnd))); }
 Value TWindow::GoTop() {
   BringWindowToTop(hwndOf(hWnd));
   return Value();
-}
-
-Value TWindow::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
-  return native::rootHandleEvent(*this, nMsg, wParam, lParam);
 }
 
 Value TWindow::nHeight(Args& a) {
@@ -1141,6 +1144,25 @@ Value TWindow::DdeExecute(const Value& hWndClient, const Value& hCommands) {
   return Value();
 }
 
+Value TWindow::DdeAck(const Value& hWndServer, const Value& lParam) { return fn::DDEACK(hWndServer, lParam); }
+
+Value TWindow::DdeTerminate(const Value& hWndServer) { return fn::DDETERMINATE(hWndServer); }
+
+Value TWindow::PaletteChanged(const Value& hWndPal) { return fn::PALCHGEVENT(hWndPal); }
+
+Value TWindow::QueryNewPalette() { return IsIconic(hwndOf(hWnd)) ? Value(0) : fn::QRYNEWPALEVENT(); }
+
+Value TWindow::Timer(const Value& nId, const Value&) { return timerEvent(nId, hWnd); }
+
+Value TWindow::Close(const Value&) { return Value(); }
+Value TWindow::GetDlgCode(const Value&) { return Value(); }
+Value TWindow::Inspect(const Value&) { return Value(); }
+Value TWindow::NcPaint() { return Value(); }
+Value TWindow::VbxFireEvent() { return Value(); }
+
+// Captures the mouse for the window; answers the window that had it.
+Value TWindow::Capture() { return handleValue(SetCapture(hwndOf(hWnd))); }
+
 Value TWindow::Delete() { return eval(bDelete, Value(this)); }
 
 Value TWindow::DropFiles(const Value& hDrop) {
@@ -1163,7 +1185,7 @@ Value TWindow::Find() { return eval(bFind, Value(this)); }
 
 Value TWindow::FindNext() { return eval(bFindNext, Value(this)); }
 
-Value TWindow::Help() { return HelpTopic(); }
+Value TWindow::Help(const Value&, const Value&) { return HelpTopic(); }
 
 Value TWindow::HelpF1() {
   const Value* selected = classData("oMItemSelect");

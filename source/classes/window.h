@@ -5,11 +5,12 @@
 // the brush, font, cursor, icon, menu and scroll bars it was given, and
 // keeps the default window that control constructors take as their parent.
 #pragma once
+#include "native/winproc.h"
 #include "runtime/object.h"
 
 namespace xb {
 
-class TWindow : public HBObject {
+class TWindow : public HBObject, public native::MessageTarget {
   XB_OBJECT(TWindow)
 public:
   // handle
@@ -55,43 +56,44 @@ public:
   //          bDropFiles)
   virtual Value Activate(Args& a);
   Value AddControl(const Value& oCtrl);
-  Value Center(const Value& oWndRef);
-  Value ChildLevel(const Value& oClass);
-  Value CoorsUpdate();
+  virtual Value Center(const Value& oWndRef);
+  virtual Value ChildLevel(const Value& oClass);
+  virtual Value CoorsUpdate();
   virtual Value Create(const Value& cClassName);
   Value cTitle(Args& a);
-  Value Disable();
-  Value Enable();
+  virtual Value Disable();
+  virtual Value Enable();
   virtual Value End();
   Value EveCount();
   Value Event(const Value& n);
-  Value GetCliRect();
+  virtual Value GetCliRect();
   virtual Value GetFont();
-  Value GetRect();
-  Value GetText();
-  Value GoTop();
-  // The root event table: each message becomes the event method of the
-  // same name; subclasses override it for further messages and end by
-  // calling this one.
-  virtual Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam);
-  Value nHeight(Args& a);
-  Value Hide();
-  Value Iconize();
+  virtual Value GetRect();
+  virtual Value GetText();
+  virtual Value GoTop();
+  // The root event table: each message becomes a call of the event method
+  // of the same name; subclasses override it for further messages and end
+  // by calling this one.
+  Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
+  Value previousProc() const override { return nOldProc; }
+  virtual Value nHeight(Args& a);
+  virtual Value Hide();
+  virtual Value Iconize();
   Value Link(const Value& lSubclass);
   Value lWhen();
-  Value Maximize();
-  Value Minimize();
-  Value Move(const Value& top, const Value& left, const Value& width, const Value& height, const Value& lRepaint);
-  Value Normal();
-  Value nWidth(Args& a);
+  virtual Value Maximize();
+  virtual Value Minimize();
+  virtual Value Move(const Value& top, const Value& left, const Value& width, const Value& height, const Value& lRepaint);
+  virtual Value Normal();
+  virtual Value nWidth(Args& a);
   Value PostMsg(const Value& nMsg, const Value& wParam, const Value& lParam);
-  Value Property(const Value& n);
-  Value Properties();
+  virtual Value Property(const Value& n);
+  virtual Value Properties();
   Value PropCount();
   virtual Value QueryEndSession();
-  Value Restore();
+  virtual Value Restore();
   virtual Value Destroy();
-  Value Refresh(const Value& lErase);
+  virtual Value Refresh(const Value& lErase);
   virtual Value Register(const Value& nClassStyle);
   Value SelColor(const Value& lFore);
   Value SendMsg(const Value& nMsg, const Value& wParam, const Value& lParam);
@@ -103,51 +105,62 @@ public:
   virtual Value SetFont(const Value& font);
   Value SetIcon(const Value& icon);
   virtual Value SetMenu(const Value& menu);
-  Value SetSize(const Value& width, const Value& height, const Value& lRepaint);
-  Value SetText(const Value& cText);
-  Value Show();
+  virtual Value SetSize(const Value& width, const Value& height, const Value& lRepaint);
+  virtual Value SetText(const Value& cText);
+  virtual Value Show();
   Value ToolWindow();
   Value UnLink();
   Value ClientEdge();
-  Value Update();
-  Value lValid();
+  virtual Value Update();
+  virtual Value lValid();
   Value AEvalWhen();
 
-  // Command, menu, notification, DDE and drop events.
-  Value AsyncSelect(const Value& wParam, const Value& lParam);
-  Value Command(const Value& wParam, const Value& lParam);
-  Value CommNotify(const Value& nId, const Value& nEvents);
-  Value Copy();
-  Value CtlColor(const Value& hWndCtl, const Value& hDC);
-  Value Cut();
-  Value DdeInitiate(const Value& hWndClient, const Value& nAppAtom, const Value& nTopicAtom);
-  Value DdeExecute(const Value& hWndClient, const Value& hCommands);
-  Value Delete();
+  // Command, menu, notification, DDE, palette and drop events.
+  virtual Value Close(const Value& wParam);
+  virtual Value DdeAck(const Value& hWndServer, const Value& lParam);
+  virtual Value DdeTerminate(const Value& hWndServer);
+  virtual Value PaletteChanged(const Value& hWndPal);
+  virtual Value QueryNewPalette();
+  virtual Value Timer(const Value& nId, const Value& lParam);
+  virtual Value GetDlgCode(const Value& nKey);
+  virtual Value Inspect(const Value& cProperty);
+  virtual Value NcPaint();
+  virtual Value VbxFireEvent();
+  Value Capture();
+  virtual Value AsyncSelect(const Value& wParam, const Value& lParam);
+  virtual Value Command(const Value& wParam, const Value& lParam);
+  virtual Value CommNotify(const Value& nId, const Value& nEvents);
+  virtual Value Copy();
+  virtual Value CtlColor(const Value& hWndCtl, const Value& hDC);
+  virtual Value Cut();
+  virtual Value DdeInitiate(const Value& hWndClient, const Value& nAppAtom, const Value& nTopicAtom);
+  virtual Value DdeExecute(const Value& hWndClient, const Value& hCommands);
+  virtual Value Delete();
   // DrawItem(nId, pDraw) and MeasureItem(nId, pMeasure): for a control
   // item the control with that id draws (message 0x808) or measures
   // (FillMeasure) its item; menu entries (nId 0) are painted and measured
   // in their menu's look (window_menudraw.h); nil for anything else.
   virtual Value DrawItem(const Value& nId, const Value& pDraw);
-  Value DropFiles(const Value& hDrop);
-  Value DropOver(const Value& nRow, const Value& nCol, const Value& nPacked);
-  Value Find();
-  Value FindNext();
-  Value Help();
-  Value HelpF1();
+  virtual Value DropFiles(const Value& hDrop);
+  virtual Value DropOver(const Value& nRow, const Value& nCol, const Value& nPacked);
+  virtual Value Find();
+  virtual Value FindNext();
+  virtual Value Help(const Value& wParam, const Value& lParam);
+  virtual Value HelpF1();
   virtual Value HelpTopic();
-  Value InitMenuPopup(const Value& hPopup, const Value& nPos, const Value& lSystem);
-  Value MeasureItem(const Value& nId, const Value& pMeasure);
-  Value MenuChar(const Value& nChar, const Value& nArg2, const Value& hMenu);
-  Value MenuSelect(const Value& nItem, const Value& nArg2, const Value& nArg3);
+  virtual Value InitMenuPopup(const Value& hPopup, const Value& nPos, const Value& lSystem);
+  virtual Value MeasureItem(const Value& nId, const Value& pMeasure);
+  virtual Value MenuChar(const Value& nChar, const Value& nArg2, const Value& hMenu);
+  virtual Value MenuSelect(const Value& nItem, const Value& nArg2, const Value& nArg3);
   virtual Value Notify(const Value& nId, const Value& pHeader);
-  Value Paste();
-  Value QueryDragIcon();
-  Value ReDo();
-  Value Replace();
-  Value SelectAll();
-  Value SysCommand(const Value& nCmd, const Value& lParam);
-  Value TaskBar(const Value& wParam, const Value& lParam);
-  Value UnDo();
+  virtual Value Paste();
+  virtual Value QueryDragIcon();
+  virtual Value ReDo();
+  virtual Value Replace();
+  virtual Value SelectAll();
+  virtual Value SysCommand(const Value& nCmd, const Value& lParam);
+  virtual Value TaskBar(const Value& wParam, const Value& lParam);
+  virtual Value UnDo();
   Value UnZip(const Value& x);
   Value Zip(const Value& x);
 
@@ -175,7 +188,7 @@ public:
   Value SetPixel(const Value& nX, const Value& nY, const Value& nColour);
   Value FloodFill(const Value& nX, const Value& nY, const Value& nColour);
   Value GetWidth(const Value& cText, const Value& oFont);
-  Value nGetChrHeight();
+  virtual Value nGetChrHeight();
   Value nVertRes();
   Value nHorzRes();
   virtual Value Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale);
@@ -184,7 +197,7 @@ public:
   // Layout and scrolling.
   virtual Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight);
   virtual Value Moved(const Value& nRow, const Value& nCol);
-  Value GetMinMaxInfo(const Value& pInfo);
+  virtual Value GetMinMaxInfo(const Value& pInfo);
   virtual Value VScroll(const Value& wParam, const Value& hWndBar);
   virtual Value HScroll(const Value& wParam, const Value& hWndBar);
 
@@ -192,12 +205,12 @@ public:
   virtual Value GotFocus(const Value& hWndOld);
   virtual Value LostFocus(const Value& hWndNew);
   virtual Value KillFocus(const Value& hWndNew);
-  Value NcActivate(const Value& lActive);
+  virtual Value NcActivate(const Value& lActive);
   virtual Value SetFocus();
   virtual Value GoNextCtrl(const Value& hCtl);
   virtual Value GoPrevCtrl(const Value& hCtl);
-  Value FirstActiveCtrl();
-  Value LastActiveCtrl();
+  virtual Value FirstActiveCtrl();
+  virtual Value LastActiveCtrl();
 
   // Keyboard and mouse.
   virtual Value KeyDown(const Value& nKey, const Value& nFlags);
@@ -211,24 +224,24 @@ public:
   virtual Value MButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags);
   virtual Value MouseWheel(const Value& nKeys, const Value& nDelta, const Value& nX, const Value& nY);
   virtual Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags);
-  Value NcMouseMove(const Value& nHitTest, const Value& nRow, const Value& nCol);
+  virtual Value NcMouseMove(const Value& nHitTest, const Value& nRow, const Value& nCol);
 
   // Object stream and object text: the record of the designable
   // properties that differ from a fresh window of the class, loading such a
   // record, the readable text of the same properties; the generated source
   // of the window, an empty table for its controls and its image as a BMP.
-  Value Save();
-  Value Load(const Value& cBody);
+  virtual Value Save();
+  virtual Value Load(const Value& cBody);
   Value LoadFile(const Value& cFile);
   Value SaveFile(const Value& cFile);
-  Value SaveToText(const Value& nIndent);
-  Value cGenPrg(const Value& cFile);
+  virtual Value SaveToText(const Value& nIndent);
+  virtual Value cGenPrg(const Value& cFile);
   Value GenDbf(const Value& cFile);
   Value SaveToBmp(const Value& cFile);
 
   // Tooltips and the message bar.
   Value CheckToolTip();
-  Value ShowToolTip(const Value& nRow, const Value& nCol, const Value& xTip);
+  virtual Value ShowToolTip(const Value& nRow, const Value& nCol, const Value& xTip);
   Value DestroyToolTip();
   virtual Value SetMsg(const Value& cText, const Value& lDefault);
 

@@ -39,14 +39,13 @@ class TCommandWindow : public TWindow {
   XB_OBJECT(TCommandWindow)
 public:
   std::vector<int64_t> commands;
+  Value Command(const Value& wParam, const Value&) override {
+    commands.push_back(wParam.asInt());
+    return Value(0);
+  }
 };
 
-XB_CLASS(TCommandWindow, TWindow) {
-  c.inlineMethod("Command", [](TCommandWindow& self, Args& a) {
-    self.commands.push_back(a[1].asInt());
-    return Value(0);
-  });
-}
+XB_CLASS(TCommandWindow, TWindow) { c.overrides<&TCommandWindow::Command>("Command"); }
 
 Value newTable(std::initializer_list<std::vector<int64_t>> items) {
   Value t = send(call("TACCTABLE"), "New");

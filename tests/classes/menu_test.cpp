@@ -364,15 +364,16 @@ public:
       default: return TWindow::HandleEvent(nMsg, wParam, lParam);
     }
   }
+  Value Notify(const Value& nId, const Value& pHeader) override {
+    const auto* header = reinterpret_cast<const NMHDR*>(static_cast<intptr_t>(pHeader.asInt()));
+    got.push_back("notify " + std::to_string(nId.asInt()) + " " + std::to_string(static_cast<int>(header->code)));
+    return Value(77);
+  }
 };
 
 XB_CLASS(TProbe, TWindow) {
   c.inlineMethod("SelChanged", [](TProbe& self, Args&) { self.got.push_back("selchanged"); })
-      .inlineMethod("Notify", [](TProbe& self, Args& a) {
-        const auto* header = reinterpret_cast<const NMHDR*>(static_cast<intptr_t>(a[2].asInt()));
-        self.got.push_back("notify " + std::to_string(a[1].asInt()) + " " + std::to_string(static_cast<int>(header->code)));
-        return Value(77);
-      });
+      .overrides<&TProbe::Notify>("Notify");
 }
 
 // A client window of a DDE conversation: it keeps the acknowledgements.

@@ -7,10 +7,10 @@ using namespace xb;
 XB_CLASS(TTestCtl, TControl) {
   c.data("cWinClass", &TTestCtl::cWinClass)
       .data("bAction", &TTestCtl::bAction)
-      .method<&TTestCtl::New>("New")
-      .method<&TTestCtl::ReDefine>("ReDefine")
-      .method<&TTestCtl::cToChar>("cToChar")
-      .method<&TTestCtl::Click>("Click");
+      .overrides<&TTestCtl::New>("New")
+      .replaces<&TTestCtl::ReDefine>("ReDefine")
+      .overrides<&TTestCtl::cToChar>("cToChar")
+      .overrides<&TTestCtl::Click>("Click");
 }
 
 Value TTestCtl::New(Args& a) {

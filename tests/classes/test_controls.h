@@ -26,8 +26,8 @@ public:
   // ReDefine(nId, oWnd, cWinClass, nClrPane): bound to a dialog item.
   xb::Value ReDefine(const xb::Value& nId, const xb::Value& oWnd, const xb::Value& cWinClass,
                      const xb::Value& nClrPane);
-  xb::Value cToChar(const xb::Value& cClassName);
-  xb::Value Click();
+  xb::Value cToChar(const xb::Value& cClassName) override;
+  xb::Value Click() override;
 };
 
 inline HWND hwndOf(const xb::Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }

@@ -20,16 +20,6 @@ namespace {
 
 HWND hwndOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
 
-const char* const kEventMethods[] = {
-    "Destroy",     "Moved",      "ReSize",      "GotFocus",      "LostFocus",     "BeginPaint",  "Paint",
-    "EndPaint",    "Close",      "QueryEndSession", "EraseBkGnd", "GetMinMaxInfo", "DrawItem",  "MeasureItem",
-    "QueryDragIcon", "CommNotify", "Notify",    "Help",          "NcActivate",    "GetDlgCode",  "NcMouseMove",
-    "KeyDown",     "KeyChar",    "Command",     "SysCommand",    "Timer",         "HScroll",     "VScroll",
-    "InitMenuPopup", "MenuSelect", "MenuChar",  "CtlColor",      "MouseMove",     "LButtonDown", "LButtonUp",
-    "LDblClick",   "RButtonDown", "RButtonUp",  "MButtonDown",   "MButtonUp",     "MouseWheel",  "DropFiles",
-    "QueryNewPalette", "PaletteChanged", "DdeInitiate", "DdeTerminate", "DdeAck", "DdeExecute", "HelpF1",
-    "DropOver",    "AsyncSelect", "TaskBar"};
-
 // A window whose event methods record their calls and answer 0, so that no
 // message goes on to the default procedure.
 class TRecorder : public TWindow {
@@ -41,18 +31,123 @@ public:
   };
   std::vector<Call> calls;
   bool destroying = false;
+
+  Value Destroy() override {
+    record("Destroy", {});
+    return destroying ? TWindow::Destroy() : Value(0);
+  }
+  Value Moved(const Value& a0, const Value& a1) override { return record("Moved", {a0, a1}); }
+  Value ReSize(const Value& a0, const Value& a1, const Value& a2) override { return record("ReSize", {a0, a1, a2}); }
+  Value GotFocus(const Value& a0) override { return record("GotFocus", {a0}); }
+  Value LostFocus(const Value& a0) override { return record("LostFocus", {a0}); }
+  Value BeginPaint() override { return record("BeginPaint", {}); }
+  Value Paint() override { return record("Paint", {}); }
+  Value EndPaint() override { return record("EndPaint", {}); }
+  Value Close(const Value& a0) override { return record("Close", {a0}); }
+  Value QueryEndSession() override { return record("QueryEndSession", {}); }
+  Value EraseBkGnd(const Value& a0) override { return record("EraseBkGnd", {a0}); }
+  Value GetMinMaxInfo(const Value& a0) override { return record("GetMinMaxInfo", {a0}); }
+  Value DrawItem(const Value& a0, const Value& a1) override { return record("DrawItem", {a0, a1}); }
+  Value MeasureItem(const Value& a0, const Value& a1) override { return record("MeasureItem", {a0, a1}); }
+  Value QueryDragIcon() override { return record("QueryDragIcon", {}); }
+  Value CommNotify(const Value& a0, const Value& a1) override { return record("CommNotify", {a0, a1}); }
+  Value Notify(const Value& a0, const Value& a1) override { return record("Notify", {a0, a1}); }
+  Value Help(const Value& a0, const Value& a1) override { return record("Help", {a0, a1}); }
+  Value NcActivate(const Value& a0) override { return record("NcActivate", {a0}); }
+  Value GetDlgCode(const Value& a0) override { return record("GetDlgCode", {a0}); }
+  Value NcMouseMove(const Value& a0, const Value& a1, const Value& a2) override { return record("NcMouseMove", {a0, a1, a2}); }
+  Value KeyDown(const Value& a0, const Value& a1) override { return record("KeyDown", {a0, a1}); }
+  Value KeyChar(const Value& a0, const Value& a1) override { return record("KeyChar", {a0, a1}); }
+  Value Command(const Value& a0, const Value& a1) override { return record("Command", {a0, a1}); }
+  Value SysCommand(const Value& a0, const Value& a1) override { return record("SysCommand", {a0, a1}); }
+  Value Timer(const Value& a0, const Value& a1) override { return record("Timer", {a0, a1}); }
+  Value HScroll(const Value& a0, const Value& a1) override { return record("HScroll", {a0, a1}); }
+  Value VScroll(const Value& a0, const Value& a1) override { return record("VScroll", {a0, a1}); }
+  Value InitMenuPopup(const Value& a0, const Value& a1, const Value& a2) override { return record("InitMenuPopup", {a0, a1, a2}); }
+  Value MenuSelect(const Value& a0, const Value& a1, const Value& a2) override { return record("MenuSelect", {a0, a1, a2}); }
+  Value MenuChar(const Value& a0, const Value& a1, const Value& a2) override { return record("MenuChar", {a0, a1, a2}); }
+  Value CtlColor(const Value& a0, const Value& a1) override { return record("CtlColor", {a0, a1}); }
+  Value MouseMove(const Value& a0, const Value& a1, const Value& a2) override { return record("MouseMove", {a0, a1, a2}); }
+  Value LButtonDown(const Value& a0, const Value& a1, const Value& a2) override { return record("LButtonDown", {a0, a1, a2}); }
+  Value LButtonUp(const Value& a0, const Value& a1, const Value& a2) override { return record("LButtonUp", {a0, a1, a2}); }
+  Value LDblClick(const Value& a0, const Value& a1, const Value& a2) override { return record("LDblClick", {a0, a1, a2}); }
+  Value RButtonDown(const Value& a0, const Value& a1, const Value& a2) override { return record("RButtonDown", {a0, a1, a2}); }
+  Value RButtonUp(const Value& a0, const Value& a1, const Value& a2) override { return record("RButtonUp", {a0, a1, a2}); }
+  Value MButtonDown(const Value& a0, const Value& a1, const Value& a2) override { return record("MButtonDown", {a0, a1, a2}); }
+  Value MButtonUp(const Value& a0, const Value& a1, const Value& a2) override { return record("MButtonUp", {a0, a1, a2}); }
+  Value MouseWheel(const Value& a0, const Value& a1, const Value& a2, const Value& a3) override { return record("MouseWheel", {a0, a1, a2, a3}); }
+  Value DropFiles(const Value& a0) override { return record("DropFiles", {a0}); }
+  Value QueryNewPalette() override { return record("QueryNewPalette", {}); }
+  Value PaletteChanged(const Value& a0) override { return record("PaletteChanged", {a0}); }
+  Value DdeInitiate(const Value& a0, const Value& a1, const Value& a2) override { return record("DdeInitiate", {a0, a1, a2}); }
+  Value DdeTerminate(const Value& a0) override { return record("DdeTerminate", {a0}); }
+  Value DdeAck(const Value& a0, const Value& a1) override { return record("DdeAck", {a0, a1}); }
+  Value DdeExecute(const Value& a0, const Value& a1) override { return record("DdeExecute", {a0, a1}); }
+  Value HelpF1() override { return record("HelpF1", {}); }
+  Value DropOver(const Value& a0, const Value& a1, const Value& a2) override { return record("DropOver", {a0, a1, a2}); }
+  Value AsyncSelect(const Value& a0, const Value& a1) override { return record("AsyncSelect", {a0, a1}); }
+  Value TaskBar(const Value& a0, const Value& a1) override { return record("TaskBar", {a0, a1}); }
+
+private:
+  Value record(const char* method, std::vector<Value> args) {
+    calls.push_back({method, std::move(args)});
+    return Value(0);
+  }
 };
 
 XB_CLASS(TRecorder, TWindow) {
-  for (const char* name : kEventMethods) {
-    c.inlineMethod(name, [name](TRecorder& self, Args& a) -> Value {
-      std::vector<Value> args;
-      for (size_t i = 1; i <= a.count(); ++i) args.push_back(a[i]);
-      self.calls.push_back({name, args});
-      if (std::string(name) == "Destroy" && self.destroying) return self.TWindow::Destroy();
-      return Value(0);
-    });
-  }
+  c.overrides<&TRecorder::Destroy>("Destroy")
+      .overrides<&TRecorder::Moved>("Moved")
+      .overrides<&TRecorder::ReSize>("ReSize")
+      .overrides<&TRecorder::GotFocus>("GotFocus")
+      .overrides<&TRecorder::LostFocus>("LostFocus")
+      .overrides<&TRecorder::BeginPaint>("BeginPaint")
+      .overrides<&TRecorder::Paint>("Paint")
+      .overrides<&TRecorder::EndPaint>("EndPaint")
+      .overrides<&TRecorder::Close>("Close")
+      .overrides<&TRecorder::QueryEndSession>("QueryEndSession")
+      .overrides<&TRecorder::EraseBkGnd>("EraseBkGnd")
+      .overrides<&TRecorder::GetMinMaxInfo>("GetMinMaxInfo")
+      .overrides<&TRecorder::DrawItem>("DrawItem")
+      .overrides<&TRecorder::MeasureItem>("MeasureItem")
+      .overrides<&TRecorder::QueryDragIcon>("QueryDragIcon")
+      .overrides<&TRecorder::CommNotify>("CommNotify")
+      .overrides<&TRecorder::Notify>("Notify")
+      .overrides<&TRecorder::Help>("Help")
+      .overrides<&TRecorder::NcActivate>("NcActivate")
+      .overrides<&TRecorder::GetDlgCode>("GetDlgCode")
+      .overrides<&TRecorder::NcMouseMove>("NcMouseMove")
+      .overrides<&TRecorder::KeyDown>("KeyDown")
+      .overrides<&TRecorder::KeyChar>("KeyChar")
+      .overrides<&TRecorder::Command>("Command")
+      .overrides<&TRecorder::SysCommand>("SysCommand")
+      .overrides<&TRecorder::Timer>("Timer")
+      .overrides<&TRecorder::HScroll>("HScroll")
+      .overrides<&TRecorder::VScroll>("VScroll")
+      .overrides<&TRecorder::InitMenuPopup>("InitMenuPopup")
+      .overrides<&TRecorder::MenuSelect>("MenuSelect")
+      .overrides<&TRecorder::MenuChar>("MenuChar")
+      .overrides<&TRecorder::CtlColor>("CtlColor")
+      .overrides<&TRecorder::MouseMove>("MouseMove")
+      .overrides<&TRecorder::LButtonDown>("LButtonDown")
+      .overrides<&TRecorder::LButtonUp>("LButtonUp")
+      .overrides<&TRecorder::LDblClick>("LDblClick")
+      .overrides<&TRecorder::RButtonDown>("RButtonDown")
+      .overrides<&TRecorder::RButtonUp>("RButtonUp")
+      .overrides<&TRecorder::MButtonDown>("MButtonDown")
+      .overrides<&TRecorder::MButtonUp>("MButtonUp")
+      .overrides<&TRecorder::MouseWheel>("MouseWheel")
+      .overrides<&TRecorder::DropFiles>("DropFiles")
+      .overrides<&TRecorder::QueryNewPalette>("QueryNewPalette")
+      .overrides<&TRecorder::PaletteChanged>("PaletteChanged")
+      .overrides<&TRecorder::DdeInitiate>("DdeInitiate")
+      .overrides<&TRecorder::DdeTerminate>("DdeTerminate")
+      .overrides<&TRecorder::DdeAck>("DdeAck")
+      .overrides<&TRecorder::DdeExecute>("DdeExecute")
+      .overrides<&TRecorder::HelpF1>("HelpF1")
+      .overrides<&TRecorder::DropOver>("DropOver")
+      .overrides<&TRecorder::AsyncSelect>("AsyncSelect")
+      .overrides<&TRecorder::TaskBar>("TaskBar");
 }
 
 struct Row {
@@ -190,6 +285,24 @@ TEST(RootEventTable, EveryRowReachesItsMethodWithItsArguments) {
   rec->destroying = true;
   DestroyWindow(h);
   EXPECT_EQ(rec->hWnd.asInt(), 0);
+}
+
+// WNDHANDLEEVENT is the root table called by name, bound as a method: Self
+// is the window; without a window it answers nil.
+TEST(RootEventTable, ByNameItServesTheBoundWindowOnly) {
+  EXPECT_TRUE(call("WNDHANDLEEVENT", WM_LBUTTONDOWN, 1, 0x00140012).isNil());
+  const FunctionEntry* f = FunctionTable::instance().find("WNDHANDLEEVENT");
+  ASSERT_NE(f, nullptr);
+  Value a[3] = {Value(WM_LBUTTONDOWN), Value(1), Value(0x00140012)};
+  Ref<HBObject> other = HBObject::staticClass().create();
+  Args notAWindow(a, 3, nullptr, other.get());
+  EXPECT_TRUE(f->fn(notAWindow).isNil());
+  auto rec = make<TRecorder>();
+  Args bound(a, 3, nullptr, rec.get());
+  EXPECT_EQ(f->fn(bound).asInt(), 0);
+  ASSERT_EQ(rec->calls.size(), 1u);
+  EXPECT_EQ(rec->calls[0].method, "LButtonDown");
+  EXPECT_TRUE(sameArgs(rec->calls[0].args, {0x14, 0x12, 1}));
 }
 
 // A window whose HandleEvent answers a test's value for one message.

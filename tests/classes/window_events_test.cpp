@@ -418,14 +418,14 @@ class TBarProbe : public TWindow {
   XB_OBJECT(TBarProbe)
 public:
   std::vector<std::vector<Value>> got;
+  Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override {
+    if (nMsg.asInt() >= 0x801 && nMsg.asInt() <= 0x80E) got.push_back({nMsg, wParam});
+    return TWindow::HandleEvent(nMsg, wParam, lParam);
+  }
 };
 
 XB_CLASS(TBarProbe, TWindow) {
-  c.inlineMethod("HandleEvent",
-                 [](TBarProbe& self, Args& a) {
-                   if (a.ni(1) >= 0x801 && a.ni(1) <= 0x80E) self.got.push_back({a[1], a[2]});
-                   return self.TWindow::HandleEvent(a[1], a[2], a[3]);
-                 });
+  c.overrides<&TBarProbe::HandleEvent>("HandleEvent");
   for (const char* m : {"GoUp", "GoDown", "PageUp", "PageDown", "ThumbPos", "ThumbTrack"})
     c.inlineMethod(m, [m](TBarProbe& self, Args& a) { self.got.push_back({Value(m), a[1]}); });
 }

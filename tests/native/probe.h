@@ -8,11 +8,12 @@
 #include <functional>
 #include <vector>
 
+#include "native/winproc.h"
 #include "runtime/object.h"
 
 namespace xbtest {
 
-class TProbe : public xb::HBObject {
+class TProbe : public xb::HBObject, public xb::native::MessageTarget {
   XB_OBJECT(TProbe)
 public:
   xb::Value hWnd{0}, nOldProc;
@@ -25,7 +26,8 @@ public:
   // The answer to HandleEvent; nil when unset.
   std::function<xb::Value(TProbe&, const Event&)> answer;
 
-  xb::Value HandleEvent(const xb::Value& nMsg, const xb::Value& wParam, const xb::Value& lParam);
+  xb::Value HandleEvent(const xb::Value& nMsg, const xb::Value& wParam, const xb::Value& lParam) override;
+  xb::Value previousProc() const override { return nOldProc; }
 
   // Enters the registry (first freed slot, else a new one) and subclasses
   // hWnd; answers the slot.

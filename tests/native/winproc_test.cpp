@@ -159,14 +159,4 @@ TEST_F(Subclassed, TheExportedProcedureDispatchesToSlotOneWithSixteenBitParamete
   EXPECT_EQ(probe->events[1].lParam, 8);
 }
 
-TEST_F(Subclassed, WndHandleEventAnswersNilWithoutSelfOrWithoutTheMethod) {
-  EXPECT_TRUE(call("WNDHANDLEEVENT", WM_LBUTTONDOWN, 1, 0x00140012).isNil());
-  // Bound as a method of an object whose class has no LButtonDown.
-  Value a[3] = {Value(WM_LBUTTONDOWN), Value(1), Value(0x00140012)};
-  Args args(a, 3, nullptr, probe.get());
-  const FunctionEntry* f = FunctionTable::instance().find("WNDHANDLEEVENT");
-  ASSERT_NE(f, nullptr);
-  EXPECT_TRUE(f->fn(args).isNil());
-}
-
 }  // namespace

@@ -69,6 +69,16 @@ public:
   Value Describe() override { return "box of " + TShape::Describe().asString(); }  // Super
 };
 
+// Moves by a number of steps of a size: other arguments than TShape's Move.
+class TStretchBox : public TShape {
+  XB_OBJECT(TStretchBox)
+public:
+  Value Move(const Value& nSteps, const Value& nSize) { return TShape::Move(nSteps.asInt() * nSize.asInt()); }
+};
+
+// Code of the base class that calls Area through its own type.
+Value areaThroughBase(TShape& shape) { return shape.Area(); }
+
 // Declares its own lRegistered and its own nCount.
 class TCircle : public TShape {
   XB_OBJECT(TCircle)
@@ -128,7 +138,11 @@ XB_CLASS(TShape, HBObject) {
       .virtualMethod("Paint");
 }
 
-XB_CLASS(TBox, TShape) { c.data("nWidth", &TBox::nWidth); }
+XB_CLASS(TBox, TShape) {
+  c.data("nWidth", &TBox::nWidth).overrides<&TBox::Area>("Area").overrides<&TBox::Describe>("Describe");
+}
+
+XB_CLASS(TStretchBox, TShape) { c.replaces<&TStretchBox::Move>("Move"); }
 
 XB_CLASS(TCircle, TShape) {
   c.data("nRadius", &TCircle::nRadius)
@@ -175,6 +189,66 @@ TEST(ClassEngine, SendsByNameReachTheSameCodeAsCpp) {
   // A method named with a leading "_" is a method, not a setter.
   EXPECT_EQ(send(box, "_Hidden", "y").asString(), "hidden y");
   EXPECT_EQ(send(box, "ClassName").asString(), "TBOX");
+}
+
+// One route: the subclass's C++ override answers a send by name and a call
+// through the base type alike.
+TEST(ClassEngine, AnOverrideAnswersBothRoutes) {
+  Value box = call("TBOX");
+  send(box, "_nWidth", 4);
+  EXPECT_EQ(send(box, "Area").asInt(), 16);
+  EXPECT_EQ(areaThroughBase(*static_cast<TShape*>(box.asObject())).asInt(), 16);
+  // The inherited entry answers: the table holds one member for Area.
+  const Member* area = TBox::staticClass().find("Area");
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->owner, &TShape::staticClass());
+  EXPECT_EQ(send(call("TSHAPE"), "Area").asInt(), 0);
+}
+
+// Tables that would give a message two routes stop the program while the
+// class is defined, naming the class, the message and the ancestor.
+class TBadBox : public TShape {
+public:
+  Value nHeight;
+  Value Area() override { return 1; }
+  Value Move(const Value&) { return 2; }  // hides TShape::Move: not virtual
+  Value Other() { return 3; }
+};
+
+template <class F>
+void defineBadBox(F describe) {
+  auto* info = new ClassInfo("TBADBOX", &TShape::staticClass(), nullptr);
+  ClassBuilder<TBadBox, TShape> b(*info);
+  describe(b);
+}
+
+TEST(ClassEngineDeathTest, ASecondEntryForAnInheritedMessageStopsTheProgram) {
+  using B = ClassBuilder<TBadBox, TShape>;
+  EXPECT_DEATH(defineBadBox([](B& c) { c.method<&TBadBox::Area>("Area"); }),
+               "TBADBOX declares \"Area\" again, which TSHAPE answers already");
+  EXPECT_DEATH(defineBadBox([](B& c) { c.data("nTop", &TBadBox::nHeight); }), "TBADBOX declares \"nTop\" again");
+  EXPECT_DEATH(defineBadBox([](B& c) { c.inlineMethod("Describe", [](TBadBox&, Args&) { return 0; }); }),
+               "TBADBOX declares \"Describe\" again, which TSHAPE answers already");
+  EXPECT_DEATH(defineBadBox([](B& c) { c.overrides<&TBadBox::Move>("Move"); }),
+               "TBADBOX overrides \"Move\", but the member function that TSHAPE answers it with is not virtual");
+  EXPECT_DEATH(defineBadBox([](B& c) { c.overrides<&TBadBox::Other>("Describe"); }),
+               "TBADBOX overrides \"Describe\" with a member function that does not override TSHAPE's");
+  EXPECT_DEATH(defineBadBox([](B& c) { c.overrides<&TBadBox::Area>("Volume"); }),
+               "TBADBOX overrides \"Volume\", which no ancestor answers");
+  EXPECT_DEATH(defineBadBox([](B& c) { c.replaces<&TBadBox::Other>("Volume"); }),
+               "TBADBOX replaces \"Volume\", which no ancestor answers");
+}
+
+TEST(ClassEngine, ReplacesTakesTheInheritedPlace) {
+  Value moved = send(call("TSTRETCHBOX"), "Move", 2, 3);
+  EXPECT_EQ(send(moved, "nTop").asInt(), 6);
+  const Member* move = TStretchBox::staticClass().find("Move");
+  ASSERT_NE(move, nullptr);
+  EXPECT_EQ(move->owner, &TStretchBox::staticClass());
+  const auto& shape = TShape::staticClass().members();
+  const auto& stretched = TStretchBox::staticClass().members();
+  ASSERT_EQ(shape.size(), stretched.size());
+  for (size_t i = 0; i < shape.size(); ++i) EXPECT_EQ(shape[i]->name, stretched[i]->name);
 }
 
 TEST(ClassEngine, OperatorMessages) {
