@@ -7,6 +7,32 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND XB_WARNINGS -Wno-restrict)
 endif()
 
+# The layers, bottom up: runtime/, native/, source/, ide/. A layer includes
+# headers of the layers below it only; configuring fails on a file that
+# reaches up.
+function(xb_check_layers)
+  set(layers runtime native source ide)
+  list(LENGTH layers count)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    list(GET layers ${i} layer)
+    math(EXPR above "${i} + 1")
+    if(above GREATER last)
+      break()
+    endif()
+    file(GLOB_RECURSE files ${PROJECT_SOURCE_DIR}/${layer}/*.h ${PROJECT_SOURCE_DIR}/${layer}/*.cpp)
+    foreach(j RANGE ${above} ${last})
+      list(GET layers ${j} upper)
+      foreach(f IN LISTS files)
+        file(STRINGS ${f} hits REGEX "^#include \"${upper}/")
+        if(hits)
+          message(FATAL_ERROR "${f} includes from ${upper}/, a layer above ${layer}/: ${hits}")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()
+
 # Libraries register their functions and classes from static initialisers,
 # so executables take every object of them (WHOLE_ARCHIVE), not only the
 # referenced ones.

@@ -1,5 +1,7 @@
 // The button bar's native pieces: placing a bar along its parent's edge
 // and painting its frame line and gripper.
+#include "native/barpaint.h"
+
 #include <windows.h>
 
 #include "native/native.h"

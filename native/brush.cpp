@@ -1,5 +1,7 @@
 // Brushes, pens, the built-in brush patterns, stock objects and the
 // deletion of GDI objects.
+#include "native/brush.h"
+
 #include <windows.h>
 
 #include <cstdint>

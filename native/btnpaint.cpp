@@ -1,5 +1,7 @@
 // The bitmap button's native painters: bitmap, 3-D frame and caption of the
 // classic look, and the embossed look of a disabled button.
+#include "native/btnpaint.h"
+
 #include <windows.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "native/native.h"
 #include "native/painters.h"
 #include "runtime/functions.h"
-#include "source/classes/members.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct Bitmap {
 void draw(HDC dc, const Bitmap& b, int x, int y, int width, int height, COLORREF pane) {
   if (!b.bitmap) return;
   if (width > 0 && height > 0)
-    xb::call("PALBMPDRAW", xb::native::handleValue(dc), y, x, xb::native::handleValue(b.bitmap),
+    xb::fn::PALBMPDRAW(xb::native::handleValue(dc), y, x, xb::native::handleValue(b.bitmap),
              xb::native::handleValue(b.palette), width, height, 0, true, static_cast<int64_t>(pane));
   else
     xb::native::PalBmpDrawPart(dc, y, x, b.bitmap, b.palette, 0, 0, SRCCOPY, true, pane);
@@ -87,7 +88,7 @@ XB_FUNC(PALBTNPAINT) {
     }
   }
   auto centred = [&](const Bitmap& b, int shift) {
-    const SIZE s = bitmapSize(b.bitmap);
+    const SIZE s = xb::native::bitmapSize(b.bitmap);
     return POINT{(cw - s.cx) / 2 + ox + shift, (ch - s.cy) / 2 + oy + shift};
   };
 

@@ -3,6 +3,8 @@
 // seven line and box images of the library's trees. Each is made as a .bmp
 // file image from its pixel rule and answered as a new device bitmap on the
 // given device context (the screen's when 0); the caller deletes it.
+#include "native/builtinimages.h"
+
 #include <windows.h>
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Character case by the Windows rules of the ANSI code page, conversion
 // between the OEM and the Windows code pages, and tests of which code page
 // a text seems to be written in.
+#include "native/charcodes.h"
+
 #include <windows.h>
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 // The clipboard: opening, emptying and closing it, and text and bitmaps
 // in and out. Bitmaps are copied both ways so that the caller and the
 // clipboard never share a handle.
+#include "native/clipboard.h"
+
 #include <windows.h>
 
 #include <cstdint>

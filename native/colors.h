@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string_view>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -14,3 +15,7 @@ int colorAttribute(std::string_view text) noexcept;
 COLORREF consoleColor(int nibble) noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(NGETBACKRGB)
+XB_FUNC_DECL(NGETFORERGB)

@@ -3,6 +3,7 @@
 // small fixed font.
 #pragma once
 #include <windows.h>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -13,3 +14,8 @@ namespace xb::native {
 UINT_PTR CALLBACK dialogFontHook(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CGETFILE)
+XB_FUNC_DECL(CHOOSECOLOR)
+XB_FUNC_DECL_AS(FINDTEXT, FindText)

@@ -1,5 +1,7 @@
 // The older 3-D look of single controls, from CTL3D32.DLL loaded by name
 // at the first need. Without the library every call answers false.
+#include "native/ctl3d.h"
+
 #include <windows.h>
 
 #include <cstdint>

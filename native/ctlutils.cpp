@@ -2,6 +2,8 @@
 // a creation text, the formatting rectangle of an edit control, the
 // drawing position, text justification and the once-only common-controls
 // initialisation.
+#include "native/ctlutils.h"
+
 #include <windows.h>
 #include <commctrl.h>
 

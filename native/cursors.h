@@ -3,6 +3,7 @@
 // for the life of the process.
 #pragma once
 #include <windows.h>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -20,3 +21,9 @@ HCURSOR SetWaitCursor() noexcept;
 HCURSOR SetArrowCursor() noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CREATEBMPCURSOR)
+XB_FUNC_DECL(CURSORHAND)
+XB_FUNC_DECL(DESTROYCURSOR)
+XB_FUNC_DECL(LOADCURSOR)

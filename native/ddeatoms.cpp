@@ -1,5 +1,7 @@
 // Global atoms, which name the applications and topics of DDE
 // conversations, and the shared global blocks that carry DDE commands.
+#include "native/ddeatoms.h"
+
 #include <windows.h>
 
 #include <cstring>

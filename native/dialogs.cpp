@@ -1,5 +1,7 @@
 // Modal and modeless dialogs: the dialog procedures find the dialog object
 // that the creating call received and send it HandleEvent.
+#include "native/dialogs.h"
+
 #include <cstdint>
 #include <string>
 

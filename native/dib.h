@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -76,3 +77,9 @@ private:
 };
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CREATEMEMBITMAP)
+XB_FUNC_DECL(DIBFROMBITMAP)
+XB_FUNC_DECL(DIBWRITE)
+XB_FUNC_DECL(READBITMAP)

@@ -3,6 +3,7 @@
 // result's type code, the parameter count and one type code per parameter.
 #pragma once
 #include <cstddef>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -28,3 +29,7 @@ constexpr size_t kDllMaxParams = 19;
 constexpr size_t kDllHeader = sizeof(void*) + 3;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CALLDLL)
+XB_FUNC_DECL(GETPROCADD)

@@ -1,5 +1,7 @@
 // Files dropped from the shell: accepting drops, reading the dropped names
 // and the drop point, and releasing the drop handle.
+#include "native/dragdrop.h"
+
 #include <windows.h>
 #include <shellapi.h>
 

@@ -5,6 +5,8 @@
 // {nHeight, nWidth, nEscapement, nOrientation, nWeight, lItalic,
 //  lUnderline, lStrikeOut, nCharSet, nOutPrecision, nClipPrecision,
 //  nQuality, nPitchFamily, cFaceName}.
+#include "native/font.h"
+
 #include <windows.h>
 #include <commdlg.h>
 

@@ -1,6 +1,8 @@
 // One-pixel 3-D frames and line pairs in the system colours, the progress
 // bar painter, the copy of a parent's pixels behind a control, and statics
 // that paint their text transparently.
+#include "native/frames.h"
+
 #include <windows.h>
 
 #include <string>

@@ -6,6 +6,8 @@
 // PIE, DRAWFOCUSRECT and FRAMEDOT take the row (y) before the column (x);
 // LINETO, ARC, CHORD, ELLIPSE, ROUNDRECT, SETPIXEL, GETPIXEL and FLOODFILL
 // take x before y. Rectangles travel as {nTop, nLeft, nBottom, nRight}.
+#include "native/gdi.h"
+
 #include <windows.h>
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 // sizes from the window rectangle taken as 16-bit numbers.
 #pragma once
 #include <windows.h>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -23,3 +24,14 @@ void setWndHeight(HWND hWnd, int height) noexcept;
 void wndCenter(HWND hWnd, HWND hWndRef) noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(ISOVERWND)
+XB_FUNC_DECL(SETMINMAX)
+XB_FUNC_DECL(WNDADJBOTTOM)
+XB_FUNC_DECL(WNDADJCLIENT)
+XB_FUNC_DECL(WNDADJLEFT)
+XB_FUNC_DECL(WNDADJRIGHT)
+XB_FUNC_DECL(WNDADJTOP)
+XB_FUNC_DECL(WNDLEFT)
+XB_FUNC_DECL(WNDTOP)

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -111,3 +112,7 @@ unsigned GmVecForEach(HGLOBAL vec, const std::function<int(void*)>& visit,
 void GmVecFree(HGLOBAL vec) noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CGLOBALTEXT)
+XB_FUNC_DECL(GLOBALFREE)

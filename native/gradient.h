@@ -2,6 +2,7 @@
 // one colour to another in at most 100 solid bands.
 #pragma once
 #include <windows.h>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -13,3 +14,6 @@ void FillGradient(HDC dc, int top, int left, int bottom, int right, COLORREF fro
                   bool vertical) noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(GRADIENT)

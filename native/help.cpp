@@ -2,6 +2,8 @@
 // message-filter hook that turns F1 pressed in an open menu into the
 // library's menu-help message, and the calls into WinHelp and HTML Help
 // ("hhctrl.ocx", loaded from the system folder on first use).
+#include "native/help.h"
+
 #include <windows.h>
 
 #include <cstdint>

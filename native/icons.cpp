@@ -1,5 +1,7 @@
 // Icons: loading, extracting, drawing and destroying them, and drawing an
 // icon in the "selected" look of the browses.
+#include "native/icons.h"
+
 #include <windows.h>
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Image lists: the common-controls image-list functions reached through
 // pointers fetched from "comctl32.dll" on first use (the module is loaded
 // by name once and never freed), and the masked add imported directly.
+#include "native/imagelist.h"
+
 #include <windows.h>
 #include <commctrl.h>
 

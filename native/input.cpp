@@ -1,4 +1,6 @@
 // Keyboard state, the text caret, mouse capture and mouse tracking.
+#include "native/input.h"
+
 #include <windows.h>
 
 #include "native/native.h"

@@ -1,3 +1,5 @@
+#include "native/instance.h"
+
 #include "native/native.h"
 #include "runtime/functions.h"
 

@@ -1,4 +1,6 @@
 // Loading and freeing DLLs by name: LOADLIBRARY and FREELIBRARY.
+#include "native/libraries.h"
+
 #include <windows.h>
 
 #include "native/native.h"

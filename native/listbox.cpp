@@ -1,6 +1,8 @@
 // The list box's native side: reading items and selections from the
 // control, and measuring and drawing the owner-drawn items of list boxes
 // and combo boxes (a bitmap before the text).
+#include "native/listbox.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "native/native.h"
+#include "native/painters.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
 
@@ -61,7 +64,7 @@ XB_FUNC(LBXDRAWITEM) {
                 ETO_CLIPPED | ETO_OPAQUE, &r, text.data(), static_cast<UINT>(text.size()), nullptr);
     const int64_t which = args[5].isBlock() ? eval(args[5], pos).asInt() : pos;
     if (const Value bitmap = elementAt(args[2], which); bitmap.asInt() != 0)
-      call("DRAWMASKED", handleValue(dc), bitmap, static_cast<int64_t>(r.top), static_cast<int64_t>(r.left));
+      fn::DRAWMASKED(handleValue(dc), bitmap, static_cast<int64_t>(r.top), static_cast<int64_t>(r.left));
     if (selected) {
       SetTextColor(dc, oldText);
       SetBkColor(dc, oldBack);

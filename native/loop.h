@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -38,3 +39,8 @@ void winRun(HWND hWnd);
 bool sysRefresh();
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CANREGDIALOG)
+XB_FUNC_DECL(LWRUNNING)
+XB_FUNC_DECL(SYSREFRESH)

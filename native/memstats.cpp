@@ -1,6 +1,8 @@
 // The program's memory figures, in bytes: the memory it has in use now and
 // the most it has had in use (its working set and that set's peak, which
 // Windows and Wine both keep).
+#include "native/memstats.h"
+
 #include <windows.h>
 #include <psapi.h>
 

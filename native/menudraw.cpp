@@ -7,6 +7,7 @@
 #include <string>
 
 #include "native/native.h"
+#include "native/painters.h"
 #include "runtime/functions.h"
 
 using namespace xb;
@@ -37,7 +38,10 @@ void SolidLine(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) noexcept
 }
 
 void PaintEntryBitmap(HDC dc, HBITMAP bitmap, int x, int y, bool masked) {
-  call(masked ? "DRAWMASKED" : "DRAWGRAY", handleValue(dc), handleValue(bitmap), y, x);
+  if (masked)
+    fn::DRAWMASKED(handleValue(dc), handleValue(bitmap), y, x);
+  else
+    fn::DRAWGRAY(handleValue(dc), handleValue(bitmap), y, x);
 }
 
 void DrawPrompt(HDC dc, RECT rect, const std::string& prompt, UINT align) noexcept {

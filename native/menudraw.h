@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/args.h"
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -42,3 +43,13 @@ void EmbossGrayed(HDC dc, const RECT& r) noexcept;
 void DrawPrompt(HDC dc, RECT rect, const std::string& prompt, UINT align) noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(GETDRAWITEM)
+XB_FUNC_DECL(GETDRAWMENU)
+XB_FUNC_DECL(GETMEAITEM)
+XB_FUNC_DECL(ISMENUITEM)
+XB_FUNC_DECL(ISMISEPARATOR)
+XB_FUNC_DECL(ISSEPARATOR)
+XB_FUNC_DECL(MENUMEASUREITEM)
+XB_FUNC_DECL(MISTEXT)

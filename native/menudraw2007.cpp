@@ -1,6 +1,8 @@
 // The 2007 look of owner-drawn menus: pale gradient menu bars, a grey side
 // column in popup menus and an amber gradient box around the hot entry.
 // MITEMS2007 makes a menu's entries owner-drawn for it.
+#include "native/menudraw2007.h"
+
 #include <windows.h>
 
 #include <array>

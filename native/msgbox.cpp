@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "native/native.h"
+#include "runtime/fn_date.h"
 #include "runtime/functions.h"
 
 namespace xb::native {
@@ -26,7 +27,7 @@ std::string ValueToText(const Value& value) {
           if (char* point = std::strchr(buf, '.')) *point = '\0';
       }
       return buf;
-    case Type::Date: return call("DTOC", value).asString();
+    case Type::Date: return fn::DTOC(value).asString();
     case Type::Logical: return value.asLogical() ? ".T." : ".F.";
     case Type::String: return value.asString();
     case Type::Object: return "Object";

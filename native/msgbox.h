@@ -20,3 +20,6 @@ XB_FUNC_DECL(MSGALERT)
 XB_FUNC_DECL(MSGINFO)
 XB_FUNC_DECL(MSGSTOP)
 XB_FUNC_DECL(MSGYESNO)
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(MSGBEEP)

@@ -1,9 +1,12 @@
 // Painters of the message bar: the message area with its 3-D frames, the
 // size grip in the bottom-right corner and the text of one cell.
+#include "native/msgpaint.h"
+
 #include <windows.h>
 
 #include <string>
 
+#include "native/frames.h"
 #include "native/native.h"
 #include "native/themes.h"
 #include "runtime/functions.h"
@@ -109,9 +112,9 @@ XB_FUNC(MSGPAINT) {
     paneText(dc.get(), message, area, DT_NOPREFIX | (args.lg(5) ? DT_CENTER : 0));
   }
   if (args.lg(4)) {
-    call("WNDBOXRAISED", handleValue(dc.get()), client.top, client.left, client.bottom - 1, client.right - 2);
+    fn::WNDBOXRAISED(handleValue(dc.get()), client.top, client.left, client.bottom - 1, client.right - 2);
     if (args.lg(10))
-      call("WNDBOXIN", handleValue(dc.get()), client.top + 3, client.left + 3, client.bottom - 4,
+      fn::WNDBOXIN(handleValue(dc.get()), client.top + 3, client.left + 3, client.bottom - 4,
            itemLeft != 0 ? itemLeft - 9 : client.right - 4);
   }
   return {};

@@ -52,6 +52,13 @@ inline void MemFill(void* target, unsigned char byte, size_t n) noexcept {
   for (size_t i = 0; i < n; ++i) t[i] = byte;
 }
 
+// A bitmap's size; 0 by 0 for a handle that is not a bitmap.
+inline SIZE bitmapSize(HBITMAP bitmap) noexcept {
+  BITMAP bm{};
+  if (bitmap && GetObjectA(bitmap, sizeof bm, &bm)) return {bm.bmWidth, bm.bmHeight};
+  return {0, 0};
+}
+
 // A Windows record as a string of its exact size.
 template <class R>
 Value recordValue(const R& r) {

@@ -1,6 +1,8 @@
 // Painting wrappers: BeginPaint/EndPaint with the paint structure as a
 // string, text output at text cells or pixels, scrolling by text rows, and
 // copies of a window's image.
+#include "native/paint.h"
+
 #include <cstdint>
 #include <string>
 

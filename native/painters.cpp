@@ -16,12 +16,6 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
 constexpr DWORD kAndNotSource = 0x220326;  // destination AND NOT source
 
-SIZE bitmapSize(HBITMAP bitmap) noexcept {
-  BITMAP bm{};
-  if (!GetObjectA(bitmap, sizeof bm, &bm)) return {0, 0};
-  return {bm.bmWidth, bm.bmHeight};
-}
-
 // A new bitmap selected into a memory DC of its own; both are deleted at
 // the end (the DC first, which lets go of the bitmap).
 class Scratch {

@@ -4,6 +4,7 @@
 // by name.
 #pragma once
 #include <windows.h>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -30,3 +31,10 @@ void ShadeVertical(HDC dc, int top, int left, int bottom, int right) noexcept;
 bool IsBitmap32(HBITMAP bitmap) noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(DRAWBITMAP)
+XB_FUNC_DECL(DRAWGRAY)
+XB_FUNC_DECL(DRAWMASKED)
+XB_FUNC_DECL(PALBMPDRAW)
+XB_FUNC_DECL(TRANSBMP)

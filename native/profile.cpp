@@ -1,6 +1,8 @@
 // The Windows profile functions: win.ini and private ini files. Texts that
 // are not given are passed as null pointers, so Windows applies its own
 // meaning (a null entry lists the section's keys, a null value deletes).
+#include "native/profile.h"
+
 #include <windows.h>
 
 #include <string>

@@ -1,5 +1,7 @@
 // The common-controls rebar ("ReBarWindow32"): its bar information, bands
 // holding child windows, and the registration of common-control classes.
+#include "native/rebar.h"
+
 #include <windows.h>
 #include <commctrl.h>
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -20,3 +21,7 @@ inline HKEY registryKey(int64_t n) noexcept {
 }
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(REGCREATEKEY)
+XB_FUNC_DECL(REGDELETEKEY)

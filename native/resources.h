@@ -3,6 +3,7 @@
 // and the GDI-object log of the handles the native layer creates.
 #pragma once
 #include <windows.h>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -46,3 +47,7 @@ void ResLogWrite() noexcept;
 void ResLogFreeAll() noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(FREERESOURCES)
+XB_FUNC_DECL(GETRESOURCES)

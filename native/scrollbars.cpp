@@ -1,6 +1,8 @@
 // Scroll bars through their native functions: the range and the thumb
 // position of a window's own bar (SB_HORZ, SB_VERT) or of a scroll-bar
 // control (SB_CTL).
+#include "native/scrollbars.h"
+
 #include <windows.h>
 
 #include "native/native.h"

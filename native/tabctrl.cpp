@@ -1,6 +1,8 @@
 // The common-controls tab control ("SysTabControl32") that folders use:
 // inserting and deleting tabs, the current tab, the tab under the mouse,
 // the display area and the number of tab rows.
+#include "native/tabctrl.h"
+
 #include <windows.h>
 #include <commctrl.h>
 

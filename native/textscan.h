@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <string_view>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -24,3 +25,6 @@ inline bool CharInSet(char c, const char* set) noexcept {
 std::string_view StrTokenScan(std::string_view text, size_t n, char sep) noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(STRTOKEN)

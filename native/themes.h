@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <uxtheme.h>
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -39,3 +40,8 @@ void DrawThemedSizeGrip(HWND hWnd, HDC hDC) noexcept;
 void DrawThemedRebarGripper(HWND hWnd, bool horizontal, HDC hDC) noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(DRAWPBACK)
+XB_FUNC_DECL(DRAWTHEMED)
+XB_FUNC_DECL(ISAPPTHEMED)

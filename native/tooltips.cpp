@@ -1,4 +1,6 @@
 // The tooltip control that windows and controls show for their tip text.
+#include "native/tooltips.h"
+
 #include <windows.h>
 #include <commctrl.h>
 #include <versionhelpers.h>

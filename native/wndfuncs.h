@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/value.h"
+#include "runtime/functions.h"
 
 namespace xb::native {
 
@@ -17,3 +18,11 @@ std::string windowText(HWND hWnd);
 LPARAM messageParam(const Value& v) noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CMDISTRUCT)
+XB_FUNC_DECL(GETACTIVEWINDOW)
+XB_FUNC_DECL(GETFOCUS)
+XB_FUNC_DECL(GETFRAMEPROC)
+XB_FUNC_DECL(GETMDICHLPROC)
+XB_FUNC_DECL(WNDHASSCROLLS)

@@ -1,5 +1,7 @@
 // The array functions. Positions are 1-based; a start or count out of
 // range is clipped to the array, as the language does.
+#include "runtime/fn_array.h"
+
 #include <algorithm>
 #include <unordered_map>
 

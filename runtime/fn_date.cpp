@@ -1,5 +1,7 @@
 // The date and time functions. Text forms follow SET DATE FORMAT
 // (SET(_SET_DATEFORMAT)), SET CENTURY (__SETCENTURY) and SET EPOCH.
+#include "runtime/fn_date.h"
+
 #include <cstdio>
 
 #include "runtime/argerror.h"

@@ -1,5 +1,7 @@
 // The database functions: work areas, structure and fields, navigation,
 // records, filters, locks and index orders, on the current work area.
+#include "runtime/fn_db.h"
+
 #include <algorithm>
 
 #include "runtime/block.h"

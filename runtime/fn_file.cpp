@@ -4,6 +4,8 @@
 // File handles travel as numbers. Only handles these functions opened are
 // accepted back: any other number fails with the invalid-handle error
 // rather than reaching a file the runtime itself holds.
+#include "runtime/fn_file.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 

@@ -8,6 +8,8 @@
 // end of the line; a blank that would overflow the line is dropped; a word
 // longer than the line is cut. Tabs advance to the next multiple of the tab
 // size.
+#include "runtime/fn_memo.h"
+
 #include <algorithm>
 
 #include "runtime/functions.h"

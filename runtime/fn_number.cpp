@@ -1,5 +1,7 @@
 // The number functions: STR, STRZERO, VAL, INT, ROUND, ABS, MAX, MIN, MOD
 // and the mathematical ones.
+#include "runtime/fn_number.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,4 +1,6 @@
 // SETKEY: the hot-key blocks, one per key code.
+#include "runtime/fn_set.h"
+
 #include <map>
 
 #include "runtime/functions.h"

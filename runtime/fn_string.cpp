@@ -1,4 +1,6 @@
 // The string functions, and LEN, EMPTY and VALTYPE.
+#include "runtime/fn_string.h"
+
 #include <algorithm>
 #include <cmath>
 

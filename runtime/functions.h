@@ -108,3 +108,14 @@ Value callNative(const char* name, NativeFn fn, A&&... a) {
     return ::xb::detail::callNative(#NAME, &xbfn_##NAME, std::forward<A>(a)...);       \
   }                                                                                    \
   }
+
+// The same for a function whose name is a macro of the C or Windows headers
+// (EOF): C++ calls it as xb::fn::CNAME.
+#define XB_FUNC_DECL_AS(NAME, CNAME)                                                   \
+  extern "C" ::xb::Value xbfn_##NAME(::xb::Args& args);                                \
+  namespace xb::fn {                                                                   \
+  template <class... A>                                                                \
+  ::xb::Value CNAME(A&&... a) {                                                        \
+    return ::xb::detail::callNative(#NAME, &xbfn_##NAME, std::forward<A>(a)...);       \
+  }                                                                                    \
+  }

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "runtime/value.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -46,3 +47,6 @@ inline bool isTextPlace(char c) noexcept {
 std::string transformValue(const Value& v, const Picture& p);
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(TRANSFORM)

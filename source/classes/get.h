@@ -19,6 +19,7 @@
 
 #include "runtime/get.h"
 #include "source/classes/control.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -144,3 +145,6 @@ private:
 };
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(GETNEW)

@@ -3,6 +3,7 @@
 // back, so that the file documents every setting it was asked for.
 #pragma once
 #include "runtime/object.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -26,3 +27,6 @@ private:
 };
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(GETPVPRFSE)

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "native/native.h"
 #include "runtime/args.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
@@ -72,13 +73,7 @@ inline Value bitmapByName(const Value& name) {
 }
 
 // A bitmap's size; 0 by 0 for anything that is not a bitmap.
-inline SIZE bitmapSize(HBITMAP bitmap) noexcept {
-  BITMAP bm{};
-  if (bitmap && GetObjectA(bitmap, sizeof bm, &bm)) return {bm.bmWidth, bm.bmHeight};
-  return {0, 0};
-}
-inline SIZE bitmapSize(const Value& hBitmap) noexcept {
-  return bitmapSize(reinterpret_cast<HBITMAP>(static_cast<intptr_t>(hBitmap.asInt())));
-}
+using native::bitmapSize;
+inline SIZE bitmapSize(const Value& hBitmap) noexcept { return bitmapSize(handleOf<HBITMAP>(hBitmap)); }
 
 }  // namespace xb

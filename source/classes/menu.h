@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "runtime/object.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -109,3 +110,8 @@ constexpr int64_t kFirstCommandId = 20000;
 constexpr int64_t kLastCommandId = 0xFFFF;
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(MENUADDITEM)
+XB_FUNC_DECL(MENUBEGIN)
+XB_FUNC_DECL(MENUEND)

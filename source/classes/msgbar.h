@@ -7,6 +7,7 @@
 // and a size grip) and 2007 (a stretched bitmap background).
 #pragma once
 #include "source/classes/window.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -59,3 +60,7 @@ private:
 };
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(SECSFROMSTART)
+XB_FUNC_DECL(TIMEFROMSTART)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/object.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -34,3 +35,9 @@ private:
 };
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(REGCLOSEKEY)
+XB_FUNC_DECL(REGOPENKEYEXA)
+XB_FUNC_DECL(REGQUERYVALUEEXA)
+XB_FUNC_DECL(REGSETVALUEEXA)

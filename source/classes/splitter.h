@@ -6,6 +6,7 @@
 // re-dock itself and its two neighbours into the window's free client area.
 #pragma once
 #include "source/classes/control.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -57,3 +58,6 @@ private:
 };
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CLIENTCOORS)

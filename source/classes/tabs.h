@@ -7,6 +7,7 @@
 // menu. Choosing a tab runs bAction with the new and the old tab.
 #pragma once
 #include "source/classes/control.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -70,3 +71,6 @@ private:
 };
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(FONTROTATE)

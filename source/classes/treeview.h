@@ -5,6 +5,7 @@
 // runs the tree's bChanged block.
 #pragma once
 #include "source/classes/control.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -85,3 +86,7 @@ private:
 };
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(SCANITEMS)
+XB_FUNC_DECL(SEARCHITEM)

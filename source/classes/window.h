@@ -7,6 +7,7 @@
 #pragma once
 #include "native/winproc.h"
 #include "runtime/object.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -269,3 +270,10 @@ protected:
 Value& defaultWindow();
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(GETDROPINFO)
+XB_FUNC_DECL(GETWNDDEFAULT)
+XB_FUNC_DECL(OWNDFROMHWND)
+XB_FUNC_DECL(WNDCREATEERROR)
+XB_FUNC_DECL(WNDPARENTS)

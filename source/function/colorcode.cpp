@@ -1,5 +1,7 @@
 // Colour arithmetic on RGB components, and colour values as source text for
 // generated code.
+#include "source/function/colorcode.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>

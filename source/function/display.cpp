@@ -1,5 +1,7 @@
 // Facts about the display, each read from a display device context made for
 // the question and deleted afterwards.
+#include "source/function/display.h"
+
 #include <windows.h>
 
 #include <cmath>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/value.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -20,3 +21,6 @@ std::string errorReport(const Value& oError, size_t firstLevel, std::vector<std:
 Value callIfPresent(const char* name);
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(GETCPU)

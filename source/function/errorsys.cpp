@@ -3,6 +3,8 @@
 // error is written to "Error.log" and shown in a modal dialog with the call
 // stack, from which the user quits, retries or takes the default. Also the
 // library's own error objects (_QXGENERROR) and the link-time entries.
+#include "source/function/errorsys.h"
+
 #include <windows.h>
 
 #include <cstdint>

@@ -2,6 +2,8 @@
 // a fraction of the whole extent measured from where the previous one
 // ended. Bars, bitmap buttons and the 2007-look painters describe their
 // backgrounds this way.
+#include "source/function/gradientfill.h"
+
 #include <algorithm>
 #include <vector>
 

@@ -1,6 +1,8 @@
 // The help front ends: one set of functions for both help systems. A help
 // file whose name holds ".chm" is shown with HTML Help, any other with
 // WinHelp; HTML pop-ups may take their text from a file of numbered topics.
+#include "source/function/helpfront.h"
+
 #include <windows.h>
 
 #include <cstdint>

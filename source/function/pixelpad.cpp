@@ -1,5 +1,7 @@
 // Padding text to a width in pixels, measured with the screen's default
 // font.
+#include "source/function/pixelpad.h"
+
 #include <windows.h>
 
 #include <string>

@@ -2,6 +2,8 @@
 // report. Level 0 is the caller of the function, n the call n levels above
 // it; each function asks the runtime's debug functions one level further
 // out, for its own call.
+#include "source/function/stackaccess.h"
+
 #include <cstdint>
 
 #include "runtime/functions.h"

@@ -2,6 +2,8 @@
 // MSGLOGO (a borderless splash picture that closes itself), MSGRUN and
 // MSGWAIT (a small wait box that runs an action), and the waiting helpers
 // WAITSECONDS and STOPUNTIL.
+#include "source/function/stockdialogs.h"
+
 #include <windows.h>
 
 #include <algorithm>

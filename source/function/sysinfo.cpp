@@ -1,5 +1,7 @@
 // System-information utilities: the system font, the Windows version by
 // name, and fixed answers of the older system.
+#include "source/function/sysinfo.h"
+
 #include <windows.h>
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // The titles of the top-level windows, and the registry switch of the
 // Windows task manager.
+#include "source/function/tasklist.h"
+
 #include <windows.h>
 
 #include <cstdint>

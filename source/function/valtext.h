@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/value.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -12,3 +13,7 @@ namespace xb {
 std::string cValToChar(const Value& v);
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CVALTOCHAR)
+XB_FUNC_DECL(TRIMZERO)

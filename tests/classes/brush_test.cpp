@@ -200,7 +200,6 @@ TEST(BrushObject, GeneratedSource) {
   EXPECT_EQ(send(file, "cGenPRG", "oBack").asString(), "DEFINE BRUSH oBack FILE 'paper.bmp'");
   send(cross, "End");
   send(file, "End");
-  if (!xbtest::registered({"CCLRTOCODE"})) GTEST_SKIP() << "CCLRTOCODE is not there yet";
   const Value red = brush({Value(), 0xFF});
   EXPECT_EQ(send(red, "cGenPRG").asString(), "DEFINE BRUSH oBrush COLOR CLR_HRED");
   send(red, "End");

@@ -190,8 +190,6 @@ TEST_F(Buttons, ClickProtocol) {
 // ReDefine) and built in code (made by New): the label shows its text, a
 // click by mouse runs a button's action, Enter runs the default button's.
 TEST_F(Buttons, DialogFromResourceAndFromCode) {
-  if (std::string missing = xbtest::missingFunctions({"ISAPPTHEMED"}); !missing.empty())
-    GTEST_SKIP() << "not registered yet: " << missing;
   for (const bool fromResource : {true, false}) {
     SCOPED_TRACE(fromResource ? "from the resource" : "built in code");
     int accepted = 0, others = 0;
@@ -247,9 +245,6 @@ TEST_F(Buttons, DialogFromResourceAndFromCode) {
 // pixels above the bottom, with a position other than the four named ones
 // it is centred; disabled, it is drawn in grey.
 TEST_F(Buttons, BitmapButtonPlacesItsBitmap) {
-  if (std::string missing = xbtest::missingFunctions({"GETRESOURCES", "LOADBITMAP", "DRAWMASKED", "DRAWGRAY"});
-      !missing.empty())
-    GTEST_SKIP() << "not registered yet: " << missing;
   constexpr COLORREF kRed = RGB(255, 0, 0);
   constexpr int kSide = 12;  // the bitmap's size
   for (const char* position : {"TEXTTOP", "", "Middle"}) {

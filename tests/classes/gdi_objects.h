@@ -27,12 +27,6 @@ H handleOf(const xb::Value& v) {
 
 inline bool alive(const xb::Value& handle) { return handle.asInt() != 0 && GetObjectType(handleOf(handle)) != 0; }
 
-inline bool registered(std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (!xb::FunctionTable::instance().find(n)) return false;
-  return true;
-}
-
 // The GDI objects of the process, where the system counts them (Wine
 // does not: then -1).
 inline long gdiObjects() {

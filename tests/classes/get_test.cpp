@@ -71,8 +71,6 @@ class Gets : public xbtest::FormTest {
 protected:
   void SetUp() override {
     FormTest::SetUp();
-    if (std::string missing = xbtest::missingFunctions({"ISAPPTHEMED", "CVALTOCHAR", "MGETCREATE"}); !missing.empty())
-      GTEST_SKIP() << "not registered yet: " << missing;
     savedInsert = setGet(SET_INSERT);
     savedFormat = setGet(SET_DATEFORMAT);
     savedConfirm = setGet(SET_CONFIRM);

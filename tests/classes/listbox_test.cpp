@@ -315,8 +315,6 @@ TEST_F(ListBoxes, MultipleSelection) {
 // colour transparent, the text after it; the selected item is highlighted.
 // The bitmaps go with the list box.
 TEST_F(ListBoxes, OwnerDrawnItemsShowTheirBitmaps) {
-  if (std::string missing = xbtest::missingFunctions({"GETRESOURCES", "LOADBITMAP", "DRAWMASKED"}); !missing.empty())
-    GTEST_SKIP() << "not registered yet: " << missing;
   constexpr COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255), kGreen = RGB(0, 255, 0);
   constexpr int kSide = 16;
   Value var(int64_t{2});
@@ -370,8 +368,6 @@ TEST_F(ListBoxes, OwnerDrawnItemsShowTheirBitmaps) {
 // measured by its dialog and draws its bitmaps; Enter in a list box is a
 // key press of the control.
 TEST_F(ListBoxes, DialogFromResourceWithDirectoryListing) {
-  if (std::string missing = xbtest::missingFunctions({"GETRESOURCES", "LOADBITMAP", "DRAWMASKED"}); !missing.empty())
-    GTEST_SKIP() << "not registered yet: " << missing;
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "xb_listbox_dir";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);

@@ -317,13 +317,10 @@ TEST_F(Mdi, TheClientLiesBetweenTheBars) {
   HWND h = windowOf(frame);
   const Value msgBar = newObject("TMSGBAR", {frame, "Ready"});
   send(frame, "_oMsgBar", msgBar);
-  int barHeight = 0;
-  if (xbtest::registered({"TBAR"})) {
-    const Value bar = newObject("TBAR", {frame});
-    RECT br{};
-    GetWindowRect(windowOf(bar), &br);
-    barHeight = br.bottom - br.top;
-  }
+  const Value bar = newObject("TBAR", {frame});
+  RECT br{};
+  GetWindowRect(windowOf(bar), &br);
+  const int barHeight = br.bottom - br.top;
   SetWindowPos(h, nullptr, 0, 0, 560, 420, SWP_NOMOVE | SWP_NOZORDER);
   xbtest::pumpFor(std::chrono::milliseconds(0));
   RECT fc{}, mb{};
@@ -333,5 +330,4 @@ TEST_F(Mdi, TheClientLiesBetweenTheBars) {
   EXPECT_EQ(place.top, barHeight);
   EXPECT_EQ(place.bottom, fc.bottom - (mb.bottom - mb.top));
   EXPECT_EQ(place.right, fc.right);
-  if (!xbtest::registered({"TBAR"})) GTEST_SKIP() << "TBAR not built: the button bar part is not checked";
 }

@@ -365,12 +365,10 @@ TEST_F(MsgBars, DoubleClickSwitchesTheDiagnosticTitle) {
   xbtest::pumpFor(std::chrono::milliseconds(0));
   EXPECT_TRUE(send(b, "lCheckRes").asLogical());
   EXPECT_EQ(text(b, "Cargo"), "Form");
-  if (xbtest::missingFunctions({"MEMUSED", "MEMMAX"}).empty()) {
-    send(b, "TimerEval");
-    const std::string title = text(form, "GetText");
-    EXPECT_EQ(title.rfind("(32 bits) MemUsed: ", 0), 0u) << title;
-    EXPECT_NE(title.find(" Running time: "), std::string::npos) << title;
-  }
+  send(b, "TimerEval");
+  const std::string title = text(form, "GetText");
+  EXPECT_EQ(title.rfind("(32 bits) MemUsed: ", 0), 0u) << title;
+  EXPECT_NE(title.find(" Running time: "), std::string::npos) << title;
   xbtest::post::doubleClick(h, {20, 10});
   xbtest::pumpFor(std::chrono::milliseconds(0));
   EXPECT_FALSE(send(b, "lCheckRes").asLogical());
@@ -454,8 +452,6 @@ TEST_F(MsgBars, CellToolTips) {
 // stretched background; the message is written at row nHeight / 4 - 2 and
 // column 4.
 TEST_F(MsgBars, Look2007RepaintsTheMessage) {
-  if (std::string missing = xbtest::missingFunctions({"MSGBAR2007"}); !missing.empty())
-    GTEST_SKIP() << "not registered yet: " << missing;
   Value b = newObject("TMSGBAR", {form, "Ready", false, false, false, false, Value(), Value(), Value(), Value(), true});
   send(form, "_oMsgBar", b);
   HWND h = windowOf(b);

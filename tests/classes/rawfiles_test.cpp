@@ -107,7 +107,7 @@ TEST_F(RawFiles, LineCounts) {
 
 TEST_F(RawFiles, NtxKeyOfAReferenceIndex) {
   const std::string ntx = fixture("big_comp.ntx");
-  if (ntx.empty()) GTEST_SKIP() << "XB_FIXTURES is not set";
+  ASSERT_FALSE(ntx.empty()) << "XB_FIXTURES must name the fixtures folder";
   EXPECT_EQ(call("CNTXKEY", ntx).asString(), "Upper( LAST ) + Str( AGE, 3 )");
   EXPECT_EQ(call("CNTXKEY", fixture("big_id.ntx")).asString(), "ID");
   EXPECT_EQ(call("CNTXKEY", (dir / "missing.ntx").string()).asString(), "");

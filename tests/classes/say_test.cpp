@@ -46,8 +46,6 @@ class Says : public xbtest::FormTest {
 protected:
   void SetUp() override {
     FormTest::SetUp();
-    if (std::string missing = xbtest::missingFunctions({"ISAPPTHEMED"}); !missing.empty())
-      GTEST_SKIP() << "not registered yet: " << missing;
   }
 };
 

@@ -37,15 +37,6 @@ inline xb::Value pixelButton(const xb::Value& wnd, int top, int left, const char
                                true, false, xb::Value(), xb::Value(), xb::Value(), xb::Value(), cancel});
 }
 
-// The names missing from the function table, blank-separated ("" when all
-// are there): functions that other modules of the library bring.
-inline std::string missingFunctions(std::initializer_list<const char*> names) {
-  std::string missing;
-  for (const char* n : names)
-    if (!registered({n})) missing += std::string(missing.empty() ? "" : " ") + n;
-  return missing;
-}
-
 // A shown top-level window of 400 x 300 pixels with a white client area,
 // for the controls to live in; no message loop of its own. Dialogs made
 // meanwhile take no main window as their parent.

@@ -245,8 +245,6 @@ TEST_F(TreeView, EnterIsKeptFromTheDefaultButton) {
 }
 
 TEST_F(TreeView, ImageListIsSetAsTheNormalList) {
-  const std::string missing = xbtest::missingFunctions({"TIMAGELIST", "ILCREATE"});
-  if (!missing.empty()) GTEST_SKIP() << "not registered yet: " << missing;
   Value list = send(call("TIMAGELIST"), "New");
   Value tree = makeTree(form);
   send(tree, "SetImageList", list);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "runtime/callstack.h"
 #include "runtime/functions.h"
 #include "runtime/value.h"
 
@@ -32,7 +33,12 @@ XB_FUNC(TEST_FORWARD) {
   Args rest = args.from(2);
   return callArgs(args.cs(1), rest);
 }
+// The procedure it runs in, as PROCNAME(0) would answer inside it.
+XB_FUNC(TEST_WHERE) { return Value(procName(0)); }
 }  // namespace
+
+XB_FUNC_DECL(TEST_SPLIT)
+XB_FUNC_DECL(TEST_WHERE)
 
 TEST(Values, ByReferenceArgumentsFromCpp) {
   Value a, b = 1;
@@ -43,4 +49,15 @@ TEST(Values, ByReferenceArgumentsFromCpp) {
   Value c;
   call("TEST_FORWARD", "TEST_SPLIT", byRef(c));
   EXPECT_EQ(c.asString(), "head");
+}
+
+// C++ calls a registered function directly by its C++ name, with the same
+// arguments, by-reference results and call frame as a call by name.
+TEST(Values, DirectCallsOfFunctionsMatchCallsByName) {
+  Value a, b = 1;
+  EXPECT_EQ(fn::TEST_SPLIT(byRef(a), b).asInt(), 2);
+  EXPECT_EQ(a.asString(), "head");
+  EXPECT_EQ(b.asInt(), 1);
+  EXPECT_EQ(fn::TEST_WHERE().asString(), "TEST_WHERE");
+  EXPECT_EQ(call("TEST_WHERE").asString(), "TEST_WHERE");
 }

@@ -1,0 +1,12 @@
+// The clipboard: opening, emptying and closing it, and text and bitmaps
+// in and out. Bitmaps are copied both ways so that the caller and the
+// clipboard never share a handle.
+#pragma once
+#include "runtime/functions.h"
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CLOSECLIPBOARD)
+XB_FUNC_DECL(EMPTYCLIPBOARD)
+XB_FUNC_DECL(GETCLPDATA)
+XB_FUNC_DECL(OPENCLIPBOARD)
+XB_FUNC_DECL(SETCLIPBOARDDATA)

@@ -1,0 +1,12 @@
+// The string functions, and LEN, EMPTY and VALTYPE.
+#pragma once
+#include "runtime/functions.h"
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(ALLTRIM)
+XB_FUNC_DECL(EMPTY)
+XB_FUNC_DECL(LOWER)
+XB_FUNC_DECL(LTRIM)
+XB_FUNC_DECL(PADC)
+XB_FUNC_DECL(PADR)
+XB_FUNC_DECL(RTRIM)
