@@ -7,6 +7,8 @@
 // The horizontal pieces are drawn as a bottom strip shows them: row 0 lies
 // along the page, the tabs narrow towards the last row. Magenta marks the
 // pixels outside a tab, which the strip paints transparent.
+#include "native/tabpieces.h"
+
 #include <windows.h>
 
 #include "native/native.h"

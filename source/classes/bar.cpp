@@ -5,10 +5,18 @@
 #include <cstdint>
 #include <string>
 
+#include "native/barpaint.h"
 #include "native/native.h"
 #include "runtime/block.h"
+#include "runtime/fn_number.h"
 #include "runtime/functions.h"
+#include "source/classes/brush.h"
+#include "source/classes/btnbmp.h"
+#include "source/classes/ini.h"
 #include "source/classes/members.h"
+#include "source/classes/menu.h"
+#include "source/classes/msgbar.h"
+#include "source/function/gradientfill.h"
 
 namespace xb {
 
@@ -68,18 +76,58 @@ Value defaultGradient() {
   });
 }
 
-// The window's edge slots of each docking mode.
-const char* slotOf(int mode) {
+// The window's edge slot of each docking mode.
+Value TWindow::*slotOf(int mode) {
   switch (mode) {
-    case kTop: return "oTop";
-    case kLeft: return "oLeft";
-    case kRight: return "oRight";
-    case kBottom: return "oBottom";
+    case kTop: return &TWindow::oTop;
+    case kLeft: return &TWindow::oLeft;
+    case kRight: return &TWindow::oRight;
+    case kBottom: return &TWindow::oBottom;
     default: return nullptr;
   }
 }
 
-bool isButton(const Value& v) { return classIs(v, {"TBTNBMP"}); }
+// The bar in the window's slots of `mode`, or out of them (nil): a top bar
+// is also the window's oBar.
+void putInSlot(TWindow& wnd, int mode, const Value& bar) {
+  if (mode == kTop) wnd.oBar = bar;
+  if (Value TWindow::*slot = slotOf(mode)) wnd.*slot = bar;
+}
+
+TBtnBmp* buttonOf(const Value& v) { return as<TBtnBmp>(v); }
+
+bool startsGroup(const Value& v) {
+  const TBtnBmp* b = buttonOf(v);
+  return b && b->lGroup.asLogical();
+}
+
+bool hasPopup(const Value& v) {
+  const TWindow* w = as<TWindow>(v);
+  return w && w->oPopup.isObject();
+}
+
+int64_t rightOf(const Value& v) {
+  const TWindow* w = as<TWindow>(v);
+  return w ? w->nRight.asInt() : 0;
+}
+
+void refresh(const Value& v) {
+  if (auto* w = as<TWindow>(v)) w->Refresh(Value());
+}
+
+// The height of the window's message bar: its nHeight.
+Value heightOf(const Value& msgBar) {
+  if (const TMsgBar* bar = as<TMsgBar>(msgBar)) return bar->nHeight;
+  Args none;
+  auto* w = as<TWindow>(msgBar);
+  return w ? w->nHeight(none) : Value(0);
+}
+
+// The window's text colour, a block evaluated with false.
+Value textColourOf(const TWindow* wnd) {
+  const Value text = wnd ? wnd->nClrText : Value();
+  return text.isBlock() ? eval(text, false) : text;
+}
 
 RECT rectInParent(HWND h) {
   RECT r{};
@@ -89,10 +137,11 @@ RECT rectInParent(HWND h) {
 }
 
 void moveTo(const Value& button, int top, int left) {
-  HWND h = windowOf(button);
+  auto* w = as<TWindow>(button);
+  HWND h = w ? hwndOf(w->hWnd) : nullptr;
   if (!h) return;
   SetWindowPos(h, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  send(button, "CoorsUpdate");
+  w->CoorsUpdate();
 }
 
 void sysLine(HDC dc, int x1, int y1, int x2, int y2, int index) {
@@ -108,6 +157,8 @@ void sysLine(HDC dc, int x1, int y1, int x2, int y2, int index) {
 
 bool TBar::look3D() const { return l3D.asLogical() && !l2007.asLogical(); }
 
+TWindow* TBar::owner() const { return as<TWindow>(oWnd); }
+
 std::vector<Value> TBar::buttons() const {
   const ArrayData* list = aControls.asArray();
   return list ? list->items : std::vector<Value>{};
@@ -116,25 +167,26 @@ std::vector<Value> TBar::buttons() const {
 int TBar::popupCount() const {
   int n = 0;
   for (const Value& b : buttons())
-    if (sendIfObject(b, "oPopup").isObject()) ++n;
+    if (hasPopup(b)) ++n;
   return n;
 }
 
 bool TBar::slotFree(int mode) const {
-  auto isFree = [&](const char* slot) { return send(oWnd, slot).isNil(); };
+  const TWindow* wnd = owner();
+  if (!wnd) return true;
   switch (mode) {
-    case kTop: return isFree("oTop") && isFree("oBar");
-    case kLeft: return isFree("oLeft");
-    case kRight: return isFree("oRight");
-    case kBottom: return isFree("oBottom") && isFree("oMsgBar");
+    case kTop: return wnd->oTop.isNil() && wnd->oBar.isNil();
+    case kLeft: return wnd->oLeft.isNil();
+    case kRight: return wnd->oRight.isNil();
+    case kBottom: return wnd->oBottom.isNil() && wnd->oMsgBar.isNil();
     default: return true;
   }
 }
 
 Value TBar::New(Args& a) {
   Value self(this);
-  const Value wnd = a[1];
-  oWnd = wnd;
+  oWnd = a[1];
+  TWindow* wnd = owner();
   nBtnWidth = argOr(a, 2, 28);
   nBtnHeight = argOr(a, 3, 28);
   l3D = flagOr(a, 4, false);
@@ -142,51 +194,48 @@ Value TBar::New(Args& a) {
   nMode = mode;
   oCursor = a[6];
   l2007 = flagOr(a, 7, false);
+  // The edges along the window's client area, by the docking mode.
   RECT client{};
-  GetClientRect(windowOf(wnd), &client);
+  GetClientRect(wnd ? hwndOf(wnd->hWnd) : nullptr, &client);
   const int64_t bw = nBtnWidth.asInt(), bh = nBtnHeight.asInt(), extra = l3D.asLogical() ? 3 : 0;
-  nTop = mode == kBottom ? client.bottom - bh : -1;
-  nLeft = mode == kRight ? client.right - bw - extra : -1;
-  nBottom = mode == kTop ? bh : client.bottom + 1;
-  nRight = mode == kTop || mode == kBottom ? client.right : mode == kLeft ? bw + extra : client.right + 1;
-  nStyle = Value(static_cast<int64_t>(WS_BORDER | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS));
+  const int64_t top = mode == kBottom ? client.bottom - bh : -1;
+  const int64_t left = mode == kRight ? client.right - bw - extra : -1;
+  const int64_t bottom = mode == kTop ? bh : client.bottom + 1;
+  const int64_t right = mode == kTop || mode == kBottom ? client.right : mode == kLeft ? bw + extra : client.right + 1;
+  place(static_cast<double>(top), static_cast<double>(left), true, static_cast<double>(right - left + 1),
+        static_cast<double>(bottom - top + 1));
+  makeWindow(wnd);
+  if (wnd) putInSlot(*wnd, mode, self);
+  return self;
+}
+
+// The steps both constructors share once the bar is placed: its style,
+// colours and gradient, and its window. A bar is no control of its window
+// (the window keeps it in its edge slots), so it is created here rather
+// than among the window's controls.
+void TBar::makeWindow(const TWindow* wnd) {
+  nStyle = styleWith(0, false);
   nClrPane = l3D.asLogical() ? sysColor(COLOR_BTNFACE) : Value(int64_t{0x808080});
-  const Value text = sendIfObject(wnd, "nClrText");
-  nClrText = text.isBlock() ? eval(text, false) : text;
+  nClrText = textColourOf(wnd);
   bClrGrad = defaultGradient();
   nId = GetNewId();
   Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
   Create(Value());
   SetColor(nClrText, nClrPane, Value());
-  if (mode == kTop) send(wnd, "_oBar", self);
-  if (const char* slot = slotOf(mode)) send(wnd, std::string("_") + slot, self);
-  return self;
 }
 
 Value TBar::NewAt(Args& a) {
   Value self(this);
-  const Value wnd = a[7];
-  oWnd = wnd;
+  oWnd = a[7];
   nBtnWidth = argOr(a, 5, 28);
   nBtnHeight = argOr(a, 6, 28);
   l3D = flagOr(a, 8, false);
   nMode = modeOf(argOr(a, 9, "TOP"));
   oCursor = a[10];
   l2007 = false;
-  const int64_t top = a.ni(1), left = a.ni(2);
-  nTop = top;
-  nLeft = left;
-  nBottom = top + argOr(a, 4, 28).asInt() - 1;
-  nRight = left + a.ni(3) - 1;
-  nStyle = Value(static_cast<int64_t>(WS_BORDER | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS));
-  nClrPane = l3D.asLogical() ? sysColor(COLOR_BTNFACE) : Value(int64_t{0x808080});
-  const Value text = sendIfObject(wnd, "nClrText");
-  nClrText = text.isBlock() ? eval(text, false) : text;
-  bClrGrad = defaultGradient();
-  nId = GetNewId();
-  Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
-  Create(Value());
-  SetColor(nClrText, nClrPane, Value());
+  place(static_cast<double>(a.ni(1)), static_cast<double>(a.ni(2)), true, static_cast<double>(a.ni(3)),
+        static_cast<double>(argOr(a, 4, 28).asInt()));
+  makeWindow(owner());
   return self;
 }
 
@@ -217,8 +266,9 @@ Value TBar::AddGroup(const Value& nPos) {
   const std::vector<Value> list = buttons();
   const int64_t pos = nPos.asInt();
   if (intOf(nMode) == kFloat || pos < 1 || pos > static_cast<int64_t>(list.size())) return Value();
-  if (send(list[pos - 1], "lGroup").asLogical()) return Value();
-  send(list[pos - 1], "_lGroup", true);
+  TBtnBmp* button = buttonOf(list[pos - 1]);
+  if (!button || button->lGroup.asLogical()) return Value();
+  button->lGroup = true;
   groupShift(nPos, kGroupGap);
   nGroups = nGroups.asInt() + 1;
   return Value();
@@ -228,8 +278,9 @@ Value TBar::DelGroup(const Value& nPos) {
   const std::vector<Value> list = buttons();
   const int64_t pos = nPos.asInt();
   if (intOf(nMode) == kFloat || pos < 1 || pos > static_cast<int64_t>(list.size())) return Value();
-  if (!send(list[pos - 1], "lGroup").asLogical()) return Value();
-  send(list[pos - 1], "_lGroup", false);
+  TBtnBmp* button = buttonOf(list[pos - 1]);
+  if (!button || !button->lGroup.asLogical()) return Value();
+  button->lGroup = false;
   groupShift(nPos, -kGroupGap);
   nGroups = nGroups.asInt() - 1;
   return Value();
@@ -242,13 +293,14 @@ Value TBar::Del(const Value& nPos) {
   const Value gone = list[pos - 1];
   auto& items = aControls.asArray()->items;
   items.erase(items.begin() + (pos - 1));
-  if (send(gone, "lGroup").asLogical()) {
-    if (pos < static_cast<int64_t>(list.size()) && !send(list[pos], "lGroup").asLogical())
-      send(list[pos], "_lGroup", true);
+  if (startsGroup(gone)) {
+    TBtnBmp* next = pos < static_cast<int64_t>(list.size()) ? buttonOf(list[pos]) : nullptr;
+    if (next && !next->lGroup.asLogical())
+      next->lGroup = true;
     else
       nGroups = nGroups.asInt() - 1;
   }
-  send(gone, "_oWnd", Value());
+  if (auto* w = as<TWindow>(gone)) w->oWnd = Value();
   if (HWND h = windowOf(gone)) DestroyWindow(h);
   BtnAdjust();
   Refresh(Value());
@@ -278,10 +330,10 @@ Value TBar::GetBtnLeft(const Value& lGroup, const Value& nPos) {
     const int64_t pos = nPos.asInt();
     int64_t left = d3 ? 9 : 0;
     if (c > 0 && pos >= 1 && pos <= c) {
-      if (pos > 1) left = send(list[pos - 2], "nRight").asInt();
+      if (pos > 1) left = rightOf(list[pos - 2]);
       groupShift(nPos, intOf(nBtnWidth) + (group ? kGroupGap : 0));
     } else if (c > 0) {
-      left = send(list[c - 1], "nRight").asInt();
+      left = rightOf(list[c - 1]);
     }
     return Value(left + (group ? kGroupGap : 0) + (d3 ? 2 : 0));
   }
@@ -289,7 +341,7 @@ Value TBar::GetBtnLeft(const Value& lGroup, const Value& nPos) {
   if (c == 0) return Value(-1);
   RECT bar{};
   GetClientRect(hwndOf(hWnd), &bar);
-  if (send(list[c - 1], "nRight").asInt() + nBtnWidth.asInt() > bar.right) return Value(-1);
+  if (rightOf(list[c - 1]) + nBtnWidth.asInt() > bar.right) return Value(-1);
   return Value(c * nBtnWidth.asInt() - 1);
 }
 
@@ -301,36 +353,37 @@ Value TBar::BtnAdjust() {
   if (mode == kTop || mode == kBottom) {
     int x = d3 ? 2 : -1;
     for (const Value& b : buttons()) {
-      if (send(b, "lGroup").asLogical()) ++g;
+      if (startsGroup(b)) ++g;
       moveTo(b, (d3 ? 4 : 0) - 1, x + kGroupGap * g + (l2007.asLogical() ? 1 : 9) + kArrowRoom * p);
-      send(b, "Refresh");
-      if (send(b, "oPopup").isObject()) ++p;
+      refresh(b);
+      if (hasPopup(b)) ++p;
       x += bw;
     }
   } else if (mode == kLeft || mode == kRight) {
     int y = d3 ? 2 : -1;
     for (const Value& b : buttons()) {
-      if (send(b, "lGroup").asLogical()) ++g;
+      if (startsGroup(b)) ++g;
       moveTo(b, y + kGroupGap * g + kGroupGap, (d3 ? 3 : 0) - 1);
-      send(b, "Refresh");
+      refresh(b);
       y += d3 ? bh - 3 : bh + 1;
     }
   } else if (mode == kFloat) {
     int row = 0, col = 0;
     for (const Value& b : buttons()) {
       moveTo(b, row, col);
-      send(b, "Refresh");
+      refresh(b);
       if (col != 0) row += d3 ? bh - 5 : bh + 1;
-      col = col == 0 ? bw - (d3 ? 2 : 0) + (send(b, "oPopup").isObject() ? kArrowRoom : 0) : 0;
+      col = col == 0 ? bw - (d3 ? 2 : 0) + (hasPopup(b) ? kArrowRoom : 0) : 0;
     }
   }
   return Value();
 }
 
 Value TBar::Adjust() {
-  const Value msgBar = sendIfObject(oWnd, "oMsgBar");
-  const Value height = msgBar.isObject() ? send(msgBar, "nHeight") : Value(0);
-  call("BARADJUST", hWnd, nMode, msgBar.isObject(), height);
+  const TWindow* wnd = owner();
+  const Value msgBar = wnd ? wnd->oMsgBar : Value();
+  const Value height = msgBar.isObject() ? heightOf(msgBar) : Value(0);
+  fn::BARADJUST(hWnd, nMode, msgBar.isObject(), height);
   return Value();
 }
 
@@ -338,20 +391,19 @@ Value TBar::Adjust() {
 void TBar::dock(int mode) {
   Value self(this);
   const int old = intOf(nMode);
-  if (old == mode || !oWnd.isObject()) return;
-  if (old == kTop) send(oWnd, "_oBar", Value());
-  if (const char* slot = slotOf(old)) send(oWnd, std::string("_") + slot, Value());
+  TWindow* wnd = owner();
+  if (old == mode || !wnd) return;
+  putInSlot(*wnd, old, Value());
   nMode = mode;
-  if (mode == kTop) send(oWnd, "_oBar", self);
-  if (const char* slot = slotOf(mode)) send(oWnd, std::string("_") + slot, self);
+  putInSlot(*wnd, mode, self);
   RECT client{};
-  GetClientRect(windowOf(oWnd), &client);
+  GetClientRect(hwndOf(wnd->hWnd), &client);
   const bool d3 = look3D();
   if (mode == kTop || mode == kBottom)
     SetSize(client.right, nBtnHeight.asInt() + (d3 ? 2 : 1), true);
   else
     SetSize(nBtnWidth.asInt() + (d3 ? 5 : 3) + (popupCount() ? 12 : 0), client.bottom, true);
-  send(oWnd, "ReSize");
+  wnd->ReSize(Value(), Value(), Value());
   BtnAdjust();
   Refresh(Value());
 }
@@ -375,13 +427,14 @@ Value TBar::GoDown() {
 
 // A popup of the docking choices other than the current mode, each enabled
 // while its slot is free, with "&Float" after a separator on request.
-Value TBar::dockMenu(bool withFloat, const std::function<void(int)>& choose) {
+Ref<TMenu> TBar::dockMenu(bool withFloat, const std::function<void(int)>& choose) {
   struct Choice {
     int mode;
     const char* prompt;
   };
   static const Choice kChoices[] = {{kTop, "&Top"}, {kLeft, "&Left"}, {kRight, "&Right"}, {kBottom, "&Bottom"}};
-  Value menu = send(call("TMENU"), "New", true, Value(), l2007);
+  Ref<TMenu> menu = make<TMenu>();
+  menu->New(true, Value(), l2007);
   for (const Choice& c : kChoices) {
     if (c.mode == intOf(nMode)) continue;
     const int mode = c.mode;
@@ -389,13 +442,14 @@ Value TBar::dockMenu(bool withFloat, const std::function<void(int)>& choose) {
       choose(mode);
       return Value();
     });
-    send(menu, "Add", send(call("TMENUITEM"), "New", c.prompt, Value(), false, slotFree(c.mode), action));
+    menu->Add(create<TMenuItem>(c.prompt, Value(), false, slotFree(c.mode), action), Value());
   }
   if (withFloat) {
     Value self(this);
-    send(menu, "Add", send(call("TMENUITEM"), "New"));
-    send(menu, "Add", send(call("TMENUITEM"), "New", "&Float", Value(), false, true,
-                           block([self](Args&) { return send(self, "Float"); })));
+    menu->Add(create<TMenuItem>(), Value());
+    menu->Add(create<TMenuItem>("&Float", Value(), false, true,
+                                block([self](Args&) { return static_cast<TBar*>(self.asObject())->Float(); })),
+              Value());
   }
   return menu;
 }
@@ -403,8 +457,8 @@ Value TBar::dockMenu(bool withFloat, const std::function<void(int)>& choose) {
 Value TBar::RButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
   if (bRClicked.isBlock()) return eval(bRClicked, nRow, nCol, nFlags);
   Value self(this);
-  Value menu = dockMenu(true, [self](int mode) { static_cast<TBar*>(self.asObject())->dock(mode); });
-  send(menu, "Activate", nRow, nCol, self);
+  Ref<TMenu> menu = dockMenu(true, [self](int mode) { static_cast<TBar*>(self.asObject())->dock(mode); });
+  menu->Activate(nRow, nCol, self, Value());
   return Value();
 }
 
@@ -420,10 +474,9 @@ void TBar::unFloat(int mode) {
 
 Value TBar::Float() {
   Value self(this);
-  if (intOf(nMode) == kFloat || !oWnd.isObject()) return Value();
-  const int old = intOf(nMode);
-  if (old == kTop) send(oWnd, "_oBar", Value());
-  if (const char* slot = slotOf(old)) send(oWnd, std::string("_") + slot, Value());
+  TWindow* wnd = owner();
+  if (intOf(nMode) == kFloat || !wnd) return Value();
+  putInSlot(*wnd, intOf(nMode), Value());
   nMode = static_cast<int64_t>(kFloat);
 
   const bool d3 = look3D();
@@ -435,7 +488,7 @@ Value TBar::Float() {
   // window's client coordinates.
   POINT at{30, 30};
   ClientToScreen(hwndOf(hWnd), &at);
-  ScreenToClient(windowOf(oWnd), &at);
+  ScreenToClient(hwndOf(wnd->hWnd), &at);
   const Value keepDefault = defaultWindow();
   std::vector<Value> v(21);
   v[0] = static_cast<int64_t>(at.y);
@@ -452,13 +505,15 @@ Value TBar::Float() {
   v[18] = false;
   v[19] = false;
   v[20] = true;
-  Args args(v.data(), v.size());
-  const Value tool = sendArgs(call("TWINDOW"), "New", args);
+  Ref<TWindow> toolWindow = make<TWindow>();
+  Args args(v.data(), v.size(), nullptr, toolWindow.get());
+  const Value tool = toolWindow->New(args);
   defaultWindow() = keepDefault;
-  send(tool, "ToolWindow");
+  toolWindow->ToolWindow();
 
-  const Value sys = send(call("TMENU"), "NewSys", tool);
-  send(sys, "Add", send(call("TMENUITEM"), "New"));
+  Ref<TMenu> sys = make<TMenu>();
+  sys->NewSys(tool);
+  sys->Add(create<TMenuItem>(), Value());
   struct Choice {
     int mode;
     const char* prompt;
@@ -468,35 +523,38 @@ Value TBar::Float() {
     const int mode = c.mode;
     const Value action = block([self, tool, mode](Args&) {
       static_cast<TBar*>(self.asObject())->unFloat(mode);
-      send(tool, "End");
+      as<TWindow>(tool)->End();
       return Value();
     });
-    send(sys, "Add", send(call("TMENUITEM"), "New", c.prompt, Value(), false, slotFree(mode), action));
+    sys->Add(create<TMenuItem>(c.prompt, Value(), false, slotFree(mode), action), Value());
   }
-  send(tool, "_oSysMenu", sys);
-  send(tool, "_bRClicked", block([self, tool](Args& a) { return send(self, "FloatClick", a[1], a[2], tool); }));
+  toolWindow->oSysMenu = sys;
+  toolWindow->bRClicked =
+      block([self, tool](Args& a) { return static_cast<TBar*>(self.asObject())->FloatClick(a[1], a[2], tool); });
 
-  HWND toolWnd = windowOf(tool);
+  HWND toolWnd = hwndOf(toolWindow->hWnd);
   for (const Value& b : buttons())
     if (HWND h = windowOf(b)) SetParent(h, toolWnd);
   Hide();
-  send(oWnd, "ReSize");
+  wnd->ReSize(Value(), Value(), Value());
   ShowWindow(toolWnd, SW_SHOW);
   BtnAdjust();
-  send(tool, "SetFocus");
+  toolWindow->SetFocus();
   return Value();
 }
 
 Value TBar::FloatClick(const Value& nRow, const Value& nCol, const Value& oFloatWnd) {
   Value self(this);
   bool docked = false;
-  Value menu = dockMenu(false, [self, oFloatWnd, &docked](int mode) {
-    send(oFloatWnd, "Hide");
+  auto* tool = as<TWindow>(oFloatWnd);
+  if (!tool) return Value();
+  Ref<TMenu> menu = dockMenu(false, [self, tool, &docked](int mode) {
+    tool->Hide();
     static_cast<TBar*>(self.asObject())->unFloat(mode);
     docked = true;
   });
-  send(menu, "Activate", nRow, nCol, oFloatWnd);
-  if (docked) send(oFloatWnd, "End");
+  menu->Activate(nRow, nCol, oFloatWnd, Value());
+  if (docked) tool->End();
   return Value();
 }
 
@@ -511,7 +569,7 @@ Value TBar::Paint() {
   const int mode = intOf(nMode);
   auto separators = [&](bool across) {
     for (const Value& b : list) {
-      if (!isButton(b) || !send(b, "lGroup").asLogical()) continue;
+      if (!startsGroup(b)) continue;
       const RECT br = rectInParent(windowOf(b));
       if (across) {
         sysLine(dc, br.left - 5, 2, br.left - 5, r.bottom - 3, COLOR_BTNSHADOW);
@@ -523,24 +581,24 @@ Value TBar::Paint() {
     }
   };
   if (l2007.asLogical()) {
-    call("GRADIENTFILL", hDC, 0, 0, static_cast<int64_t>(r.bottom), static_cast<int64_t>(r.right),
-         eval(bClrGrad, false));
+    fn::GRADIENTFILL(hDC, 0, 0, static_cast<int64_t>(r.bottom), static_cast<int64_t>(r.right), eval(bClrGrad, false));
     separators(true);
   } else {
-    if (oBrush.isObject()) FillRect(dc, &r, handleOf<HBRUSH>(send(oBrush, "hBrush")));
+    if (const TBrush* brush = as<TBrush>(oBrush)) FillRect(dc, &r, handleOf<HBRUSH>(brush->hBrush));
     if (l3D.asLogical()) {
-      call("BARPAINT", hWnd, hDC);
-      if (!list.empty() && send(list[0], "l97Look").asLogical()) separators(mode == kTop || mode == kBottom);
+      fn::BARPAINT(hWnd, hDC);
+      const TControl* first = list.empty() ? nullptr : as<TControl>(list[0]);
+      if (first && first->l97Look.asLogical()) separators(mode == kTop || mode == kBottom);
     }
   }
   eval(bPainted, hDC);
-  for (const Value& b : list) send(b, "Refresh");
+  for (const Value& b : list) refresh(b);
   DispEnd(disp);
   return Value(0);
 }
 
 const ControlKind& TBar::kind() const {
-  static constexpr ControlKind kKind{.style = WS_CHILD | WS_VISIBLE, .paints = true};
+  static constexpr ControlKind kKind{.style = WS_BORDER | WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, .paints = true};
   return kKind;
 }
 
@@ -548,7 +606,7 @@ Value TBar::EraseBkGnd(const Value&) { return Value(1); }
 
 Value TBar::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
   TControl::MouseMove(nRow, nCol, nFlags);
-  if (oWnd.isObject()) send(oWnd, "SetMsg", cMsg);
+  if (TWindow* wnd = owner()) wnd->SetMsg(cMsg, Value());
   return Value(0);
 }
 
@@ -557,30 +615,35 @@ Value TBar::cGenPrg(const Value&) {
   std::string prg = "\r\n\r\n   DEFINE BUTTONBAR oBar OF oWnd ";
   const int mode = intOf(nMode);
   if (mode > kTop && mode <= kFloat) prg += kWords[mode - 1];
-  for (const Value& b : buttons()) prg += send(b, "cGenPRG").asString();
+  for (const Value& b : buttons())
+    if (auto* w = as<TWindow>(b)) prg += w->cGenPrg(Value()).asString();
   return Value(prg);
 }
 
 Value TBar::SaveIni(const Value& cName, const Value& cIniFile) {
   const std::vector<Value> list = buttons();
   if (list.empty()) return Value();
-  const Value ini = send(call("TINI"), "New", cIniFile);
+  Ref<TIni> ini = make<TIni>();
+  ini->New(cIniFile);
   const std::string name = cName.asString();
-  send(ini, "Set", "ButtonBar", "1", name + "," + call("STR", nMode, 1).asString());
-  send(ini, "Set", "ButtonBar." + name, 0, Value());
+  ini->Set("ButtonBar", "1", name + "," + fn::STR(nMode, 1).asString());
+  ini->Set("ButtonBar." + name, 0, Value());
   auto text = [](const Value& v) -> std::string {
     if (v.isLogical()) return v.asLogical() ? "T" : "F";
     return v.isString() ? v.asString() : std::string();
   };
-  static const char* const kFields[] = {"cResName1", "cResName2", "cBmpFile1", "cBmpFile2", "cMsg",
-                                        "cAction",   "lGroup",    "lAdjust",   "cToolTip",  "lPressed"};
+  static constexpr Value TBtnBmp::*kFields[] = {&TBtnBmp::cResName1, &TBtnBmp::cResName2, &TBtnBmp::cBmpFile1,
+                                                 &TBtnBmp::cBmpFile2, &TBtnBmp::cMsg,      &TBtnBmp::cAction,
+                                                 &TBtnBmp::lGroup,    &TBtnBmp::lAdjust,   &TBtnBmp::cToolTip,
+                                                 &TBtnBmp::lPressed};
   for (size_t n = 0; n < list.size(); ++n) {
+    const TBtnBmp* button = buttonOf(list[n]);
     std::string line;
     for (size_t f = 0; f < std::size(kFields); ++f) {
       if (f) line += ",";
-      line += text(send(list[n], kFields[f]));
+      if (button) line += text(button->*kFields[f]);
     }
-    send(ini, "Set", "ButtonBar." + name, "Button" + std::to_string(n + 1), line);
+    ini->Set("ButtonBar." + name, "Button" + std::to_string(n + 1), line);
   }
   return Value();
 }

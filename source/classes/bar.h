@@ -13,6 +13,8 @@
 
 namespace xb {
 
+class TMenu;
+
 class TBar : public TControl {
   XB_OBJECT(TBar)
 public:
@@ -49,6 +51,8 @@ public:
   Value SaveIni(const Value& cName, const Value& cIniFile);
 
 private:
+  TWindow* owner() const;
+  void makeWindow(const TWindow* wnd);
   bool look3D() const;
   std::vector<Value> buttons() const;
   int popupCount() const;
@@ -56,7 +60,7 @@ private:
   void dock(int mode);
   void unFloat(int mode);
   void groupShift(const Value& nPos, int delta);
-  Value dockMenu(bool withFloat, const std::function<void(int)>& choose);
+  Ref<TMenu> dockMenu(bool withFloat, const std::function<void(int)>& choose);
 };
 
 }  // namespace xb

@@ -6,12 +6,26 @@
 #include <cstdint>
 #include <string>
 
+#include "native/bitmappair.h"
+#include "native/btnpaint.h"
+#include "native/frames.h"
+#include "native/gdi.h"
+#include "native/geometry.h"
+#include "native/input.h"
 #include "native/loop.h"
 #include "native/menudraw.h"
+#include "native/msgbox.h"
 #include "native/native.h"
+#include "native/painters.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/bar.h"
+#include "source/classes/brush.h"
+#include "source/classes/dialog.h"
+#include "source/classes/font.h"
 #include "source/classes/members.h"
+#include "source/classes/menu.h"
+#include "source/function/gradientfill.h"
 
 namespace xb {
 
@@ -113,28 +127,47 @@ COLORREF colourOf(const Value& colour, const Value& over) {
   return static_cast<COLORREF>((colour.isBlock() ? eval(colour, over) : colour).asInt());
 }
 
-HFONT fontOf(const Value& font) { return font.isObject() ? handleOf<HFONT>(send(font, "hFont")) : nullptr; }
+HFONT fontOf(const Value& font) {
+  auto* f = as<TFont>(font);
+  return f ? handleOf<HFONT>(f->hFont) : nullptr;
+}
+
+// A window's font; nil for anything that is not a window.
+Value fontOfWindow(const Value& wnd) {
+  auto* w = as<TWindow>(wnd);
+  return w ? w->oFont : Value();
+}
+
+// The font of a stand-alone button's caption: its owner's, or the owner's
+// owner's.
+Value ownerFont(const Value& owner) {
+  Value font = fontOfWindow(owner);
+  if (!font.isObject())
+    if (auto* w = as<TWindow>(owner)) font = fontOfWindow(w->oWnd);
+  return font;
+}
 
 }  // namespace
 
-bool TBtnBmp::onBar() const { return classIs(oWnd, {"TBAR"}); }
+bool TBtnBmp::onBar() const { return as<TBar>(oWnd) != nullptr; }
 
-bool TBtnBmp::look2007() const { return onBar() ? send(oWnd, "l2007").asLogical() : l2007.asLogical(); }
+bool TBtnBmp::look2007() const {
+  const TBar* bar = as<TBar>(oWnd);
+  return bar ? bar->l2007.asLogical() : l2007.asLogical();
+}
+
+TWindow* TBtnBmp::owner() const { return as<TWindow>(oWnd); }
 
 Value TBtnBmp::gradient() const {
-  const Value grad = bClrGrad.isBlock() ? bClrGrad : sendIfObject(oWnd, "bClrGrad");
+  const TWindow* wnd = owner();
+  const Value grad = bClrGrad.isBlock() ? bClrGrad : wnd ? wnd->bClrGrad : Value();
   return grad.isBlock() ? eval(grad, lMOver) : grad;
 }
 
 Value TBtnBmp::New(Args& a) {
   Value self(this);
   const Value wnd = argOr(a, 10, defaultWindow());
-  const double top = a.nd(1), left = a.nd(2);
-  const double width = argOr(a, 3, 20).asDouble(), height = argOr(a, 4, 20).asDouble();
-  nTop = pixels(top);
-  nLeft = pixels(left);
-  nBottom = pixels(top + height - 1);
-  nRight = pixels(left + width - 1);
+  place(a.nd(1), a.nd(2), true, argOr(a, 3, 20).asDouble(), argOr(a, 4, 20).asDouble());
   bAction = a[9];
   oWnd = wnd;
   cMsg = argOr(a, 11, " ");
@@ -147,25 +180,18 @@ Value TBtnBmp::New(Args& a) {
   nLayout = layoutOf(a[20]);
   l2007 = flagOr(a, 21, false);
   l97Look = !lBorder.asLogical();
-  int64_t style = WS_CHILD | WS_VISIBLE;
-  if (lBorder.asLogical()) {
-    style |= WS_BORDER;
-    const std::string owner = wnd.isObject() ? upper(wnd.asObject()->className()) : std::string();
-    if (owner.empty() || std::string("TBAR;TOUTLOOK;TXBROWSE").find(owner) == std::string::npos) style |= WS_TABSTOP;
-  }
-  nStyle = Value(style);
-  nClrText = sendIfObject(wnd, "nClrText");
+  // A bordered button is a tab stop, but not on a bar.
+  int64_t own = 0;
+  if (lBorder.asLogical()) own |= onBar() ? WS_BORDER : WS_BORDER | WS_TABSTOP;
+  nStyle = styleWith(own, false);
+  const TWindow* parent = owner();
+  nClrText = parent ? parent->nClrText : Value();
   nClrPane = sysColor(COLOR_BTNFACE);
   nDlgCode = onBar() ? Value() : Value(4);
   nId = GetNewId();
   Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
-  if (hasWindow(wnd)) {
-    Create(Value());
-    send(wnd, "AddControl", self);
-  } else {
-    send(wnd, "DefControl", self);
-  }
-  const Value ownerGrad = sendIfObject(wnd, "bClrGrad");
+  createControl(wnd, false);
+  const Value ownerGrad = parent ? parent->bClrGrad : Value();
   bClrGrad = ownerGrad.isBlock() ? ownerGrad : defaultGradient();
   Value files[] = {a[5], a[6], a[7], a[8], a[17], a[18]};
   Args load(files, 6);
@@ -174,18 +200,20 @@ Value TBtnBmp::New(Args& a) {
 }
 
 Value TBtnBmp::NewBar(Args& a) {
+  // A bar button needs its bar.
+  TBar* bar = as<TBar>(a[8]);
+  if (!bar) return Value();
   Value self(this);
-  const Value bar = a[8];
   const bool group = flagOr(a, 7, false);
-  const bool look3D = send(bar, "l3D").asLogical() && !send(bar, "l2007").asLogical();
-  oWnd = bar;
+  const bool look3D = bar->l3D.asLogical() && !bar->l2007.asLogical();
+  oWnd = a[8];
   oPopup = a[21];
-  const int64_t top = send(bar, "GetBtnTop", group).asInt();
-  const int64_t left = send(bar, "GetBtnLeft", group, a[15]).asInt();
-  nTop = top;
-  nLeft = left;
-  nBottom = top + send(bar, "nBtnHeight").asInt() + 1 - (look3D ? 7 : 0);
-  nRight = left + send(bar, "nBtnWidth").asInt() - (look3D ? 2 : 0) + (oPopup.isObject() ? kArrowRoom : 0);
+  const int64_t top = bar->GetBtnTop(group).asInt();
+  const int64_t left = bar->GetBtnLeft(group, a[15]).asInt();
+  const int64_t bottom = top + bar->nBtnHeight.asInt() + 1 - (look3D ? 7 : 0);
+  const int64_t right = left + bar->nBtnWidth.asInt() - (look3D ? 2 : 0) + (oPopup.isObject() ? kArrowRoom : 0);
+  place(static_cast<double>(top), static_cast<double>(left), true, static_cast<double>(right - left + 1),
+        static_cast<double>(bottom - top + 1));
   cMsg = argOr(a, 5, "");
   bAction = a[6];
   lGroup = group;
@@ -201,12 +229,10 @@ Value TBtnBmp::NewBar(Args& a) {
   lBorder = flagOr(a, 20, true);
   nLayout = layoutOf(a[22]);
   l97Look = !lBorder.asLogical();
-  int64_t style = WS_CHILD | WS_VISIBLE;
-  if (lBorder.asLogical() && !send(bar, "l2007").asLogical()) style |= WS_BORDER;
-  nStyle = Value(style);
-  nClrText = send(bar, "nClrText");
+  nStyle = styleWith(lBorder.asLogical() && !bar->l2007.asLogical() ? WS_BORDER : 0, false);
+  nClrText = bar->nClrText;
   nClrPane = sysColor(COLOR_BTNFACE);
-  oCursor = send(bar, "oCursor");
+  oCursor = bar->oCursor;
   cResName1 = a[1];
   cResName2 = a[2];
   cBmpFile1 = a[3];
@@ -216,8 +242,11 @@ Value TBtnBmp::NewBar(Args& a) {
   lBarBtn = true;
   nId = GetNewId();
   Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
+  // The bar places the button among its own (at nPos), not the window's
+  // controls.
   Create(Value());
-  send(bar, "Add", self, a[15]);
+  windowMade();
+  bar->Add(self, a[15]);
   SetColor(nClrText, nClrPane, Value());
   Value files[] = {a[1], a[2], a[3], a[4], a[18], a[19]};
   Args load(files, 6);
@@ -241,7 +270,8 @@ Value TBtnBmp::ReDefine(Args& a) {
   nLayout = layoutOf(a[18]);
   l2007 = flagOr(a, 19, false);
   l97Look = !lBorder.asLogical();
-  nClrText = sendIfObject(wnd, "nClrText");
+  const TWindow* parent = as<TWindow>(wnd);
+  nClrText = parent ? parent->nClrText : Value();
   nClrPane = sysColor(COLOR_BTNFACE);
   nDlgCode = 4;
   bClrGrad = defaultGradient();
@@ -268,17 +298,17 @@ Value TBtnBmp::LoadBitmaps(Args& a) {
                         {&hBitmap3, &hPalette3, &cBmpFile3, 5, 6}};
   for (const Slot& s : slots) {
     Value pair;
-    if (nonEmpty(a[s.res])) pair = call("PALBMPLOAD", a[s.res]);
+    if (nonEmpty(a[s.res])) pair = fn::PALBMPLOAD(a[s.res]);
     if (nonEmpty(a[s.path]) && fileExists(a[s.path].asString())) {
-      if (pairItem(pair, 0).asInt()) call("PALBMPFREE", pairItem(pair, 0), pairItem(pair, 1));
-      pair = call("PALBMPREAD", 0, a[s.path]);
+      if (pairItem(pair, 0).asInt()) fn::PALBMPFREE(pairItem(pair, 0), pairItem(pair, 1));
+      pair = fn::PALBMPREAD(0, a[s.path]);
       *s.file = a[s.path];
     }
     if (pair.isArray()) {
       *s.bitmap = pairItem(pair, 0);
       *s.palette = pairItem(pair, 1);
     }
-    if (s.bitmap->asInt()) call("PALBMPNEW", hWnd, *s.bitmap, *s.palette);
+    if (s.bitmap->asInt()) fn::PALBMPNEW(hWnd, *s.bitmap, *s.palette);
   }
   return Value();
 }
@@ -286,7 +316,7 @@ Value TBtnBmp::LoadBitmaps(Args& a) {
 Value TBtnBmp::FreeBitmaps() {
   for (auto [bitmap, palette] : {std::pair{&hBitmap1, &hPalette1}, std::pair{&hBitmap2, &hPalette2},
                                  std::pair{&hBitmap3, &hPalette3}}) {
-    if (bitmap->asInt()) call("PALBMPFREE", *bitmap, *palette);
+    if (bitmap->asInt()) fn::PALBMPFREE(*bitmap, *palette);
     *bitmap = 0;
     *palette = 0;
   }
@@ -305,7 +335,7 @@ Value TBtnBmp::SetFile(const Value& cFile1, const Value& cFile2) {
 Value TBtnBmp::Click() {
   Value self(this);
   if (bWhen.isBlock() && !eval(bWhen).asLogical()) {
-    call("MSGBEEP");
+    fn::MSGBEEP();
     return Value();
   }
   if (lProcessing.asLogical()) return Value();
@@ -327,12 +357,14 @@ Value TBtnBmp::KeyChar(const Value& nKey, const Value& nFlags) {
 }
 
 Value TBtnBmp::KeyDown(const Value& nKey, const Value& nFlags) {
-  switch (nKey.asInt()) {
-    case VK_UP:
-    case VK_LEFT: send(oWnd, "GoPrevCtrl", hWnd); break;
-    case VK_DOWN:
-    case VK_RIGHT: send(oWnd, "GoNextCtrl", hWnd); break;
-    default: break;
+  if (TWindow* parent = owner()) {
+    switch (nKey.asInt()) {
+      case VK_UP:
+      case VK_LEFT: parent->GoPrevCtrl(hWnd); break;
+      case VK_DOWN:
+      case VK_RIGHT: parent->GoNextCtrl(hWnd); break;
+      default: break;
+    }
   }
   return TControl::KeyDown(nKey, nFlags);
 }
@@ -366,7 +398,7 @@ Value TBtnBmp::LButtonUp(const Value& nRow, const Value& nCol, const Value& nFla
   ReleaseCapture();
   lPressed = lBtnDown.asLogical();
   Refresh(Value());
-  if (call("ISOVERWND", hWnd, nRow, nCol).asLogical()) {
+  if (fn::ISOVERWND(hWnd, nRow, nCol).asLogical()) {
     RECT client{};
     GetClientRect(hwndOf(hWnd), &client);
     if (oPopup.isObject() && intOf(nCol) >= client.right - kArrowRoom)
@@ -387,7 +419,7 @@ Value TBtnBmp::MouseMove(const Value& nRow, const Value& nCol, const Value& nFla
   HWND h = hwndOf(hWnd);
   if (!h) return Value(0);
   const bool flat = l97Look.asLogical(), captured = lCaptured.asLogical();
-  if (call("ISOVERWND", hWnd, nRow, nCol).asLogical()) {
+  if (fn::ISOVERWND(hWnd, nRow, nCol).asLogical()) {
     if (flat && !lBorder.asLogical()) {
       if (!captured) SetCapture(h);
       lBorder = true;
@@ -408,17 +440,27 @@ Value TBtnBmp::MouseMove(const Value& nRow, const Value& nCol, const Value& nFla
       Refresh(Value());
     }
   }
-  if (oWnd.isObject()) send(oWnd, "SetMsg", cMsg);
-  call("TRACKMOUSEEVENT", hWnd, static_cast<int64_t>(TME_LEAVE));
+  if (TWindow* parent = owner()) parent->SetMsg(cMsg, Value());
+  fn::TRACKMOUSEEVENT(hWnd, static_cast<int64_t>(TME_LEAVE));
   return Value(0);
 }
 
 Value TBtnBmp::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
-  if (nMsg.asInt() == WM_MOUSELEAVE) {
-    const int64_t l = lParam.asInt();
-    return MouseLeave(Value((l >> 16) & 0xFFFF), Value(l & 0xFFFF), wParam);
+  switch (nMsg.asInt()) {
+    case WM_MOUSELEAVE: {
+      const int64_t l = lParam.asInt();
+      return MouseLeave(Value((l >> 16) & 0xFFFF), Value(l & 0xFFFF), wParam);
+    }
+    case WM_UPDATEUISTATE: {
+      // The window's answer; the button and its owner then repaint, as the
+      // focus and accelerator cues changed.
+      const Value answer = TControl::HandleEvent(nMsg, wParam, lParam);
+      Refresh(Value());
+      if (TWindow* parent = owner()) parent->Refresh(Value());
+      return answer;
+    }
+    default: return TControl::HandleEvent(nMsg, wParam, lParam);
   }
-  return TControl::HandleEvent(nMsg, wParam, lParam);
 }
 
 Value TBtnBmp::MouseLeave(const Value&, const Value&, const Value&) {
@@ -430,23 +472,21 @@ Value TBtnBmp::MouseLeave(const Value&, const Value&, const Value&) {
 Value TBtnBmp::ShowPopup() {
   if (!oPopup.isObject()) return Value();
   Value self(this);
-  Value owner = oWnd;
-  if (const Value outer = sendIfObject(oWnd, "oWnd"); classIs(outer, {"TBAR"})) owner = outer;
+  Value holder = oWnd;
+  if (const TWindow* parent = owner(); parent && as<TBar>(parent->oWnd)) holder = parent->oWnd;
   // A floating bar's buttons live in its tool window.
-  HWND parent = GetParent(hwndOf(hWnd));
-  char cls[64] = "";
-  if (parent) GetClassNameA(parent, cls, sizeof cls);
-  if (parent && upper(cls) != "TBAR") {
-    const Value parentObject = call("OWNDFROMHWND", native::handleValue(parent));
-    if (parentObject.isObject()) owner = parentObject;
+  if (HWND parent = GetParent(hwndOf(hWnd))) {
+    const Value parentObject = fn::OWNDFROMHWND(native::handleValue(parent));
+    if (parentObject.isObject() && !as<TBar>(parentObject)) holder = parentObject;
   }
-  if (!owner.isObject()) return Value();
-  send(owner, "NcMouseMove", 0, 0, 0);
+  auto* wnd = as<TWindow>(holder);
+  if (!wnd) return Value();
+  wnd->NcMouseMove(0, 0, 0);
   Args none;
   const Value popup = oPopup;
-  send(owner, "_oPopup", popup);
-  send(popup, "Activate", nTop.asInt() + nHeight(none).asInt(), nLeft, owner, false);
-  send(owner, "_oPopup", Value());
+  wnd->oPopup = popup;
+  if (auto* menu = as<TMenu>(popup)) menu->Activate(nTop.asInt() + nHeight(none).asInt(), nLeft, holder, false);
+  wnd->oPopup = Value();
   Refresh(Value());
   return Value();
 }
@@ -462,9 +502,8 @@ bool TBtnBmp::showsFocus() const {
 void TBtnBmp::focusRect(HDC dc) {
   RECT r{};
   GetClientRect(hwndOf(hWnd), &r);
-  const bool dialog = oWnd.isObject() && oWnd.asObject()->className().starts_with("TDIALOG");
-  const int inset = dialog ? 2 : 4;
-  call("DRAWFOCUSRECT", native::handleValue(dc), 2, 2, r.bottom - inset, r.right - inset);
+  const int inset = as<TDialog>(oWnd) ? 2 : 4;
+  fn::DRAWFOCUSRECT(native::handleValue(dc), 2, 2, r.bottom - inset, r.right - inset);
 }
 
 Value TBtnBmp::GotFocus(const Value& hWndOld) {
@@ -531,7 +570,7 @@ Value TBtnBmp::Destroy() {
   if (oPopup.isObject()) {
     const Value popup = oPopup;
     oPopup = Value();
-    send(popup, "End");
+    if (auto* menu = as<TMenu>(popup)) menu->End();
   }
   TControl::Destroy();
   return Value(0);
@@ -570,17 +609,15 @@ void TBtnBmp::paint2007(HDC dc, int width, int height) {
   const bool disabled = !IsWindowEnabled(hwndOf(hWnd));
   const std::string caption = cCaption.isString() ? cCaption.asString() : std::string();
   Value font = oFont;
-  if (onBar()) {
-    const Value barFont = send(oWnd, "oFont");
-    if (!barFont.isObject() || upper(send(barFont, "cFaceName").asString()) != "TAHOMA")
-      send(oWnd, "_oFont", send(call("TFONT"), "New", "Tahoma", 0, -11));
-    font = send(oWnd, "oFont");
+  if (TBar* bar = as<TBar>(oWnd)) {
+    const TFont* barFont = as<TFont>(bar->oFont);
+    if (!barFont || upper(barFont->cFaceName.asString()) != "TAHOMA") bar->oFont = create<TFont>("Tahoma", 0, -11);
+    font = bar->oFont;
   } else if (!caption.empty() && !font.isObject()) {
-    font = sendIfObject(oWnd, "oFont");
-    if (!font.isObject()) font = sendIfObject(sendIfObject(oWnd, "oWnd"), "oFont");
+    font = ownerFont(oWnd);
     oFont = font;
   }
-  call("GRADIENTFILL", native::handleValue(dc), 1, 0, height, width, gradient());
+  fn::GRADIENTFILL(native::handleValue(dc), 1, 0, height, width, gradient());
 
   Value bitmap = hBitmap1;
   if (pressed && hBitmap2.asInt())
@@ -648,7 +685,7 @@ void TBtnBmp::paint2007(HDC dc, int width, int height) {
       DeleteDC(probe);
     }
     const COLORREF back = SetBkColor(dc, RGB(255, 255, 255)), fore = SetTextColor(dc, RGB(0, 0, 0));
-    call("TRANSBMP", bitmap, bmp.cx, bmp.cy, static_cast<int64_t>(corner), native::handleValue(dc), x, y, bmp.cx,
+    fn::TRANSBMP(bitmap, bmp.cx, bmp.cy, static_cast<int64_t>(corner), native::handleValue(dc), x, y, bmp.cx,
          bmp.cy);
     SetBkColor(dc, back);
     SetTextColor(dc, fore);
@@ -664,7 +701,7 @@ void TBtnBmp::paint2007(HDC dc, int width, int height) {
     if (oldFont) SelectObject(dc, oldFont);
   }
   if (lMOver.asLogical())
-    call("WNDBOX2007", native::handleValue(dc), 1, 1, height - 2, width - 2, int64_t{RGB(221, 207, 155)});
+    fn::WNDBOX2007(native::handleValue(dc), 1, 1, height - 2, width - 2, int64_t{RGB(221, 207, 155)});
   if (popup) paintArrow(dc, width, height, lBorder.asLogical() || pressed);
 }
 
@@ -672,8 +709,8 @@ void TBtnBmp::paintClassic(HDC dc, int width, int height) {
   HWND h = hwndOf(hWnd);
   const bool pressed = lPressed.asLogical(), transparent = lTransparent.asLogical();
   const RECT client{0, 0, width, height};
-  if (oBrush.isObject()) {
-    HBRUSH brush = handleOf<HBRUSH>(send(oBrush, "hBrush"));
+  if (const TBrush* held = as<TBrush>(oBrush)) {
+    HBRUSH brush = handleOf<HBRUSH>(held->hBrush);
     if (transparent) {
       // A pattern brush continues the owner's pattern under the button.
       LOGBRUSH lb{};
@@ -685,11 +722,7 @@ void TBtnBmp::paintClassic(HDC dc, int width, int height) {
     FillRect(dc, &client, brush);
   }
   std::string caption = cCaption.isString() ? cCaption.asString() : std::string();
-  if (!caption.empty() && !oFont.isObject()) {
-    Value font = sendIfObject(oWnd, "oFont");
-    if (!font.isObject()) font = sendIfObject(sendIfObject(oWnd, "oWnd"), "oFont");
-    oFont = font;
-  }
+  if (!caption.empty() && !oFont.isObject()) oFont = ownerFont(oWnd);
   if (caption.starts_with("...")) {
     RECT r{0, 0, width - 2, height};
     HFONT hf = fontOf(oFont);
@@ -713,7 +746,7 @@ void TBtnBmp::paintClassic(HDC dc, int width, int height) {
       }
       const int at = pressed ? 2 : 1;
       const COLORREF back = SetBkColor(dc, RGB(255, 255, 255)), fore = SetTextColor(dc, RGB(0, 0, 0));
-      call("TRANSBMP", hBitmap1, bmp.cx, bmp.cy, static_cast<int64_t>(corner), native::handleValue(dc), at, at,
+      fn::TRANSBMP(hBitmap1, bmp.cx, bmp.cy, static_cast<int64_t>(corner), native::handleValue(dc), at, at,
            bmp.cx, bmp.cy);
       SetBkColor(dc, back);
       SetTextColor(dc, fore);
@@ -725,10 +758,10 @@ void TBtnBmp::paintClassic(HDC dc, int width, int height) {
                             native::handleValue(fontOf(oFont)), Value(static_cast<int64_t>(colourOf(nClrText, lMOver))),
                             native::handleValue(dc), Value(!lBarBtn.asLogical())};
     Args args(v.data(), v.size());
-    callArgs("PALBTNPAINT", args);
+    fn::PALBTNPAINT(args);
   }
   if (oPopup.isObject()) paintArrow(dc, width, height, lBorder.asLogical() || pressed);
-  if (!IsWindowEnabled(h) && !hBitmap3.asInt()) call("BTNDISABLE", hWnd, native::handleValue(dc));
+  if (!IsWindowEnabled(h) && !hBitmap3.asInt()) fn::BTNDISABLE(hWnd, native::handleValue(dc));
   if (GetFocus() == h && showsFocus()) focusRect(dc);
 }
 

@@ -71,6 +71,7 @@ public:
   Value Paint() override;
 
 private:
+  TWindow* owner() const;
   bool onBar() const;
   bool look2007() const;
   bool showsFocus() const;

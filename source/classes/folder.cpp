@@ -8,16 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "native/font.h"
 #include "native/loop.h"
+#include "native/msgbox.h"
 #include "native/native.h"
+#include "native/tabctrl.h"
+#include "native/themes.h"
 #include "runtime/block.h"
+#include "runtime/fn_date.h"
 #include "runtime/functions.h"
+#include "source/classes/brush.h"
+#include "source/classes/dialog.h"
+#include "source/classes/font.h"
+#include "source/classes/imagelist.h"
 #include "source/classes/members.h"
+#include "source/function/display.h"
 
 namespace xb {
 
 const ControlKind& TFolder::kind() const {
-  static constexpr ControlKind kKind{.cellHeight = 15, .cellWidth = 6, .style = WS_CHILD | WS_VISIBLE};
+  static constexpr ControlKind kKind{
+      .windowClass = "SysTabControl32", .cellHeight = 15, .cellWidth = 6, .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP};
   return kKind;
 }
 
@@ -91,26 +102,32 @@ Value constantBlock(bool answer) {
 Value boldSystemFont() {
   LOGFONTA lf{};
   GetObjectA(GetStockObject(SYSTEM_FONT), sizeof lf, &lf);
-  return send(call("TFONT"), "New", std::string(lf.lfFaceName), 0, -9, false, true);
+  return create<TFont>(std::string(lf.lfFaceName), 0, -9, false, true);
 }
 
-Value fdHeight() { return Value(call("LARGEFONTS").asLogical() ? 25 : 22); }
+Value fdHeight() { return Value(fn::LARGEFONTS().asLogical() ? 25 : 22); }
+
+bool themed() { return native::ManifestThemed() != 0; }
+
+TDialog* pageOf(const Value& page) { return as<TDialog>(page); }
 
 // The themed-background erase of a page: the parent's themed background
 // over the page, when the page has no bitmap brush.
 void themedErase(const Value& page) {
-  const Value brush = send(page, "oBrush");
-  if (brush.isObject() && send(brush, "hBitmap").asInt()) return;
-  send(page, "_bEraseBkGnd", block([](Args& a) {
-         call("DRAWPBACK", native::handleValue(WindowFromDC(handleOf<HDC>(a[1]))), a[1]);
-         return Value(1);
-       }));
+  TDialog* pg = pageOf(page);
+  if (!pg) return;
+  if (const TBrush* brush = as<TBrush>(pg->oBrush); brush && brush->hBitmap.asInt()) return;
+  pg->bEraseBkGnd = block([](Args& a) {
+    fn::DRAWPBACK(native::handleValue(WindowFromDC(handleOf<HDC>(a[1]))), a[1]);
+    return Value(1);
+  });
 }
 
 // A page's initialisation: moved to (top, left), and sized when given.
 Value placeAt(int64_t top, int64_t left, int64_t width = 0, int64_t height = 0) {
   return block([top, left, width, height](Args& a) {
-    send(a[1], "Move", top, left, width ? Value(width) : Value(), height ? Value(height) : Value());
+    if (auto* page = as<TWindow>(a[1]))
+      page->Move(top, left, width ? Value(width) : Value(), height ? Value(height) : Value(), Value());
     return Value();
   });
 }
@@ -121,12 +138,12 @@ Value placeAt(int64_t top, int64_t left, int64_t width = 0, int64_t height = 0) 
 // default).
 XB_FUNC(SYSWAIT) {
   const double wait = args.isNil(1) ? 0.1 : args.nd(1);
-  const double start = call("SECONDS").asDouble();
+  const double start = fn::SECONDS().asDouble();
   for (;;) {
-    double now = call("SECONDS").asDouble();
+    double now = fn::SECONDS().asDouble();
     if (now < start) now += 86400;  // past midnight
     if (now - start >= wait) break;
-    call("SYSREFRESH");
+    native::sysRefresh();
   }
   return Value();
 }
@@ -153,16 +170,52 @@ int64_t TFolder::tabSize(int64_t width) const {
   if (n == 0) return width;
   const int64_t share = static_cast<int64_t>(static_cast<double>(width) / n);
   if (lAllWidth.asLogical()) return share;
-  const Value font = sendIfObject(oFont, "hFont");
+  const TFont* f = as<TFont>(oFont);
+  const Value font = f ? f->hFont : Value();
   int64_t widest = 0;
   for (const Value& prompt : aPrompts.asArray()->items)
-    widest = std::max(widest, static_cast<int64_t>(call("GETTEXTWIDTH", 0, prompt, font).asDouble() + 40));
+    widest = std::max(widest, static_cast<int64_t>(fn::GETTEXTWIDTH(0, prompt, font).asDouble() + 40));
   return std::min(widest, share);
 }
 
 void TFolder::activatePage(const Value& pg, const Value& init, bool resize16) {
-  send(pg, "Activate", Value(), Value(), Value(), false, constantBlock(false), false, init, Value(), Value(),
-       resize16);
+  if (TDialog* page = pageOf(pg))
+    invoke<&TDialog::Activate>(*page, Value(), Value(), Value(), false, constantBlock(false), false, init, Value(),
+                               Value(), resize16);
+}
+
+// A page closes when the folder lets it go: its valid block agrees.
+void TFolder::endPage(const Value& pg) {
+  if (TDialog* p = pageOf(pg)) {
+    p->bValid = constantBlock(true);
+    p->End();
+  }
+}
+
+int64_t TFolder::liveWidth() {
+  Args none;
+  return nWidth(none).asInt();
+}
+
+int64_t TFolder::liveHeight() {
+  Args none;
+  return nHeight(none).asInt();
+}
+
+// An in-memory page of the folder's page size, or a page from a dialog
+// resource; the default window stays as it was.
+Value TFolder::newPage(const Value& cResName, const Value& fore, const Value& back, const Value& nHelpId,
+                       int64_t pageHeight, int64_t pageWidth) {
+  const Value owner = defaultWindow();
+  Value self(this);
+  Value page = cResName.isNil()
+                   ? create<TDialog>(0, 0, pageHeight, pageWidth, Value(), Value(), Value(), false,
+                                     static_cast<int64_t>(WS_CHILD), fore, back, Value(), self, true, Value(), oFont,
+                                     nHelpId)
+                   : create<TDialog>(Value(), Value(), Value(), Value(), Value(), cResName, Value(), false, Value(),
+                                     fore, back, Value(), self, Value(), Value(), oFont, nHelpId);
+  defaultWindow() = owner;
+  return page;
 }
 
 Value TFolder::New(Args& a) {
@@ -175,53 +228,49 @@ Value TFolder::New(Args& a) {
   if (!aEnable.isArray()) aEnable = Value::array(std::vector<Value>(n, Value(true)));
   const bool pixel = a.lg(9), design = a.lg(10);
   const Value width = argOr(a, 11, 100), height = argOr(a, 12, 100);
-  int64_t style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-  if (design) style |= WS_CLIPSIBLINGS;
-  nStyle = Value(style);
+  nStyle = styleWith(0, design);
   nId = GetNewId();
   oWnd = wnd;
   nOption = argOr(a, 6, 1);
   cMsg = a[13];
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * 15);
-  nLeft = pixels(pixel ? col : col * 6);
-  nBottom = pixels(nTop.asDouble() + height.asDouble() - 1);
-  nRight = pixels(nLeft.asDouble() + width.asDouble() - 1);
+  place(a.nd(1), a.nd(2), pixel, width.asDouble(), height.asDouble());
   lDrag = design;
   lWin95Look = true;
   oFont2 = boldSystemFont();
   lAllWidth = flagOr(a, 14, true);
   nFdHeight = fdHeight();
   cVarName = "";
-  SetColor(argOr(a, 7, sendIfObject(wnd, "nClrText")), argOr(a, 8, sysColor(COLOR_BTNFACE)), Value());
+  const TWindow* parent = as<TWindow>(wnd);
+  SetColor(argOr(a, 7, parent ? parent->nClrText : Value()), argOr(a, 8, sysColor(COLOR_BTNFACE)), Value());
+  // The given font, taken uncounted: the window's SetFont counts it.
+  oFont = a[15];
   Register(Value());
-  if (hasWindow(wnd)) {
-    Create("SysTabControl32");
-    SetPrompts(Value());
-    Value font = a[15];
-    if (!font.isObject()) font = send(wnd, "oFont");
-    if (font.isObject())
-      SetFont(font);
-    else
-      GetFont();
-    send(wnd, "AddControl", self);
-  } else {
-    send(wnd, "DefControl", self);
-  }
+  createControl(wnd, false);
   std::vector<Value> pages;
   const int64_t pageBottom = height.asInt() - nFdHeight.asInt() - 5, pageRight = width.asInt() - 6;
   for (size_t i = 1; i <= n; ++i) {
-    const Value help = aHelps.asArray()->items[i - 1];
-    Value pg = send(call("TDIALOG"), "New", 0, 0, pageBottom, pageRight, Value(), Value(), Value(), false,
-                    static_cast<int64_t>(WS_CHILD), Value(), Value(), Value(), self, true, Value(), oFont, help);
-    send(pg, "_cVarName", "Page" + std::to_string(i));
+    Value pg = newPage(Value(), Value(), Value(), aHelps.asArray()->items[i - 1], pageBottom, pageRight);
+    pageOf(pg)->cVarName = "Page" + std::to_string(i);
     pages.push_back(pg);
   }
   aDialogs = Value::array(pages);
-  if (hasWindow(wnd)) Default();
+  if (hWnd.asInt()) Default();
   if (design) CheckDots();
   defaultWindow() = wnd;
   return self;
+}
+
+// The tab control's window: its tabs, and its font: the given one, else
+// the window's, else the control's own.
+void TFolder::windowMade() {
+  SetPrompts(Value());
+  Value font = oFont;
+  if (!font.isObject())
+    if (const TWindow* parent = as<TWindow>(oWnd)) font = parent->oFont;
+  if (font.isObject())
+    SetFont(font);
+  else
+    GetFont();
 }
 
 Value TFolder::ReDefine(Args& a) {
@@ -232,7 +281,8 @@ Value TFolder::ReDefine(Args& a) {
   aHelps = a[10];
   nOption = argOr(a, 5, 1);
   oWnd = wnd;
-  const Value font = send(wnd, "oFont");
+  const TWindow* parent = as<TWindow>(wnd);
+  const Value font = parent ? parent->oFont : Value();
   if (font.isObject())
     oFont = font;
   else
@@ -240,7 +290,8 @@ Value TFolder::ReDefine(Args& a) {
   oFont2 = boldSystemFont();
   bChange = a[8];
   nClrPane = sysColor(COLOR_BTNFACE);
-  const Value fore = argOr(a, 6, sendIfObject(wnd, "nClrText")), back = argOr(a, 7, sendIfObject(wnd, "nClrPane"));
+  const Value fore = argOr(a, 6, parent ? parent->nClrText : Value());
+  const Value back = argOr(a, 7, parent ? parent->nClrPane : Value());
   SetColor(fore, back, Value());
   lAllWidth = flagOr(a, 9, false);
   lWin95Look = true;
@@ -250,8 +301,7 @@ Value TFolder::ReDefine(Args& a) {
     for (size_t i = 0; i < list->items.size(); ++i) {
       const ArrayData* helps = aHelps.asArray();
       const Value help = helps && i < helps->items.size() ? helps->items[i] : Value();
-      pages.push_back(send(call("TDIALOG"), "New", Value(), Value(), Value(), Value(), Value(), list->items[i], Value(),
-                           false, Value(), fore, back, Value(), self, Value(), Value(), oFont, help));
+      pages.push_back(newPage(list->items[i], fore, back, help, 0, 0));
     }
   }
   for (int i = 0; i < count(); ++i) enable.emplace_back(true);
@@ -265,9 +315,8 @@ Value TFolder::CtlColor(const Value& hWndCtl, const Value& hDC) {
   char cls[32] = {};
   GetClassNameA(hwndOf(hWndCtl), cls, sizeof cls);
   const std::string name = cls;
-  if (!name.empty() && std::string("Button,Static").find(name) != std::string::npos &&
-      call("ISAPPTHEMED").asLogical())
-    return call("DRAWTHEMED", hWndCtl, hDC);
+  if (!name.empty() && std::string("Button,Static").find(name) != std::string::npos && themed())
+    return fn::DRAWTHEMED(hWndCtl, hDC);
   return TWindow::CtlColor(hWndCtl, hDC);
 }
 
@@ -276,14 +325,17 @@ Value TFolder::Initiate(const Value& hDlg) {
   TControl::Initiate(hDlg);
   if (lTransparent.asLogical()) {
     for (const Value& pg : itemsOf(aDialogs)) {
-      send(pg, "_lTransparent", true);
-      send(pg, "SetBrush", oBrush);
+      if (TDialog* page = pageOf(pg)) {
+        page->lTransparent = true;
+        page->SetBrush(oBrush);
+      }
     }
   }
   Default();
-  const int64_t w = send(self, "nWidth").asInt() - 5, h = send(self, "nHeight").asInt() - nFdHeight.asInt() - 4;
+  const int64_t w = liveWidth() - 5, h = liveHeight() - nFdHeight.asInt() - 4;
   const std::vector<Value> pages = itemsOf(aDialogs);
-  for (const Value& pg : pages) send(pg, "SetSize", w, h);
+  for (const Value& pg : pages)
+    if (TDialog* page = pageOf(pg)) page->SetSize(w, h, Value());
   SetPrompts(Value());
   AdjustRect();
   return Value();
@@ -291,24 +343,23 @@ Value TFolder::Initiate(const Value& hDlg) {
 
 Value TFolder::LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
   if (lDesign.asLogical() || lDrag.asLogical()) return TControl::LButtonDown(nRow, nCol, nFlags);
-  SetOption(call("TABCTRL_HITTEST", hWnd).asInt() + 1);
+  SetOption(fn::TABCTRL_HITTEST(hWnd).asInt() + 1);
   return Value();
 }
 
 Value TFolder::Default() {
-  Value self(this);
-  nTabSize = tabSize(send(self, "nWidth").asInt());
-  const int64_t offset = nFdHeight.asInt() * call("TABGETROWCOUNT", hWnd).asInt();
-  const bool resize16 = classIs(oWnd, {"TDIALOG"}) && send(oWnd, "lResize16").asLogical();
-  const bool themed = call("ISAPPTHEMED").asLogical();
+  nTabSize = tabSize(liveWidth());
+  const int64_t offset = nFdHeight.asInt() * fn::TABGETROWCOUNT(hWnd).asInt();
+  const TDialog* holder = as<TDialog>(oWnd);
+  const bool resize16 = holder && holder->lResize16.asLogical();
+  const bool isThemed = themed();
   const std::vector<Value> pages = itemsOf(aDialogs);
   for (const Value& pg : pages) {
-    if (themed) themedErase(pg);
+    if (isThemed) themedErase(pg);
     activatePage(pg, placeAt(offset - 1, 1), resize16);
-    send(pg, "Hide");
+    if (TDialog* p = pageOf(pg)) p->Hide();
   }
-  const Value current = page(intOf(nOption));
-  if (current.isObject()) send(current, "Show");
+  if (TDialog* current = pageOf(page(intOf(nOption)))) current->Show();
   return Value();
 }
 
@@ -316,41 +367,32 @@ Value TFolder::ReSize(const Value& nSizeType, const Value& nWidth, const Value& 
   nTabSize = count() ? tabSize(nWidth.asInt()) : nWidth.asInt() + 1;
   const std::vector<Value> pages = itemsOf(aDialogs);
   for (const Value& pg : pages)
-    send(pg, "SetSize", nWidth.asInt() - 6, nHeight.asInt() - nFdHeight.asInt() - 5);
+    if (TDialog* p = pageOf(pg)) p->SetSize(nWidth.asInt() - 6, nHeight.asInt() - nFdHeight.asInt() - 5, Value());
   return TControl::ReSize(nSizeType, nWidth, nHeight);
 }
 
 Value TFolder::AddItem(const Value& cPrompt, const Value& cResName, const Value& bPage, const Value& nHelpId) {
-  Value self(this);
-  const Value owner = defaultWindow();
-  const int64_t width = send(self, "nWidth").asInt(), height = send(self, "nHeight").asInt();
-  const int64_t pageWidth = width - 6, pageHeight = height - nFdHeight.asInt() - 5;
-  Value pg = cResName.isNil()
-                 ? send(call("TDIALOG"), "New", 0, 0, pageHeight, pageWidth, Value(), Value(), Value(), false,
-                        static_cast<int64_t>(WS_CHILD), Value(), Value(), Value(), self, true, Value(), oFont, nHelpId)
-                 : send(call("TDIALOG"), "New", Value(), Value(), Value(), Value(), Value(), cResName, Value(), false,
-                        Value(), Value(), Value(), Value(), self, Value(), Value(), oFont, nHelpId);
-  defaultWindow() = owner;
+  const int64_t pageWidth = liveWidth() - 6, pageHeight = liveHeight() - nFdHeight.asInt() - 5;
+  Value pg = newPage(cResName, Value(), Value(), nHelpId, pageHeight, pageWidth);
   itemsOf(aDialogs).push_back(pg);
   itemsOf(aPrompts).push_back(cPrompt);
   itemsOf(aHelps).push_back(nHelpId);
   itemsOf(aEnable).emplace_back(true);
   if (bPage.isBlock()) eval(bPage, pg);
   activatePage(pg, placeAt(nFdHeight.asInt() + 2, 3, pageWidth, pageHeight), false);
-  send(pg, "Hide");
+  if (TDialog* p = pageOf(pg)) p->Hide();
   SetPrompts(Value());
   SetOption(count());
   return Value();
 }
 
-Value TFolder::cToChar(const Value&) { return TControl::cToChar("SysTabControl32"); }
+Value TFolder::cToChar(const Value&) { return TControl::cToChar(kind().windowClass); }
 
 Value TFolder::Paint() { return Value(); }
 
 Value TFolder::HScroll(const Value&, const Value&) { return Value(); }
 
 Value TFolder::DelItem() {
-  Value self(this);
   const int n = count();
   if (n > 0) {
     const int i = std::clamp(intOf(nOption), 1, n);
@@ -359,13 +401,10 @@ Value TFolder::DelItem() {
       std::vector<Value>& items = itemsOf(*list);
       if (static_cast<int>(items.size()) >= i) items.erase(items.begin() + (i - 1));
     }
-    if (pg.isObject()) {
-      send(pg, "_bValid", constantBlock(true));
-      send(pg, "End");
-    }
+    endPage(pg);
   }
   nOption = std::min(intOf(nOption), count());
-  const int64_t width = send(self, "nWidth").asInt();
+  const int64_t width = liveWidth();
   nTabSize = count() ? tabSize(width) : width + 1;
   Refresh(Value());
   SetPrompts(Value());
@@ -378,14 +417,10 @@ Value TFolder::DelPages() {
 }
 
 Value TFolder::Destroy() {
-  if (oFont2.isObject()) send(oFont2, "End");
+  if (auto* bold = as<TFont>(oFont2)) bold->End();
   oFont2 = Value();
   const std::vector<Value> pages = itemsOf(aDialogs);
-  for (const Value& pg : pages) {
-    if (!pg.isObject()) continue;
-    send(pg, "_bValid", constantBlock(true));
-    send(pg, "End");
-  }
+  for (const Value& pg : pages) endPage(pg);
   aDialogs = Value::array(size_t{0});
   // TControl ends the folder's own font.
   return TControl::Destroy();
@@ -393,10 +428,9 @@ Value TFolder::Destroy() {
 
 Value TFolder::GotFocus(const Value& hWndOld) {
   TControl::GotFocus(hWndOld);
-  const Value current = page(intOf(nOption));
-  if (current.isObject()) {
-    send(current, "AEvalWhen");
-    send(current, "SetFocus");
+  if (TDialog* current = pageOf(page(intOf(nOption)))) {
+    current->AEvalWhen();
+    current->SetFocus();
   }
   return Value(0);
 }
@@ -410,24 +444,21 @@ Value TFolder::LoadPages(const Value& acNames, const Value& bPage) {
   aPrompts = Value::array(list ? list->items : std::vector<Value>{});
   aHelps = Value::array(n);
   aEnable = Value::array(std::vector<Value>(n, Value(true)));
-  const Value owner = defaultWindow();
   std::vector<Value> pages;
-  for (size_t i = 0; i < n; ++i)
-    pages.push_back(send(call("TDIALOG"), "New", Value(), Value(), Value(), Value(), Value(), list->items[i], Value(),
-                         false, Value(), Value(), Value(), Value(), self, Value(), Value(), oFont));
-  defaultWindow() = owner;
+  for (size_t i = 0; i < n; ++i) pages.push_back(newPage(list->items[i], Value(), Value(), Value(), 0, 0));
   aDialogs = Value::array(pages);
-  const int64_t width = send(self, "nWidth").asInt(), height = send(self, "nHeight").asInt();
-  const bool themed = call("ISAPPTHEMED").asLogical();
+  const int64_t width = liveWidth(), height = liveHeight();
+  const bool isThemed = themed();
   for (size_t i = 0; i < n; ++i) {
     const Value pg = pages[i];
     if (bPage.isBlock()) eval(bPage, self, static_cast<int64_t>(i + 1));
-    if (themed) themedErase(pg);
+    if (isThemed) themedErase(pg);
     activatePage(pg, placeAt(nFdHeight.asInt() + 2, 3, width - 6, height - nFdHeight.asInt() - 5), false);
-    send(pg, "Hide");
+    if (TDialog* p = pageOf(pg)) p->Hide();
   }
   nOption = n ? 1 : 0;
-  if (n) send(pages[0], "Show");
+  if (n)
+    if (TDialog* first = pageOf(pages[0])) first->Show();
   return Value();
 }
 
@@ -443,10 +474,10 @@ Value TFolder::Notify(const Value&, const Value& pHeader) {
   if (!header) return Value();
   const int code = static_cast<int>(header->code);
   if (code == kSelChanging) {
-    tabBeforeChange() = static_cast<int>(call("TABCTRL_GETCURSEL", hWnd).asInt()) + 1;
+    tabBeforeChange() = static_cast<int>(fn::TABCTRL_GETCURSEL(hWnd).asInt()) + 1;
   } else if (code == kSelChange) {
-    const int chosen = static_cast<int>(call("TABCTRL_GETCURSEL", hWnd).asInt()) + 1;
-    if (!enabled(chosen)) call("TABCTRL_SETCURSEL", hWnd, tabBeforeChange() - 1);
+    const int chosen = static_cast<int>(fn::TABCTRL_GETCURSEL(hWnd).asInt()) + 1;
+    if (!enabled(chosen)) fn::TABCTRL_SETCURSEL(hWnd, tabBeforeChange() - 1);
   }
   return Value();
 }
@@ -456,33 +487,29 @@ Value TFolder::SetOption(const Value& nTab) {
   if (n <= 0) return Value();
   const int old = intOf(nOption);
   if (n != old && enabled(n)) {
-    const Value current = page(old);
-    if (current.isObject()) send(current, "Hide");
+    if (TDialog* current = pageOf(page(old))) current->Hide();
     nOption = n;
-    const Value next = page(n);
-    if (next.isObject()) {
+    if (TDialog* next = pageOf(page(n))) {
       eval(bChange, n, old);
-      send(next, "AEvalWhen");
-      send(next, "Show");
-      send(next, "SetFocus");
+      next->AEvalWhen();
+      next->Show();
+      next->SetFocus();
     }
   }
   PostMessageA(hwndOf(hWnd), TCM_SETCURSEL, static_cast<WPARAM>(nOption.asInt() - 1), 0);
-  if (!enabled(n)) call("MSGBEEP");
+  if (!enabled(n)) fn::MSGBEEP();
   return Value();
 }
 
 Value TFolder::SetPrompts(const Value& aNewPrompts) {
   if (!aNewPrompts.isNil()) aPrompts = aNewPrompts;
-  call("TABDELALLITEMS", hWnd);
+  fn::TABDELALLITEMS(hWnd);
   const int n = count();
-  for (int i = n; i >= 1; --i)
-    call("TABCTRLADD", hWnd, aPrompts.asArray()->items[i - 1], enabled(i), i);
+  for (int i = n; i >= 1; --i) fn::TABCTRLADD(hWnd, aPrompts.asArray()->items[i - 1], enabled(i), i);
   const ArrayData* helps = aHelps.asArray();
   const std::vector<Value> pages = itemsOf(aDialogs);
   for (size_t i = 0; i < pages.size(); ++i)
-    if (pages[i].isObject())
-      send(pages[i], "_nHelpId", helps && i < helps->items.size() ? helps->items[i] : Value());
+    if (TDialog* p = pageOf(pages[i])) p->nHelpId = helps && i < helps->items.size() ? helps->items[i] : Value();
   SendMessageA(hwndOf(hWnd), TCM_SETCURSEL, static_cast<WPARAM>(nOption.asInt() - 1), 0);
   Refresh(Value());
   return Value();
@@ -499,14 +526,14 @@ Value TFolder::GetHotPos(const Value& nChar) {
 Value TFolder::Update() {
   const std::vector<Value> pages = itemsOf(aDialogs);
   for (const Value& pg : pages)
-    if (pg.isObject()) send(pg, "Update");
+    if (TDialog* p = pageOf(pg)) p->Update();
   return Value();
 }
 
 // The pages follow the tab control's display area when their top differs
 // from it.
 Value TFolder::AdjustRect() {
-  const Value rect = call("TABCTRL_ADJUSTRECT", hWnd);
+  const Value rect = fn::TABCTRL_ADJUSTRECT(hWnd);
   const ArrayData* r = rect.asArray();
   const Value first = page(1);
   HWND firstWindow = windowOf(first);
@@ -518,13 +545,14 @@ Value TFolder::AdjustRect() {
   if (placed.top == top) return Value();
   const std::vector<Value> pages = itemsOf(aDialogs);
   for (const Value& pg : pages)
-    if (hasWindow(pg)) send(pg, "Move", top, left);
+    if (TDialog* p = pageOf(pg); p && p->hWnd.asInt()) p->Move(top, left, Value(), Value(), Value());
   return Value();
 }
 
 Value TFolder::SetImageList(const Value& oList) {
   oImageList = oList;
-  SendMessageA(hwndOf(hWnd), TCM_SETIMAGELIST, 0, static_cast<LPARAM>(sendIfObject(oList, "hImageList").asInt()));
+  const TImageList* list = as<TImageList>(oList);
+  SendMessageA(hwndOf(hWnd), TCM_SETIMAGELIST, 0, static_cast<LPARAM>(list ? list->hImageList.asInt() : 0));
   return Value();
 }
 

@@ -53,8 +53,16 @@ public:
   Value SetItemSize(const Value& nWidth, const Value& nHeight);
   Value SetPadding(const Value& nHorz, const Value& nVert);
 
+protected:
+  void windowMade() override;
+
 private:
   int count() const;
+  int64_t liveWidth();
+  int64_t liveHeight();
+  Value newPage(const Value& cResName, const Value& fore, const Value& back, const Value& nHelpId, int64_t pageHeight,
+                int64_t pageWidth);
+  void endPage(const Value& page);
   Value page(int i) const;
   bool enabled(int i) const;
   int64_t tabSize(int64_t width) const;

@@ -7,12 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "native/bitmappair.h"
+#include "native/dib.h"
 #include "native/loop.h"
+#include "native/menudraw2007.h"
 #include "native/native.h"
+#include "native/resources.h"
+#include "native/textscan.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/acctable.h"
 #include "source/classes/members.h"
 #include "source/classes/objstream.h"
+#include "source/classes/window.h"
+#include "source/function/helpfront.h"
+#include "source/function/sysinfo.h"
 
 namespace xb {
 
@@ -240,7 +249,7 @@ Value TMenu::New(const Value& popup, const Value& wnd, const Value& look2007) {
   hMenu = handleValue(lPopup.asLogical() ? CreatePopupMenu() : CreateMenu());
   aMenuItems = Value::array(size_t{0});
   if (lPopup.asLogical()) joinPopups(self);
-  if (wnd.isObject()) send(wnd, "SetMenu", self);
+  if (auto* w = as<TWindow>(wnd)) w->SetMenu(self);
   return self;
 }
 
@@ -365,7 +374,7 @@ Value TMenu::GetPopup(const Value& handle) {
 }
 
 Value TMenu::Initiate() {
-  if (l2007.asLogical() && call("CWINVERSION").asString() != "98") call("MITEMS2007", hMenu);
+  if (l2007.asLogical() && fn::CWINVERSION().asString() != "98") fn::MITEMS2007(hMenu);
   for (const Value& item : itemsSnapshot(aMenuItems)) {
     TMenuItem* it = itemOf(item);
     if (!it || !it->bWhen.isBlock()) continue;
@@ -393,7 +402,8 @@ Value TMenu::Command(const Value& nId) {
 }
 
 Value TMenu::Activate(const Value& nRow, const Value& nCol, const Value& wnd, const Value& lEnd) {
-  if (!wnd.isObject()) return Value();
+  auto* window = as<TWindow>(wnd);
+  if (!window) return Value();
   Value self(this);
   const bool endAfter = lEnd.isNil() || lEnd.asLogical();
   HWND owner = windowOf(wnd);
@@ -402,9 +412,9 @@ Value TMenu::Activate(const Value& nRow, const Value& nCol, const Value& wnd, co
 
   if (endAfter) {
     // A popup kept from an earlier Activate is ended, unless it is this one.
-    if (Value held = send(wnd, "oPopup"); held.isObject() && !held.sameAs(self)) send(held, "End");
+    if (TMenu* held = menuOf(window->oPopup); held && held != this) held->End();
   }
-  send(wnd, "_oPopup", self);
+  window->oPopup = self;
   Initiate();
 
   TrackPopupMenu(hmenuOf(hMenu), TPM_RIGHTBUTTON, pt.x, pt.y, 0, owner, nullptr);
@@ -418,12 +428,15 @@ Value TMenu::Activate(const Value& nRow, const Value& nCol, const Value& wnd, co
   }
   if (endAfter) {
     End();
-    send(wnd, "_oPopup", Value());
+    window->oPopup = Value();
   }
   return Value();
 }
 
-Value TMenu::Refresh() { return oWnd.isObject() ? send(oWnd, "SetMenu", Value(this)) : Value(); }
+Value TMenu::Refresh() {
+  auto* w = as<TWindow>(oWnd);
+  return w ? w->SetMenu(Value(this)) : Value();
+}
 
 Value TMenu::Reset() {
   if (lSysMenu.asLogical())
@@ -467,7 +480,7 @@ Value TMenu::End() {
   DestroyMenu(hmenuOf(hMenu));
   hMenu = 0;
   leavePopups(this);
-  if (oAccTable.isObject()) send(oAccTable, "End");
+  if (auto* table = as<TAccTable>(oAccTable)) table->End();
   return Value();
 }
 
@@ -497,9 +510,9 @@ Value TMenu::UnHilite(const Value& nItem) {
 Value TMenu::LastItem() { return oLastItem; }
 
 Value TMenu::HelpTopic() {
-  if (!nHelpId.isNil()) return call("HELPTOPIC", nHelpId);
-  if (oWnd.isObject()) return send(oWnd, "HelpTopic");
-  return call("HELPINDEX");
+  if (!nHelpId.isNil()) return fn::HELPTOPIC(nHelpId);
+  if (auto* w = as<TWindow>(oWnd)) return w->HelpTopic();
+  return fn::HELPINDEX();
 }
 
 // TMenuItem
@@ -530,8 +543,8 @@ Value TMenuItem::New(Args& a) {
 
   const std::string& file = a.cs(6);
   if (!file.empty() && GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES)
-    hBitmap = call("READBITMAP", 0, a[6]);
-  if (!a.cs(7).empty()) hBitmap = call("LOADBITMAP", call("GETRESOURCES"), a[7]);
+    hBitmap = fn::READBITMAP(0, a[6]);
+  if (!a.cs(7).empty()) hBitmap = fn::LOADBITMAP(fn::GETRESOURCES(), a[7]);
   if (!a.isNil(9)) {
     nVKState = a[8];
     nVirtKey = a[9];
@@ -608,29 +621,39 @@ Value TMenuItem::Destroy() {
 }
 
 Value TMenuItem::HelpTopic() {
-  if (!nHelpId.isNil()) return call("HELPTOPIC", nHelpId);
-  if (oMenu.isObject()) return send(oMenu, "HelpTopic");
-  return call("HELPINDEX");
+  if (!nHelpId.isNil()) return fn::HELPTOPIC(nHelpId);
+  if (TMenu* menu = menuOf(oMenu)) return menu->HelpTopic();
+  return fn::HELPINDEX();
 }
 
+namespace {
+
+// A list of the object's class data (the designer's properties or events).
+const ArrayData* classList(const HBObject& self, std::string_view name) {
+  const Value* list = self.classData(name);
+  return list ? list->asArray() : nullptr;
+}
+
+}  // namespace
+
 Value TMenuItem::PropCount() {
-  const ArrayData* p = send(Value(this), "aProperties").asArray();
+  const ArrayData* p = classList(*this, "aProperties");
   return Value(p ? static_cast<int64_t>(p->items.size()) : 0);
 }
 
 Value TMenuItem::Property(const Value& n) {
-  const ArrayData* p = send(Value(this), "aProperties").asArray();
+  const ArrayData* p = classList(*this, "aProperties");
   const int64_t i = n.asInt();
   return p && i >= 1 && i <= static_cast<int64_t>(p->items.size()) ? p->items[i - 1] : Value();
 }
 
 Value TMenuItem::EveCount() {
-  const ArrayData* e = send(Value(this), "aEvents").asArray();
+  const ArrayData* e = classList(*this, "aEvents");
   return Value(e ? static_cast<int64_t>(e->items.size()) : 0);
 }
 
 Value TMenuItem::Event(const Value& n) {
-  const ArrayData* e = send(Value(this), "aEvents").asArray();
+  const ArrayData* e = classList(*this, "aEvents");
   const int64_t i = n.asInt();
   return e && i >= 1 && i <= static_cast<int64_t>(e->items.size()) ? e->items[i - 1] : Value();
 }
@@ -698,7 +721,7 @@ Value TMenuItem::Load(const Value& cData) {
 
 Value TMenuItem::SaveToText(const Value& nIndent, const Value& cName) {
   const std::string& name = cName.asString();
-  if (cVarName.isNil()) cVarName = "oMItem" + call("STRTOKEN", name, 2, " ").asString();
+  if (cVarName.isNil()) cVarName = "oMItem" + fn::STRTOKEN(name, 2, " ").asString();
   return Value(menuText(*this, static_cast<int>(nIndent.asInt()), name.empty() ? cVarName.asString() : name, " ::"));
 }
 
@@ -713,12 +736,12 @@ using namespace xb;
 XB_FUNC(MENUBEGIN) {
   MenuModule& m = menuModule();
   if (m.levels.empty()) m.build2007 = args.lg(4);
-  Value menu = call("TMENU");
+  Ref<TMenu> menu = make<TMenu>();
   if (args.lg(2)) {
-    send(menu, "NewSys", args[3]);
-    send(args[3], "_oSysMenu", menu);
+    menu->NewSys(args[3]);
+    if (auto* w = as<TWindow>(args[3])) w->oSysMenu = menu;
   } else {
-    send(menu, "New", args.lg(1), Value(), m.build2007);
+    menu->New(args.lg(1), Value(), m.build2007);
   }
   m.levels.push_back({menu, {}});
   return menu;
@@ -728,14 +751,14 @@ XB_FUNC(MENUBEGIN) {
 //             oMenu, bBlock, nVKState, nVirtKey, lHelp, nHelpId, bWhen, lBreak)
 XB_FUNC(MENUADDITEM) {
   MenuModule& m = menuModule();
-  Value item = call("TMENUITEM");
+  Ref<TMenuItem> item = make<TMenuItem>();
   Value a[13] = {args[1], args[2], args[3], args[4], args.isNil(9) ? args[5] : args[9], args[6], args[7],
                  args[10], args[11], args[12], args[13], args[14], args[15]};
   Args itemArgs(a, args.count() == 0 ? 0 : 13);
-  sendArgs(item, "New", itemArgs);
+  item->New(itemArgs);
   if (!args.isNil(11)) {
-    if (!m.accTable.isObject()) m.accTable = send(call("TACCTABLE"), "New");
-    send(m.accTable, "Add", args[11], args[10], send(item, "nId"));
+    if (!m.accTable.isObject()) m.accTable = create<TAccTable>();
+    as<TAccTable>(m.accTable)->Add(args[11], args[10], item->nId);
   }
   if (!m.levels.empty()) m.levels.back().items.push_back(item);
   return item;
@@ -747,18 +770,19 @@ XB_FUNC(MENUEND) {
   MenuModule::Level level = std::move(m.levels.back());
   m.levels.pop_back();
   const bool outermost = m.levels.empty();
-  const bool root = outermost && !send(level.menu, "lPopup").asLogical();
-  for (const Value& item : level.items) send(level.menu, "Add", item, root);
+  TMenu* menu = menuOf(level.menu);
+  const bool root = outermost && !menu->lPopup.asLogical();
+  for (const Value& item : level.items) menu->Add(item, root);
   if (!outermost) {
     // The level closed belongs to the item written just before it opened.
     if (std::vector<Value>& outer = m.levels.back().items; !outer.empty())
-      send(outer.back(), "_bAction", level.menu);
+      itemOf(outer.back())->bAction = level.menu;
     return level.menu;
   }
-  send(level.menu, "_oAccTable", m.accTable);
+  menu->oAccTable = m.accTable;
   m.accTable = Value();
   m.build2007 = false;
-  send(level.menu, "Initiate");
+  menu->Initiate();
   return level.menu;
 }
 

@@ -8,13 +8,28 @@
 #include <string>
 #include <vector>
 
+#include "native/brush.h"
+#include "native/builtinimages.h"
+#include "native/cursors.h"
+#include "native/font.h"
+#include "native/input.h"
+#include "native/memstats.h"
+#include "native/msgpaint.h"
 #include "native/native.h"
 #include "runtime/block.h"
+#include "runtime/fn_date.h"
+#include "runtime/fn_number.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "runtime/program.h"
+#include "runtime/transform.h"
+#include "source/classes/brush.h"
+#include "source/classes/font.h"
 #include "source/classes/members.h"
 #include "source/classes/msgitem.h"
 #include "source/classes/rect.h"
+#include "source/classes/timer.h"
+#include "source/function/sysinfo.h"
 
 namespace xb {
 
@@ -81,8 +96,24 @@ MsgBarState& msgBarState() {
 
 void markStart() {
   MsgBarState& s = msgBarState();
-  s.startDate = call("DATE").asDate();
-  s.startSeconds = call("SECONDS").asDouble();
+  s.startDate = fn::DATE().asDate();
+  s.startSeconds = fn::SECONDS().asDouble();
+}
+
+// The seconds since a start, across midnights; 0 for a start in the future.
+double secsFromStart(int32_t startDate, double startSeconds) {
+  const double secs = (static_cast<double>(fn::DATE().asDate()) - startDate) * 86400.0 + fn::SECONDS().asDouble() -
+                      startSeconds;
+  return secs > 0 ? secs : 0.0;
+}
+
+// The running time as "h hours m mins s secs ".
+std::string timeFromStart() {
+  MsgBarState& s = msgBarState();
+  if (s.startDate == 0) markStart();
+  const auto total = static_cast<int64_t>(std::floor(secsFromStart(s.startDate, s.startSeconds)));
+  const auto text = [](int64_t n) { return std::to_string(n); };
+  return text(total / 3600) + " hours " + text(total % 3600 / 60) + " mins " + text(total % 60) + " secs ";
 }
 
 std::vector<Value>& itemsOf(Value& array) {
@@ -90,14 +121,17 @@ std::vector<Value>& itemsOf(Value& array) {
   return array.asArray()->items;
 }
 
-Value fontHandle(const Value& font) { return font.isObject() ? send(font, "hFont") : Value(0); }
+Value fontHandle(const Value& font) {
+  const TFont* f = as<TFont>(font);
+  return f ? f->hFont : Value(0);
+}
 
-std::string trimmed(const Value& v) { return call("ALLTRIM", v).asString(); }
+TMsgItem* itemOf(const Value& item) { return as<TMsgItem>(item); }
+
+std::string trimmed(const Value& v) { return fn::ALLTRIM(v).asString(); }
 
 // A memory figure of the diagnostic title: grouped by thousands, trimmed.
-std::string memoryText(const char* function) {
-  return trimmed(call("TRANSFORM", call(function), "999,999,999,999"));
-}
+std::string memoryText(const Value& figure) { return trimmed(fn::TRANSFORM(figure, "999,999,999,999")); }
 
 // The key toggles the keyboard cells show: their texts and virtual keys.
 struct KeyCell {
@@ -129,7 +163,7 @@ Value TMsgBar::New(Args& a) {
   oFont = a[9];
   nStyle = static_cast<int64_t>(WS_VISIBLE | WS_CHILD | WS_BORDER);
   HWND ownerWindow = windowOf(owner);
-  nHeight = call("GETTEXTHEIGHT", native::handleValue(ownerWindow)).asInt() + 8;
+  nHeight = fn::GETTEXTHEIGHT(native::handleValue(ownerWindow)).asInt() + 8;
   RECT client{};
   GetClientRect(ownerWindow, &client);
   nTop = client.bottom - nHeight.asInt();
@@ -148,11 +182,11 @@ Value TMsgBar::New(Args& a) {
 
 Value TMsgBar::Default() {
   if (!oFont.isObject()) {
-    Value font = send(call("TFONT"), "New", call("GETSYSFONT"), 0, -8);
+    Value font = create<TFont>(fn::GETSYSFONT(), 0, -8);
     SetFont(font);
     // New counted the bar as one user and SetFont again: one of the two
     // goes, whether New made the font or found it in the cache.
-    send(font, "_nCount", send(font, "nCount").asInt() - 1);
+    if (auto* f = as<TFont>(font)) f->nCount = f->nCount.asInt() - 1;
   } else {
     SetFont(oFont);
   }
@@ -195,10 +229,11 @@ Value TMsgBar::GetItem() { return Value(static_cast<int64_t>(itemsOf(aItem).size
 Value TMsgBar::Height() { return nHeight; }
 
 Value TMsgBar::standardItem(const Value& text, const Value& action, const Value& refresh) {
-  Value item = send(call("TMSGITEM"), "New", Value(this), text, GetWidth(text, Value()).asInt() + 12, Value(),
-                    Value(), Value(), true, action);
-  send(item, "_lTimer", true);
-  send(item, "_bMsg", refresh);
+  Ref<TMsgItem> item = make<TMsgItem>();
+  invoke<&TMsgItem::New>(*item, Value(this), text, GetWidth(text, Value()).asInt() + 12, Value(), Value(), Value(), true,
+                         action);
+  item->lTimer = true;
+  item->bMsg = refresh;
   return item;
 }
 
@@ -209,10 +244,11 @@ Value TMsgBar::removeItem(Value& slot) {
   return DelItem(item);
 }
 
+// The clock and the date have no click action yet: the control panel's
+// date and time page starts with the process functions.
 Value TMsgBar::ClockOn() {
   if (oClock.isObject()) return Value();
-  oClock = standardItem(call("TIME"), block([](Args&) { return call("WINEXEC", "Control date/time"); }),
-                        block([](Args&) { return call("TIME"); }));
+  oClock = standardItem(fn::TIME(), Value(), block([](Args&) { return fn::TIME(); }));
   return CheckTimer();
 }
 
@@ -220,8 +256,7 @@ Value TMsgBar::ClockOff() { return removeItem(oClock); }
 
 Value TMsgBar::DateOn() {
   if (oDate.isObject()) return Value();
-  oDate = standardItem(call("DTOC", call("DATE")), block([](Args&) { return call("WINEXEC", "Control date/time"); }),
-                       block([](Args&) { return call("DTOC", call("DATE")); }));
+  oDate = standardItem(fn::DTOC(fn::DATE()), Value(), block([](Args&) { return fn::DTOC(fn::DATE()); }));
   return CheckTimer();
 }
 
@@ -238,22 +273,22 @@ Value TMsgBar::KeybOn() {
     // The blocks reach their cell through the bar, as the bar's own code
     // does: the cell holds no reference to itself.
     Value refresh = block([self, key, member, text](Args&) {
-      Value cell = static_cast<TMsgBar*>(self.asObject())->*member;
-      if (cell.isObject()) send(cell, "_lActive", call("GETKEYTOGGLE", key));
+      if (TMsgItem* cell = itemOf(static_cast<TMsgBar*>(self.asObject())->*member))
+        cell->lActive = fn::GETKEYTOGGLE(key);
       return text;
     });
     Value action = block([self, key, member](Args&) {
-      call("KEYTOGGLE", key);
-      Value cell = static_cast<TMsgBar*>(self.asObject())->*member;
-      if (cell.isObject()) {
-        send(cell, "_lActive", call("GETKEYTOGGLE", key));
-        send(cell, "Paint");
+      fn::KEYTOGGLE(key);
+      if (TMsgItem* cell = itemOf(static_cast<TMsgBar*>(self.asObject())->*member)) {
+        cell->lActive = fn::GETKEYTOGGLE(key);
+        cell->Paint();
       }
       return Value();
     });
     slot = standardItem(text, action, refresh);
-    send(slot, "_nClrDisabled", sysColor(COLOR_BTNSHADOW));
-    send(slot, "_lActive", call("GETKEYTOGGLE", key));
+    TMsgItem* cell = itemOf(slot);
+    cell->nClrDisabled = sysColor(COLOR_BTNSHADOW);
+    cell->lActive = fn::GETKEYTOGGLE(key);
   }
   return CheckTimer();
 }
@@ -266,23 +301,27 @@ Value TMsgBar::KeybOff() {
 Value TMsgBar::CheckTimer() {
   if (oTimer.isObject()) return Value();
   Value self(this);
-  oTimer = send(call("TTIMER"), "New", 400, block([self](Args&) { return send(self, "TimerEval"); }), self);
-  send(oTimer, "Activate");
+  Ref<TTimer> timer = make<TTimer>();
+  timer->New(400, block([self](Args&) { return static_cast<TMsgBar*>(self.asObject())->TimerEval(); }), self);
+  oTimer = timer;
+  timer->Activate();
   return Value();
 }
 
 Value TMsgBar::TimerEval() {
   const std::vector<Value> items = itemsOf(aItem);  // a refresh may change the cells
   for (const Value& item : items)
-    if (item.isObject() && send(item, "lTimer").asLogical()) send(item, "Refresh");
-  if (!oWnd.isObject()) return Value();
+    if (TMsgItem* cell = itemOf(item); cell && cell->lTimer.asLogical()) cell->Refresh();
+  TWindow* wnd = as<TWindow>(oWnd);
+  if (!wnd) return Value();
   if (lCheckRes.asLogical()) {
-    const std::string title = "(32 bits) MemUsed: " + memoryText("MEMUSED") + " MemMax: " + memoryText("MEMMAX") +
-                              " Resources: " + trimmed(call("STR", call("GETFREESYSTEMRESOURCES", 1))) + "%" +
-                              " Running time: " + call("TIMEFROMSTART").asString();
-    send(oWnd, "SetText", title);
+    const std::string title = "(32 bits) MemUsed: " + memoryText(fn::MEMUSED()) + " MemMax: " +
+                              memoryText(fn::MEMMAX()) + " Resources: " +
+                              trimmed(fn::STR(fn::GETFREESYSTEMRESOURCES(1))) + "%" +
+                              " Running time: " + timeFromStart();
+    wnd->SetText(title);
   } else if (!Cargo.isNil()) {
-    send(oWnd, "SetText", Cargo);
+    wnd->SetText(Cargo);
     Cargo = Value();
   }
   return Value();
@@ -290,7 +329,7 @@ Value TMsgBar::TimerEval() {
 
 Value TMsgBar::LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) {
   if (lInfoRes.asLogical() || lCheckRes.asLogical()) {
-    if (!lCheckRes.asLogical() && oWnd.isObject()) Cargo = send(oWnd, "GetText");
+    if (TWindow* wnd = as<TWindow>(oWnd); !lCheckRes.asLogical() && wnd) Cargo = wnd->GetText();
     lCheckRes = !lCheckRes.asLogical();
   }
   return TWindow::LDblClick(nRow, nCol, nFlags);
@@ -307,9 +346,9 @@ Value TMsgBar::SetMsg(const Value& cText, const Value&) {
   cMsg = text;
   if (!painted()) return Value();
   GetDC();
-  call("MSGPAINT", hWnd, cMsg, cMsgDef, false, lCentered, firstItemLeft(), nClrText, nClrPane, fontHandle(oFont),
-       lInset, hDC);
-  call("MSGPAINT3L", hWnd, nClrPane, hDC);
+  fn::MSGPAINT(hWnd, cMsg, cMsgDef, false, lCentered, firstItemLeft(), nClrText, nClrPane, fontHandle(oFont), lInset,
+               hDC);
+  fn::MSGPAINT3L(hWnd, nClrPane, hDC);
   ReleaseDC();
   return Value();
 }
@@ -317,9 +356,9 @@ Value TMsgBar::SetMsg(const Value& cText, const Value&) {
 Value TMsgBar::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
   const std::vector<Value> items = itemsOf(aItem);
   for (size_t i = 0; i < items.size(); ++i) {
-    const Value& item = items[i];
-    if (!item.isObject() || send(item, "bAction").isNil() || !send(item, "IsOver", nRow, nCol).asLogical()) continue;
-    call("CURSORHAND");
+    TMsgItem* item = itemOf(items[i]);
+    if (!item || item->bAction.isNil() || !item->IsOver(nRow, nCol).asLogical()) continue;
+    fn::CURSORHAND();
     const auto at = static_cast<int64_t>(i + 1);
     if (nItem.asInt() != at) {
       nItem = at;
@@ -338,8 +377,8 @@ Value TMsgBar::MouseMove(const Value& nRow, const Value& nCol, const Value& nFla
 Value TMsgBar::LButtonDown(const Value& nRow, const Value& nCol, const Value&) {
   const std::vector<Value> items = itemsOf(aItem);
   for (const Value& item : items) {
-    if (item.isObject() && send(item, "IsOver", nRow, nCol).asLogical()) {
-      send(item, "Click", nRow, nCol);
+    if (TMsgItem* cell = itemOf(item); cell && cell->IsOver(nRow, nCol).asLogical()) {
+      cell->Click(nRow, nCol);
       break;
     }
   }
@@ -350,13 +389,14 @@ Value TMsgBar::ShowItemTip() {
   const std::vector<Value>& items = itemsOf(aItem);
   const int64_t at = nItem.asInt();
   if (at < 1 || at > static_cast<int64_t>(items.size())) return Value();
-  const Value& item = items[static_cast<size_t>(at - 1)];
-  Value tip = send(item, "cToolTip");
+  TMsgItem* item = itemOf(items[static_cast<size_t>(at - 1)]);
+  if (!item) return Value();
+  Value tip = item->cToolTip;
   if (tip.isBlock()) tip = eval(tip);
   if (!tip.isString() || tip.asString().empty()) return Value();
   // One line of the tooltip per 254 characters, 14 pixels each.
   const int64_t lines = (static_cast<int64_t>(tip.asString().size()) + 253) / 254;
-  return TWindow::ShowToolTip(Value(-lines * 14 - 2), send(item, "nLeft"), tip);
+  return TWindow::ShowToolTip(Value(-lines * 14 - 2), item->nLeft(), tip);
 }
 
 Value TMsgBar::Paint() {
@@ -369,8 +409,9 @@ Value TMsgBar::Paint() {
     const int row = intOf(nHeight) / 4 - 2;
     int col = 4;
     if (lCentered.asLogical()) {
-      const Value ownerFont = oWnd.isObject() ? send(oWnd, "oFont") : Value();
-      const int width = intOf(call("GETTEXTWIDTH", hDC, text, fontHandle(ownerFont)));
+      const TWindow* wnd = as<TWindow>(oWnd);
+      const Value ownerFont = wnd ? wnd->oFont : Value();
+      const int width = intOf(fn::GETTEXTWIDTH(hDC, text, fontHandle(ownerFont)));
       RECT client{};
       GetClientRect(handleOf(hWnd), &client);
       col = (client.right - width) / 2;
@@ -384,18 +425,18 @@ Value TMsgBar::Paint() {
     if (oldFont) SelectObject(dc, oldFont);
     lPainting = true;
     for (const Value& item : items)
-      if (item.isObject()) send(item, "Paint");
+      if (TMsgItem* cell = itemOf(item)) cell->Paint();
     lPainting = false;
     if (bPainted.isBlock()) eval(bPainted, hDC);
   } else {
     RECT client{};
     GetClientRect(handleOf(hWnd), &client);
-    if (oBrush.isObject()) FillRect(dc, &client, handleOf<HBRUSH>(send(oBrush, "hBrush")));
-    call("MSGPAINT", hWnd, cMsg, cMsgDef, true, lCentered, firstItemLeft(), nClrText, nClrPane, fontHandle(oFont),
-         lInset, hDC);
+    if (const TBrush* brush = as<TBrush>(oBrush)) FillRect(dc, &client, handleOf<HBRUSH>(brush->hBrush));
+    fn::MSGPAINT(hWnd, cMsg, cMsgDef, true, lCentered, firstItemLeft(), nClrText, nClrPane, fontHandle(oFont), lInset,
+                 hDC);
     for (const Value& item : items)
-      if (item.isObject()) send(item, "Paint");
-    call("MSGPAINT3L", hWnd, nClrPane, hDC);
+      if (TMsgItem* cell = itemOf(item)) cell->Paint();
+    fn::MSGPAINT3L(hWnd, nClrPane, hDC);
   }
   DispEnd(disp);
   return Value(0);
@@ -406,7 +447,7 @@ Value TMsgBar::PaintBar(const Value& nLeftArg, const Value& nWidthArg) {
   MsgBarState& s = msgBarState();
   GetDC();
   HDC dc = handleOf<HDC>(hDC);
-  if (!s.background2007) s.background2007 = handleOf<HBITMAP>(call("MSGBAR2007", hDC));
+  if (!s.background2007) s.background2007 = handleOf<HBITMAP>(fn::MSGBAR2007(hDC));
   BITMAP bm{};
   if (s.background2007 && GetObjectA(s.background2007, sizeof bm, &bm)) {
     RECT client{};
@@ -433,18 +474,17 @@ Value TMsgBar::Display() {
 Value TMsgBar::Destroy() {
   std::vector<Value> items = itemsOf(aItem);
   for (const Value& item : items) {
-    if (!item.isObject()) continue;
-    for (const char* bitmap : {"hBitmap1", "hBitmap2"}) {
-      const Value h = send(item, bitmap);
-      if (h.asInt()) call("DELETEOBJECT", h);
-      send(item, std::string("_") + bitmap, Value());
+    TMsgItem* cell = itemOf(item);
+    if (!cell) continue;
+    for (Value* bitmap : {&cell->hBitmap1, &cell->hBitmap2}) {
+      if (bitmap->asInt()) fn::DELETEOBJECT(*bitmap);
+      *bitmap = Value();
     }
     // The cell took one use of its font.
-    const Value font = send(item, "oFont");
-    if (font.isObject()) send(font, "End");
-    send(item, "_oFont", Value());
+    if (auto* font = as<TFont>(cell->oFont)) font->End();
+    cell->oFont = Value();
   }
-  if (oTimer.isObject()) send(oTimer, "End");
+  if (auto* timer = as<TTimer>(oTimer)) timer->End();
   // The timer's action and the cells' blocks refer to the bar: letting them
   // go breaks the cycles.
   oTimer = Value();
@@ -455,7 +495,8 @@ Value TMsgBar::Destroy() {
 
 int TMsgBar::firstItemLeft() {
   const std::vector<Value>& items = itemsOf(aItem);
-  return items.empty() || !items.front().isObject() ? 0 : intOf(send(items.front(), "nLeft"));
+  TMsgItem* first = items.empty() ? nullptr : itemOf(items.front());
+  return first ? intOf(first->nLeft()) : 0;
 }
 
 bool TMsgBar::painted() const { return hWnd.asInt() != 0; }
@@ -469,18 +510,7 @@ XB_INIT_PROC(MsgBarStart, "MSGBARSTART$") { markStart(); }
 
 // SECSFROMSTART(dStart, nStartSecs): the seconds since that start, across
 // midnights; 0 for a start in the future.
-XB_FUNC(SECSFROMSTART) {
-  const double secs = (static_cast<double>(call("DATE").asDate()) - args[1].asDate()) * 86400.0 +
-                      call("SECONDS").asDouble() - args.nd(2);
-  return Value(secs > 0 ? secs : 0.0);
-}
+XB_FUNC(SECSFROMSTART) { return Value(secsFromStart(args[1].asDate(), args.nd(2))); }
 
 // TIMEFROMSTART(): the running time as "h hours m mins s secs ".
-XB_FUNC(TIMEFROMSTART) {
-  MsgBarState& s = msgBarState();
-  if (s.startDate == 0) markStart();
-  const auto total = static_cast<int64_t>(
-      std::floor(call("SECSFROMSTART", Value::date(s.startDate), s.startSeconds).asDouble()));
-  const auto text = [](int64_t n) { return std::to_string(n); };
-  return Value(text(total / 3600) + " hours " + text(total % 3600 / 60) + " mins " + text(total % 60) + " secs ");
-}
+XB_FUNC(TIMEFROMSTART) { return Value(timeFromStart()); }

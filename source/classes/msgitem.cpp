@@ -6,9 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "native/colors.h"
+#include "native/frames.h"
+#include "native/msgpaint.h"
 #include "native/native.h"
+#include "native/painters.h"
+#include "native/themes.h"
 #include "runtime/block.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
+#include "source/classes/font.h"
 #include "source/classes/members.h"
 #include "source/classes/msgbar.h"
 #include "source/function/valtext.h"
@@ -54,13 +61,10 @@ Value bitmapNamed(const Value& name) {
 }
 
 void addUser(const Value& font) {
-  if (font.isObject()) send(font, "_nCount", send(font, "nCount").asInt() + 1);
+  if (auto* f = as<TFont>(font)) f->nCount = f->nCount.asInt() + 1;
 }
 
-TMsgBar* barOf(const Value& bar) {
-  HBObject* o = bar.asObject();
-  return o && o->xbClass().isKindOf(TMsgBar::staticClass()) ? static_cast<TMsgBar*>(o) : nullptr;
-}
+TMsgBar* barOf(const Value& bar) { return as<TMsgBar>(bar); }
 
 }  // namespace
 
@@ -73,16 +77,17 @@ Value TMsgItem::New(Args& a) {
   lActive = true;
   lTimer = false;
   lWasActive = true;
+  const TMsgBar* bar = barOf(oMsgBar);
   const Value fore = a[5];
   if (fore.isString()) {
-    nClrText = call("NGETFORERGB", fore);
-    nClrPane = call("NGETBACKRGB", fore);
+    nClrText = fn::NGETFORERGB(fore);
+    nClrPane = fn::NGETBACKRGB(fore);
   } else {
-    nClrText = fore.isNil() ? send(oMsgBar, "nClrText") : fore;
-    nClrPane = argOr(a, 6, send(oMsgBar, "nClrPane"));
+    nClrText = fore.isNil() && bar ? bar->nClrText : fore;
+    nClrPane = argOr(a, 6, bar ? bar->nClrPane : Value());
   }
   // The cell is one more user of its font: the bar ends it with the cell.
-  oFont = argOr(a, 4, send(oMsgBar, "oFont"));
+  oFont = argOr(a, 4, bar ? bar->oFont : Value());
   addUser(oFont);
   hBitmap1 = bitmapNamed(a[9]);
   hBitmap2 = bitmapNamed(a[10]);
@@ -90,21 +95,23 @@ Value TMsgItem::New(Args& a) {
     nWidth = a[3];
   else
     nWidth = hBitmap1.isNil() ? Value(40) : Value(bitmapSize(hBitmap1).cx + 7);
-  if (!(cToolTip.isString() && cToolTip.asString().empty())) send(oMsgBar, "_cToolTip", "");
-  if (flagOr(a, 7, false)) send(oMsgBar, "AddItem", self);
+  if (TMsgBar* owner = barOf(oMsgBar)) {
+    if (!(cToolTip.isString() && cToolTip.asString().empty())) owner->cToolTip = "";
+    if (flagOr(a, 7, false)) owner->AddItem(self);
+  }
   return self;
 }
 
 Value TMsgItem::nLeft() {
   TMsgBar* bar = barOf(oMsgBar);
   if (!bar) return Value(0);
-  const bool classic = !call("ISAPPTHEMED").asLogical();
+  const bool classic = native::ManifestThemed() == 0;
   const bool maximised = IsZoomed(windowOf(bar->oWnd)) != 0;
   int64_t x = bar->nRight.asInt() - (classic && maximised ? 3 : 13);
   const std::vector<Value> items = bar->aItem.isArray() ? bar->aItem.asArray()->items : std::vector<Value>();
   for (size_t i = items.size(); i-- > 0;) {
     if (items[i].asObject() == this) break;
-    if (items[i].isObject()) x -= send(items[i], "nWidth").asInt() + 4;
+    if (const TMsgItem* other = as<TMsgItem>(items[i])) x -= other->nWidth.asInt() + 4;
   }
   return Value(x - (nWidth.asInt() - 2));
 }
@@ -136,11 +143,12 @@ Value TMsgItem::Paint() {
   const Value dcValue = bar->GetDC();
   HDC dc = handleOf<HDC>(dcValue);
   const Value bitmap = active || hBitmap2.isNil() ? hBitmap1 : hBitmap2;
-  if (!bitmap.isNil()) call("DRAWMASKED", dcValue, bitmap, 4, left + 1);
+  if (!bitmap.isNil()) fn::DRAWMASKED(dcValue, bitmap, 4, left + 1);
   const Value colour = active ? nClrText : nClrDisabled;
-  const Value hFont = oFont.isObject() ? send(oFont, "hFont") : Value(0);
+  const TFont* font = as<TFont>(oFont);
+  const Value hFont = font ? font->hFont : Value(0);
   if (look2007) {
-    const std::string text = call("ALLTRIM", cMsg).asString();
+    const std::string text = fn::ALLTRIM(cMsg).asString();
     HGDIOBJ oldFont = hFont.asInt() ? SelectObject(dc, handleOf<HFONT>(hFont)) : nullptr;
     SIZE size{};
     GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
@@ -150,13 +158,13 @@ Value TMsgItem::Paint() {
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
     if (oldFont) SelectObject(dc, oldFont);
-    call("WNDBOXIN", dcValue, 2, left - 4, height - 2, left - 3);
+    fn::WNDBOXIN(dcValue, 2, left - 4, height - 2, left - 3);
   } else {
     const int bitmapLeft = bitmapSize(bitmap).cx;
-    call("DRAWMSGITEM", dcValue, cMsg,
-         Value::array({5, left + bitmapLeft, height - 6, left + intOf(nWidth) - 4}), colour, nClrPane, hFont);
-    call("WNDBOXIN", dcValue, 0, left - 4, height - 1, left - 3);
-    if (bar->lInset.asLogical()) call("WNDBOXIN", dcValue, 3, left + 1, height - 5, left + intOf(nWidth) - 4);
+    fn::DRAWMSGITEM(dcValue, cMsg, Value::array({5, left + bitmapLeft, height - 6, left + intOf(nWidth) - 4}), colour,
+                    nClrPane, hFont);
+    fn::WNDBOXIN(dcValue, 0, left - 4, height - 1, left - 3);
+    if (bar->lInset.asLogical()) fn::WNDBOXIN(dcValue, 3, left + 1, height - 5, left + intOf(nWidth) - 4);
   }
   bar->ReleaseDC();
   return Value();
@@ -170,7 +178,7 @@ Value TMsgItem::SetText(const Value& xText) {
 Value TMsgItem::Click(const Value& nRow, const Value& nCol) { return eval(bAction, nRow, nCol); }
 
 Value TMsgItem::SetFont(const Value& font) {
-  if (oFont.isObject()) send(oFont, "End");
+  if (auto* old = as<TFont>(oFont)) old->End();
   oFont = font;
   addUser(font);
   return Value();

@@ -9,12 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "native/brush.h"
+#include "native/font.h"
+#include "native/input.h"
 #include "native/loop.h"
 #include "native/native.h"
+#include "native/painters.h"
 #include "native/resources.h"
+#include "native/tabpieces.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/bar.h"
+#include "source/classes/btnbmp.h"
+#include "source/classes/font.h"
 #include "source/classes/members.h"
+#include "source/classes/menu.h"
+#include "source/function/display.h"
 
 namespace xb {
 
@@ -79,7 +89,8 @@ constexpr int kRoom = 40;       // kept free for the scroll buttons
 enum Orientation { kTop = 1, kBottom = 2, kLeft = 3, kRight = 4 };
 
 // The parent's DATA that holds a strip docked on each side, by orientation.
-constexpr const char* kSideSlot[] = {"", "oTop", "oBottom", "oLeft", "oRight"};
+constexpr Value TWindow::*kSideSlot[] = {nullptr, &TWindow::oTop, &TWindow::oBottom, &TWindow::oLeft,
+                                         &TWindow::oRight};
 
 Value defaultPrompts() { return Value::array({"&One", "&Two", "T&hree"}); }
 
@@ -95,8 +106,11 @@ std::string shownText(const Value& prompt) {
   return text;
 }
 
-Value verdana(bool bold) {
-  return send(call("TFONT"), "New", "Verdana", 0, -11, false, bold);
+Value verdana(bool bold) { return create<TFont>("Verdana", 0, -11, false, bold); }
+
+HGDIOBJ fontHandle(const Value& font) {
+  const TFont* f = as<TFont>(font);
+  return f ? handleOf<HGDIOBJ>(f->hFont) : nullptr;
 }
 
 // The 14 tab pieces shared by every strip: loaded at the first paint,
@@ -106,9 +120,10 @@ enum PieceIndex {
   kSelBodyV, kSelLeftV, kSelRightV, kUnsBodyV, kUnsLeftV, kUnsRightV,
   kBack, kBackV, kPieceCount
 };
-constexpr const char* kPieceFunctions[kPieceCount] = {
-    "BMP_TABSEL",  "BMP_TABSELL",  "BMP_TABSELR",  "BMP_TABUNSEL",  "BMP_TABUNSL",  "BMP_TABUNSR",  "BMP_TABSELV",
-    "BMP_TABSELLV", "BMP_TABSELRV", "BMP_TABUNSELV", "BMP_TABUNSLV", "BMP_TABUNSRV", "BMP_BACK", "BMP_BACKV"};
+constexpr Value (*kPieceFunctions[kPieceCount])() = {
+    &fn::BMP_TABSEL<>,   &fn::BMP_TABSELL<>,  &fn::BMP_TABSELR<>,   &fn::BMP_TABUNSEL<>, &fn::BMP_TABUNSL<>,
+    &fn::BMP_TABUNSR<>,  &fn::BMP_TABSELV<>,  &fn::BMP_TABSELLV<>,  &fn::BMP_TABSELRV<>, &fn::BMP_TABUNSELV<>,
+    &fn::BMP_TABUNSLV<>, &fn::BMP_TABUNSRV<>, &fn::BMP_BACK<>,      &fn::BMP_BACKV<>};
 
 std::array<Value, kPieceCount>& pieces() {
   static std::array<Value, kPieceCount> loaded;
@@ -118,14 +133,14 @@ std::array<Value, kPieceCount>& pieces() {
 void loadPieces() {
   auto& p = pieces();
   if (p[0].asInt()) return;
-  for (int i = 0; i < kPieceCount; ++i) p[i] = call(kPieceFunctions[i]);
+  for (int i = 0; i < kPieceCount; ++i) p[i] = kPieceFunctions[i]();
 }
 
 void deletePieces() {
   auto& p = pieces();
   if (!p[0].asInt()) return;
   for (Value& piece : p) {
-    call("DELETEOBJECT", piece);
+    fn::DELETEOBJECT(piece);
     piece = Value();
   }
 }
@@ -136,8 +151,8 @@ void deletePieces() {
 void drawTransparent(HDC dc, HBITMAP bitmap, int srcWidth, COLORREF transparent, int x, int y, int w, int h) {
   const SIZE s = bitmapSize(bitmap);
   const COLORREF back = SetBkColor(dc, RGB(255, 255, 255)), text = SetTextColor(dc, RGB(0, 0, 0));
-  call("TRANSBMP", native::handleValue(bitmap), srcWidth ? srcWidth : s.cx, s.cy, static_cast<int64_t>(transparent),
-       native::handleValue(dc), x, y, w, h);
+  fn::TRANSBMP(native::handleValue(bitmap), srcWidth ? srcWidth : s.cx, s.cy, static_cast<int64_t>(transparent),
+               native::handleValue(dc), x, y, w, h);
   SetBkColor(dc, back);
   SetTextColor(dc, text);
 }
@@ -173,12 +188,32 @@ bool isVertical(int orientation) { return orientation == kLeft || orientation ==
 bool mainLook2007() {
   HWND main = native::loopState().mainWindow;
   if (!main) return false;
-  const Value wnd = call("OWNDFROMHWND", native::handleValue(main));
-  if (!wnd.isObject()) return false;
-  const Value menu = send(wnd, "oMenu");
-  if (menu.isObject()) return send(menu, "l2007").asLogical();
-  const Value bar = send(wnd, "oBar");
-  return bar.isObject() && bar.asObject()->className() == "TBAR" && send(bar, "l2007").asLogical();
+  const TWindow* wnd = as<TWindow>(fn::OWNDFROMHWND(native::handleValue(main)));
+  if (!wnd) return false;
+  if (const TMenu* menu = as<TMenu>(wnd->oMenu)) return menu->l2007.asLogical();
+  const TBar* bar = as<TBar>(wnd->oBar);
+  return bar && bar->l2007.asLogical();
+}
+
+// The font turned to a strip's side: the same font when it already has the
+// escapement, else a new one of the same face, height and boldness, and the
+// old one is released.
+Value rotatedFont(const Value& font, int64_t orientation) {
+  const int64_t escapement = orientation == kLeft ? 900 : orientation == kRight ? 2700 : 0;
+  TFont* f = as<TFont>(font);
+  if (!f || f->nEscapement.asInt() == escapement) return font;
+  Value turned = create<TFont>(f->cFaceName, 0, f->nInpHeight, false, f->lBold, escapement);
+  f->End();
+  return turned;
+}
+
+// The side of the parent on which the strip is docked, 0 for none.
+int dockedSide(const TWindow* parent, const HBObject* strip) {
+  int side = 0;
+  if (parent)
+    for (int s = kTop; s <= kRight; ++s)
+      if ((parent->*kSideSlot[s]).asObject() == strip) side = s;
+  return side;
 }
 
 }  // namespace
@@ -186,16 +221,7 @@ bool mainLook2007() {
 // FONTROTATE(oFont, nOrientation): the font turned to a strip's side: the
 // same font when it already has the escapement, else a new one of the same
 // face, height and boldness, and the old one is released.
-XB_FUNC(FONTROTATE) {
-  const Value font = args[1];
-  const int64_t orientation = args.ni(2);
-  const int64_t escapement = orientation == kLeft ? 900 : orientation == kRight ? 2700 : 0;
-  if (!font.isObject() || send(font, "nEscapement").asInt() == escapement) return font;
-  Value turned = send(call("TFONT"), "New", send(font, "cFaceName"), 0, send(font, "nInpHeight"), false,
-                      send(font, "lBold"), escapement);
-  send(font, "End");
-  return turned;
-}
+XB_FUNC(FONTROTATE) { return rotatedFont(args[1], args.ni(2)); }
 
 int TTabs::count() const {
   const ArrayData* p = aPrompts.asArray();
@@ -224,17 +250,14 @@ Value TTabs::New(Args& a) {
   const Value wnd = argOr(a, 5, defaultWindow());
   const bool pixel = a.lg(9), design = a.lg(10);
   const Value width = argOr(a, 11, 200);
-  const Value height = argOr(a, 12, call("LARGEFONTS").asLogical() ? 20 : 17);
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * 15);
-  nLeft = pixels(pixel ? col : col * 6);
-  nBottom = pixels(nTop.asDouble() + height.asDouble() - 1);
-  nRight = pixels(nLeft.asDouble() + width.asDouble() - 1);
+  const Value height = argOr(a, 12, fn::LARGEFONTS().asLogical() ? 20 : 17);
+  place(a.nd(1), a.nd(2), pixel, width.asDouble(), height.asDouble());
   aPrompts = argOr(a, 3, defaultPrompts());
   bAction = a[4];
   oWnd = wnd;
   nOption = argOr(a, 6, 1);
-  nClrText = argOr(a, 7, sendIfObject(wnd, "nClrText"));
+  const TWindow* parent = as<TWindow>(wnd);
+  nClrText = argOr(a, 7, parent ? parent->nClrText : Value());
   nClrPane = argOr(a, 8, static_cast<int64_t>(GetSysColor(COLOR_BTNFACE)));
   cMsg = a[13];
   acBitmaps = argOr(a, 14, Value::array(size_t{0}));
@@ -243,30 +266,27 @@ Value TTabs::New(Args& a) {
   nOver = 0;
   oFont = verdana(false);
   oBold = verdana(true);
-  bMMoved = block([self](Args& m) { return send(self, "MouseHover", m[1], m[2]); });
-  int64_t style = WS_CHILD | WS_VISIBLE;
-  if (design) style |= WS_CLIPSIBLINGS;
-  nStyle = Value(style);
+  bMMoved = block([self](Args& m) { return static_cast<TTabs*>(self.asObject())->MouseHover(m[1], m[2]); });
+  nStyle = styleWith(0, design);
   nId = GetNewId();
   Register(Value());
-  if (hasWindow(wnd)) {
-    Create(Value());
-    send(wnd, "AddControl", self);
-  } else {
-    send(wnd, "DefControl", self);
-  }
-  Default();
-  if (design) CheckDots();
+  createControl(wnd, design);
+  // Without a window yet the sizes are measured now all the same.
+  if (!hWnd.asInt()) Default();
   if (hWnd.asInt()) makeScrollButtons();
   return self;
 }
+
+// The strip's window measures its tabs; the fonts are the strip's own.
+void TTabs::windowMade() { Default(); }
 
 Value TTabs::ReDefine(Args& a) {
   const Value wnd = argOr(a, 4, defaultWindow());
   aPrompts = argOr(a, 2, defaultPrompts());
   bAction = a[3];
   nOption = argOr(a, 5, 1);
-  nClrText = argOr(a, 6, sendIfObject(wnd, "nClrText"));
+  const TWindow* parent = as<TWindow>(wnd);
+  nClrText = argOr(a, 6, parent ? parent->nClrText : Value());
   nClrPane = argOr(a, 7, static_cast<int64_t>(GetSysColor(COLOR_BTNFACE)));
   acBitmaps = argOr(a, 8, Value::array(size_t{0}));
   oFont = verdana(false);
@@ -288,16 +308,16 @@ Value TTabs::Destroy() {
   // The strip's own bitmaps go as well when another strip has already let
   // the shared pieces go.
   for (Value& bitmap : itemsOf(ahBitmaps))
-    if (bitmap.asInt()) call("DELETEOBJECT", bitmap);
+    if (bitmap.asInt()) fn::DELETEOBJECT(bitmap);
   ahBitmaps = Value::array(size_t{0});
   // The hover block refers to the strip: dropped to let it go.
   bMMoved = Value();
-  if (oBold.isObject()) send(oBold, "End");
+  if (auto* bold = as<TFont>(oBold)) bold->End();
   oBold = Value();
   Value result;
   if (hWnd.asInt()) result = TControl::Destroy();
   for (Value* button : {&oBtnLeft, &oBtnRight}) {
-    if (button->isObject()) send(*button, "End");
+    if (auto* b = as<TWindow>(*button)) b->End();
     *button = Value();
   }
   return result;
@@ -312,9 +332,8 @@ Value TTabs::Paint() {
   Value self(this);
   const Value disp = DispBegin();
   HWND h = handleOf(hWnd);
-  int orientation = kBottom;
-  for (int side = kTop; side <= kRight; ++side)
-    if (oWnd.isObject() && send(oWnd, kSideSlot[side]).sameAs(self)) orientation = side;
+  const int side = dockedSide(as<TWindow>(oWnd), this);
+  const int orientation = side ? side : kBottom;
   if (nOrientation.asInt() != orientation) {
     nOrientation = orientation;
     if (isVertical(orientation))
@@ -323,8 +342,8 @@ Value TTabs::Paint() {
       SetHeight(kThickness);
   }
   const bool vertical = isVertical(orientation);
-  oFont = call("FONTROTATE", oFont, orientation);
-  oBold = call("FONTROTATE", oBold, orientation);
+  oFont = rotatedFont(oFont, orientation);
+  oBold = rotatedFont(oBold, orientation);
   RECT client{};
   GetClientRect(h, &client);
   const int W = client.right, H = client.bottom;
@@ -359,34 +378,34 @@ Value TTabs::Paint() {
 }
 
 void TTabs::placeScrollButtons(bool shown, bool more) {
-  if (!oBtnLeft.isObject() || !oBtnRight.isObject()) return;
+  auto* left = as<TWindow>(oBtnLeft);
+  auto* right = as<TWindow>(oBtnRight);
+  if (!left || !right) return;
   if (!shown) {
-    send(oBtnLeft, "Hide");
-    send(oBtnRight, "Hide");
+    left->Hide();
+    right->Hide();
     return;
   }
   RECT client{};
   GetClientRect(handleOf(hWnd), &client);
   const int W = client.right, H = client.bottom;
   if (isVertical(orientationOf(nOrientation))) {
-    send(oBtnLeft, "Move", H - 16, 3, 11, 15, true);
-    send(oBtnRight, "Move", H - 31, 3, 11, 15, true);
+    left->Move(H - 16, 3, 11, 15, true);
+    right->Move(H - 31, 3, 11, 15, true);
   } else {
-    send(oBtnLeft, "Move", 4, W - 24, 11, 15, true);
-    send(oBtnRight, "Move", 4, W - 13, 11, 15, true);
+    left->Move(4, W - 24, 11, 15, true);
+    right->Move(4, W - 13, 11, 15, true);
   }
-  for (const Value& button : {oBtnLeft, oBtnRight}) {
-    send(button, "Show");
-    send(button, "Refresh");
+  for (TWindow* button : {left, right}) {
+    button->Show();
+    button->Refresh(Value());
   }
-  send(oBtnLeft, intOf(nOffset) > 1 ? "Enable" : "Disable");
-  send(oBtnRight, more ? "Enable" : "Disable");
+  intOf(nOffset) > 1 ? left->Enable() : left->Disable();
+  more ? right->Enable() : right->Disable();
 }
 
-// The two arrow buttons that scroll the tabs, made when the library has
-// its bitmap button.
+// The two arrow buttons that scroll the tabs.
 void TTabs::makeScrollButtons() {
-  if (!ClassInfo::byName("TBTNBMP")) return;
   Value self(this);
   struct Arrow {
     Value* button;
@@ -405,10 +424,10 @@ void TTabs::makeScrollButtons() {
       }
       return Value();
     });
-    *arrow.button = send(call("TBTNBMP"), "New", 0, 0, 16, 16, Value(), Value(), Value(), Value(), action, self);
+    *arrow.button = create<TBtnBmp>(0, 0, 16, 16, Value(), Value(), Value(), Value(), action, self);
     HBITMAP bitmap = LoadBitmapA(nullptr, MAKEINTRESOURCEA(arrow.bitmap));
     native::ResLogAdd(bitmap, "BMP");
-    send(*arrow.button, "_hBitmap1", native::handleValue(bitmap));
+    as<TBtnBmp>(*arrow.button)->hBitmap1 = native::handleValue(bitmap);
   }
 }
 
@@ -461,9 +480,8 @@ Value TTabs::PaintTab(const Value& nTab, const Value& lSelected, const Value& nP
     else if (orientation == kRight)
       r = {W, a + 15 + indent, 0, a + s};
     else
-      r = {a + 15 + indent, orientation == kTop && !call("LARGEFONTS").asLogical() ? 2 : 1, a + s + 5, H};
-    const Value font = n == intOf(nOption) ? oBold : oFont;
-    HGDIOBJ oldFont = SelectObject(dc, handleOf<HFONT>(sendIfObject(font, "hFont")));
+      r = {a + 15 + indent, orientation == kTop && !fn::LARGEFONTS().asLogical() ? 2 : 1, a + s + 5, H};
+    HGDIOBJ oldFont = SelectObject(dc, fontHandle(n == intOf(nOption) ? oBold : oFont));
     const int mode = SetBkMode(dc, TRANSPARENT);
     const COLORREF colour = SetTextColor(dc, kTextColour);
     const std::string text = itemsOf(aPrompts)[n - 1].asString();
@@ -531,32 +549,30 @@ Value TTabs::RButtonDown(const Value& nRow, const Value& nCol, const Value& nFla
     eval(bRClicked, nRow, nCol, nFlags, self, nOverPrompt(nRow, nCol));
     return Value();
   }
-  if (!oWnd.isObject()) return Value();
-  int side = 0;
-  for (int s = kTop; s <= kRight; ++s)
-    if (send(oWnd, kSideSlot[s]).sameAs(self)) side = s;
+  const TWindow* parent = as<TWindow>(oWnd);
+  const int side = dockedSide(parent, this);
   if (side == 0) return Value();
-  auto isFree = [&](const char* slot) { return send(oWnd, slot).isNil(); };
   struct Choice {
     int side;
     const char* prompt;
-    const char* method;
+    Value (TTabs::*go)();
     bool enabled;
   };
   const Choice choices[] = {
-      {kTop, "&Top", "GoTop", isFree("oTop") && isFree("oBar")},
-      {kLeft, "&Left", "GoLeft", isFree("oLeft")},
-      {kRight, "&Right", "GoRight", isFree("oRight")},
-      {kBottom, "&Bottom", "GoBottom", isFree("oBottom") && isFree("oMsgBar")},
+      {kTop, "&Top", &TTabs::GoTop, parent->oTop.isNil() && parent->oBar.isNil()},
+      {kLeft, "&Left", &TTabs::GoLeft, parent->oLeft.isNil()},
+      {kRight, "&Right", &TTabs::GoRight, parent->oRight.isNil()},
+      {kBottom, "&Bottom", &TTabs::GoBottom, parent->oBottom.isNil() && parent->oMsgBar.isNil()},
   };
-  Value menu = send(call("TMENU"), "New", true, Value(), mainLook2007());
+  Ref<TMenu> menu = make<TMenu>();
+  menu->New(true, Value(), mainLook2007());
   for (const Choice& c : choices) {
     if (c.side == side) continue;
-    const std::string method = c.method;
-    const Value action = block([self, method](Args&) { return send(self, method); });
-    send(menu, "Add", send(call("TMENUITEM"), "New", c.prompt, Value(), false, c.enabled, action));
+    const auto go = c.go;
+    const Value action = block([self, go](Args&) { return (static_cast<TTabs*>(self.asObject())->*go)(); });
+    menu->Add(create<TMenuItem>(c.prompt, Value(), false, c.enabled, action), Value());
   }
-  send(menu, "Activate", nRow, nCol, self);
+  menu->Activate(nRow, nCol, self, Value());
   return Value();
 }
 
@@ -582,16 +598,17 @@ Value TTabs::Default() {
   // The bitmaps of an earlier Default are let go before they are loaded
   // again.
   for (Value& bitmap : itemsOf(ahBitmaps))
-    if (bitmap.asInt()) call("DELETEOBJECT", bitmap);
+    if (bitmap.asInt()) fn::DELETEOBJECT(bitmap);
   const std::vector<Value>& names = itemsOf(acBitmaps);
   std::vector<Value> loaded(std::max(names.size(), static_cast<size_t>(n)), Value(0));
   for (size_t i = 0; i < names.size(); ++i) loaded[i] = bitmapByName(names[i]);
   ahBitmaps = Value::array(loaded);
-  const Value boldFont = sendIfObject(oBold, "hFont");
+  const TFont* bold = as<TFont>(oBold);
+  const Value boldFont = bold ? bold->hFont : Value();
   std::vector<Value>& sizes = itemsOf(aSizes);
   const std::vector<Value>& prompts = itemsOf(aPrompts);
   for (int i = 0; i < n; ++i) {
-    const int64_t width = call("GETTEXTWIDTH", 0, shownText(prompts[i]), boldFont).asInt();
+    const int64_t width = fn::GETTEXTWIDTH(0, shownText(prompts[i]), boldFont).asInt();
     sizes[i] = width + (loaded[i].asInt() ? 18 : 0) + 15 + 5;
   }
   return CalcPos();
@@ -662,40 +679,13 @@ Value TTabs::SysCommand(const Value& nCmd, const Value& nLow, const Value&) {
 Value TTabs::Inspect(const Value& cProperty) {
   if (!cProperty.isString() || upper(cProperty.asString()) != "APROMPTS") return Value();
   Value self(this);
-  return block([self](Args&) { return send(self, "EditPrompts"); });
+  return block([self](Args&) { return static_cast<TTabs*>(self.asObject())->EditPrompts(); });
 }
 
-Value TTabs::EditPrompts() {
-  Value self(this);
-  std::string text;
-  for (const Value& prompt : itemsOf(aPrompts)) text += (text.empty() ? "" : "\r\n") + prompt.asString();
-  Value edited(text);
-  const Value font = send(call("TFONT"), "New", "Ms Sans Serif", 0, -8);
-  Value dlg = send(call("TDIALOG"), "New", 0, 0, 178, 300, "Edit prompts", Value(), Value(), false, Value(), Value(),
-                   Value(), Value(), Value(), true, Value(), font);
-  const Value get = block([&edited](Args& g) {
-    if (g.count() > 0) edited = g[1];
-    return edited;
-  });
-  send(call("TMULTIGET"), "New", 6, 6, get, dlg, 280, 120, Value(), false, Value(), Value(), Value(), true);
-  bool accepted = false;
-  const Value ok = block([&accepted, dlg](Args&) {
-    accepted = true;
-    return send(dlg, "End");
-  });
-  const Value cancel = block([dlg](Args&) { return send(dlg, "End"); });
-  send(call("TBUTTON"), "New", 132, 70, "&Ok", dlg, ok, 70, 24, Value(), Value(), true, true);
-  send(call("TBUTTON"), "New", 132, 160, "&Cancel", dlg, cancel, 70, 24, Value(), Value(), false, true);
-  send(dlg, "Activate", Value(), Value(), Value(), true);
-  send(font, "End");
-  if (!accepted) return Value();
-  std::vector<Value> prompts;
-  const int64_t lines = call("MLCOUNT", edited).asInt();
-  for (int64_t i = 1; i <= lines; ++i) {
-    prompts.push_back(call("ALLTRIM", call("MEMOLINE", edited, Value(), i)));
-  }
-  return SetTabs(Value::array(prompts), 1);
-}
+// The prompts are edited one per line in a multi-line field, which the
+// library does not have yet: until it does, the strip offers no editor and
+// its prompts stay as they are.
+Value TTabs::EditPrompts() { return Value(); }
 
 Value TTabs::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
   if (nMsg.asInt() == WM_MOUSELEAVE) {
@@ -712,29 +702,29 @@ Value TTabs::MouseLeave(const Value&, const Value&, const Value&) {
 }
 
 Value TTabs::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
-  call("TRACKMOUSEEVENT", hWnd, static_cast<int64_t>(TME_LEAVE));
+  fn::TRACKMOUSEEVENT(hWnd, static_cast<int64_t>(TME_LEAVE));
   return TControl::MouseMove(nRow, nCol, nFlags);
 }
 
 bool TTabs::moveTo(int orientation) {
   Value self(this);
-  if (!oWnd.isObject() || orientationOf(nOrientation) == orientation) return false;
-  const char* slot = kSideSlot[orientation];
-  if (!send(oWnd, slot).isNil()) return false;
-  if (orientation == kTop && !send(oWnd, "oBar").isNil()) return false;
-  if (orientation == kBottom && !send(oWnd, "oMsgBar").isNil()) return false;
-  const char* occupied = kSideSlot[orientationOf(nOrientation)];
-  if (send(oWnd, occupied).sameAs(self)) send(oWnd, std::string("_") + occupied, Value());
+  TWindow* parent = as<TWindow>(oWnd);
+  if (!parent || orientationOf(nOrientation) == orientation) return false;
+  Value& slot = parent->*kSideSlot[orientation];
+  if (!slot.isNil()) return false;
+  if (orientation == kTop && !parent->oBar.isNil()) return false;
+  if (orientation == kBottom && !parent->oMsgBar.isNil()) return false;
+  if (Value& occupied = parent->*kSideSlot[orientationOf(nOrientation)]; occupied.sameAs(self)) occupied = Value();
   nOrientation = orientation;
-  RECT parent{};
-  GetClientRect(handleOf(send(oWnd, "hWnd")), &parent);
+  RECT client{};
+  GetClientRect(handleOf(parent->hWnd), &client);
   if (isVertical(orientation))
-    SetSize(kThickness, static_cast<int64_t>(parent.bottom), true);
+    SetSize(kThickness, static_cast<int64_t>(client.bottom), true);
   else
-    SetSize(static_cast<int64_t>(parent.right), kThickness, true);
-  send(oWnd, std::string("_") + slot, self);
+    SetSize(static_cast<int64_t>(client.right), kThickness, true);
+  slot = self;
   Default();
-  send(oWnd, "ReSize");
+  parent->ReSize(Value(), Value(), Value());
   return true;
 }
 

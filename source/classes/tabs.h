@@ -60,6 +60,9 @@ public:
   Value GoBottom();
   Value GoRight();
 
+protected:
+  void windowMade() override;
+
 private:
   int count() const;
   int64_t left(int i) const;

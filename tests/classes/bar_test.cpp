@@ -365,3 +365,56 @@ TEST_F(ButtonBars, FreeButtonsOnAWindowAndADialog) {
                     [&] { send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true); });
   mouseAway();
 }
+
+namespace {
+
+// TBtnBmp():New(nTop, nLeft, nWidth, nHeight, cResName1, , , , bAction,
+//               oWnd, ..., cPrompt, oFont), in pixels.
+Value freeButton(const Value& wnd, int top, int left, const Value& font = Value()) {
+  std::vector<Value> v(21);
+  v[0] = top;
+  v[1] = left;
+  v[2] = 60;
+  v[3] = 50;
+  v[4] = "BARYELLOW";
+  v[9] = wnd;
+  v[14] = "Go";
+  v[15] = font;
+  Args a(v.data(), v.size());
+  return sendArgs(call("TBTNBMP"), "New", a);
+}
+
+}  // namespace
+
+// A change of the focus and accelerator cues repaints the button and the
+// window it stands on.
+TEST_F(ButtonBars, UiStateChangeRepaintsTheButtonAndItsWindow) {
+  Value btn = freeButton(form, 60, 20);
+  HWND h = windowOf(btn), wnd = windowOf(form);
+  settle(wnd);
+  RECT none{};
+  ASSERT_FALSE(GetUpdateRect(h, &none, FALSE));
+  ASSERT_FALSE(GetUpdateRect(wnd, &none, FALSE));
+  SendMessageA(h, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  RECT button{}, window{};
+  EXPECT_TRUE(GetUpdateRect(h, &button, FALSE));
+  EXPECT_TRUE(GetUpdateRect(wnd, &window, FALSE));
+  const RECT client = clientOf(h);
+  EXPECT_EQ(button.right - button.left, client.right);
+  EXPECT_EQ(button.bottom - button.top, client.bottom);
+}
+
+// A button given a font counts itself as one more user of it and lets it
+// go when it ends: the font stays for its other users.
+TEST_F(ButtonBars, AButtonsFontOutlivesTheButton) {
+  Value font = newObject("TFONT", {"Courier New", 0, -17});
+  ASSERT_EQ(send(font, "nCount").asInt(), 1);
+  Value btn = freeButton(form, 60, 20, font);
+  EXPECT_EQ(send(font, "nCount").asInt(), 2);
+  HWND h = windowOf(btn);
+  send(btn, "End");
+  XB_WAIT_UNTIL(!IsWindow(h));
+  EXPECT_EQ(send(font, "nCount").asInt(), 1);
+  EXPECT_NE(GetObjectType(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(send(font, "hFont").asInt()))), 0u);
+  send(font, "End");
+}
