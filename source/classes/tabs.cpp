@@ -68,8 +68,6 @@ XB_CLASS(TTabs, TControl) {
       .method<&TTabs::GetHotPos>("GetHotPos")
       .overrides<static_cast<Value (TTabs::*)(const Value&, const Value&, const Value&)>(&TTabs::SysCommand)>(
           "SysCommand")
-      .overrides<&TTabs::Inspect>("Inspect")
-      .method<&TTabs::EditPrompts>("EditPrompts")
       .overrides<&TTabs::HandleEvent>("HandleEvent")
       .method<&TTabs::MouseLeave>("MouseLeave")
       .overrides<&TTabs::MouseMove>("MouseMove")
@@ -675,17 +673,6 @@ Value TTabs::SysCommand(const Value& nCmd, const Value& nLow, const Value&) {
   SetOption(tab);
   return Value(0);
 }
-
-Value TTabs::Inspect(const Value& cProperty) {
-  if (!cProperty.isString() || upper(cProperty.asString()) != "APROMPTS") return Value();
-  Value self(this);
-  return block([self](Args&) { return static_cast<TTabs*>(self.asObject())->EditPrompts(); });
-}
-
-// The prompts are edited one per line in a multi-line field, which the
-// library does not have yet: until it does, the strip offers no editor and
-// its prompts stay as they are.
-Value TTabs::EditPrompts() { return Value(); }
 
 Value TTabs::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
   if (nMsg.asInt() == WM_MOUSELEAVE) {

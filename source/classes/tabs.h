@@ -50,8 +50,6 @@ public:
   Value GetHotPos(const Value& nChar);
   Value SysCommand(const Value& nCmd, const Value& nLow, const Value& nHigh) override;
   using TControl::SysCommand;
-  Value Inspect(const Value& cProperty) override;
-  Value EditPrompts();
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
   Value MouseLeave(const Value& nRow, const Value& nCol, const Value& nFlags);
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;

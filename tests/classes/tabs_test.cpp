@@ -150,7 +150,6 @@ TEST_F(Tabs, GeometryAndTabSizes) {
   ASSERT_EQ(props.size(), 10u);
   EXPECT_EQ(props[0].asString(), "aPrompts");
   EXPECT_EQ(props[9].asString(), "Cargo");
-  EXPECT_TRUE(send(strip, "Inspect", "aPrompts").isBlock());
   EXPECT_TRUE(send(strip, "Inspect", "nOption").isNil());
 }
 
