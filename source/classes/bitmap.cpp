@@ -7,13 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "native/bitmappair.h"
+#include "native/commdlg.h"
+#include "native/dib.h"
 #include "native/geometry.h"
 #include "native/libmessages.h"
 #include "native/memdc.h"
 #include "native/native.h"
+#include "native/painters.h"
+#include "native/themes.h"
+#include "native/wndfuncs.h"
 #include "runtime/block.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
+#include "source/classes/brush.h"
+#include "source/classes/clipboard.h"
 #include "source/classes/members.h"
+#include "source/classes/msgbar.h"
+#include "source/classes/rect.h"
+#include "source/classes/scrollbar.h"
+#include "source/classes/splitter.h"
 
 namespace xb {
 
@@ -92,14 +105,47 @@ bool fileExists(const std::string& file) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string trimmed(const Value& text) { return call("ALLTRIM", text.isString() ? text : Value("")).asString(); }
+std::string trimmed(const Value& text) { return fn::ALLTRIM(text.isString() ? text : Value("")).asString(); }
 
 Value item(const Value& array, size_t i) {
   const ArrayData* a = array.asArray();
   return a && i < a->items.size() ? a->items[i] : Value(0);
 }
 
-bool barHasRange(const Value& bar) { return bar.isObject() && send(bar, "nMax").asInt() != 0; }
+bool barHasRange(const Value& bar) {
+  auto* scroll = as<TScrollBar>(bar);
+  return scroll && scroll->nMax.asInt() != 0;
+}
+
+// A window's own scroll bar for the control, without a range yet.
+Value windowBar(TBitmap& owner, bool vertical) {
+  Ref<TScrollBar> bar = make<TScrollBar>();
+  return invoke<&TScrollBar::WinNew>(*bar, Value(), Value(), Value(), vertical, Value(&owner));
+}
+
+// The parent's width and height as its nWidth and nHeight answer them: a
+// bitmap control's picture, a splitter's thickness, a message bar's height
+// DATA, else the window's size.
+int64_t widthOf(const Value& wnd) {
+  if (auto* picture = as<TBitmap>(wnd)) return picture->PicWidth().asInt();
+  if (auto* splitter = as<TSplitter>(wnd)) return splitter->nThickness.asInt();
+  Args none;
+  auto* window = as<TWindow>(wnd);
+  return window ? window->nWidth(none).asInt() : 0;
+}
+
+int64_t heightOf(const Value& wnd) {
+  if (auto* picture = as<TBitmap>(wnd)) return picture->PicHeight().asInt();
+  if (auto* bar = as<TMsgBar>(wnd)) return bar->nHeight.asInt();
+  Args none;
+  auto* window = as<TWindow>(wnd);
+  return window ? window->nHeight(none).asInt() : 0;
+}
+
+HWND windowHandle(const Value& wnd) {
+  auto* window = as<TWindow>(wnd);
+  return window ? hwndOf(window->hWnd) : nullptr;
+}
 
 }  // namespace
 
@@ -124,14 +170,13 @@ int TBitmap::visibleWidth() { return ctlWidth() - vBarWidth(); }
 // A pair {hBitmap, hPalette} taken in place of the current one, which is
 // freed, and registered for this control's window.
 void TBitmap::takePair(const Value& pair) {
-  if (hBitmap.asInt() != 0) call("PALBMPFREE", hBitmap, hPalette);
+  if (hBitmap.asInt() != 0) fn::PALBMPFREE(hBitmap, hPalette);
   hBitmap = item(pair, 0);
   hPalette = item(pair, 1);
-  call("PALBMPNEW", hWnd, hBitmap, hPalette);
+  fn::PALBMPNEW(hWnd, hBitmap, hPalette);
 }
 
 Value TBitmap::New(Args& a) {
-  Value self(this);
   const Value wnd = argOr(a, 8, defaultWindow());
   const bool noBorder = flagOr(a, 7, false), pixel = flagOr(a, 17, false), design = flagOr(a, 19, false);
   const bool scroll = flagOr(a, 11, false);
@@ -144,24 +189,20 @@ Value TBitmap::New(Args& a) {
 
   Value width = a[3], height = a[4];
   if (named(a[5]) || named(a[6])) {
-    if (width.isNil()) width = std::min<int64_t>(PicWidth().asInt(), sendIfObject(wnd, "nWidth").asInt());
-    if (height.isNil()) height = std::min<int64_t>(PicHeight().asInt(), sendIfObject(wnd, "nHeight").asInt());
+    if (width.isNil()) width = std::min<int64_t>(PicWidth().asInt(), widthOf(wnd));
+    if (height.isNil()) height = std::min<int64_t>(PicHeight().asInt(), heightOf(wnd));
   } else {
     if (width.isNil()) width = 100;
     if (height.isNil()) height = 100;
   }
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * 14);
-  nLeft = pixels(pixel ? col : col * 8);
-  nBottom = pixels(nTop.asDouble() + height.asDouble() - 1);
-  nRight = pixels(nLeft.asDouble() + width.asDouble() - 1);
+  place(a.nd(1), a.nd(2), pixel, width.asDouble(), height.asDouble());
 
   nX = 0;
   nY = 0;
-  int64_t style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;
-  if (!noBorder) style |= WS_BORDER;
-  if (scroll) style |= WS_VSCROLL | WS_HSCROLL;
-  nStyle = Value(style);
+  int64_t own = 0;
+  if (!noBorder) own |= WS_BORDER;
+  if (scroll) own |= WS_VSCROLL | WS_HSCROLL;
+  nStyle = Value(styleWith(own, design));
 
   nId = GetNewId();
   lCaptured = false;
@@ -181,17 +222,14 @@ Value TBitmap::New(Args& a) {
   oCursor = a[13];
 
   Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
-  if (hasWindow(wnd)) {
-    Create(Value());
-    Default();
-    lVisible = true;
-    send(wnd, "AddControl", self);
-  } else {
-    send(wnd, "DefControl", self);
-    lVisible = false;
-  }
-  if (design) CheckDots();
-  return self;
+  // Visible once its window is made.
+  lVisible = false;
+  return createControl(wnd, design);
+}
+
+void TBitmap::windowMade() {
+  Default();
+  lVisible = true;
 }
 
 Value TBitmap::Define(const Value& cResNameArg, const Value& cBmpFileArg, const Value& oWndArg) {
@@ -200,18 +238,18 @@ Value TBitmap::Define(const Value& cResNameArg, const Value& cBmpFileArg, const 
   hWnd = 0;
   Value pair;
   if (named(cResNameArg)) {
-    pair = call("PALBMPLOAD", cResNameArg);
+    pair = fn::PALBMPLOAD(cResNameArg);
   } else if (const std::string file = trimmed(cBmpFileArg); fileExists(file)) {
     cBmpFile = file;
-    HWND lender = windowOf(wnd);
+    HWND lender = windowHandle(wnd);
     HDC dc = ::GetDC(lender);
-    pair = call("PALBMPREAD", native::handleValue(dc), file);
+    pair = fn::PALBMPREAD(native::handleValue(dc), file);
     ::ReleaseDC(lender, dc);
   }
   if (pair.isArray()) {
     hBitmap = item(pair, 0);
     hPalette = item(pair, 1);
-    call("PALBMPNEW", 0, hBitmap, hPalette);
+    fn::PALBMPNEW(0, hBitmap, hPalette);
   }
   return self;
 }
@@ -246,11 +284,12 @@ void TBitmap::moveChildren(int dy, int dx, bool reverse) {
   std::vector<Value> children = controls->items;
   if (reverse) std::reverse(children.begin(), children.end());
   for (const Value& child : children) {
-    HWND h = windowOf(child);
+    auto* control = as<TWindow>(child);
+    HWND h = control ? hwndOf(control->hWnd) : nullptr;
     if (!h) continue;
     const RECT r = native::parentRect(h);
     SetWindowPos(h, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    send(child, "CoorsUpdate");
+    control->CoorsUpdate();
   }
 }
 
@@ -265,20 +304,22 @@ Value TBitmap::CenterPicture() {
   const int h = picHeight(), w = picWidth();
   const int top = std::max(0, static_cast<int>((client.bottom - h) / 2));
   const int left = std::max(0, static_cast<int>((client.right - w) / 2));
-  return SetCoors(send(call("TRECT"), "New", top, left, top + h - 1, left + w - 1));
+  return SetCoors(create<TRect>(top, left, top + h - 1, left + w - 1));
 }
 
 Value TBitmap::CopyToClipboard() {
   Value self(this);
-  return send(send(call("TCLIPBOARD"), "New", 2, self), "SetBitmap", self);
+  Ref<TClipBoard> clipboard = make<TClipBoard>();
+  clipboard->New(2, self);
+  return clipboard->SetBitmap(self);
 }
 
 Value TBitmap::Destroy() {
-  call("PALBMPFREE", hBitmap, hPalette);
+  fn::PALBMPFREE(hBitmap, hPalette);
   hBitmap = 0;
   hPalette = 0;
   for (Value* bar : {&oVScroll, &oHScroll}) {
-    if (bar->isObject()) send(*bar, "Destroy");
+    if (TScrollBar* scroll = as<TScrollBar>(*bar)) scroll->Destroy();
     *bar = Value();
   }
   return hWnd.asInt() ? TControl::Destroy() : Value();
@@ -287,10 +328,10 @@ Value TBitmap::Destroy() {
 Value TBitmap::EraseBkGnd(const Value& hDCArg) {
   if (bEraseBkGnd.isBlock()) return eval(bEraseBkGnd, hDCArg);
   if (hBitmap.asInt() != 0) return Value(1);
-  if (oBrush.isObject()) {
+  if (auto* brush = as<TBrush>(oBrush)) {
     RECT r{};
     GetClientRect(hwndOf(hWnd), &r);
-    FillRect(handleOf<HDC>(hDCArg), &r, handleOf<HBRUSH>(send(oBrush, "hBrush")));
+    FillRect(handleOf<HDC>(hDCArg), &r, handleOf<HBRUSH>(brush->hBrush));
     return Value(1);
   }
   return Value();
@@ -309,14 +350,13 @@ Value TBitmap::Command(const Value&, const Value& nLParam) {
 }
 
 Value TBitmap::Default() {
-  Value self(this);
-  if (lScroll.isNil()) lScroll = call("WNDHASSCROLLS", hWnd);
+  if (lScroll.isNil()) lScroll = fn::WNDHASSCROLLS(hWnd);
   if (lScroll.asLogical()) {
-    oVScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), true, self);
-    oHScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), false, self);
+    oVScroll = windowBar(*this, true);
+    oHScroll = windowBar(*this, false);
     ScrollAdjust();
   }
-  if (hBitmap.asInt() != 0) call("PALBMPNEW", hWnd, hBitmap, hPalette);
+  if (hBitmap.asInt() != 0) fn::PALBMPNEW(hWnd, hBitmap, hPalette);
   return Value();
 }
 
@@ -332,8 +372,8 @@ Value TBitmap::Inspect(const Value& cProperty) {
     const Value current = a[1];
     const std::string filter = current.isString() && !current.asString().empty() ? current.asString() + "|*.bmp"
                                                                                   : std::string("*.bmp|*.bmp");
-    const Value file = call("CGETFILE", filter, "Select a BMP file");
-    send(self, "LoadImage", Value(), file);
+    const Value file = fn::CGETFILE(filter, "Select a BMP file");
+    if (auto* control = as<TBitmap>(self)) control->LoadPicture(Value(), file);
     return file;
   });
 }
@@ -352,7 +392,8 @@ Value TBitmap::KeyDown(const Value& nKey, const Value& nFlags) {
 }
 
 const ControlKind& TBitmap::kind() const {
-  static constexpr ControlKind kKind{.cellHeight = 14, .style = WS_CHILD | WS_VISIBLE, .paints = true};
+  static constexpr ControlKind kKind{
+      .cellHeight = 14, .style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP, .paints = true};
   return kKind;
 }
 
@@ -373,7 +414,7 @@ Value TBitmap::PageUp() {
   nOldX = nX;
   nX = nX.asInt() < -step ? Value(nX.asInt() + step) : Value(0);
   Refresh(false);
-  if (oVScroll.isObject()) send(oVScroll, "SetPos", -nX.asInt() / std::max<int64_t>(1, nVStep.asInt()));
+  if (TScrollBar* bar = as<TScrollBar>(oVScroll)) bar->SetPos(-nX.asInt() / std::max<int64_t>(1, nVStep.asInt()));
   return AdjControls(Value());
 }
 
@@ -382,7 +423,7 @@ Value TBitmap::PageDown() {
   nOldX = nX;
   nX = nX.asInt() - std::min<int64_t>(step, picHeight() + nX.asInt() - step);
   Refresh(false);
-  if (oVScroll.isObject()) send(oVScroll, "SetPos", -nX.asInt() / std::max<int64_t>(1, nVStep.asInt()));
+  if (TScrollBar* bar = as<TScrollBar>(oVScroll)) bar->SetPos(-nX.asInt() / std::max<int64_t>(1, nVStep.asInt()));
   return AdjControls(Value());
 }
 
@@ -391,7 +432,7 @@ Value TBitmap::PageLeft() {
   nOldY = nY;
   nY = nY.asInt() < -step ? Value(nY.asInt() + step) : Value(0);
   Refresh(false);
-  if (oHScroll.isObject()) send(oHScroll, "SetPos", -nY.asInt() / std::max<int64_t>(1, nHStep.asInt()));
+  if (TScrollBar* bar = as<TScrollBar>(oHScroll)) bar->SetPos(-nY.asInt() / std::max<int64_t>(1, nHStep.asInt()));
   moveChildren(0, intOf(nY) - intOf(nOldY), false);
   return Value();
 }
@@ -401,7 +442,7 @@ Value TBitmap::PageRight() {
   nOldY = nY;
   nY = nY.asInt() - std::min<int64_t>(step, picWidth() + nY.asInt() - step);
   Refresh(false);
-  if (oHScroll.isObject()) send(oHScroll, "SetPos", -nY.asInt() / std::max<int64_t>(1, nHStep.asInt()));
+  if (TScrollBar* bar = as<TScrollBar>(oHScroll)) bar->SetPos(-nY.asInt() / std::max<int64_t>(1, nHStep.asInt()));
   moveChildren(0, intOf(nY) - intOf(nOldY), false);
   return Value();
 }
@@ -412,15 +453,17 @@ Value TBitmap::Paint() {
   HDC dc = handleOf<HDC>(hDC);
   RECT client{};
   GetClientRect(h, &client);
-  const Value pattern = sendIfObject(oBrush, "hBitmap");
-  if (call("ISAPPTHEMED").asLogical() && pattern.asInt() == 0) {
-    call("DRAWPBACK", hWnd, hDC);
+  auto* brush = as<TBrush>(oBrush);
+  const Value pattern = brush ? brush->hBitmap : Value();
+  if (native::ManifestThemed() != 0 && pattern.asInt() == 0) {
+    fn::DRAWPBACK(hWnd, hDC);
   } else {
     // The pattern lines up with the parent's.
     const SIZE p = bitmapSize(pattern);
     SetBrushOrgEx(dc, p.cx - intOf(nLeft), p.cy - intOf(nTop), nullptr);
-    const Value parentBrush = sendIfObject(oWnd, "oBrush");
-    if (parentBrush.isObject()) FillRect(dc, &client, handleOf<HBRUSH>(send(parentBrush, "hBrush")));
+    auto* parent = as<TWindow>(oWnd);
+    if (auto* parentBrush = parent ? as<TBrush>(parent->oBrush) : nullptr)
+      FillRect(dc, &client, handleOf<HBRUSH>(parentBrush->hBrush));
   }
   if (hBitmap.asInt() == 0 && named(cBmpFile)) LoadBMP(cBmpFile);
 
@@ -429,7 +472,7 @@ Value TBitmap::Paint() {
     const bool stretch = lStretch.asLogical();
     const int width = stretch ? client.right : picWidth(), height = stretch ? client.bottom : picHeight();
     if (!lTransparent.asLogical()) {
-      call("PALBMPDRAW", hDC, nX, nY, hBitmap, hPalette, width, height, Value(), false, nClrPane);
+      fn::PALBMPDRAW(hDC, nX, nY, hBitmap, hPalette, width, height, Value(), false, nClrPane);
     } else {
       COLORREF transparent = 0;
       {
@@ -439,7 +482,7 @@ Value TBitmap::Paint() {
       // The whole picture is the source, whatever size it is drawn at.
       const SIZE s = bitmapSize(bitmap);
       const COLORREF back = SetBkColor(dc, RGB(255, 255, 255));
-      call("TRANSBMP", hBitmap, s.cx, s.cy, static_cast<int64_t>(transparent), hDC, nY, nX, width, height);
+      fn::TRANSBMP(hBitmap, s.cx, s.cy, static_cast<int64_t>(transparent), hDC, nY, nX, width, height);
       SetBkColor(dc, back);
     }
   }
@@ -449,7 +492,9 @@ Value TBitmap::Paint() {
 }
 
 Value TBitmap::LoadFromClipboard(const Value& oWndClip) {
-  const Value bitmap = send(send(call("TCLIPBOARD"), "New", 2, oWndClip), "GetBitmap");
+  Ref<TClipBoard> clipboard = make<TClipBoard>();
+  clipboard->New(2, oWndClip);
+  const Value bitmap = clipboard->GetBitmap();
   if (bitmap.asInt() == 0) return Value(false);
   takePair(Value::array({bitmap, 0}));
   ScrollAdjust();
@@ -463,7 +508,7 @@ Value TBitmap::LoadFromString(const Value& cBmp) {
   if (!cBmp.isString() || cBmp.asString().empty()) return Value(false);
   HWND h = hwndOf(hWnd);
   HDC dc = ::GetDC(h);
-  const Value bitmap = call("CREATEMEMBITMAP", native::handleValue(dc), cBmp);
+  const Value bitmap = fn::CREATEMEMBITMAP(native::handleValue(dc), cBmp);
   ::ReleaseDC(h, dc);
   if (bitmap.asInt() == 0) return Value(false);
   takePair(Value::array({bitmap, 0}));
@@ -475,13 +520,13 @@ Value TBitmap::LoadPicture(const Value& cResNameArg, const Value& cBmpFileArg) {
   const Value bmpFile = cBmpFileArg.isNil() ? cBmpFile : cBmpFileArg;
   Value pair;
   if (named(resName)) {
-    pair = call("PALBMPLOAD", resName);
+    pair = fn::PALBMPLOAD(resName);
     cResName = resName;
     cBmpFile = Value();
   } else if (const std::string file = trimmed(bmpFile); fileExists(file)) {
     HWND h = hwndOf(hWnd);
     HDC dc = ::GetDC(h);
-    pair = call("PALBMPREAD", native::handleValue(dc), file);
+    pair = fn::PALBMPREAD(native::handleValue(dc), file);
     ::ReleaseDC(h, dc);
     cBmpFile = bmpFile;
     cResName = Value();
@@ -500,7 +545,7 @@ Value TBitmap::ReLoad(const Value& cResNameArg, const Value& cBmpFileArg) {
     nOldY = 0;
     ScrollAdjust();
     for (const Value& bar : {oVScroll, oHScroll})
-      if (bar.isObject()) send(bar, "SetPos", 0);
+      if (TScrollBar* scroll = as<TScrollBar>(bar)) scroll->SetPos(0);
     Refresh(Value());
   }
   return taken;
@@ -513,35 +558,37 @@ Value TBitmap::ReSize(const Value& nType, const Value& nWidth, const Value& nHei
 
 Value TBitmap::SetBMP(const Value& cResNameArg) { return ReLoad(cResNameArg, Value()); }
 
-Value TBitmap::SetFore() { return call("SETFOREBMP", hBitmap, hPalette); }
+Value TBitmap::SetFore() { return fn::SETFOREBMP(hBitmap, hPalette); }
 
 Value TBitmap::LoadBMP(const Value& cFile) { return ReLoad("", trimmed(cFile)); }
 
 Value TBitmap::ScrollAdjust() {
-  if (!lScroll.asLogical() || hBitmap.asInt() == 0 || !oVScroll.isObject()) return Value();
+  auto* vBar = as<TScrollBar>(oVScroll);
+  auto* hBar = as<TScrollBar>(oHScroll);
+  if (!lScroll.asLogical() || hBitmap.asInt() == 0 || !vBar) return Value();
   const bool stretch = lStretch.asLogical();
   bool vertical = false, horizontal = false;
   if (picHeight() <= ctlHeight() || stretch) {
-    send(oVScroll, "SetRange", 0, 0);
+    vBar->SetRange(0, 0);
     nX = 0;
   } else {
     vertical = true;
   }
-  if (picWidth() <= ctlWidth() || (stretch && oHScroll.isObject())) {
-    if (oHScroll.isObject()) send(oHScroll, "SetRange", 0, 0);
+  if (picWidth() <= ctlWidth() || (stretch && hBar)) {
+    if (hBar) hBar->SetRange(0, 0);
     nY = 0;
   } else {
     horizontal = true;
   }
   if (vertical) {
     const int64_t extra = nXExtra().asInt() + (horizontal ? GetSystemMetrics(SM_CYHSCROLL) : 0);
-    send(oVScroll, "SetRange", 0, extra / std::max<int64_t>(1, nVStep.asInt()));
-    if (nX.asInt() == 0) send(oVScroll, "SetPos", 0);
+    vBar->SetRange(0, extra / std::max<int64_t>(1, nVStep.asInt()));
+    if (nX.asInt() == 0) vBar->SetPos(0);
   }
-  if (horizontal && oHScroll.isObject()) {
+  if (horizontal && hBar) {
     const int64_t extra = nYExtra().asInt() + (vertical ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-    send(oHScroll, "SetRange", 0, extra / std::max<int64_t>(1, nHStep.asInt()));
-    if (nY.asInt() == 0) send(oHScroll, "SetPos", 0);
+    hBar->SetRange(0, extra / std::max<int64_t>(1, nHStep.asInt()));
+    if (nY.asInt() == 0) hBar->SetPos(0);
   }
   return Value();
 }
@@ -565,7 +612,7 @@ Value TBitmap::PicWidth() {
 
 Value TBitmap::ScrollUp() {
   nOldX = nX;
-  if (oVScroll.isObject()) send(oVScroll, "GoDown");
+  if (TScrollBar* bar = as<TScrollBar>(oVScroll)) bar->GoDown();
   const int visible = visibleHeight();
   if (picHeight() > visible && nX.asInt() > -nXExtra().asInt() - hBarHeight()) {
     nX = nX.asInt() - std::min<int64_t>(picHeight() + nX.asInt() - visible, nVStep.asInt());
@@ -577,7 +624,7 @@ Value TBitmap::ScrollUp() {
 Value TBitmap::ScrollLeft() {
   nOldY = nY;
   const int limit = visibleWidth() - 1;
-  if (oHScroll.isObject()) send(oHScroll, "GoDown");
+  if (TScrollBar* bar = as<TScrollBar>(oHScroll)) bar->GoDown();
   if (picWidth() > limit && nY.asInt() > -nYExtra().asInt() - vBarWidth()) {
     nY = nY.asInt() - std::min<int64_t>(picWidth() + nY.asInt() - limit, nHStep.asInt());
     Refresh(false);
@@ -588,7 +635,7 @@ Value TBitmap::ScrollLeft() {
 
 Value TBitmap::ScrollDown() {
   nOldX = nX;
-  if (oVScroll.isObject()) send(oVScroll, "GoUp");
+  if (TScrollBar* bar = as<TScrollBar>(oVScroll)) bar->GoUp();
   nX = std::min<int64_t>(nX.asInt() + nVStep.asInt(), 0);
   Refresh(false);
   return AdjControls(true);
@@ -597,7 +644,7 @@ Value TBitmap::ScrollDown() {
 Value TBitmap::ScrollRight() {
   nOldY = nY;
   const int limit = visibleWidth() - 1;
-  if (oHScroll.isObject()) send(oHScroll, "GoUp");
+  if (TScrollBar* bar = as<TScrollBar>(oHScroll)) bar->GoUp();
   if (picWidth() > limit) {
     nY = std::min<int64_t>(nY.asInt() + nHStep.asInt(), 0);
     Refresh(false);
@@ -617,12 +664,12 @@ Value TBitmap::VScroll(const Value& wParam, const Value&) {
     case SB_PAGEDOWN: PageDown(); return Value(0);
     case SB_TOP:
       nX = 0;
-      if (oVScroll.isObject()) send(oVScroll, "GoTop");
+      if (TScrollBar* bar = as<TScrollBar>(oVScroll)) bar->GoTop();
       Refresh(false);
       return Value(0);
     case SB_BOTTOM:
       nX = -nXExtra().asInt();
-      if (oVScroll.isObject()) send(oVScroll, "GoBottom");
+      if (TScrollBar* bar = as<TScrollBar>(oVScroll)) bar->GoBottom();
       Refresh(false);
       return Value(0);
     default: return Value();
@@ -637,12 +684,12 @@ Value TBitmap::HScroll(const Value& wParam, const Value&) {
     case SB_PAGEDOWN: PageRight(); return Value(0);
     case SB_TOP:
       nY = 0;
-      if (oHScroll.isObject()) send(oHScroll, "GoTop");
+      if (TScrollBar* bar = as<TScrollBar>(oHScroll)) bar->GoTop();
       Refresh(false);
       return Value(0);
     case SB_BOTTOM:
       nY = -nYExtra().asInt();
-      if (oHScroll.isObject()) send(oHScroll, "GoBottom");
+      if (TScrollBar* bar = as<TScrollBar>(oHScroll)) bar->GoBottom();
       Refresh(false);
       return Value(0);
     default: return Value();

@@ -70,6 +70,9 @@ public:
   Value VScroll(const Value& wParam, const Value& lParam) override;
   Value HScroll(const Value& wParam, const Value& lParam) override;
 
+protected:
+  void windowMade() override;
+
 private:
   int picHeight();
   int picWidth();

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "native/brush.h"
 #include "native/libmessages.h"
+#include "native/painters.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "source/classes/members.h"
@@ -77,23 +79,21 @@ std::vector<Value> argList(const Args& a, size_t count) {
 }  // namespace
 
 Value TButton::New(Args& a) {
-  Value self(this);
   const Value caption = argOr(a, 3, "&Button");
   const Value wnd = argOr(a, 4, defaultWindow());
+  auto* parent = as<TWindow>(wnd);
   const bool pixel = flagOr(a, 11, false), design = flagOr(a, 12, false);
   const Value width =
       argOr(a, 6, std::max<int64_t>(static_cast<int64_t>(caption.asString().size()) * 6, 30));
   const Value height = argOr(a, 7, 13);
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * 18);
-  nLeft = pixels(pixel ? col : col * 6);
-  nBottom = pixels(nTop.asDouble() + height.asDouble());
-  nRight = pixels(nLeft.asDouble() + width.asDouble());
+  place(a.nd(1), a.nd(2), pixel, width.asDouble(), height.asDouble());
   cCaption = caption;
   oWnd = wnd;
   bAction = a[5];
   nHelpId = argOr(a, 8, 100);
-  oFont = argOr(a, 9, wnd.isObject() ? send(wnd, "oFont") : Value());
+  // The font is taken uncounted: SetFont counts this control as one more
+  // user of it once the window exists.
+  oFont = argOr(a, 9, parent ? parent->oFont : Value());
   lDefault = flagOr(a, 10, false);
   lDrag = design;
   cMsg = a[13];
@@ -102,22 +102,9 @@ Value TButton::New(Args& a) {
   bValid = a[16];
   lCancel = flagOr(a, 17, false);
   lProcessing = false;
-  int64_t style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-  if (lDefault.asLogical()) style |= BS_DEFPUSHBUTTON;
-  if (design) style |= WS_CLIPSIBLINGS;
-  nStyle = Value(style);
+  nStyle = Value(styleWith(lDefault.asLogical() ? BS_DEFPUSHBUTTON : 0, design));
   nId = GetNewId();
-  if (hasWindow(wnd)) {
-    // The font was taken uncounted: SetFont counts this control as one
-    // more user of it.
-    Create("BUTTON");
-    send(wnd, "AddControl", self);
-    if (oFont.isObject()) SetFont(oFont);
-    if (design) CheckDots();
-  } else {
-    send(wnd, "DefControl", self);
-  }
-  return self;
+  return createControl(wnd, design);
 }
 
 Value TButton::ReDefine(Args& a) {
@@ -148,13 +135,15 @@ Value TButton::Click() {
   if (h && GetFocus() != h) {
     // The control that loses the focus to a click by key or accelerator
     // posts no validation.
-    if (oWnd.isObject()) send(oWnd, "_lValidating", true);
+    auto* parent = as<TWindow>(oWnd);
+    if (parent) parent->lValidating = true;
     ::SetFocus(h);
-    if (oWnd.isObject()) send(oWnd, "_lValidating", false);
+    if (parent) parent->lValidating = false;
   }
   eval(bAction);
   // The action may have closed the window: its controls are gone then.
-  if (!lCancel.asLogical() && hasWindow(oWnd)) TControl::Click();
+  auto* parent = as<TWindow>(oWnd);
+  if (!lCancel.asLogical() && parent && parent->hWnd.asInt()) TControl::Click();
   if (h && GetFocus() == h)
     postStyle(h, BS_DEFPUSHBUTTON);
   else if (!lDefault.asLogical())
@@ -163,7 +152,7 @@ Value TButton::Click() {
 }
 
 Value TButton::cGenPrg(const Value&) {
-  send(Value(this), "CoorsUpdate");
+  CoorsUpdate();
   const std::string caption = cCaption.isString() ? cCaption.asString() : std::string();
   return Value("\r\n   @ " + str3(nTop) + ", " + str3(nLeft) + " BUTTON \"" + caption + "\" SIZE " +
                str3(pixels(nRight.asDouble() - nLeft.asDouble() + 1)) + ", " +
@@ -198,21 +187,22 @@ Value TButton::Colors(const Value&) { return Value(0); }
 
 // Arrows move the focus and Enter clicks, unless bKeyDown takes the key.
 Value TButton::KeyDown(const Value& nKey, const Value& nFlags) {
-  if (oWnd.isObject()) send(oWnd, "_nLastKey", nKey);
+  auto* parent = as<TWindow>(oWnd);
+  if (parent) parent->nLastKey = nKey;
   switch (nKey.asInt()) {
     case VK_UP:
     case VK_LEFT:
       if (bKeyDown.isBlock())
         eval(bKeyDown, nKey, nFlags);
-      else
-        send(oWnd, "GoPrevCtrl", hWnd);
+      else if (parent)
+        parent->GoPrevCtrl(hWnd);
       return Value(0);
     case VK_DOWN:
     case VK_RIGHT:
       if (bKeyDown.isBlock())
         eval(bKeyDown, nKey, nFlags);
-      else
-        send(oWnd, "GoNextCtrl", hWnd);
+      else if (parent)
+        parent->GoNextCtrl(hWnd);
       return Value(0);
     case VK_RETURN:
       if (bKeyDown.isBlock())
@@ -290,7 +280,7 @@ Value TButtonBmp::LDblClick(const Value& nRow, const Value& nCol, const Value& n
 }
 
 Value TButtonBmp::SetBitmap(const Value& cName) {
-  if (hBitmap.asInt()) call("DELETEOBJECT", hBitmap);
+  if (hBitmap.asInt()) fn::DELETEOBJECT(hBitmap);
   cBitmap = cName;
   hBitmap = bitmapByName(cName);
   return Value();
@@ -298,7 +288,7 @@ Value TButtonBmp::SetBitmap(const Value& cName) {
 
 Value TButtonBmp::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
   TButton::MouseMove(nRow, nCol, nFlags);
-  if (oWnd.isObject()) send(oWnd, "SetMsg", cMsg);
+  if (auto* parent = as<TWindow>(oWnd)) parent->SetMsg(cMsg, Value());
   Refresh(Value());
   return Value();
 }
@@ -309,7 +299,7 @@ const ControlKind& TButtonBmp::kind() const {
 }
 
 Value TButtonBmp::Destroy() {
-  if (hBitmap.asInt()) call("DELETEOBJECT", hBitmap);
+  if (hBitmap.asInt()) fn::DELETEOBJECT(hBitmap);
   hBitmap = 0;
   return TButton::Destroy();
 }
@@ -337,7 +327,10 @@ Value TButtonBmp::Paint() {
     if (pos == "TEXTLEFT") left = width - 6 - bmp.cx;
     const int64_t row = static_cast<int64_t>(top) + (pushed ? 1 : 0);
     const int64_t col = static_cast<int64_t>(left) + (pushed ? 1 : 0);
-    call(lActive.asLogical() ? "DRAWMASKED" : "DRAWGRAY", hDC, hBitmap, row, col);
+    if (lActive.asLogical())
+      fn::DRAWMASKED(hDC, hBitmap, row, col);
+    else
+      fn::DRAWGRAY(hDC, hBitmap, row, col);
   }
   DispEnd(disp);
   return Value(1);

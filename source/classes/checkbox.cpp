@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "native/themes.h"
 #include "native/wndfuncs.h"
 #include "runtime/block.h"
+#include "runtime/fn_number.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "source/classes/members.h"
 
@@ -50,18 +53,18 @@ void keepLogical(const Value& bSetGet) {
 }
 
 // A number as it reads without leading blanks.
-std::string plain(const Value& n) { return call("LTRIM", call("STR", n)).asString(); }
+std::string plain(const Value& n) { return fn::LTRIM(fn::STR(n)).asString(); }
 
 }  // namespace
 
 bool showsThemedBack(const TControl& button) {
-  return !button.lTransparent.asLogical() && call("ISAPPTHEMED").asLogical();
+  return !button.lTransparent.asLogical() && native::ManifestThemed() != 0;
 }
 
 void setButtonText(TControl& button, const Value& cText) {
   if (button.hWnd.asInt() && showsThemedBack(button)) {
     const Value dc = button.GetDC();
-    call("DRAWPBACK", button.hWnd, dc);
+    fn::DRAWPBACK(button.hWnd, dc);
     button.ReleaseDC();
   }
   button.cCaption = cText;
@@ -73,18 +76,15 @@ bool TCheckBox::checked() { return VarGet().isLogical() && VarGet().asLogical();
 void TCheckBox::showCheck(bool on) { SendMessageA(hwndOf(hWnd), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0); }
 
 Value TCheckBox::New(Args& a) {
-  Value self(this);
   const Value caption = argOr(a, 3, "&CheckBox");
   const Value wnd = argOr(a, 5, defaultWindow());
+  auto* parent = as<TWindow>(wnd);
   const bool design = flagOr(a, 14, false), pixel = flagOr(a, 15, false);
   const Value width = argOr(a, 6, static_cast<int64_t>(caption.asString().size()) * 7);
   const Value height = argOr(a, 7, 19);
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * 13);
-  nLeft = pixels(pixel ? col : col * 7);
+  place(a.nd(1), a.nd(2), pixel, width.asDouble(), height.asDouble());
   // Text cells leave out the 24 pixels of the box and its gap.
-  nRight = pixels(nLeft.asDouble() + width.asDouble() - (pixel ? 0 : 24));
-  nBottom = pixels(nTop.asDouble() + height.asDouble());
+  if (!pixel) nRight = pixels(nRight.asDouble() - 24);
   cCaption = caption;
   oWnd = wnd;
   bSetGet = argOr(a, 4, privateLogical());
@@ -95,14 +95,13 @@ Value TCheckBox::New(Args& a) {
   // more user of it.
   oFont = a[10];
   bValid = a[11];
-  SetColor(argOr(a, 12, sendIfObject(wnd, "nClrText")), argOr(a, 13, sendIfObject(wnd, "nClrPane")), Value());
+  SetColor(argOr(a, 12, parent ? parent->nClrText : Value()), argOr(a, 13, parent ? parent->nClrPane : Value()),
+           Value());
   lDrag = design;
   cMsg = a[16];
   lUpdate = flagOr(a, 17, false);
   bWhen = a[18];
-  int64_t style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP;
-  if (design) style |= WS_CLIPSIBLINGS;
-  nStyle = Value(style);
+  nStyle = Value(styleWith(0, design));
   nId = GetNewId();
   return createControl(wnd, design);
 }
@@ -114,7 +113,9 @@ Value TCheckBox::ReDefine(Args& a) {
   nHelpId = a[4];
   bChange = a[5];
   bValid = a[6];
-  SetColor(argOr(a, 7, sendIfObject(wnd, "nClrText")), argOr(a, 8, sendIfObject(wnd, "nClrPane")), Value());
+  auto* parent = as<TWindow>(wnd);
+  SetColor(argOr(a, 7, parent ? parent->nClrText : Value()), argOr(a, 8, parent ? parent->nClrPane : Value()),
+           Value());
   cMsg = a[9];
   lUpdate = flagOr(a, 10, false);
   bWhen = a[11];
@@ -137,7 +138,11 @@ Value TCheckBox::Click() {
 }
 
 const ControlKind& TCheckBox::kind() const {
-  static constexpr ControlKind kKind{.windowClass = "BUTTON", .style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP};
+  static constexpr ControlKind kKind{.windowClass = "BUTTON",
+                                     .cellHeight = 13,
+                                     .cellWidth = 7,
+                                     .style = WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP,
+                                     .inclusive = false};
   return kKind;
 }
 
@@ -180,7 +185,7 @@ Value TCheckBox::Refresh(const Value&) {
 Value TCheckBox::Reset() { return UnCheck(); }
 
 Value TCheckBox::cGenPrg(const Value&) {
-  send(Value(this), "CoorsUpdate");
+  CoorsUpdate();
   if (cCaption.isNil()) cCaption = Value(native::windowText(hwndOf(hWnd)));
   return Value("\r\n   @ " + plain(nTop) + ", " + plain(nLeft) + " CHECKBOX lVar PROMPT \"" + cCaption.asString() +
                "\" SIZE " + plain(pixels(nRight.asDouble() - nLeft.asDouble() + 1)) + ", " +

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include "native/clipboard.h"
 #include "native/loop.h"
 #include "native/native.h"
 #include "runtime/functions.h"
+#include "source/classes/bitmap.h"
 #include "source/classes/members.h"
 #include "source/classes/window.h"
 
@@ -35,7 +37,7 @@ Value TClipBoard::New(const Value& nFormatArg, const Value& oWndArg) {
   if (!oWndArg.isNil()) {
     oWnd = oWndArg;
   } else {
-    const Value main = call("OWNDFROMHWND", native::handleValue(native::loopState().mainWindow));
+    const Value main = fn::OWNDFROMHWND(native::handleValue(native::loopState().mainWindow));
     oWnd = main.isObject() ? main : defaultWindow();
   }
   return Value(this);
@@ -47,45 +49,53 @@ Value TClipBoard::Clear() {
   return Close();
 }
 
-Value TClipBoard::Open() { return call("OPENCLIPBOARD", sendIfObject(oWnd, "hWnd")); }
-Value TClipBoard::Empty() { return call("EMPTYCLIPBOARD"); }
-Value TClipBoard::Close() { return call("CLOSECLIPBOARD"); }
+Value TClipBoard::Open() {
+  auto* owner = as<TWindow>(oWnd);
+  return fn::OPENCLIPBOARD(owner ? owner->hWnd : Value());
+}
+Value TClipBoard::Empty() { return fn::EMPTYCLIPBOARD(); }
+Value TClipBoard::Close() { return fn::CLOSECLIPBOARD(); }
 
 Value TClipBoard::IsEmpty() {
   if (!Open().asLogical()) return Value(true);
   bool empty = true;
   switch (nFormat.isNumber() ? nFormat.asInt() : 0) {
-    case CF_TEXT: empty = call("GETCLPDATA", CF_TEXT).asString().empty(); break;
+    case CF_TEXT: empty = fn::GETCLPDATA(CF_TEXT).asString().empty(); break;
     case CF_BITMAP: empty = !IsClipboardFormatAvailable(CF_BITMAP); break;
-    case CF_ENHMETAFILE: empty = call("GETCLPDATA", CF_ENHMETAFILE).asInt() == 0; break;
+    case CF_ENHMETAFILE: empty = fn::GETCLPDATA(CF_ENHMETAFILE).asInt() == 0; break;
     default: break;
   }
   Close();
   return Value(empty);
 }
 
-Value TClipBoard::SetData(const Value& xData) { return call("SETCLIPBOARDDATA", nFormat, xData); }
-Value TClipBoard::GetData() { return call("GETCLPDATA", nFormat); }
+Value TClipBoard::SetData(const Value& xData) { return fn::SETCLIPBOARDDATA(nFormat, xData); }
+Value TClipBoard::GetData() { return fn::GETCLPDATA(nFormat); }
 
 Value TClipBoard::put(int format, const Value& data) {
   if (!Open().asLogical()) return Value(false);
   Empty();
-  const bool set = call("SETCLIPBOARDDATA", format, data).asLogical();
+  const bool set = fn::SETCLIPBOARDDATA(format, data).asLogical();
   const bool closed = Close().asLogical();
   return Value(set && closed);
 }
 
 Value TClipBoard::take(int format, const Value& whenClosed) {
   if (!Open().asLogical()) return whenClosed;
-  const Value data = call("GETCLPDATA", format);
+  const Value data = fn::GETCLPDATA(format);
   Close();
   return data;
 }
 
 Value TClipBoard::SetText(const Value& cText) { return put(CF_TEXT, cText.isString() ? cText : Value("")); }
 Value TClipBoard::GetBitmap() { return take(CF_BITMAP, Value(0)); }
-Value TClipBoard::SetBitmap(const Value& oBitmap) { return put(CF_BITMAP, sendIfObject(oBitmap, "hBitmap")); }
-Value TClipBoard::SetMetaFile(const Value& oMetaFile) { return put(CF_ENHMETAFILE, sendIfObject(oMetaFile, "hMeta")); }
+Value TClipBoard::SetBitmap(const Value& oBitmap) {
+  auto* bitmap = as<TBitmap>(oBitmap);
+  return put(CF_BITMAP, bitmap ? bitmap->hBitmap : Value());
+}
+// The clipboard takes no metafile through the native layer: the format is
+// emptied and nothing set, whatever the metafile object holds.
+Value TClipBoard::SetMetaFile(const Value&) { return put(CF_ENHMETAFILE, Value()); }
 Value TClipBoard::GetMeta() { return take(CF_ENHMETAFILE, Value(0)); }
 Value TClipBoard::GetText() { return take(CF_TEXT, Value("")); }
 Value TClipBoard::End() { return Close(); }

@@ -6,8 +6,14 @@
 #include <string>
 #include <utility>
 
+#include "native/cursors.h"
+#include "native/msgbox.h"
+#include "native/native.h"
+#include "native/resources.h"
 #include "runtime/functions.h"
 #include "runtime/operators.h"
+#include "source/classes/bitmap.h"
+#include "source/classes/btnbmp.h"
 #include "source/classes/members.h"
 
 namespace xb {
@@ -35,16 +41,18 @@ constexpr std::array<std::pair<const char*, int>, 11> kSystemCursors = {{{"ARROW
                                                                           {"SIZEWE", 32644},
                                                                           {"SIZENS", 32645}}};
 
-// The library's own cursors, by the function that answers each.
-constexpr std::array<std::pair<const char*, const char*>, 3> kLibraryCursors = {
-    {{"HAND", "GETCURSORHAND"}, {"STOP", "GETCURSORSTOP"}, {"DRAG", "GETCURSORDRAG"}}};
+// The library's own cursors.
+HCURSOR stopCursor() noexcept { return native::builtinCursor(native::BuiltinCursor::Stop); }
+HCURSOR dragCursor() noexcept { return native::builtinCursor(native::BuiltinCursor::Drag); }
+constexpr std::array<std::pair<const char*, HCURSOR (*)() noexcept>, 3> kLibraryCursors = {
+    {{"HAND", &native::handCursor}, {"STOP", &stopCursor}, {"DRAG", &dragCursor}}};
 
 }  // namespace
 
 Value TCursor::New(const Value& cResName, const Value& cPredef) {
   Value self(this);
   if (!cPredef.isString() || cPredef.asString().empty()) {
-    hCursor = call("LOADCURSOR", call("GETRESOURCES"), cResName);
+    hCursor = fn::LOADCURSOR(native::handleValue(native::CurrentResModule()), cResName);
     lPredef = false;
     return self;
   }
@@ -53,19 +61,19 @@ Value TCursor::New(const Value& cResName, const Value& cPredef) {
   const Value name(upper(cPredef.asString()));
   for (const auto& [system, id] : kSystemCursors) {
     if (opEqual(Value(system), name).asLogical()) {
-      hCursor = call("LOADCURSOR", 0, id);
+      hCursor = fn::LOADCURSOR(0, id);
       lPredef = true;
       return self;
     }
   }
-  for (const auto& [library, function] : kLibraryCursors) {
+  for (const auto& [library, cursor] : kLibraryCursors) {
     if (name.asString() == library) {
-      hCursor = call(function);
+      hCursor = native::handleValue(cursor());
       lPredef = true;
       return self;
     }
   }
-  call("MSGALERT", "Wrong predefined cursor type!");
+  fn::MSGALERT("Wrong predefined cursor type!");
   return self;
 }
 
@@ -73,24 +81,24 @@ Value TCursor::NewBmp(Args& a) {
   Value self(this);
   const Value bitmap = a[1];
   Value hBitmap, hPalette(0);
-  if (classIs(bitmap, {"TBTNBMP"})) {
-    hBitmap = send(bitmap, "hBitmap1");
-    hPalette = send(bitmap, "hPalette1");
-  } else if (bitmap.isObject()) {
-    hBitmap = send(bitmap, "hBitmap");
-    hPalette = send(bitmap, "hPalette");
-  } else {
+  if (auto* button = as<TBtnBmp>(bitmap)) {
+    hBitmap = button->hBitmap1;
+    hPalette = button->hPalette1;
+  } else if (auto* control = as<TBitmap>(bitmap)) {
+    hBitmap = control->hBitmap;
+    hPalette = control->hPalette;
+  } else if (!bitmap.isObject()) {
     hBitmap = bitmap;
   }
   if (hBitmap.asInt() == 0) return self;
   End();
-  hCursor = call("CREATEBMPCURSOR", hBitmap, hPalette, a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+  hCursor = fn::CREATEBMPCURSOR(hBitmap, hPalette, a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
   lPredef = false;
   return self;
 }
 
 Value TCursor::End() {
-  if (hCursor.asInt() != 0 && !lPredef.asLogical()) call("DESTROYCURSOR", hCursor);
+  if (hCursor.asInt() != 0 && !lPredef.asLogical()) fn::DESTROYCURSOR(hCursor);
   hCursor = 0;
   return Value();
 }

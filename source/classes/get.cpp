@@ -9,13 +9,25 @@
 #include <utility>
 #include <vector>
 
+#include "native/commdlg.h"
+#include "native/ctlutils.h"
 #include "native/loop.h"
+#include "native/msgbox.h"
 #include "native/native.h"
+#include "native/themes.h"
 #include "runtime/block.h"
+#include "runtime/fn_date.h"
+#include "runtime/fn_number.h"
 #include "runtime/functions.h"
 #include "runtime/operators.h"
 #include "runtime/set.h"
+#include "runtime/transform.h"
+#include "source/classes/brush.h"
+#include "source/classes/button.h"
+#include "source/classes/dialog.h"
+#include "source/classes/font.h"
 #include "source/classes/members.h"
+#include "source/function/valtext.h"
 
 namespace xb {
 
@@ -120,8 +132,6 @@ XB_FUNC(SETGETCOLORFOCUS) {
 
 namespace {
 
-constexpr int kCellHeight = 13, kCellWidth = 8;
-
 // A set/get block over a variable of its own (a field without one).
 Value privateVariable(Value initial) {
   auto var = std::make_shared<Value>(std::move(initial));
@@ -149,8 +159,8 @@ bool sameValue(const Value& a, const Value& b) { return a.type() == b.type() && 
 
 // The value of the window text in the type of `like`.
 Value textAs(const std::string& text, const Value& like) {
-  if (like.isNumber()) return call("VAL", text);
-  if (like.isDate()) return call("CTOD", text);
+  if (like.isNumber()) return fn::VAL(text);
+  if (like.isDate()) return fn::CTOD(text);
   return Value(text);
 }
 
@@ -189,7 +199,7 @@ std::pair<int, int> TGet::selection() const {
   return {static_cast<int>(start), static_cast<int>(end)};
 }
 
-std::string TGet::windowText() const { return send(Value(const_cast<TGet*>(this)), "GetText").asString(); }
+std::string TGet::windowText() const { return const_cast<TGet*>(this)->GetText().asString(); }
 
 std::string TGet::padToBuffer(const std::string& text) const {
   Get* g = get();
@@ -200,7 +210,7 @@ std::string TGet::padToBuffer(const std::string& text) const {
 }
 
 void TGet::repaintButton() const {
-  if (hasWindow(oBtn)) send(oBtn, "Refresh");
+  if (auto* button = as<TWindow>(oBtn); button && button->hWnd.asInt()) button->Refresh(Value());
 }
 
 void TGet::changed(const Value& nKey, const Value& nFlags) {
@@ -210,7 +220,7 @@ void TGet::changed(const Value& nKey, const Value& nFlags) {
 void TGet::commonData(const Value& setGet, const Value& picture) {
   bSetGet = setGet;
   cPicture = picture;
-  oGet = call("GETNEW", 20, 20, setGet, Value(), picture);
+  oGet = fn::GETNEW(20, 20, setGet, Value(), picture);
   nPos = 1;
   hHeap = 0;
   bPostKey = block([](Args& a) { return a[2]; });
@@ -221,7 +231,7 @@ void TGet::commonData(const Value& setGet, const Value& picture) {
 Value TGet::New(Args& a) {
   Value self(this);
   const Value setGet = a.isNil(3) ? privateVariable(Value(std::string(50, ' '))) : a[3];
-  const Value wnd = argOr(a, 4, call("GETWNDDEFAULT"));
+  const Value wnd = argOr(a, 4, defaultWindow());
   const Value picture = a[7];
   const Value font = a[11];
   const bool design = flagOr(a, 12, false), pixel = flagOr(a, 14, false), center = flagOr(a, 18, false),
@@ -229,35 +239,32 @@ Value TGet::New(Args& a) {
              noBorder = flagOr(a, 23, false), spinner = flagOr(a, 25, false);
 
   const Value value = eval(setGet);
-  const std::string caption =
-      picture.isString() ? call("TRANSFORM", value, picture).asString() : call("CVALTOCHAR", value).asString();
-  double height = a.isNil(6) ? (font.isObject() ? std::abs(send(font, "nHeight").asDouble()) : 12.0) : a.nd(6);
+  const std::string caption = picture.isString() ? fn::TRANSFORM(value, picture).asString() : cValToChar(value);
+  auto* givenFont = as<TFont>(font);
+  double height = a.isNil(6) ? (givenFont ? std::abs(givenFont->nHeight().asDouble()) : 12.0) : a.nd(6);
   if (spinner) height = std::max(height, 15.0);
-  const double top = pixel ? a.nd(1) : a.nd(1) * kCellHeight, left = pixel ? a.nd(2) : a.nd(2) * kCellWidth;
-  const double width = a.isNil(5) ? (1.0 + static_cast<double>(caption.size())) * 3.5 : a.nd(5) - 1;
-  nTop = pixels(top);
-  nLeft = pixels(left);
-  nBottom = pixels(top + height - 1);
-  nRight = pixels(left + width + (spinner ? 20 : 0));
+  // Without a width the right edge lies (1 + the caption's length) x 3.5
+  // pixels from the left one, so the width is one more; a spinner adds 20
+  // pixels.
+  const double width = a.isNil(5) ? (1.0 + static_cast<double>(caption.size())) * 3.5 + 1 : a.nd(5);
+  place(a.nd(1), a.nd(2), pixel, width + (spinner ? 20 : 0), height);
 
-  int64_t style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
-  if (!readOnly) style |= WS_TABSTOP;
-  if (design) style |= WS_CLIPSIBLINGS;
-  if (spinner) style |= WS_VSCROLL;
-  if (readOnly) style |= ES_READONLY;
+  int64_t own = 0;
+  if (!readOnly) own |= WS_TABSTOP;
+  if (spinner) own |= WS_VSCROLL;
+  if (readOnly) own |= ES_READONLY;
   if (center)
-    style |= ES_CENTER;
+    own |= ES_CENTER;
   else if (right)
-    style |= ES_RIGHT;
+    own |= ES_RIGHT;
   int64_t exStyle = 0;
-  if (!call("ISAPPTHEMED").asLogical()) {
-    if (!noBorder) style |= WS_BORDER;
-  } else if (!noBorder) {
-    if (wnd.isObject() && send(wnd, "ChildLevel", call("TDIALOG")).asInt() != 0) style |= WS_BORDER;
-    exStyle |= WS_EX_CLIENTEDGE;
+  if (!noBorder) {
+    // Themed, only a field inside a dialog keeps its border, and every
+    // field has the sunken edge.
+    if (!native::ManifestThemed() || as<TDialog>(wnd)) own |= WS_BORDER;
+    if (native::ManifestThemed()) exStyle |= WS_EX_CLIENTEDGE;
   }
-  if (noBorder) style &= ~static_cast<int64_t>(WS_BORDER);
-  nStyle = Value(style);
+  nStyle = Value(styleWith(own, design));
   nExStyle = Value(exStyle);
 
   nId = GetNewId();
@@ -289,25 +296,23 @@ Value TGet::New(Args& a) {
     cCaption = g->buffer.isString() ? g->buffer : Value(caption);
     g->KillFocus();
   }
-  if (password && !oFont.isObject())
-    oFont = send(call("TFONT"), "New", "Arial", 0, -14, Value(), true);
+  if (password && !oFont.isObject()) oFont = create<TFont>("Arial", 0, -14, Value(), true);
 
-  if (hasWindow(wnd)) {
-    Create("EDIT");
-    if (oFont.isObject()) SetFont(oFont);
-    GetFont();
-    send(wnd, "AddControl", self);
-    CreateButton();
-  } else {
-    send(wnd, "DefControl", self);
-  }
-  if (design) CheckDots();
+  createControl(wnd, design);
   if (spinner) Spinner(a[26], a[27], bMin, bMax);
   return self;
 }
 
+// A new window takes its font (the own one, else the window's) and the
+// action button.
+void TGet::windowMade() {
+  TControl::windowMade();
+  GetFont();
+  CreateButton();
+}
+
 Value TGet::ReDefine(Args& a) {
-  const Value wnd = argOr(a, 3, call("GETWNDDEFAULT"));
+  const Value wnd = argOr(a, 3, defaultWindow());
   const Value setGet = a.isNil(2) ? privateVariable(Value(std::string(30, ' '))) : a[2];
   if (eval(setGet).isNil()) eval(setGet, Value(std::string(30, ' ')));
   commonData(setGet, a[5]);
@@ -340,8 +345,8 @@ Value TGet::ReDefine(Args& a) {
 Value TGet::Create(const Value& cClassName) {
   auto [cls, parent, x, y, w, h] = createParams(cClassName);
   if (nBottom.asInt() == 32768) w = intOf(nRight), h = intOf(nBottom);
-  hWnd = call("MGETCREATE", cls, cCaption, nStyle, x, y, w, h, parent, nId, Value(), nExStyle);
-  if (!hWnd.asInt()) return call("WNDCREATEERROR", Value(this));
+  hWnd = fn::MGETCREATE(cls, cCaption, nStyle, x, y, w, h, parent, nId, Value(), nExStyle);
+  if (!hWnd.asInt()) return fn::WNDCREATEERROR(Value(this));
   Link(Value());
   if (oFont.isObject()) SetFont(oFont);
   return Value();
@@ -350,7 +355,7 @@ Value TGet::Create(const Value& cClassName) {
 // The action button inside the right end of the field, square, as high as
 // the field less 4 pixels; leaving the field for it does not validate.
 Value TGet::CreateButton() {
-  if (className() != "TGET" || !bAction.isBlock() || !hasWindow(Value(this))) return Value();
+  if (!takesActionButton() || !bAction.isBlock() || !hWnd.asInt()) return Value();
   RECT r{};
   GetWindowRect(hwndOf(hWnd), &r);
   r = {0, 0, r.right - r.left, r.bottom - r.top};
@@ -360,7 +365,7 @@ Value TGet::CreateButton() {
   HWND field = hwndOf(hWnd);
   const Value action = bAction;
   Value act = block([field, action](Args&) -> Value {
-    Value self = call("OWNDFROMHWND", native::handleValue(field));
+    Value self = fn::OWNDFROMHWND(native::handleValue(field));
     if (self.isObject()) {
       eval(action, self);
       ::SetFocus(field);
@@ -371,11 +376,13 @@ Value TGet::CreateButton() {
                           side,    side,               Value(),  Value(),  false,   true,
                           false,   Value(),            false,    Value(),  Value(), true,
                           noBitmap ? Value() : name};
-  Value button = call("TBUTTONBMP");
-  Args args(v.data(), v.size());
-  oBtn = sendArgs(button, "New", args);
+  Ref<TButtonBmp> button = make<TButtonBmp>();
+  Args args(v.data(), v.size(), nullptr, button.get());
+  oBtn = button->New(args);
   return oBtn;
 }
+
+bool TGet::takesActionButton() const { return true; }
 
 Value TGet::Initiate(const Value& hDlg) {
   TControl::Initiate(hDlg);
@@ -419,8 +426,9 @@ Value TGet::Destroy() {
 Value TGet::cToChar(const Value&) { return TControl::cToChar("EDIT"); }
 
 Value TGet::cGenPrg(const Value&) {
-  return Value("\r\n   @ " + str3(nTop) + ", " + str3(nLeft) + " GET oGet SIZE " + str3(send(Value(this), "nWidth")) +
-               ", " + str3(send(Value(this), "nHeight")) + " PIXEL OF oWnd \r\n");
+  Args none;
+  return Value("\r\n   @ " + str3(nTop) + ", " + str3(nLeft) + " GET oGet SIZE " + str3(nWidth(none)) + ", " +
+               str3(nHeight(none)) + " PIXEL OF oWnd \r\n");
 }
 
 // Value and text.
@@ -447,10 +455,10 @@ Value TGet::Refresh(const Value&) {
 
 Value TGet::DispText() {
   Get* g = get();
-  if (!g || !hasWindow(Value(this))) return Value();
+  if (!g || !hWnd.asInt()) return Value();
   std::string text = g->buffer.asString();
   if (lPassword.asLogical() && g->type.asString() == "C")
-    text = std::string(rtrim(text).size(), call("ISAPPTHEMED").asLogical() ? '\x95' : '*');
+    text = std::string(rtrim(text).size(), native::ManifestThemed() ? '\x95' : '*');
   SetWindowTextA(hwndOf(hWnd), text.c_str());
   return Value();
 }
@@ -495,7 +503,7 @@ Value TGet::SelFile(const Value& cMask, const Value& cTitle) {
     Value current = VarGet();
     mask = current.isNil() ? Value("*.*") : current;
   }
-  Value chosen = call("CGETFILE", mask, cTitle.isNil() ? Value("Please select a file") : cTitle);
+  Value chosen = fn::CGETFILE(mask, cTitle.isNil() ? Value("Please select a file") : cTitle);
   if (chosen.isString() && !chosen.asString().empty()) {
     Value args[1] = {chosen};
     Args a(args, 1);
@@ -587,7 +595,7 @@ Value TGet::GetMargins() {
 
 Value TGet::Copy() {
   if (!OpenClipboard(hwndOf(hWnd))) {
-    call("MSGALERT", "The clipboard is not available now!");
+    fn::MSGALERT("The clipboard is not available now!");
     return Value();
   }
   EmptyClipboard();
@@ -608,7 +616,7 @@ Value TGet::Copy() {
 
 Value TGet::Cut() {
   if (lReadOnly.asLogical()) {
-    call("MSGALERT", "The get is read only!", "Can't cut");
+    fn::MSGALERT("The get is read only!", "Can't cut");
     return Value();
   }
   Copy();
@@ -631,7 +639,7 @@ Value TGet::Paste(const Value& cText) {
     bool opened = false;
     text = clipboardText(hwndOf(hWnd), opened);
     if (!opened) {
-      call("MSGALERT", "The clipboard is not available!");
+      fn::MSGALERT("The clipboard is not available!");
       return Value();
     }
   }
@@ -691,7 +699,6 @@ Value TGet::GotFocus(const Value& hWndLost) {
       g->KillFocus();
       g->SetFocus();
     }
-    if (classIs(oWnd, {"TCOMBOBOX"}) && g->original.isString()) g->assignBuffer(g->original);
     if (lClrFocus.asLogical()) {
       nOldClrPane = nClrPane;
       const Value colour = nClrFocus.isBlock() ? eval(nClrFocus) : nClrFocus;
@@ -751,7 +758,7 @@ Value TGet::lValid() {
   if (g) g->Assign();
   if (!bValid.isBlock()) return Value(true);
   Value ok = eval(bValid, Value(this));
-  if (!ok.asLogical() && oWnd.isObject()) send(oWnd, "_nLastKey", 0);
+  if (auto* parent = as<TWindow>(oWnd); !ok.asLogical() && parent) parent->nLastKey = 0;
   return ok;
 }
 
@@ -771,8 +778,8 @@ Value TGet::Paint() {
   dc = handleOf<HDC>(hDC);
   RECT r{};
   GetClientRect(h, &r);
-  if (oBrush.isObject())
-    FillRect(dc, &r, handleOf<HBRUSH>(send(oBrush, "hBrush")));
+  if (auto* brush = as<TBrush>(oBrush))
+    FillRect(dc, &r, handleOf<HBRUSH>(brush->hBrush));
   else
     editProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
   if (IsWindowEnabled(h)) {
@@ -781,7 +788,8 @@ Value TGet::Paint() {
     const bool dis = lDisColors.asLogical();
     SetTextColor(dc, dis ? GetSysColor(COLOR_GRAYTEXT) : static_cast<COLORREF>(nClrText.asInt()));
     SetBkColor(dc, dis ? GetSysColor(COLOR_WINDOW) : static_cast<COLORREF>(nClrPane.asInt()));
-    HGDIOBJ old = oFont.isObject() ? SelectObject(dc, handleOf<HFONT>(send(oFont, "hFont"))) : nullptr;
+    auto* font = as<TFont>(oFont);
+    HGDIOBJ old = font ? SelectObject(dc, handleOf<HFONT>(font->hFont)) : nullptr;
     const LONG_PTR style = GetWindowLongPtrA(h, GWL_STYLE);
     const int spin = lSpinner.asLogical() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
     int x = 2;
@@ -804,7 +812,8 @@ Value TGet::Paint() {
 }
 
 const ControlKind& TGet::kind() const {
-  static constexpr ControlKind kKind{.windowClass = "EDIT", .cellHeight = 13, .style = WS_CHILD | WS_VISIBLE, .paints = true};
+  static constexpr ControlKind kKind{
+      .windowClass = "EDIT", .cellHeight = 13, .style = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, .paints = true};
   return kKind;
 }
 
@@ -813,7 +822,7 @@ Value TGet::EraseBkGnd(const Value&) { return Value(1); }
 Value TGet::Move(const Value& top, const Value& left, const Value& width, const Value& height,
                  const Value& lRepaint) {
   TControl::Move(top, left, width, height, lRepaint);
-  call("MOVEGET", hWnd, width, height);
+  fn::MOVEGET(hWnd, width, height);
   return Value();
 }
 
@@ -823,10 +832,9 @@ Value TGet::ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHe
 }
 
 Value TGet::GetDlgCode(const Value& nKey) {
-  if (oWnd.isObject()) {
-    Value list = send(oWnd, "aControls");
-    ArrayData* controls = list.asArray();
-    if (!(controls && controls->items.size() == 1)) send(oWnd, "_nLastKey", nKey);
+  if (auto* parent = as<TWindow>(oWnd)) {
+    const ArrayData* controls = parent->aControls.asArray();
+    if (!(controls && controls->items.size() == 1)) parent->nLastKey = nKey;
   }
   return Value(static_cast<int64_t>(DLGC_WANTALLKEYS));
 }

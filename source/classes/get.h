@@ -125,6 +125,12 @@ public:
   // The runtime Get (nullptr when oGet holds none).
   Get* get() const;
 
+protected:
+  void windowMade() override;
+  // Whether the field puts its action button (bAction) at its right end:
+  // the single-line field does; the fields derived from it do not.
+  virtual bool takesActionButton() const;
+
 private:
   // Sends a message to the EDIT control's own window procedure.
   LRESULT editProc(UINT msg, WPARAM wParam, LPARAM lParam) const;

@@ -17,8 +17,12 @@
 #include "runtime/date.h"
 #include "runtime/functions.h"
 #include "runtime/set.h"
+#include "native/charcodes.h"
+#include "runtime/fn_set.h"
+#include "source/classes/cursor.h"
 #include "source/classes/get.h"
 #include "source/classes/members.h"
+#include "source/classes/scrollbar.h"
 
 namespace xb {
 
@@ -26,10 +30,8 @@ namespace {
 
 bool keyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
-size_t controlCount(const Value& wnd) {
-  if (!wnd.isObject()) return 0;
-  Value list = send(wnd, "aControls");
-  ArrayData* controls = list.asArray();
+size_t controlCount(const TWindow* wnd) {
+  const ArrayData* controls = wnd ? wnd->aControls.asArray() : nullptr;
   return controls ? controls->items.size() : 0;
 }
 
@@ -86,8 +88,8 @@ Value TGet::KeyDown(const Value& nKey, const Value& nFlags) {
       return TControl::KeyDown(nKey, nFlags);
     case VK_UP:
     case VK_DOWN:
-      if (controlCount(oWnd) > 1) {
-        send(oWnd, key == VK_UP ? "GoPrevCtrl" : "GoNextCtrl", hWnd);
+      if (auto* parent = as<TWindow>(oWnd); controlCount(parent) > 1) {
+        key == VK_UP ? parent->GoPrevCtrl(hWnd) : parent->GoNextCtrl(hWnd);
         return Value(1);
       }
       return TControl::KeyDown(nKey, nFlags);
@@ -194,17 +196,18 @@ Value TGet::KeyDown(const Value& nKey, const Value& nFlags) {
 Value TGet::KeyChar(const Value& nKey, const Value& nFlags) {
   Value self(this);
   int64_t key = nKey.asInt();
-  const Value hotKey = call("SETKEY", nKey);
+  const Value hotKey = fn::SETKEY(nKey);
+  auto* parent = as<TWindow>(oWnd);
   if (bKeyChar.isBlock()) {
     Value r = eval(bKeyChar, nKey, nFlags, self);
     if (r.isNumber() && r.asInt() == 0) return Value(0);
   }
   if (key == VK_ESCAPE) {
-    if (oWnd.isObject()) send(oWnd, "KeyChar", 27, nFlags);
+    if (parent) parent->KeyChar(Value(27), nFlags);
     return Value(1);
   }
   if (cPicture.isString() && cPicture.asString().find("@!") != std::string::npos)
-    key = call("CHARUPPER", key).asInt();
+    key = fn::CHARUPPER(key).asInt();
   if (hotKey.isBlock() && (nFlags.asInt() & 0x1000000)) {
     eval(hotKey, Value(procName(4)), Value(static_cast<int64_t>(procLine(4))), self);
     return Value(0);
@@ -214,18 +217,12 @@ Value TGet::KeyChar(const Value& nKey, const Value& nFlags) {
   if (key == 22 || key == 24) return Value(0);
   Get* g = get();
   if (key == VK_TAB && keyHeld(VK_SHIFT)) {
-    const bool combo = classIs(oWnd, {"TCOMBOBOX"});
     bool move = true;
     if (bChange.isBlock()) {
       Value r = eval(bChange, nKey, nFlags, self);
       move = r.isLogical() && r.asLogical();
     }
-    if (move) {
-      if (combo)
-        send(send(oWnd, "oWnd"), "GoPrevCtrl", send(oWnd, "hWnd"));
-      else if (oWnd.isObject())
-        send(oWnd, "GoPrevCtrl", hWnd);
-    }
+    if (move && parent) parent->GoPrevCtrl(hWnd);
     return Value(0);
   }
   if (key == VK_TAB || key == VK_RETURN) {
@@ -234,7 +231,7 @@ Value TGet::KeyChar(const Value& nKey, const Value& nFlags) {
       Value r = eval(bChange, nKey, nFlags, self);
       move = !r.isLogical() || r.asLogical();
     }
-    if (move && oWnd.isObject()) send(oWnd, "GoNextCtrl", hWnd);
+    if (move && parent) parent->GoNextCtrl(hWnd);
     if (key == VK_RETURN) TControl::KeyChar(nKey, nFlags);
     return Value(0);
   }
@@ -257,9 +254,9 @@ Value TGet::KeyChar(const Value& nKey, const Value& nFlags) {
     EditUpdate();
     if (g->typeOut.asLogical()) {
       if (!setGet(SET_CONFIRM).asLogical()) {
-        if (oWnd.isObject()) {
-          send(oWnd, "_nLastKey", 13);
-          send(oWnd, "GoNextCtrl", hWnd);
+        if (parent) {
+          parent->nLastKey = 13;
+          parent->GoNextCtrl(hWnd);
         }
       } else if (bellOn()) {
         MessageBeep(static_cast<UINT>(-1));
@@ -347,9 +344,9 @@ Value TGet::RButtonDown(const Value& nRow, const Value& nCol, const Value& nFlag
 
 Value TGet::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
   if (lDrag.asLogical()) return TControl::MouseMove(nRow, nCol, nFlags);
-  if (oWnd.isObject()) send(oWnd, "SetMsg", cMsg);
-  if (oCursor.isObject())
-    SetCursor(handleOf<HCURSOR>(send(oCursor, "hCursor")));
+  if (auto* parent = as<TWindow>(oWnd)) parent->SetMsg(cMsg, Value());
+  if (auto* cursor = as<TCursor>(oCursor))
+    SetCursor(handleOf<HCURSOR>(cursor->hCursor));
   else
     SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_IBEAM)));
   CheckToolTip();
@@ -371,16 +368,17 @@ Value TGet::Spinner(const Value& bUp, const Value& bDown, const Value& bMinimum,
     return block([field, user, up](Args&) -> Value {
       HWND h = hwndOf(field->hWnd);
       if (!h) return Value();
-      Value self = call("OWNDFROMHWND", native::handleValue(h));
-      if (!self.isObject()) return Value();
+      const Value found = fn::OWNDFROMHWND(native::handleValue(h));
+      auto* self = as<TGet>(found);
+      if (!self) return Value();
       if (GetFocus() != h) ::SetFocus(h);
-      return user.isBlock() ? eval(user) : send(self, up ? "++" : "--");
+      if (user.isBlock()) return eval(user);
+      return up ? self->Inc() : self->Dec();
     });
   };
-  Value bar = call("TSCROLLBAR");
-  std::vector<Value> v = {Value(), Value(), Value(), true, Value(this), action(bUp, true), action(bDown, false)};
-  Args args(v.data(), v.size());
-  oVScroll = sendArgs(bar, "WinNew", args);
+  Ref<TScrollBar> bar = make<TScrollBar>();
+  oVScroll = invoke<&TScrollBar::WinNew>(*bar, Value(), Value(), Value(), true, Value(this), action(bUp, true),
+                                         action(bDown, false));
   return Value();
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "native/icons.h"
+#include "native/resources.h"
 #include "runtime/functions.h"
 #include "source/classes/members.h"
 
@@ -29,6 +31,9 @@ namespace {
 
 bool filled(const Value& text) { return text.isString() && !text.asString().empty(); }
 
+// The icon resource of that name in the current resource module.
+Value resourceIcon(const Value& name) { return fn::LOADICON(native::handleValue(native::CurrentResModule()), name); }
+
 bool fileExists(const Value& name) {
   if (!filled(name)) return false;
   const DWORD attributes = GetFileAttributesA(name.asString().c_str());
@@ -38,52 +43,41 @@ bool fileExists(const Value& name) {
 }  // namespace
 
 void TIcon::dropIcon() {
-  if (hIcon.asInt() != 0) call("DESTROYICON", hIcon);
+  if (hIcon.asInt() != 0) fn::DESTROYICON(hIcon);
   hIcon = 0;
 }
 
 void TIcon::loadIcon() {
-  if (filled(cIcoFile)) hIcon = call("EXTRACTICON", cIcoFile);
+  if (filled(cIcoFile)) hIcon = fn::EXTRACTICON(cIcoFile);
   if (filled(cResName)) {
     // The resource's icon replaces the file's.
     dropIcon();
-    hIcon = call("LOADICON", call("GETRESOURCES"), cResName);
+    hIcon = resourceIcon(cResName);
   }
 }
 
 Value TIcon::New(Args& a) {
   Value self(this);
   const Value wnd = a[7];
-  const double row = a.nd(1), col = a.nd(2);
   cResName = argOr(a, 3, "");
   cIcoFile = argOr(a, 4, "");
   const bool border = flagOr(a, 5, false);
   bLClicked = a[6];
   lUpdate = flagOr(a, 8, false);
   bWhen = a[9];
-  nTop = pixels(row * 14);
-  nLeft = pixels(col * 8);
-  nBottom = pixels(nTop.asDouble() + 32);
-  nRight = pixels(nLeft.asDouble() + 32);
-  int64_t style = WS_CHILD | WS_VISIBLE;
-  if (border) style |= WS_BORDER;
-  nStyle = Value(style);
+  place(a.nd(1), a.nd(2), false, 32, 32);
+  nStyle = Value(styleWith(border ? WS_BORDER : 0, false));
   nId = GetNewId();
   lDrag = false;
   lCaptured = false;
   Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
   // The colours follow the parent, or the default window for a holder.
-  const Value colours = wnd.isObject() ? wnd : defaultWindow();
-  const Value fore = argOr(a, 10, sendIfObject(colours, "nClrText"));
-  const Value back = argOr(a, 11, sendIfObject(colours, "nClrPane"));
+  auto* colours = as<TWindow>(wnd.isObject() ? wnd : defaultWindow());
+  const Value fore = argOr(a, 10, colours ? colours->nClrText : Value());
+  const Value back = argOr(a, 11, colours ? colours->nClrPane : Value());
   if (wnd.isObject()) {
     oWnd = wnd;
-    if (hasWindow(wnd)) {
-      Create(Value());
-      send(wnd, "AddControl", self);
-    } else {
-      send(wnd, "DefControl", self);
-    }
+    createControl(wnd, false);
   } else {
     hWnd = 0;
   }
@@ -102,12 +96,12 @@ Value TIcon::ReDefine(Args& a) {
 }
 
 const ControlKind& TIcon::kind() const {
-  static constexpr ControlKind kKind{.cellHeight = 14, .style = WS_CHILD | WS_VISIBLE, .paints = true};
+  static constexpr ControlKind kKind{.cellHeight = 14, .style = WS_CHILD | WS_VISIBLE, .inclusive = false, .paints = true};
   return kKind;
 }
 
 Value TIcon::Paint() {
-  call("DRAWICON", hDC, 0, 0, hIcon);
+  fn::DRAWICON(hDC, 0, 0, hIcon);
   return Value();
 }
 
@@ -128,7 +122,7 @@ Value TIcon::SetName(const Value& cName) {
   if (!filled(cName)) return Value();
   cResName = cName;
   dropIcon();
-  hIcon = call("LOADICON", call("GETRESOURCES"), cName);
+  hIcon = resourceIcon(cName);
   return Refresh(true);
 }
 
@@ -136,7 +130,7 @@ Value TIcon::SetFile(const Value& cFile) {
   if (!fileExists(cFile)) return Value();
   cIcoFile = cFile;
   dropIcon();
-  hIcon = call("EXTRACTICON", cFile);
+  hIcon = fn::EXTRACTICON(cFile);
   return Refresh(Value());
 }
 

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "native/imagelist.h"
 #include "runtime/functions.h"
+#include "source/classes/bitmap.h"
+#include "source/classes/icon.h"
 #include "source/classes/members.h"
 
 namespace xb {
@@ -24,7 +27,11 @@ XB_CLASS(TImageList, HBObject) {
 
 namespace {
 
-Value handleOfObject(const Value& obj, const char* data) { return obj.isObject() ? send(obj, data) : Value(0); }
+// The bitmap handle of a bitmap object, 0 for anything else.
+Value bitmapOf(const Value& obj) {
+  auto* bitmap = as<TBitmap>(obj);
+  return bitmap ? bitmap->hBitmap : Value(0);
+}
 
 bool fileExists(const Value& name) {
   if (!name.isString() || name.asString().empty()) return false;
@@ -40,7 +47,7 @@ void TImageList::keep(const Value& obj) {
 }
 
 Value TImageList::New(const Value& nWidth, const Value& nHeight) {
-  hImageList = call("ILCREATE", nWidth.isNil() ? Value(16) : nWidth, nHeight.isNil() ? Value(16) : nHeight);
+  hImageList = fn::ILCREATE(nWidth.isNil() ? Value(16) : nWidth, nHeight.isNil() ? Value(16) : nHeight);
   aBitmaps = Value::array(size_t{0});
   return Value(this);
 }
@@ -48,44 +55,48 @@ Value TImageList::New(const Value& nWidth, const Value& nHeight) {
 Value TImageList::Add(const Value& oBitmap, const Value& oMask) {
   keep(oBitmap);
   keep(oMask);
-  return call("ILADD", hImageList, handleOfObject(oBitmap, "hBitmap"), handleOfObject(oMask, "hBitmap"));
+  return fn::ILADD(hImageList, bitmapOf(oBitmap), bitmapOf(oMask));
 }
 
 // A text names an icon file when there is one, else an icon resource.
 Value TImageList::AddIcon(const Value& xIcon) {
-  if (!xIcon.isString()) return call("ILADDICON", hImageList, handleOfObject(xIcon, "hIcon"));
+  if (!xIcon.isString()) {
+    auto* given = as<TIcon>(xIcon);
+    return fn::ILADDICON(hImageList, given ? given->hIcon : Value(0));
+  }
   const bool file = fileExists(xIcon);
-  const Value icon = send(call("TICON"), "New", Value(), Value(), file ? Value() : xIcon, file ? xIcon : Value());
-  const Value index = call("ILADDICON", hImageList, send(icon, "hIcon"));
+  const Value holder = create<TIcon>(Value(), Value(), file ? Value() : xIcon, file ? xIcon : Value());
+  auto* icon = as<TIcon>(holder);
+  const Value index = fn::ILADDICON(hImageList, icon->hIcon);
   // The list holds its own copy: the holder made here goes.
-  send(icon, "End");
+  icon->End();
   return index;
 }
 
 Value TImageList::AddMasked(const Value& oBitmap, const Value& nRGBMask) {
   keep(oBitmap);
-  return call("ILADDMASKED", hImageList, handleOfObject(oBitmap, "hBitmap"), nRGBMask);
+  return fn::ILADDMASKED(hImageList, bitmapOf(oBitmap), nRGBMask);
 }
 
 Value TImageList::End() {
-  call("ILDESTROY", hImageList);
+  fn::ILDESTROY(hImageList);
   const Value kept = aBitmaps;
   if (const ArrayData* list = kept.asArray()) {
     const std::vector<Value> objects = list->items;
     for (const Value& obj : objects)
-      if (obj.isObject()) send(obj, "End");
+      if (auto* bitmap = as<TWindow>(obj)) bitmap->End();
   }
   aBitmaps = Value::array(size_t{0});
   return Value();
 }
 
-Value TImageList::SetBkColor(const Value& nRGB) { return call("ILSETBKCOLOR", hImageList, nRGB); }
+Value TImageList::SetBkColor(const Value& nRGB) { return fn::ILSETBKCOLOR(hImageList, nRGB); }
 
 Value TImageList::ReadBitmap(const Value& cFile, const Value& nWidth, const Value& nGrow, const Value& nRGBMask) {
-  call("ILDESTROY", hImageList);
+  fn::ILDESTROY(hImageList);
   hImageList = 0;
   if (fileExists(cFile))
-    hImageList = call("ILLOADIMAGE", cFile, nWidth.isNil() ? Value(16) : nWidth, nGrow,
+    hImageList = fn::ILLOADIMAGE(cFile, nWidth.isNil() ? Value(16) : nWidth, nGrow,
                       nRGBMask.isNil() ? Value(static_cast<int64_t>(0xFF00FF)) : nRGBMask);
   return Value();
 }

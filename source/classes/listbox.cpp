@@ -8,8 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "native/brush.h"
+#include "native/listbox.h"
 #include "native/loop.h"
 #include "runtime/block.h"
+#include "runtime/fn_array.h"
+#include "runtime/fn_file.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "source/classes/members.h"
 
@@ -88,7 +93,7 @@ size_t countOf(const Value& array) {
 
 // Texts compared as the list box matches a value to its items: trimmed and
 // in upper case.
-std::string matchKey(const Value& text) { return upper(call("ALLTRIM", text).asString()); }
+std::string matchKey(const Value& text) { return upper(fn::ALLTRIM(text).asString()); }
 
 // The 1-based position of the first item matching the text; 0 for none.
 int64_t findItem(const Value& items, const Value& text) {
@@ -136,21 +141,17 @@ void TListBox::exchange(int64_t a, int64_t b) {
 void TListBox::deleteBitmaps() {
   if (const ArrayData* bitmaps = aBitmaps.asArray())
     for (const Value& bmp : bitmaps->items)
-      if (bmp.asInt()) call("DELETEOBJECT", bmp);
+      if (bmp.asInt()) fn::DELETEOBJECT(bmp);
   aBitmaps = Value::array(size_t{0});
 }
 
 Value TListBox::New(Args& a) {
-  Value self(this);
   const Value wnd = argOr(a, 8, defaultWindow());
+  auto* parent = as<TWindow>(wnd);
   const bool pixel = flagOr(a, 12, false), design = flagOr(a, 13, false);
   const bool multi = flagOr(a, 21, false), sorted = flagOr(a, 22, false);
   const Value width = argOr(a, 5, 40), height = argOr(a, 6, 40);
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * 14);
-  nLeft = pixels(pixel ? col : col * 8);
-  nBottom = pixels(nTop.asDouble() + height.asDouble() - 1);
-  nRight = pixels(nLeft.asDouble() + width.asDouble() - 1);
+  place(a.nd(1), a.nd(2), pixel, width.asDouble(), height.asDouble());
   bSetGet = argOr(a, 3, block([](Args&) { return Value(); }));
   aItems = argOr(a, 4, Value::array(size_t{0}));
   bChange = a[7];
@@ -163,7 +164,9 @@ Value TListBox::New(Args& a) {
   else
     SetColor(a[10], argOr(a, 11, sysColor(COLOR_WINDOW)), Value());
   bLDblClick = a[14];
-  oFont = argOr(a, 15, sendIfObject(wnd, "oFont"));
+  // The font is taken uncounted: SetFont counts this control as one more
+  // user of it once the window exists.
+  oFont = argOr(a, 15, parent ? parent->oFont : Value());
   cMsg = a[16];
   lUpdate = flagOr(a, 17, false);
   bWhen = a[18];
@@ -175,30 +178,23 @@ Value TListBox::New(Args& a) {
   else
     lOwnerDraw = false;
 
-  int64_t style = LBS_NOTIFY | LBS_USETABSTOPS | WS_TABSTOP | WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL;
-  if (design) style |= WS_CLIPSIBLINGS;
+  int64_t own = 0;
   // An owner-drawn list box keeps its texts, so that they can be read back.
-  if (lOwnerDraw.asLogical()) style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
-  if (multi) style |= LBS_MULTIPLESEL;
-  if (sorted) style |= LBS_SORT;
-  nStyle = Value(style);
+  if (lOwnerDraw.asLogical()) own |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+  if (multi) own |= LBS_MULTIPLESEL;
+  if (sorted) own |= LBS_SORT;
+  nStyle = Value(styleWith(own, design));
   nId = GetNewId();
-  if (hasWindow(wnd)) {
-    Create("LISTBOX");
-    // The parent measures the items while the window is made, before this
-    // control is among its controls: the bitmaps' height is set here.
-    if (lOwnerDraw.asLogical() && nBmpHeight.asInt() > 0)
-      message(LB_SETITEMHEIGHT, 0, (nBmpHeight.asInt()));
-    Default();
-    // The font was taken uncounted: SetFont counts this control as one
-    // more user of it.
-    if (oFont.isObject()) SetFont(oFont);
-    send(wnd, "AddControl", self);
-    if (design) CheckDots();
-  } else {
-    send(wnd, "DefControl", self);
-  }
-  return self;
+  return createControl(wnd, design);
+}
+
+// A new window takes the bitmaps' item height, its items and its font.
+void TListBox::windowMade() {
+  // The parent measures the items while the window is made, before this
+  // control is among its controls: the bitmaps' height is set here.
+  if (lOwnerDraw.asLogical() && nBmpHeight.asInt() > 0) message(LB_SETITEMHEIGHT, 0, nBmpHeight.asInt());
+  Default();
+  TControl::windowMade();
 }
 
 Value TListBox::ReDefine(Args& a) {
@@ -252,7 +248,7 @@ Value TListBox::GetSelText() { return itemText(GetPos().asInt()); }
 // Enter in a dialog reaches the control as a key press.
 Value TListBox::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
   if (nMsg.asInt() == WM_GETDLGCODE && wParam.asInt() == VK_RETURN) {
-    if (oWnd.isObject()) send(oWnd, "_nLastKey", VK_RETURN);
+    if (auto* parent = as<TWindow>(oWnd)) parent->nLastKey = VK_RETURN;
     return TControl::KeyDown(Value(VK_RETURN), lParam);
   }
   return TControl::HandleEvent(nMsg, wParam, lParam);
@@ -355,7 +351,7 @@ Value TListBox::Del(const Value& nPos) {
   return Value();
 }
 
-Value TListBox::GetItem(const Value& nPos) { return call("LBXGETITEM", hWnd, nPos); }
+Value TListBox::GetItem(const Value& nPos) { return fn::LBXGETITEM(hWnd, nPos); }
 
 Value TListBox::Len() { return Value(message(LB_GETCOUNT)); }
 
@@ -390,14 +386,14 @@ Value TListBox::Change() {
   return Value();
 }
 
-Value TListBox::FillMeasure(const Value& pMeasure) { return call("LBXMEASURE", pMeasure, nBmpHeight); }
+Value TListBox::FillMeasure(const Value& pMeasure) { return fn::LBXMEASURE(pMeasure, nBmpHeight); }
 
 Value TListBox::GetSelCount() {
   return IsMultipleSel().asLogical() ? Value(message(LB_GETSELCOUNT)) : Value(0);
 }
 
 Value TListBox::GetSelItems() {
-  return IsMultipleSel().asLogical() ? call("LBXGETSELITEMS", hWnd) : Value(0);
+  return IsMultipleSel().asLogical() ? fn::LBXGETSELITEMS(hWnd) : Value(0);
 }
 
 Value TListBox::SetSelItems(const Value& aPositions) {
@@ -408,7 +404,7 @@ Value TListBox::SetSelItems(const Value& aPositions) {
 }
 
 Value TListBox::DrawItem(const Value& nIdCtl, const Value& pDraw) {
-  if (lOwnerDraw.asLogical()) return call("LBXDRAWITEM", pDraw, aBitmaps, aItems, nBmpWidth, bDrawItem);
+  if (lOwnerDraw.asLogical()) return fn::LBXDRAWITEM(pDraw, aBitmaps, aItems, nBmpWidth, bDrawItem);
   return TControl::DrawItem(nIdCtl, pDraw);
 }
 
@@ -428,14 +424,14 @@ Value TListBox::Default() {
   if (value.isNil()) value = Value("");
   HWND h = hwndOf(hWnd);
   std::vector<Value>& items = itemsOf(aItems);
-  if (h && (GetWindowLongPtrA(h, GWL_STYLE) & LBS_SORT)) call("ASORT", aItems);
+  if (h && (GetWindowLongPtrA(h, GWL_STYLE) & LBS_SORT)) fn::ASORT(aItems);
   if (cFileSpec.isString() && !cFileSpec.asString().empty()) {
-    const Value listing = call("DIRECTORY", cFileSpec);
+    const Value listing = fn::DIRECTORY(cFileSpec);
     if (const ArrayData* files = listing.asArray())
       for (const Value& entry : files->items)
         if (const ArrayData* row = entry.asArray(); row && !row->items.empty())
-          items.push_back(call("LOWER", row->items[0]));
-    call("ASORT", aItems);
+          items.push_back(fn::LOWER(row->items[0]));
+    fn::ASORT(aItems);
   }
   for (Value& item : items) {
     if (item.isNil()) item = Value("");

@@ -72,6 +72,9 @@ public:
   Value SwapUp();
   Value SwapDown();
 
+protected:
+  void windowMade() override;
+
 private:
   // Sends a list-box message to the control (0 without a window).
   int64_t message(unsigned msg, int64_t wParam = 0, int64_t lParam = 0) const;

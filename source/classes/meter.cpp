@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "native/frames.h"
 #include "native/loop.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/font.h"
 #include "source/classes/members.h"
 
 namespace xb {
@@ -44,15 +46,10 @@ double TMeter::percent(const Value& actual) const {
 }
 
 Value TMeter::New(Args& a) {
-  Value self(this);
   const Value wnd = argOr(a, 5, defaultWindow());
+  auto* parent = as<TWindow>(wnd);
   const bool pixel = flagOr(a, 9, false), design = flagOr(a, 17, false);
-  const double width = argOr(a, 6, 300).asDouble(), height = argOr(a, 7, 20).asDouble();
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * 14);
-  nLeft = pixels(pixel ? col : col * 8);
-  nBottom = pixels(nTop.asDouble() + height);
-  nRight = pixels(nLeft.asDouble() + width);
+  place(a.nd(1), a.nd(2), pixel, argOr(a, 6, 300).asDouble(), argOr(a, 7, 20).asDouble());
   bSetGet = argOr(a, 3, oneBlock());
   nTotal = argOr(a, 4, 10);
   oWnd = wnd;
@@ -60,25 +57,16 @@ Value TMeter::New(Args& a) {
   oFont = a[10];
   cText = argOr(a, 11, "");
   lPercentage = !flagOr(a, 12, false);
-  SetColor(argOr(a, 14, sendIfObject(wnd, "nClrText")), argOr(a, 13, sendIfObject(wnd, "nClrPane")), Value());
+  SetColor(argOr(a, 14, parent ? parent->nClrText : Value()), argOr(a, 13, parent ? parent->nClrPane : Value()),
+           Value());
   nClrBar = argOr(a, 15, static_cast<int64_t>(kBar));
   nClrBText = argOr(a, 16, static_cast<int64_t>(kBarText));
   nRefresh = 0;
   nId = GetNewId();
-  int64_t style = WS_CHILD | WS_VISIBLE;
-  if (design) style |= WS_CLIPSIBLINGS | WS_TABSTOP;
-  nStyle = Value(style);
+  nStyle = Value(styleWith(design ? WS_TABSTOP : 0, design));
   lDrag = design;
   Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
-  if (hasWindow(wnd)) {
-    Create(Value());
-    Default();
-    send(wnd, "AddControl", self);
-  } else {
-    send(wnd, "DefControl", self);
-  }
-  if (design) CheckDots();
-  return self;
+  return createControl(wnd, design);
 }
 
 Value TMeter::ReDefine(Args& a) {
@@ -89,7 +77,9 @@ Value TMeter::ReDefine(Args& a) {
   oFont = a[6];
   cText = argOr(a, 7, "");
   lPercentage = !flagOr(a, 8, false);
-  SetColor(argOr(a, 10, sendIfObject(wnd, "nClrText")), argOr(a, 9, sendIfObject(wnd, "nClrPane")), Value());
+  auto* parent = as<TWindow>(wnd);
+  SetColor(argOr(a, 10, parent ? parent->nClrText : Value()), argOr(a, 9, parent ? parent->nClrPane : Value()),
+           Value());
   nClrBar = argOr(a, 11, static_cast<int64_t>(kBar));
   nClrBText = argOr(a, 12, static_cast<int64_t>(kBarText));
   nRefresh = 0;
@@ -106,9 +96,12 @@ Value TMeter::Default() {
 }
 
 const ControlKind& TMeter::kind() const {
-  static constexpr ControlKind kKind{.cellHeight = 14, .style = WS_CHILD | WS_VISIBLE, .paints = true};
+  static constexpr ControlKind kKind{.cellHeight = 14, .style = WS_CHILD | WS_VISIBLE, .inclusive = false, .paints = true};
   return kKind;
 }
+
+// A new window takes the value's default and its font.
+void TMeter::windowMade() { Default(); }
 
 Value TMeter::Initiate(const Value& hDlg) {
   TControl::Initiate(hDlg);
@@ -117,8 +110,9 @@ Value TMeter::Initiate(const Value& hDlg) {
 
 Value TMeter::Paint() {
   const Value actual = VarGet();
-  return call("METERPAINT", hWnd, hDC, actual, nTotal, percent(actual), cText, lPercentage, nClrPane, nClrText,
-              nClrBar, nClrBText, oFont.isObject() ? send(oFont, "hFont") : Value(0));
+  auto* font = as<TFont>(oFont);
+  return fn::METERPAINT(hWnd, hDC, actual, nTotal, percent(actual), cText, lPercentage, nClrPane, nClrText, nClrBar,
+                        nClrBText, font ? font->hFont : Value(0));
 }
 
 Value TMeter::Set(Args& a) {

@@ -29,6 +29,9 @@ public:
   Value Set(Args& a);
   Value SetTotal(const Value& nNewTotal);
 
+protected:
+  void windowMade() override;
+
 private:
   // The value as a percentage of the total (of 1 when the total is 0).
   double percent(const Value& actual) const;

@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "native/wndfuncs.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/brush.h"
 #include "source/classes/checkbox.h"
 #include "source/classes/members.h"
 
@@ -96,16 +98,18 @@ std::vector<Value> helpIds(const Value& given, size_t n) {
 // The colours of a group's buttons: without a text colour the window's
 // text and pane colours.
 void groupColours(const Value& wnd, Value& text, Value& pane) {
-  if (text.isNil() && wnd.isObject()) {
-    pane = send(wnd, "nClrPane");
-    text = send(wnd, "nClrText");
+  if (auto* parent = as<TWindow>(wnd); text.isNil() && parent) {
+    pane = parent->nClrPane;
+    text = parent->nClrText;
   }
 }
 
-Value newRadio(std::vector<Value> args, const char* message) {
-  Value radio = call("TRADIO");
-  Args a(args.data(), args.size());
-  return sendArgs(radio, message, a);
+// A new button of a group: made in code (New) or bound to a dialog item
+// (ReDefine).
+Value newRadio(std::vector<Value> args, bool redefine) {
+  Ref<TRadio> radio = make<TRadio>();
+  Args a(args.data(), args.size(), nullptr, radio.get());
+  return redefine ? radio->ReDefine(a) : radio->New(a);
 }
 
 }  // namespace
@@ -125,14 +129,15 @@ int64_t TRadMenu::count() const {
   return list ? static_cast<int64_t>(list->items.size()) : 0;
 }
 
-Value TRadMenu::item(int64_t pos) const {
-  return pos >= 1 && pos <= count() ? aItems.asArray()->items[static_cast<size_t>(pos - 1)] : Value();
+TRadio* TRadMenu::radio(int64_t pos) const {
+  return pos >= 1 && pos <= count() ? as<TRadio>(aItems.asArray()->items[static_cast<size_t>(pos - 1)]) : nullptr;
 }
 
-void TRadMenu::toEach(const char* message, const Value& arg) {
+void TRadMenu::forEach(const std::function<void(TRadio&)>& f) {
   if (!aItems.isArray()) return;
-  const std::vector<Value> items = aItems.asArray()->items;  // a message may change the list
-  for (const Value& radio : items) send(radio, message, arg);
+  const std::vector<Value> items = aItems.asArray()->items;  // a button may change the list
+  for (const Value& item : items)
+    if (auto* button = as<TRadio>(item)) f(*button);
 }
 
 Value TRadMenu::New(Args& a) {
@@ -165,9 +170,9 @@ Value TRadMenu::New(Args& a) {
     const Value row(a.nd(1) + static_cast<double>(i) * step);
     AddRadio(newRadio({row, a[2], prompts->items[i], i == 0, pos == chosen, pos, wnd, self, ids[i], text, pane, cMsg,
                        update, a[12], width, height, a[15], design, pixel},
-                      "New"));
+                      false));
   }
-  if (look3d) toEach("Set3DLook");
+  if (look3d) forEach([](TRadio& r) { r.Set3DLook(Value()); });
   return self;
 }
 
@@ -191,7 +196,7 @@ Value TRadMenu::Redefine(Args& a) {
     const auto pos = static_cast<int64_t>(i + 1);
     AddRadio(newRadio({itemIds->items[i], pos == chosen, pos, wnd, self, ids[i], text, pane, cMsg, lUpdate, a[10],
                        a[11]},
-                      "Redefine"));
+                      true));
   }
   return self;
 }
@@ -224,32 +229,32 @@ Value TRadMenu::Refresh() {
   const Value value = option();
   int64_t checked = 0;
   for (int64_t i = 1; i <= count() && !checked; ++i)
-    if (send(item(i), "lIsChecked").asLogical()) checked = i;
+    if (TRadio* button = radio(i); button && button->lIsChecked().asLogical()) checked = i;
   if (count() && checked <= count() && !(value.isNumber() && value.asInt() == checked)) {
-    if (checked) send(item(checked), "UnCheck");
-    if (Value radio = item(value.asInt()); radio.isObject()) send(radio, "Check");
+    if (TRadio* button = radio(checked)) button->UnCheck();
+    if (TRadio* button = radio(value.asInt())) button->Check();
     eval(bChange, Value(this));
   }
   return Value();
 }
 
 Value TRadMenu::Set3DLook(const Value& lOnOff) {
-  toEach("Set3DLook", lOnOff);
+  forEach([&](TRadio& r) { r.Set3DLook(lOnOff); });
   return Value();
 }
 
 Value TRadMenu::End() {
-  toEach("End");
+  forEach([](TRadio& r) { r.End(); });
   return Value();
 }
 
 Value TRadMenu::Disable() {
-  toEach("Disable");
+  forEach([](TRadio& r) { r.Disable(); });
   return Value();
 }
 
 Value TRadMenu::Enable() {
-  toEach("Enable");
+  forEach([](TRadio& r) { r.Enable(); });
   return Value();
 }
 
@@ -257,16 +262,17 @@ Value TRadMenu::SetOption(const Value& n) {
   const Value current = option();
   const int64_t next = n.asInt();
   if (!n.isNumber() || (current.isNumber() && current.asInt() == next) || next < 1 || next > count()) return Value();
-  if (Value radio = item(current.asInt()); current.isNumber() && radio.isObject()) send(radio, "UnCheck");
+  if (TRadio* button = radio(current.asInt()); current.isNumber() && button) button->UnCheck();
   setOption(n);
-  send(item(next), "Check");
+  if (TRadio* button = radio(next)) button->Check();
   return Value();
 }
 
 Value TRadMenu::Select(const Value& oRadio) {
-  const int64_t h = sendIfObject(oRadio, "hWnd").asInt();
+  auto* given = as<TWindow>(oRadio);
+  const int64_t h = given ? given->hWnd.asInt() : 0;
   for (int64_t i = 1; i <= count(); ++i)
-    if (send(item(i), "hWnd").asInt() == h) return SetOption(Value(i));
+    if (TRadio* button = radio(i); button && button->hWnd.asInt() == h) return SetOption(Value(i));
   return Value();
 }
 
@@ -283,34 +289,34 @@ Value TRadMenu::GoNext() {
 }
 
 Value TRadMenu::Show() {
-  toEach("Show");
+  forEach([](TRadio& r) { r.Show(); });
   return Value();
 }
 
 Value TRadMenu::Hide() {
-  toEach("Hide");
+  forEach([](TRadio& r) { r.Hide(); });
   return Value();
 }
 
 Value TRadMenu::SetFont(const Value& oFont) {
-  toEach("SetFont", oFont);
+  forEach([&](TRadio& r) { r.SetFont(oFont); });
   return Value();
 }
 
 // The radio button.
 
 Value TRadio::New(Args& a) {
-  Value self(this);
   const Value caption = argOr(a, 3, "");
   const Value wnd = argOr(a, 7, defaultWindow());
   const Value width = a[15], height = a[16];
   const bool design = flagOr(a, 18, false), pixel = flagOr(a, 19, false);
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * (height.isNil() ? 13 : height.asDouble()));
-  nLeft = pixels((pixel ? col : col * 7) + 4);
-  nBottom = pixels(nTop.asDouble() + (height.isNil() ? 12 : height.asDouble()));
-  nRight = pixels(nLeft.asDouble() +
-                  (width.isNil() ? static_cast<double>(caption.asString().size()) * 5 : width.asDouble()));
+  // A given height is also the row step; the column offset applies to
+  // pixels as well.
+  const ControlKind& k = kind();
+  const double top = pixel ? a.nd(1) : a.nd(1) * (height.isNil() ? k.cellHeight : height.asDouble());
+  const double left = (pixel ? a.nd(2) : a.nd(2) * k.cellWidth) + k.colOffset;
+  place(top, left, true, width.isNil() ? static_cast<double>(caption.asString().size()) * 5 : width.asDouble(),
+        height.isNil() ? 12 : height.asDouble());
   cCaption = caption;
   lChecked = flagOr(a, 5, false);
   nPos = argOr(a, 6, 1);
@@ -323,10 +329,7 @@ Value TRadio::New(Args& a) {
   bWhen = a[14];
   bValid = a[17];
   lDrag = design;
-  int64_t style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON;
-  if (flagOr(a, 4, false)) style |= WS_GROUP;
-  if (design) style |= WS_CLIPSIBLINGS;
-  nStyle = Value(style);
+  nStyle = Value(styleWith(flagOr(a, 4, false) ? WS_GROUP : 0, design));
   nId = GetNewId();
   return createControl(wnd, design);
 }
@@ -347,9 +350,9 @@ Value TRadio::ReDefine(Args& a) {
 
 Value TRadio::Click() {
   Value self(this);
-  if (oRadMenu.isObject()) {
-    send(oRadMenu, "Select", self);
-    send(oRadMenu, "Refresh");
+  if (auto* group = as<TRadMenu>(oRadMenu)) {
+    group->Select(self);
+    group->Refresh();
   }
   return TControl::Click();
 }
@@ -388,7 +391,12 @@ Value TRadio::Check() { return SetCheck(true); }
 Value TRadio::UnCheck() { return SetCheck(false); }
 
 const ControlKind& TRadio::kind() const {
-  static constexpr ControlKind kKind{.windowClass = "BUTTON", .style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON};
+  static constexpr ControlKind kKind{.windowClass = "BUTTON",
+                                     .cellHeight = 13,
+                                     .cellWidth = 7,
+                                     .colOffset = 4,
+                                     .style = WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON,
+                                     .inclusive = false};
   return kKind;
 }
 
@@ -405,22 +413,22 @@ Value TRadio::Default() {
 Value TRadio::KeyDown(const Value& nKey, const Value& nFlags) {
   const int64_t key = nKey.asInt();
   const bool next = key == VK_DOWN || key == VK_RIGHT, prev = key == VK_UP || key == VK_LEFT;
-  if ((!next && !prev) || !oRadMenu.isObject()) return TControl::KeyDown(nKey, nFlags);
-  send(oRadMenu, next ? "GoNext" : "GoPrev");
-  const Value chosen = send(oRadMenu, "nOption"), group = send(oRadMenu, "aItems");
-  if (const ArrayData* items = group.asArray();
-      items && chosen.isNumber() && chosen.asInt() >= 1 && chosen.asInt() <= static_cast<int64_t>(items->items.size()))
-    send(items->items[static_cast<size_t>(chosen.asInt() - 1)], "SetFocus");
+  auto* group = as<TRadMenu>(oRadMenu);
+  if ((!next && !prev) || !group) return TControl::KeyDown(nKey, nFlags);
+  next ? group->GoNext() : group->GoPrev();
+  if (const Value chosen = group->option(); chosen.isNumber())
+    if (TRadio* button = group->radio(chosen.asInt())) button->SetFocus();
   return Value(0);
 }
 
 // The variable decides the check: an option that is not a number, or 0,
 // becomes 1.
 Value TRadio::Refresh(const Value&) {
-  if (!oRadMenu.isObject()) return Value();
-  const Value value = send(oRadMenu, "nOption");
-  send(oRadMenu, "_nOption", isOption(value) ? value : Value(1));
-  const Value option = send(oRadMenu, "nOption");
+  auto* group = as<TRadMenu>(oRadMenu);
+  if (!group) return Value();
+  const Value value = group->option();
+  group->setOption(isOption(value) ? value : Value(1));
+  const Value option = group->option();
   SetCheck(option.isNumber() && option.asDouble() == nPos.asDouble());
   return Value();
 }
@@ -434,55 +442,48 @@ Value TRadio::SetText(const Value& cText) {
 
 void TGroup::takeTransparency(const Value& transparent) {
   lTransparent = transparent.asLogical();
-  if (lTransparent.asLogical()) setBrushHeld(send(call("TBRUSH"), "New", "NULL"));
+  if (lTransparent.asLogical()) setBrushHeld(create<TBrush>("NULL"));
 }
 
 const ControlKind& TGroup::kind() const {
-  static constexpr ControlKind kKind{.windowClass = "BUTTON", .cellHeight = 14, .cellWidth = 7, .style = WS_CHILD | WS_VISIBLE | BS_GROUPBOX};
+  // New takes the box's edges, not its size: the far edges are given.
+  static constexpr ControlKind kKind{.windowClass = "BUTTON",
+                                     .cellHeight = 14,
+                                     .cellWidth = 7,
+                                     .style = WS_CHILD | WS_VISIBLE | BS_GROUPBOX,
+                                     .inclusive = false};
   return kKind;
 }
 
 Value TGroup::New(Args& a) {
-  Value self(this);
   const Value wnd = argOr(a, 6, defaultWindow());
+  auto* parent = as<TWindow>(wnd);
   const bool pixel = flagOr(a, 9, false), design = flagOr(a, 10, false);
   const double top = a.nd(1), left = a.nd(2), bottom = argOr(a, 3, 3).asDouble(), right = argOr(a, 4, 3).asDouble();
-  nTop = pixels(pixel ? top : top * 14);
-  nLeft = pixels(pixel ? left : left * 7);
-  nBottom = pixels(pixel ? bottom : bottom * 14);
-  nRight = pixels(pixel ? right : right * 7);
+  const ControlKind& k = kind();
+  place(top, left, pixel, (right - left) * (pixel ? 1 : k.cellWidth), (bottom - top) * (pixel ? 1 : k.cellHeight));
   cCaption = a[5];
   oWnd = wnd;
   lUpdate = false;
   lDrag = design;
-  SetColor(argOr(a, 7, sendIfObject(wnd, "nClrText")), argOr(a, 8, sendIfObject(wnd, "nClrPane")), Value());
+  SetColor(argOr(a, 7, parent ? parent->nClrText : Value()), argOr(a, 8, parent ? parent->nClrPane : Value()),
+           Value());
   takeTransparency(Value(flagOr(a, 12, false)));
-  int64_t style = WS_CHILD | WS_VISIBLE | BS_GROUPBOX;
-  if (design) style |= WS_TABSTOP | WS_CLIPSIBLINGS;
-  nStyle = Value(style);
+  nStyle = Value(styleWith(design ? WS_TABSTOP : 0, design));
   nId = GetNewId();
-  if (hasWindow(wnd)) {
-    Create("BUTTON");
-    send(wnd, "AddControl", self);
-  } else {
-    send(wnd, "DefControl", self);
-  }
   // The font is taken uncounted: SetFont (or the dialog's Initiate) counts
   // this box as one more user of it.
-  const Value font = argOr(a, 11, sendIfObject(wnd, "oFont"));
-  if (!hWnd.asInt())
-    oFont = font;
-  else if (font.isObject())
-    SetFont(font);
-  if (design && hWnd.asInt()) CheckDots();
-  return self;
+  oFont = argOr(a, 11, parent ? parent->oFont : Value());
+  return createControl(wnd, design);
 }
 
 Value TGroup::ReDefine(Args& a) {
   const Value wnd = argOr(a, 3, defaultWindow());
   cCaption = a[2];
   oWnd = wnd;
-  SetColor(argOr(a, 4, sendIfObject(wnd, "nClrText")), argOr(a, 5, sendIfObject(wnd, "nClrPane")), Value());
+  auto* parent = as<TWindow>(wnd);
+  SetColor(argOr(a, 4, parent ? parent->nClrText : Value()), argOr(a, 5, parent ? parent->nClrPane : Value()),
+           Value());
   oFont = a[6];
   takeTransparency(Value(flagOr(a, 7, false)));
   return Redefine(argOr(a, 1, GetNewId()), wnd);
@@ -504,7 +505,7 @@ Value TGroup::HandleEvent(const Value& nMsg, const Value& wParam, const Value& l
       auto previous = reinterpret_cast<WNDPROC>(static_cast<intptr_t>(nOldProc.asInt()));
       const LRESULT answer =
           previous ? CallWindowProcA(previous, h, WM_UPDATEUISTATE, w, l) : DefWindowProcA(h, WM_UPDATEUISTATE, w, l);
-      if (oWnd.isObject()) send(oWnd, "Refresh");
+      if (auto* parent = as<TWindow>(oWnd)) parent->Refresh(Value());
       return Value(static_cast<int64_t>(answer));
     }
     default: break;

@@ -5,10 +5,15 @@
 // place in it) and reports changes to bChange. The group box (TGroup) is
 // the framed "BUTTON" placed around such groups.
 #pragma once
+#include <cstdint>
+#include <functional>
+
 #include "runtime/object.h"
 #include "source/classes/control.h"
 
 namespace xb {
+
+class TRadio;
 
 class TRadMenu : public HBObject {
   XB_OBJECT(TRadMenu)
@@ -43,12 +48,15 @@ public:
   Value Hide();
   Value SetFont(const Value& oFont);
 
-private:
+  // The bound variable's value, and storing one (then bChange runs).
   Value option();
   void setOption(const Value& n);
+  // The button at a 1-based position; null outside the group.
+  TRadio* radio(int64_t pos) const;
+
+private:
   int64_t count() const;
-  Value item(int64_t pos) const;  // 1-based; nil outside the group
-  void toEach(const char* message, const Value& arg = Value());
+  void forEach(const std::function<void(TRadio&)>& f);
 };
 
 class TRadio : public TControl {

@@ -6,11 +6,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <typeinfo>
 
+#include "native/font.h"
+#include "native/themes.h"
 #include "native/wndfuncs.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "runtime/transform.h"
+#include "source/classes/brush.h"
+#include "source/classes/font.h"
 #include "source/classes/members.h"
+#include "source/function/valtext.h"
 
 namespace xb {
 
@@ -38,7 +45,15 @@ namespace {
 // The pixel width of a text in a font object's font (the device's font
 // without one).
 int64_t textWidth(const Value& text, const Value& font) {
-  return call("GETTEXTWIDTH", 0, text, font.isObject() ? send(font, "hFont") : Value(0)).asInt();
+  auto* f = as<TFont>(font);
+  return fn::GETTEXTWIDTH(0, text, f ? f->hFont : Value(0)).asInt();
+}
+
+// Whether the window has a brush without a pattern bitmap (a plain colour).
+bool plainBrush(const Value& wnd) {
+  auto* parent = as<TWindow>(wnd);
+  auto* brush = parent ? as<TBrush>(parent->oBrush) : nullptr;
+  return brush && brush->hBitmap.asInt() == 0;
 }
 
 }  // namespace
@@ -49,23 +64,24 @@ const ControlKind& TSay::kind() const {
 }
 
 Value TSay::textOf(const Value& xValue) const {
-  if (!cPicture.isNil()) return call("TRANSFORM", xValue, cPicture);
-  return xValue.isString() ? xValue : call("CVALTOCHAR", xValue);
+  if (!cPicture.isNil()) return fn::TRANSFORM(xValue, cPicture);
+  return xValue.isString() ? xValue : Value(cValToChar(xValue));
 }
 
 Value TSay::New(Args& a) {
-  Value self(this);
   const Value wnd = argOr(a, 4, defaultWindow());
+  auto* parent = as<TWindow>(wnd);
   const Value font = a[6];
   const bool centered = flagOr(a, 7, false), right = flagOr(a, 8, false), border = flagOr(a, 9, false);
   const bool pixel = flagOr(a, 10, false), design = flagOr(a, 15, false);
   const bool frames[] = {flagOr(a, 17, false), flagOr(a, 18, false), flagOr(a, 19, false)};
   const Value text = argOr(a, 3, block([](Args&) { return Value(""); }));
   // Under a TWindow itself the text takes the window's pane colour, under
-  // anything else the button face.
-  const bool plainWindow = wnd.isObject() && wnd.asObject()->className() == "TWINDOW";
-  const Value clrText = argOr(a, 11, sendIfObject(wnd, "nClrText"));
-  const Value clrBack = argOr(a, 12, plainWindow ? send(wnd, "nClrPane") : sysColor(COLOR_BTNFACE));
+  // anything else (a dialog, a control, any other kind of window) the
+  // button face.
+  const bool plainWindow = parent && typeid(*parent) == typeid(TWindow);
+  const Value clrText = argOr(a, 11, parent ? parent->nClrText : Value());
+  const Value clrBack = argOr(a, 12, plainWindow ? parent->nClrPane : sysColor(COLOR_BTNFACE));
 
   oWnd = wnd;
   l3D = frames[0] || frames[1] || frames[2];
@@ -78,42 +94,35 @@ Value TSay::New(Args& a) {
   cCaption = textOf(eval(text));
 
   Value height = a[14], width = a[13];
-  if (height.isNil()) height = font.isObject() ? Value(std::abs(send(font, "nHeight").asInt())) : Value(15);
-  if (width.isNil()) width = textWidth(cCaption, font.isObject() ? font : sendIfObject(wnd, "oFont"));
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * 15 + 2);
-  nLeft = pixels(pixel ? col : col * 6);
-  nBottom = pixels(nTop.asDouble() + height.asDouble() - 1);
-  nRight = pixels(nLeft.asDouble() + width.asDouble() - 1);
+  auto* givenFont = as<TFont>(font);
+  if (height.isNil()) height = givenFont ? Value(std::abs(givenFont->nHeight().asInt())) : Value(15);
+  if (width.isNil()) width = textWidth(cCaption, givenFont ? font : parent ? parent->oFont : Value());
+  place(a.nd(1), a.nd(2), pixel, width.asDouble(), height.asDouble());
 
   nId = GetNewId();
-  int64_t style = WS_CHILD | WS_VISIBLE;
-  if (design) style |= WS_CLIPSIBLINGS | WS_TABSTOP;
+  int64_t own = design ? WS_TABSTOP : 0;
   if (centered)
-    style |= SS_CENTER;
+    own |= SS_CENTER;
   else if (right)
-    style |= SS_RIGHT;
-  if (border) style |= WS_BORDER;
+    own |= SS_RIGHT;
+  if (border) own |= WS_BORDER;
   const int64_t frameStyles[] = {SS_BLACKRECT, SS_GRAYRECT, SS_WHITERECT};
   for (int i = 0; i < 3; ++i)
-    if (frames[i]) style |= frameStyles[i];
-  nStyle = Value(style);
+    if (frames[i]) own |= frameStyles[i];
+  nStyle = Value(styleWith(own, design));
   lDrag = design;
   SetColor(clrText, clrBack, Value());
 
   // The given font is taken uncounted: Default (or the dialog's Initiate)
   // counts this control as one more user of it.
   oFont = font;
-  if (hasWindow(wnd)) {
-    Create("STATIC");
-    Default();
-    if (l3D.asLogical()) Set3DLook(Value());
-    send(wnd, "AddControl", self);
-    if (design) CheckDots();
-  } else {
-    send(wnd, "DefControl", self);
-  }
-  return self;
+  return createControl(wnd, design);
+}
+
+// A new window gets its font and, framed, the 3-D look.
+void TSay::windowMade() {
+  Default();
+  if (l3D.asLogical()) Set3DLook(Value());
 }
 
 Value TSay::ReDefine(Args& a) {
@@ -121,7 +130,8 @@ Value TSay::ReDefine(Args& a) {
   bGet = a[2];
   bSetGet = a[2];
   cPicture = a[4];
-  SetColor(argOr(a, 5, sendIfObject(wnd, "nClrText")), argOr(a, 6, sysColor(COLOR_BTNFACE)), Value());
+  auto* parent = as<TWindow>(wnd);
+  SetColor(argOr(a, 5, parent ? parent->nClrText : Value()), argOr(a, 6, sysColor(COLOR_BTNFACE)), Value());
   lUpdate = flagOr(a, 7, false);
   oFont = a[8];
   lTransparent = flagOr(a, 9, false);
@@ -152,7 +162,7 @@ Value TSay::cGenPrg(const Value&) {
 // A transparent text, or any text of a themed application, lets the
 // parent's background show through.
 Value TSay::EraseBkGnd(const Value& hDC) {
-  if (lTransparent.asLogical() || call("ISAPPTHEMED").asLogical()) return Value(1);
+  if (lTransparent.asLogical() || native::ManifestThemed()) return Value(1);
   return TControl::EraseBkGnd(hDC);
 }
 
@@ -167,10 +177,9 @@ Value TSay::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lPa
 
 Value TSay::Initiate(const Value& hDlg) {
   TControl::Initiate(hDlg);
-  if (lTransparent.asLogical() && oWnd.isObject()) {
-    const Value brush = send(oWnd, "oBrush");
-    if (brush.isObject() && send(brush, "hBitmap").asInt() != 0 && !call("ISAPPTHEMED").asLogical())
-      SetBrush(brush);
+  if (auto* parent = as<TWindow>(oWnd); lTransparent.asLogical() && parent) {
+    auto* brush = as<TBrush>(parent->oBrush);
+    if (brush && brush->hBitmap.asInt() != 0 && !native::ManifestThemed()) SetBrush(parent->oBrush);
   }
   HWND h = hwndOf(hWnd);
   if (!cCaption.isNil())
@@ -189,11 +198,9 @@ Value TSay::SetText(const Value& xValue) {
   cCaption = textOf(xValue);
   HWND h = hwndOf(hWnd);
   if (!h) return Value();
-  const Value brush = sendIfObject(oWnd, "oBrush");
-  if (brush.isObject() && send(brush, "hBitmap").asInt() == 0 &&
-      (lTransparent.asLogical() || call("ISAPPTHEMED").asLogical())) {
+  if (plainBrush(oWnd) && (lTransparent.asLogical() || native::ManifestThemed())) {
     const Value dc = GetDC();
-    call("DRAWPBACK", hWnd, dc);
+    fn::DRAWPBACK(hWnd, dc);
     ReleaseDC();
   }
   // A left-aligned text with lAdjust grows to fit; it never narrows.

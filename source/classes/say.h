@@ -34,6 +34,9 @@ public:
   Value SetText(const Value& xValue) override;
   Value VarPut(const Value& xValue) override;
 
+protected:
+  void windowMade() override;
+
 private:
   // The text a value shows as: by the picture when there is one.
   Value textOf(const Value& xValue) const;

@@ -60,25 +60,24 @@ XB_CLASS(TScrollBar, TControl) {
       .overrides<&TScrollBar::Destroy>("Destroy");
 }
 
-Value TScrollBar::target() const { return lIsChild.asLogical() ? sendIfObject(oWnd, "hWnd") : hWnd; }
+HWND TScrollBar::target() const {
+  if (!lIsChild.asLogical()) return hwndOf(hWnd);
+  auto* owner = as<TWindow>(oWnd);
+  return owner ? hwndOf(owner->hWnd) : nullptr;
+}
 
-Value TScrollBar::bar() const {
-  if (!lIsChild.asLogical()) return Value(static_cast<int64_t>(SB_CTL));
-  return Value(static_cast<int64_t>(lVertical.asLogical() ? SB_VERT : SB_HORZ));
+int TScrollBar::bar() const {
+  if (!lIsChild.asLogical()) return SB_CTL;
+  return lVertical.asLogical() ? SB_VERT : SB_HORZ;
 }
 
 Value TScrollBar::New(Args& a) {
-  Value self(this);
   const bool vertical = flagOr(a, 6, true);
   const Value wnd = argOr(a, 7, defaultWindow());
   const Value width = argOr(a, 8, vertical ? 16 : 100);
   const Value height = argOr(a, 9, vertical ? 100 : 17);
   const bool pixel = flagOr(a, 15, false), design = flagOr(a, 22, false);
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * 14);
-  nLeft = pixels(pixel ? col : col * 8);
-  nBottom = pixels(nTop.asDouble() + height.asDouble() - 1);
-  nRight = pixels(nLeft.asDouble() + width.asDouble() - 1);
+  place(a.nd(1), a.nd(2), pixel, width.asDouble(), height.asDouble());
   nMin = argOr(a, 3, 0);
   nMax = argOr(a, 4, 0);
   nPgStep = argOr(a, 5, 1);
@@ -98,21 +97,15 @@ Value TScrollBar::New(Args& a) {
   bWhen = a[20];
   bValid = a[21];
   lDrag = design;
-  int64_t style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-  if (vertical) style |= SBS_VERT;
-  if (design) style |= WS_CLIPSIBLINGS;
-  nStyle = Value(style);
+  nStyle = Value(styleWith(vertical ? SBS_VERT : 0, design));
   nId = GetNewId();
-  if (hasWindow(wnd)) {
-    Create("SCROLLBAR");
-    SetRange(nMin, nMax);
-    SetPos(nMin);
-    send(wnd, "AddControl", self);
-    if (design) CheckDots();
-  } else {
-    send(wnd, "DefControl", self);
-  }
-  return self;
+  return createControl(wnd, design);
+}
+
+// A new bar takes its range, with the thumb at the minimum.
+void TScrollBar::windowMade() {
+  SetRange(nMin, nMax);
+  SetPos(nMin);
 }
 
 Value TScrollBar::WinNew(Args& a) {
@@ -160,9 +153,13 @@ Value TScrollBar::ReDefine(Args& a) {
 
 Value TScrollBar::cToChar(const Value&) { return TControl::cToChar("SCROLLBAR"); }
 
-Value TScrollBar::GetPos() { return call("GETSCROLLPOS", target(), bar()); }
+Value TScrollBar::GetPos() { return Value(static_cast<int64_t>(GetScrollPos(target(), bar()))); }
 
-Value TScrollBar::GetRange() { return call("GETSCROLLRANGE", target(), bar()); }
+Value TScrollBar::GetRange() {
+  int low = 0, high = 0;
+  GetScrollRange(target(), bar(), &low, &high);
+  return Value::array({Value(static_cast<int64_t>(low)), Value(static_cast<int64_t>(high))});
+}
 
 Value TScrollBar::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
   switch (static_cast<UINT>(nMsg.asInt())) {
@@ -227,12 +224,16 @@ Value TScrollBar::PageDown() {
 
 Value TScrollBar::SetPage(const Value&, const Value&) { return Value(); }
 
-Value TScrollBar::SetPos(const Value& nPos) { return call("SETSCROLLPOS", target(), bar(), nPos, lReDraw); }
+// The previous position.
+Value TScrollBar::SetPos(const Value& nPos) {
+  return Value(static_cast<int64_t>(SetScrollPos(target(), bar(), intOf(nPos), lReDraw.asLogical())));
+}
 
 Value TScrollBar::SetRange(const Value& nMinimum, const Value& nMaximum) {
   nMin = nMinimum;
   nMax = nMaximum;
-  return call("SETSCROLLRANGE", target(), bar(), nMin, nMax, lReDraw);
+  SetScrollRange(target(), bar(), intOf(nMin), intOf(nMax), lReDraw.asLogical());
+  return Value();
 }
 
 // The thumb stays where the system puts it back unless bPos moves it.

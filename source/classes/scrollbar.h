@@ -1,7 +1,7 @@
 // The scroll bar: a scroll-bar control of its own (a Windows "SCROLLBAR"
 // child, made by New or bound by ReDefine) or the vertical or horizontal
 // bar of a window (WinNew: the window's oVScroll and oHScroll). It keeps
-// the range and the page step, moves the thumb through the native scroll
+// the range and the page step, moves the thumb through the Windows scroll
 // functions and turns scroll requests into the user's blocks: a line or a
 // page up or down, top, bottom, the thumb released or being dragged.
 #pragma once
@@ -54,10 +54,13 @@ public:
   // A window's own bar lets go of its window when the window goes.
   Value Destroy() override;
 
+protected:
+  void windowMade() override;
+
 private:
-  // The window and bar the native calls address.
-  Value target() const;
-  Value bar() const;
+  // The window and bar the scroll calls address.
+  HWND target() const;
+  int bar() const;
 };
 
 }  // namespace xb

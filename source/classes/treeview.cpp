@@ -10,12 +10,18 @@
 #include "native/treeview.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/dialog.h"
+#include "source/classes/imagelist.h"
 #include "source/classes/members.h"
 
 namespace xb {
 
 const ControlKind& TTreeView::kind() const {
-  static constexpr ControlKind kKind{.windowClass = "SysTreeView32", .cellHeight = 15, .cellWidth = 6, .style = WS_CHILD | WS_VISIBLE};
+  static constexpr ControlKind kKind{.windowClass = "SysTreeView32",
+                                     .cellHeight = 15,
+                                     .cellWidth = 6,
+                                     .style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
+                                              TVS_LINESATROOT | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS};
   return kKind;
 }
 
@@ -88,7 +94,13 @@ std::vector<Value>& itemsOf(Value& array) {
 }
 
 Value newItem(const Value& handle, const Value& tree, const Value& cargo, const Value& text, const Value& image) {
-  return send(call("TTVITEM"), "New", handle, tree, cargo, text, image);
+  return make<TTVItem>()->New(handle, tree, cargo, text, image);
+}
+
+// The control's handle of an item object; nil for anything else.
+Value handleOfItem(const Value& item) {
+  auto* node = as<TTVItem>(item);
+  return node ? node->hItem : Value();
 }
 
 }  // namespace
@@ -103,10 +115,11 @@ XB_FUNC(SCANITEMS) {
   if (!list) return Value();
   const std::vector<Value> copy = list->items;
   for (const Value& item : copy) {
-    if (!item.isObject()) continue;
-    send(item, toggle ? "Toggle" : expand ? "Expand" : "Collapse");
-    const Value children = send(item, "aItems");
-    if (const ArrayData* c = children.asArray(); c && !c->items.empty()) call("SCANITEMS", children, expand, toggle);
+    auto* node = as<TTVItem>(item);
+    if (!node) continue;
+    toggle ? node->Toggle() : expand ? node->Expand() : node->Collapse();
+    const Value children = node->aItems;
+    if (const ArrayData* c = children.asArray(); c && !c->items.empty()) fn::SCANITEMS(children, expand, toggle);
   }
   return Value();
 }
@@ -120,13 +133,14 @@ XB_FUNC(SEARCHITEM) {
   if (!list) return Value();
   const std::vector<Value> copy = list->items;
   for (const Value& item : copy) {
-    if (!item.isObject()) continue;
-    const Value children = send(item, "aItems");
+    auto* node = as<TTVItem>(item);
+    if (!node) continue;
+    const Value children = node->aItems;
     if (const ArrayData* c = children.asArray(); c && !c->items.empty()) {
-      Value found = call("SEARCHITEM", children, handle);
+      Value found = fn::SEARCHITEM(children, handle);
       if (found.isObject()) return found;
     }
-    if (send(item, "hItem").asInt() == handle) return item;
+    if (node->hItem.asInt() == handle) return item;
   }
   return Value();
 }
@@ -136,57 +150,47 @@ XB_FUNC(SEARCHITEM) {
 Value TTreeView::New(Args& a) {
   Value self(this);
   const Value wnd = argOr(a, 3, defaultWindow());
+  auto* parent = as<TWindow>(wnd);
   const bool pixel = a.lg(6), design = a.lg(7), checkBoxes = a.lg(11);
-  const Value width = argOr(a, 8, 150), height = argOr(a, 9, 150);
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * 15);
-  nLeft = pixels(pixel ? col : col * 6);
-  nBottom = pixels(nTop.asDouble() + height.asDouble() - 1);
-  nRight = pixels(nLeft.asDouble() + width.asDouble() - 1);
+  place(a.nd(1), a.nd(2), pixel, argOr(a, 8, 150).asDouble(), argOr(a, 9, 150).asDouble());
   oWnd = wnd;
   aItems = Value::array(size_t{0});
   cMsg = a[10];
   // The colours are kept for a dialog's Initiate as well.
-  nClrText = argOr(a, 4, sendIfObject(wnd, "nClrText"));
+  nClrText = argOr(a, 4, parent ? parent->nClrText : Value());
   nClrPane = argOr(a, 5, sysColor(COLOR_WINDOW));
   lDrag = design;
-  int64_t style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                  TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS;
-  if (design) style |= WS_CLIPSIBLINGS;
-  if (checkBoxes) style |= TVS_CHECKBOXES;
-  nStyle = Value(style);
+  nStyle = Value(styleWith(checkBoxes ? TVS_CHECKBOXES : 0, design));
   nId = GetNewId();
-  if (hasWindow(wnd)) {
-    native::treeViewClassReady();
-    Create("SysTreeView32");
-    send(wnd, "AddControl", self);
-    SetColor(nClrText, nClrPane, Value());
-  } else {
-    send(wnd, "DefControl", self);
-  }
+  native::treeViewClassReady();
+  createControl(wnd, design);
+  // Default leaves design mode: it is taken again.
   Default();
   lDrag = design;
-  if (design) CheckDots();
   return self;
 }
+
+// A new window takes the colours.
+void TTreeView::windowMade() { SetColor(nClrText, nClrPane, Value()); }
 
 Value TTreeView::ReDefine(Args& a) {
   Value self(this);
   const Value wnd = argOr(a, 2, defaultWindow());
+  auto* parent = as<TWindow>(wnd);
   nId = a[1];
   oWnd = wnd;
-  nClrText = argOr(a, 3, sendIfObject(wnd, "nClrText"));
-  nClrPane = argOr(a, 4, sendIfObject(wnd, "nClrPane"));
+  nClrText = argOr(a, 3, parent ? parent->nClrText : Value());
+  nClrPane = argOr(a, 4, parent ? parent->nClrPane : Value());
   aItems = Value::array(size_t{0});
   native::treeViewClassReady();
   Register(7);
-  send(wnd, "DefControl", self);
+  if (auto* holder = as<TDialog>(wnd)) holder->DefControl(self);
   return self;
 }
 
 Value TTreeView::Add(const Value& cPrompt, const Value& nImage, const Value& nLParam) {
   Value self(this);
-  const Value handle = call("TVINSERTITEM", hWnd, cPrompt, 0, nImage, nLParam);
+  const Value handle = fn::TVINSERTITEM(hWnd, cPrompt, 0, nImage, nLParam);
   Value item = newItem(handle, self, Value(), cPrompt, nImage);
   itemsOf(aItems).push_back(item);
   return item;
@@ -197,23 +201,23 @@ Value TTreeView::HScroll(const Value&, const Value&) { return Value(); }
 
 void TTreeView::showSelected() {
   const Value selected = GetSelected();
-  if (selected.isObject()) send(selected, "MakeVisible");
+  if (auto* item = as<TTVItem>(selected)) item->MakeVisible();
 }
 
 Value TTreeView::CollapseAll() {
-  call("SCANITEMS", aItems, false);
+  fn::SCANITEMS(aItems, false);
   showSelected();
   return Value();
 }
 
 Value TTreeView::ExpandAll() {
-  call("SCANITEMS", aItems, true);
+  fn::SCANITEMS(aItems, true);
   showSelected();
   return Value();
 }
 
 Value TTreeView::ToggleAll() {
-  call("SCANITEMS", aItems, Value(), true);
+  fn::SCANITEMS(aItems, Value(), true);
   showSelected();
   return Value();
 }
@@ -222,9 +226,10 @@ Value TTreeView::itemOrSelected(const Value& oItem) { return oItem.isNil() ? Get
 
 Value TTreeView::branch(const Value& oItem, bool expand, bool toggle) {
   const Value item = itemOrSelected(oItem);
-  if (!item.isObject()) return Value();
-  call("SCANITEMS", Value::array({item}), expand, toggle);
-  send(item, "MakeVisible");
+  auto* node = as<TTVItem>(item);
+  if (!node) return Value();
+  fn::SCANITEMS(Value::array({item}), expand, toggle);
+  node->MakeVisible();
   return Value();
 }
 
@@ -235,24 +240,24 @@ Value TTreeView::ToggleBranch(const Value& oItem) { return branch(oItem, true, t
 Value TTreeView::Expand() {
   const std::vector<Value> items = itemsOf(aItems);
   for (const Value& item : items)
-    if (item.isObject()) send(item, "Expand");
+    if (auto* node = as<TTVItem>(item)) node->Expand();
   return Value();
 }
 
 Value TTreeView::Toggle() {
   const std::vector<Value> items = itemsOf(aItems);
   for (const Value& item : items)
-    if (item.isObject()) send(item, "Toggle");
+    if (auto* node = as<TTVItem>(item)) node->Toggle();
   return Value();
 }
 
-Value TTreeView::GetSelected() { return call("SEARCHITEM", aItems, call("TVGETSELECTED", hWnd)); }
+Value TTreeView::GetSelected() { return fn::SEARCHITEM(aItems, fn::TVGETSELECTED(hWnd)); }
 
-Value TTreeView::GetItem(const Value& hItem) { return call("SEARCHITEM", aItems, hItem); }
+Value TTreeView::GetItem(const Value& hItem) { return fn::SEARCHITEM(aItems, hItem); }
 
-Value TTreeView::Select(const Value& oItem) { return call("TVSELECT", hWnd, sendIfObject(oItem, "hItem")); }
+Value TTreeView::Select(const Value& oItem) { return fn::TVSELECT(hWnd, handleOfItem(oItem)); }
 
-Value TTreeView::GetSelText() { return call("TVGETSELTEXT", hWnd); }
+Value TTreeView::GetSelText() { return fn::TVGETSELTEXT(hWnd); }
 
 Value TTreeView::GoTop() {
   const std::vector<Value>& items = itemsOf(aItems);
@@ -264,18 +269,19 @@ Value TTreeView::SelChanged() { return eval(bChanged, Value(this)); }
 
 Value TTreeView::SetImageList(const Value& list) {
   oImageList = list;
-  call("TVSETIMAGELIST", hWnd, sendIfObject(list, "hImageList"), 0);
+  auto* images = as<TImageList>(list);
+  fn::TVSETIMAGELIST(hWnd, images ? images->hImageList : Value(), 0);
   return Value();
 }
 
 Value TTreeView::DeleteAll() {
-  call("TVDELALLITEMS", hWnd);
+  fn::TVDELALLITEMS(hWnd);
   aItems = Value::array(size_t{0});
   return Value();
 }
 
 Value TTreeView::HitTest(const Value& nRow, const Value& nCol) {
-  const Value handle = call("TVHITTEST", hWnd, nRow, nCol);
+  const Value handle = fn::TVHITTEST(hWnd, nRow, nCol);
   return handle.asInt() ? GetItem(handle) : Value();
 }
 
@@ -296,16 +302,16 @@ Value TTreeView::cToChar(const Value&) { return TControl::cToChar("SysTreeView32
 
 Value TTreeView::SetColor(const Value& fore, const Value& back, const Value& brush) {
   TControl::SetColor(fore, back, brush);
-  if (hWnd.asInt()) call("TVSETCOLOR", hWnd, nClrText, nClrPane);
+  if (hWnd.asInt()) fn::TVSETCOLOR(hWnd, nClrText, nClrPane);
   return Value();
 }
 
 Value TTreeView::GetCheck(const Value& oItem) {
-  return call("TVGETCHECK", hWnd, sendIfObject(itemOrSelected(oItem), "hItem"));
+  return fn::TVGETCHECK(hWnd, handleOfItem(itemOrSelected(oItem)));
 }
 
 Value TTreeView::SetCheck(const Value& oItem, const Value& lOnOff) {
-  return call("TVSETCHECK", hWnd, sendIfObject(itemOrSelected(oItem), "hItem"), lOnOff);
+  return fn::TVSETCHECK(hWnd, handleOfItem(itemOrSelected(oItem)), lOnOff);
 }
 
 Value TTreeView::SetItems(const Value& aTexts) {
@@ -337,10 +343,13 @@ Value TTVItem::New(const Value& handle, const Value& tree, const Value& cargo, c
   return Value(this);
 }
 
-Value TTVItem::treeHandle() const { return sendIfObject(oTree, "hWnd"); }
+Value TTVItem::treeHandle() const {
+  auto* tree = as<TTreeView>(oTree);
+  return tree ? tree->hWnd : Value();
+}
 
 Value TTVItem::Add(const Value& text, const Value& image, const Value& cargo) {
-  const Value handle = call("TVINSERTITEM", treeHandle(), text, hItem, image, cargo);
+  const Value handle = fn::TVINSERTITEM(treeHandle(), text, hItem, image, cargo);
   Value item = newItem(handle, oTree, cargo, text, image);
   itemsOf(aItems).push_back(item);
   return item;
@@ -350,7 +359,7 @@ Value TTVItem::DeleteBranches() {
   const Value tree = treeHandle();
   const std::vector<Value> children = itemsOf(aItems);
   for (const Value& child : children)
-    if (child.isObject()) call("TVDELETEITEM", tree, send(child, "hItem"));
+    if (auto* node = as<TTVItem>(child)) fn::TVDELETEITEM(tree, node->hItem);
   aItems = Value::array(size_t{0});
   return Value();
 }
@@ -376,15 +385,16 @@ Value TTVItem::Toggle() {
 }
 
 Value TTVItem::GetParent() {
-  if (!oTree.isObject()) return Value();
-  const Value parent = call("TVGETPARENT", treeHandle(), hItem);
-  return parent.asInt() ? send(oTree, "GetItem", parent) : Value();
+  auto* tree = as<TTreeView>(oTree);
+  if (!tree) return Value();
+  const Value parent = fn::TVGETPARENT(treeHandle(), hItem);
+  return parent.asInt() ? tree->GetItem(parent) : Value();
 }
 
-Value TTVItem::SetText(const Value& cText) { return call("TVSETITEMTEXT", treeHandle(), hItem, cText); }
+Value TTVItem::SetText(const Value& cText) { return fn::TVSETITEMTEXT(treeHandle(), hItem, cText); }
 
 Value TTVItem::Set(const Value& cText, const Value& image) {
-  return call("TVSETTEXTIMAGE", treeHandle(), hItem, cText.isNil() ? cPrompt : cText, image.isNil() ? nImage : image);
+  return fn::TVSETTEXTIMAGE(treeHandle(), hItem, cText.isNil() ? cPrompt : cText, image.isNil() ? nImage : image);
 }
 
 Value TTVItem::MakeVisible() {
@@ -392,8 +402,14 @@ Value TTVItem::MakeVisible() {
   return Value();
 }
 
-Value TTVItem::SetCheck(const Value& lOnOff) { return oTree.isObject() ? send(oTree, "SetCheck", Value(this), lOnOff) : Value(); }
+Value TTVItem::SetCheck(const Value& lOnOff) {
+  auto* tree = as<TTreeView>(oTree);
+  return tree ? tree->SetCheck(Value(this), lOnOff) : Value();
+}
 
-Value TTVItem::GetCheck() { return oTree.isObject() ? send(oTree, "GetCheck", Value(this)) : Value(); }
+Value TTVItem::GetCheck() {
+  auto* tree = as<TTreeView>(oTree);
+  return tree ? tree->GetCheck(Value(this)) : Value();
+}
 
 }  // namespace xb

@@ -55,6 +55,9 @@ public:
   // The item objects refer to the tree: they are let go with the window.
   Value Destroy() override;
 
+protected:
+  void windowMade() override;
+
 private:
   Value itemOrSelected(const Value& oItem);
   Value branch(const Value& oItem, bool expand, bool toggle);
