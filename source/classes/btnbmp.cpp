@@ -332,6 +332,8 @@ Value TBtnBmp::SetFile(const Value& cFile1, const Value& cFile2) {
   return Value();
 }
 
+void TBtnBmp::actOnEnter() { eval(bAction); }
+
 Value TBtnBmp::Click() {
   Value self(this);
   if (bWhen.isBlock() && !eval(bWhen).asLogical()) {

@@ -17,6 +17,10 @@ class TBtnBmp : public TControl {
   XB_OBJECT(TBtnBmp)
 public:
   const ControlKind& kind() const override;
+  bool cancelsValidation() const override { return lCancel.asLogical(); }
+  bool endsKeyTravel() const override { return true; }
+  void actOnEnter() override;
+  bool staysOpaque() const override { return true; }
   Value bAction, cAction;
   Value lPressed{false}, lAdjust{false}, lGroup{false};
   Value lWorking{false}, lBtnUp{false}, lBtnDown{false};

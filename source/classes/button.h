@@ -13,6 +13,7 @@ class TButton : public TControl {
   XB_OBJECT(TButton)
 public:
   const ControlKind& kind() const override;
+  bool cancelsValidation() const override { return lCancel.asLogical(); }
   Value bAction, lDefault, lProcessing;
 
   // CLASSDATA: the designer's event list.

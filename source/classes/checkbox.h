@@ -11,6 +11,8 @@ namespace xb {
 class TCheckBox : public TControl {
   XB_OBJECT(TCheckBox)
 public:
+  bool copiesParentImage() const override { return true; }
+  bool showsParentThemedBack() const override { return true; }
   // CLASSDATA: the designer's property list.
   static Value aProperties;
 

@@ -10,19 +10,27 @@
 #include <string_view>
 #include <vector>
 
+#include "native/ctl3d.h"
 #include "native/ctrldraw.h"
 #include "native/cursors.h"
 #include "native/dlgtemplate.h"
+#include "native/frames.h"
 #include "native/geometry.h"
 #include "native/libmessages.h"
 #include "native/loop.h"
+#include "native/msgbox.h"
 #include "native/native.h"
+#include "native/themes.h"
 #include "native/wndfuncs.h"
 #include "runtime/block.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
+#include "source/classes/brush.h"
+#include "source/classes/cursor.h"
 #include "source/classes/dialog.h"
+#include "source/classes/mdi.h"
 #include "source/classes/members.h"
+#include "source/function/helpfront.h"
 
 namespace xb {
 
@@ -121,12 +129,6 @@ XB_CLASS(TControl, TWindow) {
 
 namespace {
 
-std::string windowClass(HWND h) {
-  char name[256] = {};
-  if (h) GetClassNameA(h, name, sizeof name);
-  return upper(name);
-}
-
 bool keyDown(int vk) noexcept { return (GetKeyState(vk) & 0x8000) != 0; }
 
 bool isTravelKey(int64_t key) { return key == VK_TAB || key == VK_RETURN || key == VK_DOWN || key == VK_UP; }
@@ -186,24 +188,22 @@ void hideDots() {
 }
 
 void setCursorOf(const Value& cursor) {
-  if (cursor.isObject()) SetCursor(reinterpret_cast<HCURSOR>(static_cast<intptr_t>(send(cursor, "hCursor").asInt())));
+  if (auto* c = as<TCursor>(cursor)) SetCursor(handleOf<HCURSOR>(c->hCursor));
 }
 
-// The sizing cursor of a dot: the cursor class comes with the graphics
-// objects, and until it exists the dots keep the arrow.
-Value dotCursor(const char* name) {
-  if (!ClassInfo::byName("TCURSOR")) return Value();
-  return send(call("TCURSOR"), "New", Value(), name);
+// A docked neighbour's window (0 when none): the parent's `preferred`
+// slot, else its `fallback` slot.
+Value neighbour(const Value& parent, Value TWindow::* preferred, Value TWindow::* fallback) {
+  auto* p = as<TWindow>(parent);
+  if (!p) return Value(0);
+  auto* n = as<TWindow>(p->*preferred);
+  if (!n && fallback) n = as<TWindow>(p->*fallback);
+  return n ? n->hWnd : Value(0);
 }
 
-// A docked neighbour's window (0 when none).
-Value neighbour(const Value& parent, const char* preferred, const char* fallback) {
-  Value n = send(parent, preferred);
-  if (!n.isObject() && fallback) n = send(parent, fallback);
-  return n.isObject() ? send(n, "hWnd") : Value(0);
-}
-
-constexpr const char* kDockSlots[] = {"oTop", "oLeft", "oBottom", "oRight", "oClient"};
+// The parent's docking slots in nAlign order (2 top ... 6 client).
+constexpr Value TWindow::* kDockSlots[] = {&TWindow::oTop, &TWindow::oLeft, &TWindow::oBottom, &TWindow::oRight,
+                                           &TWindow::oClient};
 
 }  // namespace
 
@@ -244,7 +244,7 @@ Value raiseLibraryError(int code, const std::string& operation) {
 Value TControl::TopAccess(Args& a) {
   HWND h = hwndOf(hWnd);
   if (!a.isNil(1)) {
-    if (h) call("WNDTOP", hWnd, a[1]);
+    if (h) fn::WNDTOP(hWnd, a[1]);
     nTop = a[1];
     return Value();
   }
@@ -254,7 +254,7 @@ Value TControl::TopAccess(Args& a) {
 Value TControl::LeftAccess(Args& a) {
   HWND h = hwndOf(hWnd);
   if (!a.isNil(1)) {
-    if (h) call("WNDLEFT", hWnd, a[1]);
+    if (h) fn::WNDLEFT(hWnd, a[1]);
     nLeft = a[1];
     return Value();
   }
@@ -268,32 +268,35 @@ void TControl::dotsFollow() {
 }
 
 Value TControl::AdjBottom() {
-  call("WNDADJBOTTOM", hWnd);
+  fn::WNDADJBOTTOM(hWnd);
   dotsFollow();
   return Value();
 }
 
 Value TControl::AdjClient() {
-  call("WNDADJCLIENT", hWnd, neighbour(oWnd, "oBar", "oTop"), neighbour(oWnd, "oMsgBar", "oBottom"),
-       neighbour(oWnd, "oLeft", nullptr), neighbour(oWnd, "oRight", nullptr), false, nClientBevel);
+  fn::WNDADJCLIENT(hWnd, neighbour(oWnd, &TWindow::oBar, &TWindow::oTop),
+                   neighbour(oWnd, &TWindow::oMsgBar, &TWindow::oBottom), neighbour(oWnd, &TWindow::oLeft, nullptr),
+                   neighbour(oWnd, &TWindow::oRight, nullptr), false, nClientBevel);
   dotsFollow();
   return Value();
 }
 
 Value TControl::AdjLeft() {
-  call("WNDADJLEFT", hWnd, neighbour(oWnd, "oBar", "oTop"), neighbour(oWnd, "oMsgBar", "oBottom"));
+  fn::WNDADJLEFT(hWnd, neighbour(oWnd, &TWindow::oBar, &TWindow::oTop),
+                 neighbour(oWnd, &TWindow::oMsgBar, &TWindow::oBottom));
   dotsFollow();
   return Value();
 }
 
 Value TControl::AdjRight() {
-  call("WNDADJRIGHT", hWnd, neighbour(oWnd, "oBar", "oTop"), neighbour(oWnd, "oMsgBar", "oBottom"));
+  fn::WNDADJRIGHT(hWnd, neighbour(oWnd, &TWindow::oBar, &TWindow::oTop),
+                  neighbour(oWnd, &TWindow::oMsgBar, &TWindow::oBottom));
   dotsFollow();
   return Value();
 }
 
 Value TControl::AdjTop() {
-  call("WNDADJTOP", hWnd);
+  fn::WNDADJTOP(hWnd);
   dotsFollow();
   return Value();
 }
@@ -304,7 +307,7 @@ Value TControl::ChangeFocus() {
 }
 
 Value TControl::Click() {
-  if (oWnd.isObject()) send(oWnd, "AEvalWhen");
+  if (auto* parent = as<TWindow>(oWnd)) parent->AEvalWhen();
   return Value();
 }
 
@@ -341,7 +344,7 @@ Value TControl::Initiate(const Value& hDlg) {
   } else {
     raiseLibraryError(1, idText(nId));
   }
-  if (lTransparent.asLogical() && oWnd.isObject()) SetBrush(send(oWnd, "oBrush"));
+  if (auto* parent = as<TWindow>(oWnd); parent && lTransparent.asLogical()) SetBrush(parent->oBrush);
   return Value();
 }
 
@@ -353,11 +356,10 @@ Value TControl::Default() {
 
 Value TControl::EraseBkGnd(const Value& hDC) {
   if (!bEraseBkGnd.isNil()) return eval(bEraseBkGnd, hDC);
-  if (oBrush.isObject() && !lTransparent.asLogical()) {
+  if (auto* brush = as<TBrush>(oBrush); brush && !lTransparent.asLogical()) {
     RECT r{};
     GetClientRect(hwndOf(hWnd), &r);
-    FillRect(reinterpret_cast<HDC>(static_cast<intptr_t>(hDC.asInt())), &r,
-             reinterpret_cast<HBRUSH>(static_cast<intptr_t>(send(oBrush, "hBrush").asInt())));
+    FillRect(handleOf<HDC>(hDC), &r, handleOf<HBRUSH>(brush->hBrush));
     return Value(1);
   }
   return Value();
@@ -369,29 +371,27 @@ Value TControl::EraseBkGnd(const Value& hDC) {
 // marks of the parents keep the focus events that a message box in bValid
 // causes from validating again.
 Value TControl::QXLostFocus(const Value& hWndNew) {
-  if (!oWnd.isObject() || send(oWnd, "lValidating").asLogical()) return Value();
-  Value self(this);
-  Value parent = oWnd;
-  send(parent, "_lValidating", true);
-  Value other;
+  const Ref<TWindow> parent(as<TWindow>(oWnd));
+  if (!parent || parent->lValidating.asLogical()) return Value();
+  parent->lValidating = true;
+  Ref<TWindow> other;
   HWND newParent = GetParent(hwndOf(hWndNew));
-  if (newParent && newParent != windowOf(parent)) {
-    Value owner = call("OWNDFROMHWND", handleValue(newParent));
-    if (owner.isObject()) {
-      if (send(owner, "lValidating").asLogical()) {
-        send(parent, "_lValidating", false);
+  if (newParent && newParent != hwndOf(parent->hWnd)) {
+    other = Ref<TWindow>(as<TWindow>(fn::OWNDFROMHWND(handleValue(newParent))));
+    if (other) {
+      if (other->lValidating.asLogical()) {
+        parent->lValidating = false;
         return Value();
       }
-      send(owner, "_lValidating", true);
-      other = owner;
+      other->lValidating = true;
     }
   }
-  if (!send(self, "lValid").asLogical())
+  if (!lValid().asLogical())
     ::SetFocus(hwndOf(hWnd));
-  else if (!classIs(self, {"TFOLDER", "TPAGES"}))
+  else if (!holdsPages())
     ForWhen();
-  send(parent, "_lValidating", false);
-  if (other.isObject()) send(other, "_lValidating", false);
+  parent->lValidating = false;
+  if (other) other->lValidating = false;
   return Value();
 }
 
@@ -401,9 +401,9 @@ Value TControl::HideDots() {
 }
 
 Value TControl::GetDlgCode(const Value& nKey) {
-  if (oWnd.isObject()) {
-    if (!send(oWnd, "lValidating").asLogical() && isTravelKey(nKey.asInt())) send(oWnd, "_nLastKey", nKey);
-    if (classIs(send(oWnd, "oWnd"), {"TFOLDER", "TPAGES"})) return Value(DLGC_WANTALLKEYS);
+  if (auto* parent = as<TWindow>(oWnd)) {
+    if (!parent->lValidating.asLogical() && isTravelKey(nKey.asInt())) parent->nLastKey = nKey;
+    if (auto* holder = as<TControl>(parent->oWnd); holder && holder->holdsPages()) return Value(DLGC_WANTALLKEYS);
   }
   return nDlgCode;
 }
@@ -418,12 +418,12 @@ Value TControl::GetNewId() {
 Value TControl::GotFocus(const Value& hWndOld) {
   Value self(this);
   lFocused = true;
-  if (oWnd.isObject()) {
-    send(oWnd, "_nResult", self);
-    send(oWnd, "_oCtlFocus", self);
-    send(oWnd, "_hCtlFocus", hWnd);
+  if (auto* parent = as<TWindow>(oWnd)) {
+    parent->nResult = self;
+    parent->oCtlFocus = self;
+    parent->hCtlFocus = hWnd;
   }
-  send(self, "SetMsg", cMsg);
+  SetMsg(cMsg, Value());
   if (lDrag.asLogical()) ShowDots();
   return bGotFocus.isNil() ? Value() : eval(bGotFocus, self, hWndOld);
 }
@@ -431,10 +431,10 @@ Value TControl::GotFocus(const Value& hWndOld) {
 Value TControl::HelpTopic() {
   if (nHelpId.isNil()) return Value(0);
   if (nHelpId.isString())
-    call("HELPTOPIC", nHelpId);
+    fn::HELPTOPIC(nHelpId);
   else
-    call("HELPPOPUP", nHelpId, nHelpPosY, nHelpPosX, hWnd);
-  if (oWnd.isObject() && oWnd.asObject()->xbClass().isKindOf("TDIALOG")) send(oWnd, "_lHelpIcon", false);
+    fn::HELPPOPUP(nHelpId, nHelpPosY, nHelpPosX, hWnd);
+  if (auto* dialog = as<TDialog>(oWnd)) dialog->lHelpIcon = false;
   return Value(0);
 }
 
@@ -455,7 +455,7 @@ Value TControl::LDblClick(const Value& nRow, const Value& nCol, const Value& nFl
 }
 
 Value TControl::LostFocus(const Value& hWndNew) {
-  send(Value(this), "SetMsg", "");
+  SetMsg(Value(""), Value());
   return TWindow::LostFocus(hWndNew);
 }
 
@@ -482,7 +482,7 @@ Value TControl::MResize(const Value& nMode, const Value& nRow, const Value& nCol
   nLastRow = row;
   nLastCol = col;
   nMResize = nMode;
-  if (oDot.isObject()) setCursorOf(send(oDot, "oCursor"));
+  if (auto* dotWindow = as<TWindow>(oDot)) setCursorOf(dotWindow->oCursor);
   native::ctrlDrawFocus(h, 0, 0, 0, 0, 0);
   SetCapture(h);
   lCaptured = true;
@@ -494,8 +494,9 @@ Value TControl::MResize(const Value& nMode, const Value& nRow, const Value& nCol
 Value TControl::End() {
   Value self(this);
   Value ended = TWindow::End();
-  if (ended.asLogical() && oWnd.isObject()) {
-    if (ArrayData* list = send(oWnd, "aControls").asArray()) {
+  auto* parent = as<TWindow>(oWnd);
+  if (ended.asLogical() && parent) {
+    if (ArrayData* list = parent->aControls.asArray()) {
       auto& items = list->items;
       for (auto it = items.begin(); it != items.end(); ++it) {
         if (it->sameAs(self)) {
@@ -504,27 +505,29 @@ Value TControl::End() {
         }
       }
     }
-    if (send(oWnd, "oCtlFocus").sameAs(self)) send(oWnd, "_oCtlFocus", Value());
+    if (parent->oCtlFocus.sameAs(self)) parent->oCtlFocus = Value();
   }
   return ended;
 }
 
 Value TControl::nAlign(Args& a) {
-  if (!oWnd.isObject()) return Value(0);
+  const Ref<TWindow> parent(as<TWindow>(oWnd));
+  if (!parent) return Value(0);
   Value self(this);
   if (!a.isNil(1)) {
     const int64_t n = a.ni(1);
     for (int64_t i = 0; i < 5; ++i) {
-      if (!send(oWnd, kDockSlots[i]).sameAs(self)) continue;
-      if (n != i + 2) send(oWnd, std::string("_") + kDockSlots[i], Value());
+      Value& slot = (*parent).*kDockSlots[i];
+      if (!slot.sameAs(self)) continue;
+      if (n != i + 2) slot = Value();
       break;
     }
-    if (n >= 2 && n <= 6) send(oWnd, std::string("_") + kDockSlots[n - 2], self);
-    send(oWnd, "ReSize");
+    if (n >= 2 && n <= 6) (*parent).*kDockSlots[n - 2] = self;
+    parent->ReSize(Value(), Value(), Value());
     return Value();
   }
   for (int64_t i = 0; i < 5; ++i)
-    if (send(oWnd, kDockSlots[i]).sameAs(self)) return Value(i + 2);
+    if (((*parent).*kDockSlots[i]).sameAs(self)) return Value(i + 2);
   return Value(1);
 }
 
@@ -577,28 +580,31 @@ Value TControl::Display() {
 
 Value TControl::KeyChar(const Value& nKey, const Value& nFlags) {
   const int64_t key = nKey.asInt();
+  auto* parent = as<TWindow>(oWnd);
   if (key == VK_ESCAPE) {
-    if (oWnd.isObject()) send(oWnd, "KeyChar", nKey, nFlags);
+    if (parent) parent->KeyChar(nKey, nFlags);
     return Value(0);
   }
-  if (key == VK_TAB && oWnd.isObject()) {
-    send(oWnd, keyDown(VK_SHIFT) ? "GoPrevCtrl" : "GoNextCtrl", hWnd);
+  if (key == VK_TAB && parent) {
+    if (keyDown(VK_SHIFT))
+      parent->GoPrevCtrl(hWnd);
+    else
+      parent->GoNextCtrl(hWnd);
     return Value(0);
   }
   if (key == VK_RETURN) {
     native::sysRefresh();
-    HWND parent = GetParent(hwndOf(hWnd));
-    const auto id = static_cast<int>(LOWORD(SendMessageA(parent, DM_GETDEFID, 0, 0)));
+    HWND dialog = GetParent(hwndOf(hWnd));
+    const auto id = static_cast<int>(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)));
     if (id != 0 && id != nId.asInt()) {
-      HWND button = GetDlgItem(parent, id);
+      HWND button = GetDlgItem(dialog, id);
       if (button && (GetWindowLongPtrA(button, GWL_STYLE) & BS_DEFPUSHBUTTON)) {
         SendMessageA(button, WM_KEYDOWN, VK_RETURN, 0);
         return Value(0);
       }
     }
-    if (HWND ok = GetDlgItem(parent, IDOK)) {
-      Value button = call("OWNDFROMHWND", handleValue(ok));
-      if (classIs(button, {"TBTNBMP"})) eval(send(button, "bAction"));
+    if (HWND ok = GetDlgItem(dialog, IDOK)) {
+      if (auto* button = as<TControl>(fn::OWNDFROMHWND(handleValue(ok)))) button->actOnEnter();
       return Value(0);
     }
   }
@@ -608,14 +614,14 @@ Value TControl::KeyChar(const Value& nKey, const Value& nFlags) {
 Value TControl::KeyDown(const Value& nKey, const Value& nFlags) {
   const int64_t key = nKey.asInt();
   if (key == VK_ESCAPE) {
-    if (oWnd.isObject()) send(oWnd, "KeyDown", nKey, nFlags);
+    if (auto* parent = as<TWindow>(oWnd)) parent->KeyDown(nKey, nFlags);
     return Value(0);
   }
   if (lDrag.asLogical()) {
-    if (key == VK_DELETE && call("MSGYESNO", "Delete this control ?").asLogical()) {
-      Value parent = oWnd;
+    if (key == VK_DELETE && fn::MSGYESNO("Delete this control ?").asLogical()) {
+      const Ref<TWindow> parent(as<TWindow>(oWnd));
       End();
-      ArrayData* left = parent.isObject() ? send(parent, "aControls").asArray() : nullptr;
+      ArrayData* left = parent ? parent->aControls.asArray() : nullptr;
       if (!left || left->items.empty()) hideDots();
     }
     return Value();
@@ -690,19 +696,20 @@ Value TControl::CheckDots() {
   const Value previousDefault = defaultWindow();
   std::vector<Value> dots;
   for (int n = 1; n <= 8; ++n) {
-    Value dot = send(call("TWINDOW"), "New", 0, 0, 1, 1, "", static_cast<int64_t>(WS_CHILD | WS_CLIPSIBLINGS), Value(),
-                     Value(), Value(), oWnd, false, false, "N/N", Value(), dotCursor(kCursors[(n - 1) % 4]), Value(),
-                     Value(), Value(), Value(), Value(), true);
+    Value dot = create<TWindow>(0, 0, 1, 1, "", static_cast<int64_t>(WS_CHILD | WS_CLIPSIBLINGS), Value(), Value(),
+                                Value(), oWnd, false, false, "N/N", Value(),
+                                create<TCursor>(Value(), kCursors[(n - 1) % 4]), Value(), Value(), Value(), Value(),
+                                Value(), true);
+    auto* w = as<TWindow>(dot);
     // A click on dot n sizes the focused control of the dots' parent.
-    send(dot, "_bLClicked", block([n](Args& a) -> Value {
-           Value clicked = a[4];
-           hideDots();
-           Value parent = send(clicked, "oWnd");
-           Value focused = parent.isObject() ? send(parent, "oCtlFocus") : Value();
-           if (focused.isObject()) send(focused, "MResize", n, a[1], a[2], clicked);
-           return Value();
-         }));
-    send(dot, "Hide");
+    w->bLClicked = block([n](Args& a) -> Value {
+      const Value clicked = a[4];
+      hideDots();
+      auto* parent = as<TWindow>(as<TWindow>(clicked)->oWnd);
+      if (auto* focused = parent ? as<TControl>(parent->oCtlFocus) : nullptr) focused->MResize(n, a[1], a[2], clicked);
+      return Value();
+    });
+    w->Hide();
     dots.push_back(dot);
   }
   defaultWindow() = previousDefault;
@@ -721,7 +728,7 @@ Value TControl::ShowDots() {
     for (HWND dot : handles) ShowWindow(dot, SW_HIDE);
     for (const Value& dot : aDots.asArray()->items) {
       SetParent(windowOf(dot), parent);
-      send(dot, "_oWnd", oWnd);
+      as<TWindow>(dot)->oWnd = oWnd;
     }
   }
   native::dotsAdjust(h, handles);
@@ -732,33 +739,34 @@ Value TControl::ShowDots() {
 // The brush that the parent answers for WM_CTLCOLOR*, with the control's
 // colours set on the device context.
 Value TControl::Colors(const Value& hDC) {
-  Value self(this);
-  HDC dc = reinterpret_cast<HDC>(static_cast<intptr_t>(hDC.asInt()));
+  HDC dc = handleOf<HDC>(hDC);
   HWND h = hwndOf(hWnd);
   if (nClrText.isNil()) nClrText = static_cast<int64_t>(GetTextColor(dc));
   if (nClrPane.isNil()) nClrPane = static_cast<int64_t>(GetBkColor(dc));
-  if (oBrush.isNil()) oBrush = send(call("TBRUSH"), "New", Value(), nClrPane);
+  if (oBrush.isNil()) oBrush = create<TBrush>(Value(), nClrPane);
   if (lTransparent.isNil()) lTransparent = false;
   SetTextColor(dc, static_cast<COLORREF>(nClrText.asInt()));
   SetBkColor(dc, static_cast<COLORREF>(nClrPane.asInt()));
-  const Value hBrush = send(oBrush, "hBrush");
+  auto* brush = as<TBrush>(oBrush);
+  const Value hBrush = brush ? brush->hBrush : Value();
+  const bool themed = native::ManifestThemed() != 0;
   if (lTransparent.asLogical()) {
     SetBkMode(dc, TRANSPARENT);
-    if (call("ISAPPTHEMED").asLogical()) {
-      if (auto bitmap = reinterpret_cast<HBITMAP>(static_cast<intptr_t>(send(oBrush, "hBitmap").asInt()))) {
+    if (themed) {
+      if (auto bitmap = brush ? handleOf<HBITMAP>(brush->hBitmap) : nullptr) {
         BITMAP bm{};
         GetObjectA(bitmap, sizeof bm, &bm);
         SetBrushOrgEx(dc, bm.bmWidth - intOf(nLeft), bm.bmHeight - intOf(nTop), nullptr);
         RECT r{};
         GetClientRect(h, &r);
-        FillRect(dc, &r, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(hBrush.asInt())));
+        FillRect(dc, &r, handleOf<HBRUSH>(hBrush));
       }
-    } else if (classIs(self, {"TCHECKBOX", "TRADIO", "TGROUP"})) {
-      call("PARENTIMAGE", hWnd, hDC);
+    } else if (copiesParentImage()) {
+      fn::PARENTIMAGE(hWnd, hDC);
       SendMessageA(GetParent(h), WM_ERASEBKGND, static_cast<WPARAM>(hDC.asInt()), 0);
     }
-  } else if (classIs(self, {"TCHECKBOX", "TRADIO"}) && call("ISAPPTHEMED").asLogical()) {
-    call("DRAWPBACK", hWnd, hDC);
+  } else if (showsParentThemedBack() && themed) {
+    fn::DRAWPBACK(hWnd, hDC);
   }
   return hBrush;
 }
@@ -774,32 +782,29 @@ Value TControl::DragBegin(const Value& nRow, const Value& nCol, const Value& nFl
 // validation; otherwise the validation is posted, to run once the system
 // has finished moving the focus.
 Value TControl::KillFocus(const Value& hWndNew) {
-  Value self(this);
   HWND h = hwndOf(hWnd), next = hwndOf(hWndNew);
-  const bool parentObject = oWnd.isObject();
-  if (next && !bValid.isNil() && parentObject && call("WNDPARENTS", hWnd, hWndNew).asLogical()) {
-    Value target = call("OWNDFROMHWND", hWndNew);
-    if (classIs(target, {"TBUTTON", "TBTNBMP", "TBUTTONBMP"}) && send(target, "lCancel").asLogical() &&
-        !isTravelKey(send(oWnd, "nLastKey").asInt())) {
-      send(oWnd, "_lValidating", true);
-      send(oWnd, "_nLastKey", 0);
-      ForWhen();
-      send(oWnd, "_lValidating", false);
-      return send(self, "LostFocus", hWndNew);
-    }
+  const Ref<TWindow> parent(as<TWindow>(oWnd));
+  auto* target = next ? as<TControl>(fn::OWNDFROMHWND(hWndNew)) : nullptr;
+  if (next && !bValid.isNil() && parent && fn::WNDPARENTS(hWnd, hWndNew).asLogical() && target &&
+      target->cancelsValidation() && !isTravelKey(parent->nLastKey.asInt())) {
+    parent->lValidating = true;
+    parent->nLastKey = 0;
+    ForWhen();
+    parent->lValidating = false;
+    return LostFocus(hWndNew);
   }
-  if (parentObject && windowClass(next) == "TBTNBMP") send(oWnd, "_nLastKey", 0);
-  if (next && parentObject && !send(oWnd, "lValidating").asLogical() && IsWindowVisible(windowOf(oWnd)) &&
-      call("WNDPARENTS", hWnd, hWndNew).asLogical())
+  if (parent && target && target->endsKeyTravel()) parent->nLastKey = 0;
+  if (next && parent && !parent->lValidating.asLogical() && IsWindowVisible(hwndOf(parent->hWnd)) &&
+      fn::WNDPARENTS(hWnd, hWndNew).asLogical())
     PostMessageA(h, native::WM_QX_LOSTFOCUS, reinterpret_cast<WPARAM>(next), 0);
-  return send(self, "LostFocus", hWndNew);
+  return LostFocus(hWndNew);
 }
 
 // The 3-D look on or off (off when the flag is missing): the flag is kept
 // and, once the window exists, the control is subclassed for it or not.
 Value TControl::Set3DLook(const Value& lOnOff) {
   l3DLook = lOnOff.asLogical();
-  if (hWnd.asInt()) call("CTL3DLOOK", hWnd, l3DLook);
+  if (hWnd.asInt()) fn::CTL3DLOOK(hWnd, l3DLook);
   return Value();
 }
 
@@ -808,7 +813,7 @@ Value TControl::VarPut(const Value& xValue) { return bSetGet.isBlock() ? eval(bS
 Value TControl::VarGet() { return bSetGet.isBlock() ? eval(bSetGet) : Value(); }
 
 Value TControl::LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
-  if (oWnd.isObject()) send(oWnd, "_nLastKey", 1002);  // the mouse moves the focus
+  if (auto* parent = as<TWindow>(oWnd)) parent->nLastKey = 1002;  // the mouse moves the focus
   if (!lDrag.asLogical()) {
     lMouseDown = true;
     nLastRow = nRow;
@@ -864,7 +869,8 @@ Value TControl::designButtonUp() {
       nPoint = Value();
     }
     Args none(nullptr, 0);
-    if (nAlign(none).asInt() != 0) send(oWnd, "ReSize");
+    if (auto* parent = as<TWindow>(oWnd); parent && nAlign(none).asInt() != 0)
+      parent->ReSize(Value(), Value(), Value());
     ShowDots();
     nMResize = 0;
   }
@@ -918,8 +924,8 @@ Value TControl::MouseMove(const Value& nRow, const Value& nCol, const Value& nFl
       POINT p{col, row};
       ClientToScreen(h, &p);
       HWND under = WindowFromPoint(p);
-      Value target = call("OWNDFROMHWND", handleValue(under));
-      if (under == h || (target.isObject() && send(target, "bDropOver").isBlock()))
+      auto* target = as<TWindow>(fn::OWNDFROMHWND(handleValue(under)));
+      if (under == h || (target && target->bDropOver.isBlock()))
         setCursorOf(oDragCursor);
       else
         SetCursor(LoadCursorA(nullptr, IDC_NO));
@@ -932,22 +938,21 @@ Value TControl::MouseMove(const Value& nRow, const Value& nCol, const Value& nFl
 // After a control accepted its validation: the parent's when-rules, then
 // the keyboard travel that the last key asked for.
 Value TControl::ForWhen() {
-  Value self(this);
-  if (oWnd.isObject()) send(oWnd, "AEvalWhen");
+  const Ref<TWindow> parent(as<TWindow>(oWnd));
+  if (parent) parent->AEvalWhen();
   lCaptured = false;
-  const int64_t key = oWnd.isObject() ? send(oWnd, "nLastKey").asInt() : 0;
-  if (oJump.isObject()) {
-    Value jump = oJump;
+  const int64_t key = parent ? parent->nLastKey.asInt() : 0;
+  if (const Ref<TWindow> jump(as<TWindow>(oJump)); jump) {
     oJump = Value();
-    send(jump, "SetFocus");
+    jump->SetFocus();
   } else if (key == VK_UP || (key == VK_TAB && keyDown(VK_SHIFT))) {
-    send(oWnd, "GoPrevCtrl", hWnd);
+    parent->GoPrevCtrl(hWnd);
   } else if (key == VK_DOWN || key == VK_RETURN || key == VK_TAB) {
-    send(oWnd, "GoNextCtrl", hWnd);
+    parent->GoNextCtrl(hWnd);
   } else if (!GetFocus()) {
     ::SetFocus(hwndOf(hWnd));
   }
-  if (oWnd.isObject()) send(oWnd, "_nLastKey", 0);
+  if (parent) parent->nLastKey = 0;
   return Value();
 }
 
@@ -959,49 +964,44 @@ Value TControl::Redefine(const Value& id, const Value& wnd) {
   oWnd = wnd;
   lValidating = false;
   Register(Value());
-  send(wnd, "DefControl", self);
+  if (auto* dialog = as<TDialog>(wnd)) dialog->DefControl(self);
   return self;
 }
 
 // Alt+key on a control of a folder page: the folder tab, or the page's
 // control, or the control of the folder's owner with that hot key.
 Value TControl::SysCommand(const Value& nCmd, const Value& nLow, const Value&) {
-  if ((nCmd.asInt() & 0xFFF0) != SC_KEYMENU || !oWnd.isObject()) return Value();
-  const Value page = oWnd;
-  const Value folder = send(page, "oWnd");
-  if (!classIs(folder, {"TFOLDER"})) return Value();
-  const int c = intOf(nLow);
-  if (ArrayData* prompts = send(folder, "aPrompts").asArray()) {
-    for (size_t i = 0; i < prompts->items.size(); ++i) {
-      if (hasHotKey(prompts->items[i].asString(), c)) {
-        send(folder, "SetOption", static_cast<int64_t>(i + 1));
-        return Value(0);
-      }
-    }
-  }
+  if ((nCmd.asInt() & 0xFFF0) != SC_KEYMENU) return Value();
+  const Ref<TWindow> page(as<TWindow>(oWnd));
+  const Ref<TControl> folder(page ? as<TControl>(page->oWnd) : nullptr);
+  if (!folder || !folder->holdsPages()) return Value();
+  if (folder->pickTabByHotKey(intOf(nLow))) return Value(0);
   HWND h = hwndOf(hWnd);
   auto press = [&](const Value& holder, bool always) {
-    if (!holder.isObject() || !holder.asObject()->xbClass().hasMethod("GetHotPos")) return false;
-    HWND hot = hwndOf(send(holder, "GetHotPos", nLow, hWnd));
+    auto* dialog = as<TDialog>(holder);
+    HWND hot = dialog ? hwndOf(dialog->GetHotPos(nLow, hWnd)) : nullptr;
     if (!hot) return false;
-    if (always || !send(call("OWNDFROMHWND", handleValue(hot)), "lCancel").asLogical()) ::SetFocus(hot);
+    auto* control = as<TWindow>(fn::OWNDFROMHWND(handleValue(hot)));
+    if (always || !(control && control->lCancel.asLogical())) ::SetFocus(hot);
     native::sysRefresh();
     if (GetFocus() != h) PostMessageA(hot, native::WM_QX_CLICK, 0, 0);
     return true;
   };
-  if (press(page, false) || press(send(folder, "oWnd"), true)) return Value(0);
+  if (press(oWnd, false) || press(folder->oWnd, true)) return Value(0);
   return Value();
 }
 
 // Alt+key in an MDI child: the first control whose text has that hot key.
 Value TControl::SysChar(const Value& nChar, const Value&) {
-  if (!classIs(oWnd, {"TMDICHILD"})) return Value();
-  if (ArrayData* list = send(oWnd, "aControls").asArray()) {
+  auto* child = as<TMdiChild>(oWnd);
+  if (!child) return Value();
+  if (ArrayData* list = child->aControls.asArray()) {
     const std::vector<Value> controls = list->items;
     for (const Value& ctrl : controls) {
-      if (!hasHotKey(native::windowText(windowOf(ctrl)), intOf(nChar))) continue;
-      ::SetFocus(windowOf(ctrl));
-      send(ctrl, "Click");
+      auto* control = as<TControl>(ctrl);
+      if (!control || !hasHotKey(native::windowText(hwndOf(control->hWnd)), intOf(nChar))) continue;
+      ::SetFocus(hwndOf(control->hWnd));
+      control->Click();
       break;
     }
   }

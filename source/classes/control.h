@@ -128,6 +128,34 @@ public:
   // The class's description; TControl's own is a plain child window.
   virtual const ControlKind& kind() const;
 
+  // What the focus protocol, the dialogs and the colours ask of a control;
+  // the classes concerned answer otherwise.
+  // A control whose pages are dialogs of its own (a folder): the controls
+  // of its pages take every key and are themed as on a page, and it does
+  // not move the focus on after its own validation.
+  virtual bool holdsPages() const { return false; }
+  // Alt+key on a control of one of its pages: selects the tab whose prompt
+  // has that hot key; false when none has it.
+  virtual bool pickTabByHotKey(int) { return false; }
+  // Taking the focus, it skips the validation of the control that had it:
+  // a push or bitmap button with lCancel.
+  virtual bool cancelsValidation() const { return false; }
+  // Taking the focus, it ends the keyboard travel of its parent (clears
+  // nLastKey): a bitmap button.
+  virtual bool endsKeyTravel() const { return false; }
+  // As the OK control of a parent without a default push button, Enter in
+  // a sibling runs it: a bitmap button's action.
+  virtual void actOnEnter() {}
+  // Transparent and unthemed, its background is its parent's image: check
+  // boxes, radio buttons and groups.
+  virtual bool copiesParentImage() const { return false; }
+  // Opaque and themed, the parent's themed background shows behind it:
+  // check boxes and radio buttons.
+  virtual bool showsParentThemedBack() const { return false; }
+  // It stays opaque in a transparent dialog: edit fields, bitmap buttons
+  // and lists.
+  virtual bool staysOpaque() const { return false; }
+
 protected:
   // Construction in code, the same for every control class. New sets the
   // class's own DATA, then:

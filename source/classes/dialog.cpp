@@ -8,15 +8,29 @@
 #include <string_view>
 #include <vector>
 
+#include "native/dialogs.h"
 #include "native/dlgtemplate.h"
+#include "native/frames.h"
+#include "native/geometry.h"
 #include "native/libmessages.h"
 #include "native/loop.h"
+#include "native/msgbox.h"
 #include "native/native.h"
+#include "native/resources.h"
+#include "native/themes.h"
 #include "native/wndfuncs.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/brush.h"
 #include "source/classes/control.h"
+#include "source/classes/cursor.h"
+#include "source/classes/font.h"
+#include "source/classes/icon.h"
+#include "source/classes/mdi.h"
 #include "source/classes/members.h"
+#include "source/classes/menu.h"
+#include "source/classes/scrollbar.h"
+#include "source/function/vbxsupport.h"
 
 namespace xb {
 
@@ -70,13 +84,14 @@ XB_CLASS(TDialog, TWindow) {
 
 namespace {
 
-bool isDialog(const Value& obj) { return obj.isObject() && obj.asObject()->xbClass().isKindOf("TDIALOG"); }
-
 std::string windowClass(HWND h) {
   char name[256] = {};
   if (h) GetClassNameA(h, name, sizeof name);
   return name;
 }
+
+Value instance() { return handleValue(native::AppInstance()); }
+Value resources() { return handleValue(native::CurrentResModule()); }
 
 std::vector<Value> controlsOf(const Value& aControls) {
   ArrayData* a = aControls.asArray();
@@ -89,6 +104,12 @@ bool hasControls(const Value& aControls) {
 }
 
 bool sameId(const Value& a, const Value& b) { return a.isNumber() && b.isNumber() && a.asInt() == b.asInt(); }
+
+// The id of a window object of a list; nil for anything else.
+Value idOf(const Value& obj) {
+  auto* w = as<TWindow>(obj);
+  return w ? w->nId : Value();
+}
 
 // The module state of the dialog module.
 struct DialogState {
@@ -105,20 +126,20 @@ DialogState& dialogs() {
 // Library error 3, naming the resource, or the title without one.
 Value createDlgError(const Value& dlg) {
   std::string what;
-  if (dlg.isObject()) {
-    const Value res = send(dlg, "cResName");
+  if (auto* d = as<TDialog>(dlg)) {
+    const Value& res = d->cResName;
     if (res.isString())
       what = "Resource: " + res.asString();
     else if (res.isNumber())
       what = "Resource: " + std::to_string(res.asInt());
     else
-      what = "Title: " + send(dlg, "cCaption").asString();
+      what = "Title: " + d->cCaption.asString();
   }
   return raiseLibraryError(3, "\r\n" + std::string(22, ' ') + what);
 }
 
 // An owner whose dialogs Escape closes.
-bool escapeOwner(const Value& owner) { return classIs(owner, {"TMDICHILD", "TMDIFRAME"}) || isDialog(owner); }
+bool escapeOwner(const Value& owner) { return as<TMdiChild>(owner) || as<TMdiFrame>(owner) || as<TDialog>(owner); }
 
 // The dialog's own enabled child (but `except`) whose text has the hot key.
 struct HotKeySearch {
@@ -134,9 +155,6 @@ BOOL CALLBACK findHotKey(HWND child, LPARAM p) {
   s->found = child;
   return FALSE;
 }
-
-constexpr const char* kOpaqueClasses[] = {"TGET", "TMULTIGET", "TBTNBMP", "TCOMBOBOX",
-                                          "TWBROWSE", "TCBROWSE", "TXBROWSE", "TLISTBOX"};
 
 }  // namespace
 
@@ -155,7 +173,7 @@ Value TDialog::New(Args& a) {
   aControls = Value::array(size_t{0});
   cResName = a[6];
   cCaption = a[5];
-  hResources = a.isNil(7) ? call("GETRESOURCES") : a[7];
+  hResources = a.isNil(7) ? resources() : a[7];
   lModify = true;
   lVbx = a.isNil(8) ? false : a.lg(8);
   lVisible = false;
@@ -166,7 +184,7 @@ Value TDialog::New(Args& a) {
   if (oIcon.isString()) {
     const std::string name = oIcon.asString();
     const bool isFile = GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
-    oIcon = send(call("TICON"), "New", Value(), Value(), isFile ? Value() : Value(name), isFile ? Value(name) : Value());
+    oIcon = create<TIcon>(Value(), Value(), isFile ? Value() : Value(name), isFile ? Value(name) : Value());
   }
   oFont = a[16];
   nLastKey = 0;
@@ -184,8 +202,7 @@ Value TDialog::New(Args& a) {
     nBottom = cells(bottom, 15.1);
     nRight = cells(right, 7.9);
   }
-  if (lVbx.asLogical() && !call("VBXINIT", call("GETINSTANCE"), "").asLogical())
-    call("MSGALERT", "VBX support not available");
+  if (lVbx.asLogical() && !fn::VBXINIT(instance(), "").asLogical()) fn::MSGALERT("VBX support not available");
   Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
   defaultWindow() = self;
   return self;
@@ -249,24 +266,24 @@ Value TDialog::Activate(Args& a) {
   const Value hParent = handleValue(parent);
   if (lModal.asLogical()) {
     if (!cResName.isNil())
-      nResult = call("DIALOGBOX", hResources, cResName, hParent, self);
+      nResult = fn::DIALOGBOX(hResources, cResName, hParent, self);
     else
-      nResult = call("DIALOGBOXINDIRECT", call("GETINSTANCE"),
-                     cResData.isString() && !cResData.asString().empty() ? cResData : cToChar(hParent), hParent, self);
+      nResult = fn::DIALOGBOXINDIRECT(
+          instance(), cResData.isString() && !cResData.asString().empty() ? cResData : cToChar(hParent), hParent, self);
     if (nResult.asInt() == 65535) createDlgError(self);
     lVisible = false;
     return Value();
   }
 
   const bool withControls = hasControls(aControls);
-  if (withControls && !call("CANREGDIALOG").asLogical()) {
-    call("MSGALERT", "Not possible to create more non-modal Dialogs");
+  if (withControls && !fn::CANREGDIALOG().asLogical()) {
+    fn::MSGALERT("Not possible to create more non-modal Dialogs");
     return Value();
   }
   if (!cResName.isNil())
-    hWnd = call("CREATEDLG", hResources, cResName, hParent, self);
+    hWnd = fn::CREATEDLG(hResources, cResName, hParent, self);
   else
-    hWnd = call("CREATEDLGINDIRECT", call("GETINSTANCE"), cToChar(hParent), hParent, self);
+    hWnd = fn::CREATEDLGINDIRECT(instance(), cToChar(hParent), hParent, self);
   HWND h = hwndOf(hWnd);
   if (!h) {
     createDlgError(self);
@@ -274,7 +291,7 @@ Value TDialog::Activate(Args& a) {
   }
   if (withControls && !native::regDialog(h)) {
     SendMessageA(h, WM_CLOSE, 0, 0);
-    call("MSGALERT", "Not possible to create more non-modal Dialogs");
+    fn::MSGALERT("Not possible to create more non-modal Dialogs");
     return Value();
   }
   ShowWindow(h, SW_SHOWNORMAL);
@@ -282,7 +299,7 @@ Value TDialog::Activate(Args& a) {
 }
 
 Value TDialog::AdjTop() {
-  call("WNDADJTOP", hWnd);
+  fn::WNDADJTOP(hWnd);
   return Value();
 }
 
@@ -307,23 +324,22 @@ Value TDialog::Close(const Value& nCode) {
 }
 
 Value TDialog::Command(const Value& wParam, const Value& lParam) {
-  Value self(this);
   const auto w = static_cast<uint64_t>(wParam.asInt());
   const int64_t code = static_cast<int64_t>((w >> 16) & 0xFFFF);
   const int64_t id = static_cast<int64_t>(w & 0xFFFF);
   HWND control = hwndOf(lParam);
 
   if (!control) {
-    if (oPopup.isObject() && send(oPopup, "GetMenuItem", id).isObject()) {
-      send(oPopup, "Command", id);
+    if (auto* popup = as<TMenu>(oPopup); popup && popup->GetMenuItem(id).isObject()) {
+      popup->Command(id);
       return Value();
     }
-    if (code == 0 && id != IDCANCEL && oMenu.isObject()) {
-      send(oMenu, "Command", id);
+    if (auto* menu = as<TMenu>(oMenu); menu && code == 0 && id != IDCANCEL) {
+      menu->Command(id);
       return Value();
     }
   } else if (windowClass(control) == "ToolbarWindow32") {
-    if (Value bar = call("OWNDFROMHWND", lParam); bar.isObject()) send(bar, "Command", wParam, lParam);
+    if (auto* bar = as<TWindow>(fn::OWNDFROMHWND(lParam))) bar->Command(wParam, lParam);
     return Value();
   }
 
@@ -334,15 +350,16 @@ Value TDialog::Command(const Value& wParam, const Value& lParam) {
 
   Value sender;
   for (const Value& ctrl : controlsOf(aControls))
-    if (ctrl.isObject() && send(ctrl, "nId").asInt() == id) sender = ctrl;
+    if (ctrl.isObject() && idOf(ctrl).asInt() == id) sender = ctrl;
 
   if (code == 0) {
     if (control && id != IDCANCEL) {
       // A click while the focused control does not validate does nothing,
       // unless the clicked control is a cancel control.
-      if (nResult.isObject() && send(nResult, "nId").asInt() != id && !send(nResult, "lValid").asLogical()) {
-        Value clicked = call("OWNDFROMHWND", lParam);
-        if (!(clicked.isObject() && send(clicked, "lCancel").asLogical())) return Value();
+      if (const Ref<TWindow> focused(as<TWindow>(nResult));
+          focused && focused->nId.asInt() != id && !focused->lValid().asLogical()) {
+        auto* clicked = as<TWindow>(fn::OWNDFROMHWND(lParam));
+        if (!(clicked && clicked->lCancel.asLogical())) return Value();
       }
       if (sender.isObject())
         SendMessageA(control, native::WM_QX_CLICK, 0, 0);
@@ -350,7 +367,7 @@ Value TDialog::Command(const Value& wParam, const Value& lParam) {
         EndWith(Value(1));
     } else {
       if (id == IDOK)
-        send(self, "GoNextCtrl", handleValue(GetFocus()));
+        GoNextCtrl(handleValue(GetFocus()));
       else if (control && sender.isObject())
         SendMessageA(control, native::WM_QX_CLICK, 0, 0);
       else
@@ -366,9 +383,9 @@ Value TDialog::Command(const Value& wParam, const Value& lParam) {
 
 Value TDialog::CtlColor(const Value& hWndCtl, const Value& hDC) {
   const std::string cls = windowClass(hwndOf(hWndCtl));
-  if (classIs(oWnd, {"TFOLDER", "TPAGES"}) && (cls == "Button" || cls == "Static") &&
-      call("ISAPPTHEMED").asLogical()) {
-    Value themed = call("DRAWTHEMED", hWndCtl, hDC);
+  auto* holder = as<TControl>(oWnd);
+  if (holder && holder->holdsPages() && (cls == "Button" || cls == "Static") && native::ManifestThemed()) {
+    Value themed = fn::DRAWTHEMED(hWndCtl, hDC);
     SendMessageA(hwndOf(hWndCtl), native::WM_QX_COLORS, static_cast<WPARAM>(hDC.asInt()), 0);
     return themed;
   }
@@ -390,24 +407,24 @@ Value TDialog::cToChar(const Value& hWndParent) {
       static_cast<DWORD>(nStyle.asInt()), static_cast<int>(controls.size()), du(nTop, parent.top, 8, vertical),
       du(nLeft, parent.left, 4, horizontal), du(nBottom, parent.top, 8, vertical),
       du(nRight, parent.left, 4, horizontal), cCaption.isString() ? cCaption.asString() : std::string(), true);
-  for (const Value& ctrl : controls) t += send(ctrl, "cToChar").asString();
+  for (const Value& ctrl : controls)
+    if (auto* control = as<TControl>(ctrl)) t += control->cToChar(Value()).asString();
   return Value(std::move(t));
 }
 
 Value TDialog::DefControl(const Value& oCtrl) {
-  Value id = send(oCtrl, "nId");
-  if (id.isNil()) {
-    id = send(oCtrl, "GetNewId");
-    send(oCtrl, "_nId", id);
-  }
+  auto* control = as<TControl>(oCtrl);
+  if (!control) return Value();
+  if (control->nId.isNil()) control->nId = control->GetNewId();
+  const Value id = control->nId;
   for (const Value& ctrl : controlsOf(aControls)) {
-    if (ctrl.isObject() && sameId(send(ctrl, "nId"), id)) {
+    if (sameId(idOf(ctrl), id)) {
       raiseLibraryError(2, idText(id));
       return Value();
     }
   }
   AddControl(oCtrl);
-  send(oCtrl, "_hWnd", 0);
+  control->hWnd = 0;
   return Value();
 }
 
@@ -417,10 +434,9 @@ Value TDialog::Destroy() {
 }
 
 Value TDialog::Display() {
-  Value self(this);
-  send(self, "BeginPaint");
-  send(self, "Paint");
-  send(self, "EndPaint");
+  BeginPaint();
+  Paint();
+  EndPaint();
   if (!bStart.isNil()) {
     const Value start = bStart;
     bStart = Value();
@@ -449,7 +465,7 @@ Value TDialog::EndWith(const Value& nCode) {
     if (valid.isLogical() && !valid.asLogical()) return Value(false);
   }
   nResult = code;
-  call("ENDDIALOG", hWnd, code);
+  fn::ENDDIALOG(hWnd, code);
   hWnd = 0;
   native::sysRefresh();
   return Value(true);
@@ -457,11 +473,10 @@ Value TDialog::EndWith(const Value& nCode) {
 
 Value TDialog::EraseBkGnd(const Value& hDC) {
   if (!bEraseBkGnd.isNil()) return eval(bEraseBkGnd, hDC);
-  if (oBrush.isObject()) {
+  if (auto* brush = as<TBrush>(oBrush)) {
     RECT r{};
     GetClientRect(hwndOf(hWnd), &r);
-    FillRect(reinterpret_cast<HDC>(static_cast<intptr_t>(hDC.asInt())), &r,
-             reinterpret_cast<HBRUSH>(static_cast<intptr_t>(send(oBrush, "hBrush").asInt())));
+    FillRect(handleOf<HDC>(hDC), &r, handleOf<HBRUSH>(brush->hBrush));
     return Value(1);
   }
   return Value();
@@ -488,11 +503,10 @@ Value TDialog::GotFocus(const Value&) {
 }
 
 Value TDialog::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
-  Value self(this);
   switch (static_cast<UINT>(nMsg.asInt())) {
-    case WM_INITDIALOG: return send(self, "Initiate", wParam, lParam);
-    case WM_PAINT: return send(self, "Display");
-    case WM_PRINTCLIENT: return send(self, "PrintClient", wParam);
+    case WM_INITDIALOG: return Initiate(wParam, lParam);
+    case WM_PAINT: return Display();
+    case WM_PRINTCLIENT: return PrintClient(wParam);
     case WM_LBUTTONDOWN:
       if (lHelpIcon.asLogical()) {
         Help(Value(), Value());
@@ -515,13 +529,13 @@ Value TDialog::Help(const Value&, const Value& lParam) {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{state.inHelp};
-  Value ctrl;
+  Ref<TWindow> ctrl;
   if (const auto* info = reinterpret_cast<const HELPINFO*>(static_cast<intptr_t>(lParam.asInt())))
-    ctrl = call("OWNDFROMHWND", handleValue(info->hItemHandle));
-  if (ctrl.isObject() && !send(ctrl, "nHelpId").isNil())
-    send(ctrl, "HelpTopic");
+    ctrl = Ref<TWindow>(as<TWindow>(fn::OWNDFROMHWND(handleValue(info->hItemHandle))));
+  if (ctrl && !ctrl->nHelpId.isNil())
+    ctrl->HelpTopic();
   else
-    send(Value(this), "HelpTopic");
+    HelpTopic();
   return Value(1);
 }
 
@@ -533,22 +547,20 @@ Value TDialog::Initiate(const Value&, const Value& hDlg) {
   if (hDlg.asInt()) hWnd = hDlg;
   HWND h = hwndOf(hWnd);
   if (!lModal.asLogical()) Link(Value());
-  if (lVbx.asLogical() && !call("VBXINITDIALOG", hWnd, call("GETRESOURCES"), cResName).asLogical())
-    call("MSGALERT", "Error on VBX's initialization");
+  if (lVbx.asLogical() && !fn::VBXINITDIALOG(hWnd, resources(), cResName).asLogical())
+    fn::MSGALERT("Error on VBX's initialization");
   if (oFont.isNil())
     GetFont();
   else
     SetFont(oFont);
   const std::vector<Value> controls = controlsOf(aControls);
   if (lTransparent.asLogical()) {
-    call("FIXSAYS", hWnd);
-    for (const Value& ctrl : controls) {
-      bool opaque = false;
-      for (const char* cls : kOpaqueClasses) opaque = opaque || classIs(ctrl, {cls});
-      if (!opaque) send(ctrl, "_lTransparent", true);
-    }
+    fn::FIXSAYS(hWnd);
+    for (const Value& ctrl : controls)
+      if (auto* control = as<TControl>(ctrl); control && !control->staysOpaque()) control->lTransparent = true;
   }
-  for (const Value& ctrl : controls) send(ctrl, "Initiate", hWnd);
+  for (const Value& ctrl : controls)
+    if (auto* control = as<TControl>(ctrl)) control->Initiate(hWnd);
   const bool fromResource = !cResName.isNil();
   if (lResize16.asLogical() && fromResource) {
     constexpr double kFactor = 1.16668;
@@ -572,9 +584,11 @@ Value TDialog::Initiate(const Value&, const Value& hDlg) {
   if (!cCaption.isNil()) SetWindowTextA(h, cCaption.asString().c_str());
   if (fromResource) nStyle = Value(static_cast<int64_t>(static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE))));
   const int64_t style = nStyle.asInt();
-  if (style & WS_VSCROLL) oVScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), true, self);
-  if (style & WS_HSCROLL) oHScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), false, self);
-  if (oIcon.isObject()) SendMessageA(h, WM_SETICON, 0, static_cast<LPARAM>(send(oIcon, "hIcon").asInt()));
+  if (style & WS_VSCROLL)
+    oVScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), true, self);
+  if (style & WS_HSCROLL)
+    oHScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), false, self);
+  if (auto* icon = as<TIcon>(oIcon)) SendMessageA(h, WM_SETICON, 0, static_cast<LPARAM>(icon->hIcon.asInt()));
   const Value init = eval(bInit, self);
   if (init.isLogical() && !init.asLogical()) answer = false;  // bInit placed the focus itself
   Help95();
@@ -607,14 +621,13 @@ Value TDialog::LostFocus(const Value&) {
 }
 
 Value TDialog::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
-  Value self(this);
   if (!lHelpIcon.asLogical()) {
-    if (oCursor.isObject())
-      SetCursor(reinterpret_cast<HCURSOR>(static_cast<intptr_t>(send(oCursor, "hCursor").asInt())));
+    if (auto* cursor = as<TCursor>(oCursor))
+      SetCursor(handleOf<HCURSOR>(cursor->hCursor));
     else
       SetCursor(LoadCursorA(nullptr, IDC_ARROW));
   }
-  send(self, "SetMsg", cMsg);
+  SetMsg(cMsg, Value());
   CheckToolTip();
   return bMMoved.isBlock() ? eval(bMMoved, nRow, nCol, nFlags) : Value(false);
 }
@@ -629,14 +642,14 @@ Value TDialog::QueryEndSession() { return Value(!EndWith(Value()).asLogical()); 
 
 Value TDialog::SetControl(const Value& oCtrl) {
   oClient = oCtrl;
-  send(Value(this), "ReSize");
+  ReSize(Value(), Value(), Value());
   return Value();
 }
 
 Value TDialog::SetFont(const Value& font) {
   TWindow::SetFont(font);
-  if (oFont.isObject()) {
-    const auto hFont = static_cast<WPARAM>(send(oFont, "hFont").asInt());
+  if (auto* font = as<TFont>(oFont)) {
+    const auto hFont = static_cast<WPARAM>(font->hFont.asInt());
     for (HWND child = GetWindow(hwndOf(hWnd), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
       SendMessageA(child, WM_SETFONT, hFont, TRUE);
   }

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+#include "native/commdlg.h"
 #include "native/loop.h"
 #include "runtime/functions.h"
+#include "source/classes/members.h"
 
 namespace xb {
 
@@ -25,10 +27,11 @@ Value TDlgFind::New(Args& a) {
   lCentered = false;
   lHelpIcon = true;
   const Value& oOwner = a[2];
-  const Value hOwner = oOwner.isObject() ? send(oOwner, "hWnd") : Value(0);
+  auto* owner = as<TWindow>(oOwner);
+  const Value hOwner = owner ? owner->hWnd : Value(0);
   Value nMsg;
-  hWnd = call("FINDTEXT", a[1], hOwner, self, byRef(nMsg));
-  if (HWND h = reinterpret_cast<HWND>(static_cast<intptr_t>(hWnd.asInt()))) native::regDialog(h);
+  hWnd = fn::FindText(a[1], hOwner, self, byRef(nMsg));
+  if (HWND h = hwndOf(hWnd)) native::regDialog(h);
   if (nFindMsgString.isNil()) nFindMsgString = nMsg;
   Link(Value());
   return self;
@@ -53,4 +56,4 @@ Value TDlgFind::HandleEvent(const Value& nMsg, const Value& wParam, const Value&
 using namespace xb;
 
 // DLGFINDTEXT(cText, oWnd): TDlgFind():New(cText, oWnd).
-XB_FUNC(DLGFINDTEXT) { return send(call("TDLGFIND"), "New", args[1], args[2]); }
+XB_FUNC(DLGFINDTEXT) { return create<TDlgFind>(args[1], args[2]); }

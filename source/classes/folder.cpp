@@ -501,6 +501,18 @@ Value TFolder::SetOption(const Value& nTab) {
   return Value();
 }
 
+bool TFolder::pickTabByHotKey(int c) {
+  if (ArrayData* prompts = aPrompts.asArray()) {
+    for (size_t i = 0; i < prompts->items.size(); ++i) {
+      if (hasHotKey(prompts->items[i].asString(), c)) {
+        SetOption(static_cast<int64_t>(i + 1));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 Value TFolder::SetPrompts(const Value& aNewPrompts) {
   if (!aNewPrompts.isNil()) aPrompts = aNewPrompts;
   fn::TABDELALLITEMS(hWnd);

@@ -12,6 +12,8 @@ class TFolder : public TControl {
   XB_OBJECT(TFolder)
 public:
   const ControlKind& kind() const override;
+  bool holdsPages() const override { return true; }
+  bool pickTabByHotKey(int c) override;
   Value aHelps, aPrompts, aDialogs, nOption, nTabSize, nFdHeight, oFont2, aEnable, lAllWidth{true}, lWin95Look,
       oImageList;
 

@@ -35,6 +35,7 @@ class TGet : public TControl {
   XB_OBJECT(TGet)
 public:
   const ControlKind& kind() const override;
+  bool staysOpaque() const override { return true; }
   Value oGet, oBtn, bAction, bMin, bMax, nPos, lReadOnly, lPassword, cError, cBmpName, hHeap, cPicture, lDisColors,
       bPostKey, lSpinner, nOldClrPane;
 

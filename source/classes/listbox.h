@@ -15,6 +15,7 @@ class TListBox : public TControl {
   XB_OBJECT(TListBox)
 public:
   const ControlKind& kind() const override;
+  bool staysOpaque() const override { return true; }
   Value aItems, aBitmaps, lOwnerDraw, nBmpHeight, nBmpWidth, cFileSpec, bDrawItem;
 
   // CLASSDATA: the designer's property list.

@@ -10,9 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "native/loop.h"
 #include "native/native.h"
+#include "native/wndfuncs.h"
 #include "runtime/block.h"
+#include "source/classes/acctable.h"
+#include "source/classes/font.h"
+#include "source/classes/icon.h"
 #include "source/classes/members.h"
+#include "source/classes/menu.h"
+#include "source/classes/scrollbar.h"
 
 namespace xb {
 
@@ -107,8 +114,8 @@ XB_CLASS(TMdiChild, TWindow) {
       .overrides<&TMdiChild::ReDo>("ReDo")
       .overrides<&TMdiChild::UnDo>("UnDo")
       .overrides<&TMdiChild::GotFocus>("GotFocus")
-      .inlineMethod("Next", [](TMdiChild& s, Args&) { return send(s.oWndClient, "ChildNext", Value(&s), false); })
-      .inlineMethod("Prev", [](TMdiChild& s, Args&) { return send(s.oWndClient, "ChildNext", Value(&s), true); })
+      .inlineMethod("Next", [](TMdiChild& s, Args&) { return s.next(false); })
+      .inlineMethod("Prev", [](TMdiChild& s, Args&) { return s.next(true); })
       .method<&TMdiChild::SetControl>("SetControl")
       .replaces<&TMdiChild::SetMenuAt>("SetMenu")
       .overrides<&TMdiChild::SetFocus>("SetFocus")
@@ -133,7 +140,10 @@ Value coordinate(const Args& a, size_t pos, int factor, bool pixel) {
   return pixel ? a[pos] : cells(a[pos], factor);
 }
 
-HMENU menuHandle(const Value& menu) { return menu.isObject() ? handleOf<HMENU>(send(menu, "hMenu")) : nullptr; }
+HMENU menuHandle(const Value& menu) {
+  auto* m = as<TMenu>(menu);
+  return m ? handleOf<HMENU>(m->hMenu) : nullptr;
+}
 
 // A window-menu position counted from the left; 0 or below counts from the
 // end of the menu bar.
@@ -144,12 +154,15 @@ int menuPosition(HMENU menu, int64_t pos) {
 // The default window-menu position of a frame's menu: its "&Window" item,
 // else the item before the last (at least the first).
 int64_t windowMenuPosition(const Value& menu) {
-  if (!menu.isObject()) return 2;
-  const Value items = send(menu, "aMenuItems");
+  auto* m = as<TMenu>(menu);
+  if (!m) return 2;
+  const Value items = m->aMenuItems;
   const ArrayData* list = items.asArray();
   const int64_t count = list ? static_cast<int64_t>(list->items.size()) : 0;
-  for (int64_t i = 0; i < count; ++i)
-    if (send(list->items[static_cast<size_t>(i)], "cPrompt").asString() == "&Window") return i + 1;
+  for (int64_t i = 0; i < count; ++i) {
+    auto* item = as<TMenuItem>(list->items[static_cast<size_t>(i)]);
+    if (item && item->cPrompt.asString() == "&Window") return i + 1;
+  }
   return std::max<int64_t>(count - 1, 1);
 }
 
@@ -158,39 +171,33 @@ Value iconOf(const Value& icon) {
   if (!icon.isString()) return icon;
   const std::string& name = icon.asString();
   const bool isFile = GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
-  return send(call("TICON"), "New", Value(), Value(), isFile ? Value() : icon, isFile ? icon : Value());
-}
-
-bool hasMethod(const Value& obj, const char* name) {
-  return obj.isObject() && obj.asObject()->xbClass().hasMethod(name);
+  return create<TIcon>(Value(), Value(), isFile ? Value() : icon, isFile ? icon : Value());
 }
 
 // The default frame menu. Its actions find the frame by its window handle,
 // filled in once the frame has its window, so the menu holds no reference
 // to the frame.
 Value defaultFrameMenu(const std::shared_ptr<HWND>& frameWindow) {
-  auto action = [frameWindow](const char* message) {
-    return block([frameWindow, message](Args&) {
-      const Value frame = call("OWNDFROMHWND", native::handleValue(*frameWindow));
-      return frame.isObject() ? send(frame, message) : Value();
+  auto action = [frameWindow](Value (*command)(TMdiFrame&)) {
+    return block([frameWindow, command](Args&) {
+      const Ref<TMdiFrame> frame(as<TMdiFrame>(fn::OWNDFROMHWND(native::handleValue(*frameWindow))));
+      return frame ? command(*frame) : Value();
     });
   };
-  Value menu = call("MENUBEGIN", false);
-  call("MENUADDITEM", "&Childs");
-  call("MENUBEGIN", true);
-  call("MENUADDITEM", "New...", Value(), Value(), Value(), action("ChildNew"));
-  call("MENUADDITEM");
-  call("MENUADDITEM", "E&xit", Value(), Value(), Value(), action("End"));
-  call("MENUEND");
-  // The standard window and help popups come from the menu's own builders.
-  if (hasMethod(menu, "AddMdi")) send(menu, "AddMdi");
-  if (hasMethod(menu, "AddHelp")) send(menu, "AddHelp");
-  call("MENUEND");
+  Value menu = fn::MENUBEGIN(false);
+  fn::MENUADDITEM("&Childs");
+  fn::MENUBEGIN(true);
+  fn::MENUADDITEM("New...", Value(), Value(), Value(),
+                  action([](TMdiFrame& frame) { return invoke<&TMdiFrame::ChildNew>(frame); }));
+  fn::MENUADDITEM();
+  fn::MENUADDITEM("E&xit", Value(), Value(), Value(), action([](TMdiFrame& frame) { return frame.End(); }));
+  fn::MENUEND();
+  fn::MENUEND();
   return menu;
 }
 
 void addFontUser(const Value& font) {
-  if (font.isObject()) send(font, "_nCount", send(font, "nCount").asInt() + 1);
+  if (auto* f = as<TFont>(font)) f->nCount = f->nCount.asInt() + 1;
 }
 
 // The height or width of a docked bar's window, 0 without one.
@@ -243,13 +250,12 @@ Value TMdiFrame::New(Args& a) {
   Register(Value());
   Create(Value());
   *frameWindow = hwndOf(hWnd);
-  nOldProc = call("GETFRAMEPROC");
+  nOldProc = fn::GETFRAMEPROC();
   const Value fore = argOr(a, 10, sysColor(COLOR_WINDOWTEXT)), back = argOr(a, 11, sysColor(COLOR_APPWORKSPACE));
   SetColor(fore, back, a[8]);
 
-  oWndClient = send(call("TMDICLIENT"), "New", self, nMenuInfo, 1, Value(), flagOr(a, 12, false),
-                    flagOr(a, 13, false));
-  send(oWndClient, "SetColor", fore, back);
+  oWndClient = create<TMdiClient>(self, nMenuInfo, 1, Value(), flagOr(a, 12, false), flagOr(a, 13, false));
+  if (client()) client()->SetColor(fore, back, Value());
   oMenu = Value();
   SetMenuAt(menu, nMenuInfo);
   if (oFont.isNil()) GetFont();
@@ -259,15 +265,17 @@ Value TMdiFrame::New(Args& a) {
   return self;
 }
 
-Value TMdiFrame::ChildNew(Args& a) { return sendArgs(oWndClient, "ChildNew", a); }
-Value TMdiFrame::Cascade() { return send(oWndClient, "Cascade"); }
-Value TMdiFrame::CloseAll() { return send(oWndClient, "lCloseAll"); }
-Value TMdiFrame::IconizeAll() { return send(oWndClient, "IconizeAll"); }
-Value TMdiFrame::Tile(const Value& lHorizontal) { return send(oWndClient, "Tile", lHorizontal); }
-Value TMdiFrame::ArrangeIcons() { return send(oWndClient, "ArrangeIcons"); }
-Value TMdiFrame::NextWindow() { return send(oWndClient, "NextWindow"); }
-Value TMdiFrame::PrevWindow() { return send(oWndClient, "PrevWindow"); }
-Value TMdiFrame::Select(const Value& nIndex) { return send(oWndClient, "Select", nIndex); }
+TMdiClient* TMdiFrame::client() const { return as<TMdiClient>(oWndClient); }
+
+Value TMdiFrame::ChildNew(Args& a) { return client() ? client()->ChildNew(a) : Value(); }
+Value TMdiFrame::Cascade() { return client() ? client()->Cascade() : Value(); }
+Value TMdiFrame::CloseAll() { return client() ? client()->lCloseAll() : Value(); }
+Value TMdiFrame::IconizeAll() { return client() ? client()->IconizeAll() : Value(); }
+Value TMdiFrame::Tile(const Value& lHorizontal) { return client() ? client()->Tile(lHorizontal) : Value(); }
+Value TMdiFrame::ArrangeIcons() { return client() ? client()->ArrangeIcons() : Value(); }
+Value TMdiFrame::NextWindow() { return client() ? client()->NextWindow() : Value(); }
+Value TMdiFrame::PrevWindow() { return client() ? client()->PrevWindow() : Value(); }
+Value TMdiFrame::Select(const Value& nIndex) { return client() ? client()->Select(nIndex) : Value(); }
 
 Value TMdiFrame::toActive(Value (TWindow::*command)()) {
   auto* active = as<TWindow>(oWndActive);
@@ -319,7 +327,7 @@ Value TMdiFrame::Command(const Value& wParam, const Value& lParam) {
 
 Value TMdiFrame::End() {
   if (!lValid().asLogical()) return Value(false);
-  if (!send(oWndClient, "lCloseAll").asLogical()) return Value(false);
+  if (client() && !client()->lCloseAll().asLogical()) return Value(false);
   PostMessageA(hwndOf(hWnd), WM_CLOSE, 0, 0);
   return Value(true);
 }
@@ -331,9 +339,9 @@ Value TMdiFrame::SetMenuAt(const Value& menu, const Value& nInfo) {
     return TWindow::SetMenu(menu);
   }
   oMenu = menu;
-  send(menu, "_oWnd", Value(this));
+  if (auto* m = as<TMenu>(menu)) m->oWnd = Value(this);
   const int64_t info = nInfo.isNil() ? nMenuInfo.asInt() : nInfo.asInt();
-  return send(oWndClient, "SetMenu", menu, menuPosition(menuHandle(menu), info));
+  return client() ? client()->SetMenuAt(menu, menuPosition(menuHandle(menu), info)) : Value();
 }
 
 Value TMdiFrame::GotFocus(const Value&) {
@@ -346,7 +354,8 @@ Value TMdiFrame::GotFocus(const Value&) {
 
 Value TMdiClient::New(Args& a) {
   Value frame = a[1];
-  HMENU frameMenu = menuHandle(send(frame, "oMenu"));
+  auto* frameWindow = as<TWindow>(frame);
+  HMENU frameMenu = frameWindow ? menuHandle(frameWindow->oMenu) : nullptr;
   CLIENTCREATESTRUCT ccs{};
   ccs.hWindowMenu = frameMenu ? GetSubMenu(frameMenu, menuPosition(frameMenu, a.ni(2)) - 1) : nullptr;
   ccs.idFirstChild = static_cast<UINT>(a.ni(3));
@@ -367,8 +376,8 @@ Value TMdiClient::New(Args& a) {
   if (h) Link(Value());
   lVisible = true;
   lValidating = false;
-  if (a.lg(5)) oVScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), true, self);
-  if (a.lg(6)) oHScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), false, self);
+  if (a.lg(5)) oVScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), true, self);
+  if (a.lg(6)) oHScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), false, self);
   GetFont();
   return self;
 }
@@ -436,11 +445,11 @@ Value TMdiClient::Add(const Value& oChild) {
 }
 
 Value TMdiClient::ChildNew(Args& a) {
-  Value args[8] = {a[1], a[2], a[3], a[4], a[5], a[6], Value(), oWnd};
-  Args childArgs(args, 8);
-  Value child = sendArgs(call("TMDICHILD"), "New", childArgs);
-  send(child, "Show");
-  send(child, "SetFocus");
+  Value child = create<TMdiChild>(a[1], a[2], a[3], a[4], a[5], a[6], Value(), oWnd);
+  if (auto* w = as<TWindow>(child)) {
+    w->Show();
+    w->SetFocus();
+  }
   return child;
 }
 
@@ -452,7 +461,7 @@ Value TMdiClient::ChildClose(const Value& oChild) {
   std::vector<Value>& items = aWnd.asArray()->items;
   if (const size_t now = indexIn(aWnd, child); now != SIZE_MAX) items.erase(items.begin() + static_cast<long>(now));
   if (defaultWindow().sameAs(child)) defaultWindow() = Value();
-  if (oWnd.isObject() && send(oWnd, "oWndActive").sameAs(child)) send(oWnd, "_oWndActive", Value());
+  if (auto* frame = as<TMdiFrame>(oWnd); frame && frame->oWndActive.sameAs(child)) frame->oWndActive = Value();
   return Value();
 }
 
@@ -460,9 +469,9 @@ Value TMdiClient::lCloseAll() {
   for (;;) {
     const ArrayData* list = aWnd.asArray();
     if (!list || list->items.empty()) break;
-    const Value last = list->items.back();
-    if (!send(last, "End").asLogical()) break;
-    call("SYSREFRESH");
+    const Ref<TWindow> last(as<TWindow>(list->items.back()));
+    if (!last || !last->End().asLogical()) break;
+    native::sysRefresh();
   }
   const ArrayData* list = aWnd.asArray();
   return Value(!list || list->items.empty());
@@ -472,7 +481,8 @@ Value TMdiClient::IconizeAll() {
   const Value children = aWnd;
   if (const ArrayData* list = children.asArray()) {
     const std::vector<Value> items = list->items;
-    for (const Value& child : items) send(child, "Iconize");
+    for (const Value& child : items)
+      if (auto* w = as<TWindow>(child)) w->Iconize();
   }
   return Value();
 }
@@ -495,7 +505,7 @@ Value TMdiClient::SetMenuAt(const Value& oMenuSet, const Value& nPos) {
   const int pos = nPos.isNil() ? GetMenuItemCount(menu) : intOf(nPos);
   SendMessageA(hwndOf(hWnd), WM_MDISETMENU, reinterpret_cast<WPARAM>(menu),
                reinterpret_cast<LPARAM>(GetSubMenu(menu, pos - 1)));
-  if (Value acc = send(oMenuSet, "oAccTable"); acc.isObject()) send(acc, "Activate");
+  if (auto* acc = as<TAccTable>(as<TMenu>(oMenuSet)->oAccTable)) acc->Activate();
   DrawMenuBar(windowOf(oWnd));
   return Value();
 }
@@ -513,7 +523,7 @@ Value TMdiClient::KeyDown(const Value& nKey, const Value& nFlags) {
 }
 
 Value TMdiClient::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
-  if (oWnd.isObject()) send(oWnd, "SetMsg", "");
+  if (auto* frame = as<TWindow>(oWnd)) frame->SetMsg(Value(""), Value());
   return TWindow::MouseMove(nRow, nCol, nFlags);
 }
 
@@ -537,10 +547,11 @@ Value TMdiClient::GetActive() {
 
 Value TMdiChild::New(Args& a) {
   Value self(this);
-  Value frameObj = argOr(a, 8, lastFrame());
-  oWnd = frameObj;
-  oWndClient = send(frameObj, "oWndClient");
-  const ArrayData* siblings = send(oWndClient, "aWnd").asArray();
+  oWnd = argOr(a, 8, lastFrame());
+  auto* frame = as<TMdiFrame>(oWnd);
+  oWndClient = frame ? frame->oWndClient : Value();
+  auto* clientWindow = client();
+  const ArrayData* siblings = clientWindow ? clientWindow->aWnd.asArray() : nullptr;
   const size_t count = siblings ? siblings->items.size() : 0;
   cCaption = argOr(a, 5, Value("MDI Child " + std::to_string(count + 1)));
 
@@ -573,7 +584,8 @@ Value TMdiChild::New(Args& a) {
   oCursor = a[13];
   nLastKey = 0;
   lValidating = false;
-  SetColor(argOr(a, 11, send(oWndClient, "nClrText")), argOr(a, 12, send(oWndClient, "nClrPane")), a[14]);
+  SetColor(argOr(a, 11, clientWindow ? clientWindow->nClrText : Value()),
+           argOr(a, 12, clientWindow ? clientWindow->nClrPane : Value()), a[14]);
 
   if (!registered().asLogical()) {
     WNDCLASSA wc{};
@@ -581,15 +593,16 @@ Value TMdiChild::New(Args& a) {
       registered() = true;
     } else {
       wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-      wc.lpfnWndProc = handleOf<WNDPROC>(call("GETMDICHLPROC"));
+      wc.lpfnWndProc = handleOf<WNDPROC>(fn::GETMDICHLPROC());
       wc.hInstance = native::AppInstance();
-      wc.hIcon = oIcon.isObject() ? handleOf<HICON>(send(oIcon, "hIcon")) : nullptr;
+      auto* icon = as<TIcon>(oIcon);
+      wc.hIcon = icon ? handleOf<HICON>(icon->hIcon) : nullptr;
       wc.lpszClassName = "TMDICHILD";
       registered() = RegisterClassA(&wc) != 0;
     }
   }
 
-  const Value record = call("CMDISTRUCT", "TMDICHILD", cCaption.asString(), nTop, nLeft, nBottom, nRight, nStyle, 0);
+  const Value record = fn::CMDISTRUCT("TMDICHILD", cCaption.asString(), nTop, nLeft, nBottom, nRight, nStyle, 0);
   MDICREATESTRUCTA mdi{};
   std::memcpy(&mdi, record.asString().data(), std::min(sizeof mdi, record.asString().size()));
   // The marker 32768 lets the system choose that coordinate.
@@ -600,28 +613,30 @@ Value TMdiChild::New(Args& a) {
   Link(Value());
 
   if (a[7].isObject()) SetMenuAt(a[7], nMenuInfo);
-  if (flagOr(a, 10, false)) oVScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), true, self);
-  if (flagOr(a, 16, false)) oHScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), false, self);
+  if (flagOr(a, 10, false))
+    oVScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), true, self);
+  if (flagOr(a, 16, false))
+    oHScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), false, self);
   addFontUser(GetFont());
-  send(oWndClient, "Add", self);
+  if (clientWindow) clientWindow->Add(self);
   defaultWindow() = self;
-  send(frameObj, "_oWndActive", self);
+  if (frame) frame->oWndActive = self;
   SendMessageA(hwndOf(hWnd), WM_NCACTIVATE, 1, 0);
   return self;
 }
 
 Value TMdiChild::Activate(Args& a) {
-  send(oWndClient, "ChildActivate", Value(this));
+  if (client()) client()->ChildActivate(Value(this));
   TWindow::Activate(a);
   lVisible = true;
-  if (oControl.isObject()) send(oControl, "SetFocus");
+  if (auto* control = as<TWindow>(oControl)) control->SetFocus();
   return Value();
 }
 
 Value TMdiChild::End() {
   if (bValid.isBlock() && !eval(bValid).asLogical()) return Value(false);
   // The child's menu ends with its window (Destroy).
-  send(oWndClient, "ChildClose", Value(this));
+  if (client()) client()->ChildClose(Value(this));
   return Value(true);
 }
 
@@ -631,7 +646,7 @@ Value TMdiChild::Destroy() {
   // the frame's menu back, and not destroyed as a window menu.
   Value menu = std::exchange(oMenu, Value());
   Value answer = TWindow::Destroy();
-  if (menu.isObject() && !lKeepMenu.asLogical()) send(menu, "End");
+  if (auto* m = as<TMenu>(menu); m && !lKeepMenu.asLogical()) m->End();
   return answer;
 }
 
@@ -642,11 +657,12 @@ Value TMdiChild::HandleEvent(const Value& nMsg, const Value& wParam, const Value
 }
 
 Value TMdiChild::MdiActivate(const Value& lActivated, const Value&, const Value&) {
-  if (!oMenu.isObject() || !oWnd.isObject()) return Value();
+  auto* frame = as<TMdiFrame>(oWnd);
+  if (!oMenu.isObject() || !frame) return Value();
   if (lActivated.asLogical())
-    send(oWnd, "SetMenu", oMenu, nMenuInfo);
+    frame->SetMenuAt(oMenu, nMenuInfo);
   else
-    send(oWnd, "SetMenu", send(oWnd, "oMenuStart"), send(oWnd, "nMenuInfo"));
+    frame->SetMenuAt(frame->oMenuStart, frame->nMenuInfo);
   return Value();
 }
 
@@ -675,11 +691,11 @@ Value TMdiChild::Print(const Value& oPrn, const Value& nRow, const Value& nCol, 
 
 Value TMdiChild::GotFocus(const Value& hWndOld) {
   Value answer = TWindow::GotFocus(hWndOld);
-  if (oWnd.isObject()) send(oWnd, "_oWndActive", Value(this));
+  if (auto* frame = as<TMdiFrame>(oWnd)) frame->oWndActive = Value(this);
   return answer;
 }
 
-Value TMdiChild::SetFocus() { return send(oWndClient, "ChildActivate", Value(this)); }
+Value TMdiChild::SetFocus() { return client() ? client()->ChildActivate(Value(this)) : Value(); }
 
 Value TMdiChild::SetControl(const Value& oCtrl) {
   oClient = oCtrl;
@@ -690,7 +706,8 @@ Value TMdiChild::SetControl(const Value& oCtrl) {
 Value TMdiChild::SetMenuAt(const Value& menu, const Value& nInfo) {
   oMenu = menu;
   nMenuInfo = nInfo;
-  return oWnd.isObject() ? send(oWnd, "SetMenu", menu, nInfo) : Value();
+  auto* frame = as<TMdiFrame>(oWnd);
+  return frame ? frame->SetMenuAt(menu, nInfo) : Value();
 }
 
 Value TMdiChild::SetSize(const Value& nWidth, const Value& nHeight, const Value&) {
@@ -720,9 +737,13 @@ Value TMdiChild::SelectAll() { return toControl(&TWindow::SelectAll); }
 
 Value TMdiChild::SetMenu(const Value& oMenu) { return SetMenuAt(oMenu, Value()); }
 
-Value TMdiChild::Maximize() { return send(oWndClient, "ChildMaximize", Value(this)); }
+Value TMdiChild::Maximize() { return client() ? client()->ChildMaximize(Value(this)) : Value(); }
 
-Value TMdiChild::Restore() { return send(oWndClient, "ChildRestore", Value(this)); }
+Value TMdiChild::Restore() { return client() ? client()->ChildRestore(Value(this)) : Value(); }
+
+TMdiClient* TMdiChild::client() const { return as<TMdiClient>(oWndClient); }
+
+Value TMdiChild::next(bool previous) { return client() ? client()->ChildNext(Value(this), previous) : Value(); }
 
 Value TMdiChild::Center(const Value&) { return TWindow::Center(oWndClient); }
 

@@ -11,6 +11,8 @@
 
 namespace xb {
 
+class TMdiClient;
+
 class TMdiFrame : public TWindow {
   XB_OBJECT(TMdiFrame)
 public:
@@ -56,6 +58,7 @@ public:
 private:
   // The active child's answer to an edit command; nil without one.
   Value toActive(Value (TWindow::*command)());
+  TMdiClient* client() const;
 };
 
 class TMdiClient : public TWindow {
@@ -139,9 +142,13 @@ public:
   Value Replace() override;
   Value SelectAll() override;
 
+  // Next and Prev: activates the next or the previous child.
+  Value next(bool previous);
+
 private:
   // The main control's answer to an edit command; nil without one.
   Value toControl(Value (TWindow::*command)());
+  TMdiClient* client() const;
 };
 
 // The last frame made (GETWNDFRAME()).

@@ -14,6 +14,7 @@
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "runtime/value.h"
+#include "source/classes/window.h"
 
 namespace xb {
 
@@ -25,7 +26,10 @@ H handleOf(const Value& v) noexcept {
 inline HWND hwndOf(const Value& v) noexcept { return handleOf<HWND>(v); }
 
 // The window handle of a window object (0 for anything else).
-inline HWND windowOf(const Value& obj) { return obj.isObject() ? hwndOf(send(obj, "hWnd")) : nullptr; }
+inline HWND windowOf(const Value& obj) {
+  const auto* w = as<TWindow>(obj);
+  return w ? hwndOf(w->hWnd) : nullptr;
+}
 
 // True for a window object that has its window.
 inline bool hasWindow(const Value& wnd) { return windowOf(wnd) != nullptr; }

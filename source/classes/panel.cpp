@@ -4,8 +4,15 @@
 
 #include <cstdint>
 
+#include "native/frames.h"
+#include "native/themes.h"
 #include "runtime/functions.h"
+#include "source/classes/brush.h"
+#include "source/classes/extents.h"
+#include "source/classes/folder.h"
 #include "source/classes/members.h"
+#include "source/classes/radio.h"
+#include "source/classes/rebar.h"
 
 namespace xb {
 
@@ -20,25 +27,18 @@ XB_CLASS(TPanel, TControl) {
 }
 
 Value TPanel::New(Args& a) {
-  Value self(this);
   const Value wnd = argOr(a, 5, defaultWindow());
-  nTop = argOr(a, 1, 0);
-  nLeft = argOr(a, 2, 0);
-  nBottom = argOr(a, 3, 100);
-  nRight = argOr(a, 4, 100);
+  const double top = argOr(a, 1, 0).asDouble(), left = argOr(a, 2, 0).asDouble();
+  const double bottom = argOr(a, 3, 100).asDouble(), right = argOr(a, 4, 100).asDouble();
+  place(top, left, true, right - left + 1, bottom - top + 1);
   oWnd = wnd;
-  nStyle = Value(static_cast<int64_t>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
+  nStyle = styleWith(0, false);
   nId = GetNewId();
   lDrag = false;
   nClrPane = sysColor(COLOR_BTNFACE);
   Register(Value());
-  if (hasWindow(wnd)) {
-    Create(Value());
-    send(wnd, "AddControl", self);
-    SetBrush(send(wnd, "oBrush"));
-  } else {
-    send(wnd, "DefControl", self);
-  }
+  const Value self = createControl(wnd, false);
+  if (auto* parent = as<TWindow>(wnd); parent && hWnd.asInt()) SetBrush(parent->oBrush);
   return self;
 }
 
@@ -46,41 +46,39 @@ Value TPanel::New(Args& a) {
 // parent's themed background shows through; nothing else is erased (the
 // paint fills the panel).
 Value TPanel::EraseBkGnd(const Value& hDC) {
-  if (classIs(oWnd, {"TFOLDER", "TREBAR", "TGROUP", "TPANEL"}) && call("ISAPPTHEMED").asLogical())
-    call("DRAWPBACK", hWnd, hDC);
+  const bool container = as<TFolder>(oWnd) || as<TReBar>(oWnd) || as<TGroup>(oWnd) || as<TPanel>(oWnd);
+  if (container && native::ManifestThemed()) fn::DRAWPBACK(hWnd, hDC);
   return Value(1);
 }
 
 Value TPanel::Paint() {
-  Value self(this);
   const Value disp = DispBegin();
   HDC dc = handleOf<HDC>(hDC);
   RECT client{};
   GetClientRect(hwndOf(hWnd), &client);
-  if (oBrush.isObject()) FillRect(dc, &client, handleOf<HBRUSH>(send(oBrush, "hBrush")));
-  if (oClient.isObject() && send(oClient, "nClientBevel").asInt() > 0) {
-    const int64_t b = send(oClient, "nClientBevel").asInt() - 1;
-    auto size = [](const Value& side, const char* extent) {
-      return side.isObject() ? send(side, extent).asInt() : int64_t{0};
-    };
-    const int64_t top = b + size(oTop, "nHeight");
-    const int64_t left = b + size(oLeft, "nWidth");
-    const int64_t bottom = send(self, "nHeight").asInt() - b - 1 - size(oBottom, "nHeight");
-    const int64_t right = send(self, "nWidth").asInt() - b - 1 - size(oRight, "nWidth");
-    call("WNDBOXIN", hDC, top, left, bottom, right);
+  if (auto* brush = as<TBrush>(oBrush)) FillRect(dc, &client, handleOf<HBRUSH>(brush->hBrush));
+  if (auto* inner = as<TControl>(oClient); inner && inner->nClientBevel.asInt() > 0) {
+    const int64_t b = inner->nClientBevel.asInt() - 1;
+    Args none;
+    const int64_t top = b + heightOf(oTop);
+    const int64_t left = b + widthOf(oLeft);
+    const int64_t bottom = nHeight(none).asInt() - b - 1 - heightOf(oBottom);
+    const int64_t right = nWidth(none).asInt() - b - 1 - widthOf(oRight);
+    fn::WNDBOXIN(hDC, top, left, bottom, right);
   }
   DispEnd(disp);
   return Value(0);
 }
 
 const ControlKind& TPanel::kind() const {
-  static constexpr ControlKind kKind{.style = WS_CHILD | WS_VISIBLE, .paints = true};
+  static constexpr ControlKind kKind{.style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, .paints = true};
   return kKind;
 }
 
 // Common controls placed in a panel notify the panel's parent.
 Value TPanel::Notify(const Value& nId, const Value& pHeader) {
-  return oWnd.isObject() ? send(oWnd, "Notify", nId, pHeader) : Value();
+  auto* parent = as<TWindow>(oWnd);
+  return parent ? parent->Notify(nId, pHeader) : Value();
 }
 
 }  // namespace xb

@@ -62,6 +62,8 @@ private:
 class TRadio : public TControl {
   XB_OBJECT(TRadio)
 public:
+  bool copiesParentImage() const override { return true; }
+  bool showsParentThemedBack() const override { return true; }
   Value lChecked, oRadMenu, nPos;
 
   // New(nRow, nCol, cCaption, lGroup, lChecked, nPos, oWnd, oRadMenu,
@@ -96,6 +98,7 @@ class TGroup : public TControl {
   XB_OBJECT(TGroup)
 public:
   const ControlKind& kind() const override;
+  bool copiesParentImage() const override { return true; }
   // New(nTop, nLeft, nBottom, nRight, cCaption, oWnd, nClrText, nClrPane,
   //     lPixel, lDesign, oFont, lTransparent); rows are 14 pixels, columns
   // 7 without lPixel.

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "native/rebar.h"
 #include "runtime/functions.h"
+#include "source/classes/extents.h"
 #include "source/classes/members.h"
 
 namespace xb {
@@ -18,25 +20,27 @@ XB_CLASS(TReBar, TControl) {
 }
 
 Value TReBar::New(Args& a) {
-  Value self(this);
   const Value wnd = argOr(a, 1, defaultWindow());
   oWnd = wnd;
   nId = GetNewId();
-  nStyle = Value(static_cast<int64_t>(WS_CHILD | WS_VISIBLE | RBS_VARHEIGHT | RBS_BANDBORDERS | RBS_VERTICALGRIPPER |
-                                      WS_CLIPCHILDREN | CCS_NOPARENTALIGN | CCS_NOMOVEY));
+  nStyle = styleWith(0, false);
   lDrag = false;
-  if (wnd.isObject()) send(wnd, "_oTop", self);
-  call("INITCOMMONCONTROLSEX", static_cast<int64_t>(ICC_COOL_CLASSES));
-  if (hasWindow(wnd)) {
-    Create("ReBarWindow32");
-    call("SETREBARINFO", hWnd);
-    send(wnd, "AddControl", self);
-    SetWidth(send(wnd, "nWidth"));
-  } else {
-    send(wnd, "DefControl", self);
-  }
+  if (auto* parent = as<TWindow>(wnd)) parent->oTop = Value(this);
+  fn::INITCOMMONCONTROLSEX(static_cast<int64_t>(ICC_COOL_CLASSES));
+  const Value self = createControl(wnd, false);
+  if (hWnd.asInt()) SetWidth(widthOf(wnd));
   return self;
 }
+
+const ControlKind& TReBar::kind() const {
+  static constexpr ControlKind kKind{.windowClass = "ReBarWindow32",
+                                     .style = WS_CHILD | WS_VISIBLE | RBS_VARHEIGHT | RBS_BANDBORDERS |
+                                              RBS_VERTICALGRIPPER | WS_CLIPCHILDREN | CCS_NOPARENTALIGN | CCS_NOMOVEY};
+  return kKind;
+}
+
+// The new rebar has no image list.
+void TReBar::windowMade() { fn::SETREBARINFO(hWnd); }
 
 // A toolbar in a band delivers its button commands itself (the rebar
 // passes them on to its parent), not through the rebar. Other commands are
@@ -51,7 +55,8 @@ Value TReBar::Command(const Value& wParam, const Value& lParam) {
 }
 
 Value TReBar::InsertBand(const Value& oCtrl, const Value& cText) {
-  return call("RBINSERTBAND", hWnd, sendIfObject(oCtrl, "hWnd"), cText);
+  auto* band = as<TWindow>(oCtrl);
+  return fn::RBINSERTBAND(hWnd, band ? band->hWnd : Value(), cText);
 }
 
 Value TReBar::MouseMove(const Value&, const Value&, const Value&) { return Value(); }

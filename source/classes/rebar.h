@@ -8,12 +8,16 @@ namespace xb {
 class TReBar : public TControl {
   XB_OBJECT(TReBar)
 public:
+  const ControlKind& kind() const override;
   // New(oWnd)
   Value New(Args& a) override;
   Value Command(const Value& wParam, const Value& lParam) override;
   // InsertBand(oCtrl, cText): a band at the end holding the control.
   Value InsertBand(const Value& oCtrl, const Value& cText);
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+
+protected:
+  void windowMade() override;
 };
 
 }  // namespace xb

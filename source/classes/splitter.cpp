@@ -6,10 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "native/frames.h"
 #include "native/geometry.h"
 #include "native/native.h"
+#include "native/themes.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/brush.h"
+#include "source/classes/extents.h"
+#include "source/classes/mdi.h"
 #include "source/classes/members.h"
 
 namespace xb {
@@ -37,7 +42,6 @@ XB_CLASS(TSplitter, TControl) {
       .method<&TSplitter::CoorsUpdate_>("_CoorsUpdate")
       .overrides<&TSplitter::EraseBkGnd>("EraseBkGnd")
       .overrides<&TSplitter::Initiate>("Initiate")
-      .overrides<&TSplitter::HandleEvent>("HandleEvent")
       .overrides<&TSplitter::AdjClient>("AdjClient")
       .overrides<&TSplitter::AdjTop>("AdjTop")
       .overrides<&TSplitter::AdjBottom>("AdjBottom")
@@ -102,42 +106,43 @@ Value neighbours(const Value& given, bool dock) {
 }
 
 void moveControl(const Value& ctrl, int top, int left, int width, int height) {
-  send(ctrl, "Move", top, left, width, height, true);
+  if (auto* w = as<TWindow>(ctrl)) w->Move(top, left, width, height, true);
 }
 
 }  // namespace
 
-// CLIENTCOORS(oWnd, @nTop, @nLeft, @nWidth, @nHeight): the part of the
-// window's client area that its docked bars leave free.
-XB_FUNC(CLIENTCOORS) {
-  const Value wnd = args[1];
-  HWND h = windowOf(wnd);
+ClientArea clientCoors(const Value& wnd) {
+  auto* w = as<TWindow>(wnd);
+  HWND h = w ? hwndOf(w->hWnd) : nullptr;
   RECT client{};
   GetClientRect(h, &client);
-  int64_t top = sendIfObject(wnd, "oMenu").isObject() ? 0 : -1;
-  if (classIs(wnd, {"TMDICHILD"}) && IsZoomed(h)) {
-    const Value frame = send(wnd, "oWnd");
-    top = frame.isObject() && (send(frame, "oTop").isObject() || send(frame, "oBar").isObject()) ? 0 : 1;
+  ClientArea area{w && w->oMenu.isObject() ? 0 : -1, 0, client.right, 0};
+  if (as<TMdiChild>(wnd) && IsZoomed(h)) {
+    auto* frame = as<TWindow>(w->oWnd);
+    area.top = frame && (frame->oTop.isObject() || frame->oBar.isObject()) ? 0 : 1;
   }
-  if (wnd.isObject() && send(wnd, "oBar").isObject() && !send(wnd, "oTop").isObject())
-    send(wnd, "_oTop", send(wnd, "oBar"));
-  const Value topCtrl = sendIfObject(wnd, "oTop");
-  if (topCtrl.isObject()) top = send(topCtrl, "nHeight").asInt() + 1;
-  int64_t left = 0, width = client.right;
-  if (const Value l = sendIfObject(wnd, "oLeft"); l.isObject()) {
-    left = send(l, "nWidth").asInt();
-    width -= left;
+  if (w && w->oBar.isObject() && !w->oTop.isObject()) w->oTop = w->oBar;
+  if (w && w->oTop.isObject()) area.top = heightOf(w->oTop) + 1;
+  if (w && w->oLeft.isObject()) {
+    area.left = widthOf(w->oLeft);
+    area.width -= area.left;
   }
-  if (const Value r = sendIfObject(wnd, "oRight"); r.isObject()) width -= send(r, "nWidth").asInt();
-  int64_t height = client.bottom - top;
-  if (const Value b = sendIfObject(wnd, "oBottom"); b.isObject())
-    height -= send(b, "nHeight").asInt() - (call("ISAPPTHEMED").asLogical() ? 1 : 0);
-  else if (const Value m = sendIfObject(wnd, "oMsgBar"); m.isObject())
-    height -= send(m, "nHeight").asInt();
-  args.out(2, Value(top));
-  args.out(3, Value(left));
-  args.out(4, Value(width));
-  args.out(5, Value(height));
+  if (w && w->oRight.isObject()) area.width -= widthOf(w->oRight);
+  area.height = client.bottom - area.top;
+  if (w && w->oBottom.isObject())
+    area.height -= heightOf(w->oBottom) - (native::ManifestThemed() ? 1 : 0);
+  else if (w && w->oMsgBar.isObject())
+    area.height -= heightOf(w->oMsgBar);
+  return area;
+}
+
+// CLIENTCOORS(oWnd, @nTop, @nLeft, @nWidth, @nHeight)
+XB_FUNC(CLIENTCOORS) {
+  const ClientArea area = clientCoors(args[1]);
+  args.out(2, Value(area.top));
+  args.out(3, Value(area.left));
+  args.out(4, Value(area.width));
+  args.out(5, Value(area.height));
   return Value();
 }
 
@@ -147,16 +152,11 @@ void TSplitter::setNeighbours(Args& a, size_t prev, size_t dockPrev, size_t hind
 }
 
 Value TSplitter::New(Args& a) {
-  Value self(this);
   const bool vertical = flagOr(a, 3, true);
   const Value wnd = argOr(a, 10, defaultWindow());
   const Value width = argOr(a, 12, vertical ? 4 : 100), height = argOr(a, 13, vertical ? 100 : 4);
-  const bool pixel = a.lg(14), design = a.lg(17);
-  const double row = a.nd(1), col = a.nd(2);
-  nTop = pixels(pixel ? row : row * 16);
-  nLeft = pixels(pixel ? col : col * 8);
-  nBottom = pixels(nTop.asDouble() + height.asDouble());
-  nRight = pixels(nLeft.asDouble() + width.asDouble());
+  const bool design = a.lg(17);
+  place(a.nd(1), a.nd(2), a.lg(14), width.asDouble(), height.asDouble());
   lVertical = vertical;
   setNeighbours(a, 4, 5, 6, 7);
   bFirstMargin = argOr(a, 8, zeroBlock());
@@ -170,22 +170,14 @@ Value TSplitter::New(Args& a) {
   lDrag = design;
   const Value colour = argOr(a, 16, sysColor(COLOR_BTNFACE));
   SetColor(colour, colour, Value());
-  int64_t style = WS_CHILD | WS_VISIBLE;
-  if (design) style |= WS_CLIPSIBLINGS | WS_TABSTOP;
-  nStyle = Value(style);
+  nStyle = styleWith(design ? WS_TABSTOP : 0, design);
   nId = GetNewId();
   Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
-  if (hasWindow(wnd)) {
-    Create(Value());
-    Default();
-    lDrag = design;
-    send(wnd, "AddControl", self);
-  } else {
-    send(wnd, "DefControl", self);
-  }
-  if (design) CheckDots();
-  return self;
+  return createControl(wnd, design);
 }
+
+// A new bar reads its place back.
+void TSplitter::windowMade() { Default(); }
 
 Value TSplitter::ReDefine(Args& a) {
   const Value wnd = argOr(a, 9, defaultWindow());
@@ -206,7 +198,7 @@ Value TSplitter::ReDefine(Args& a) {
 Value TSplitter::Default() { return CoorsUpdate_(); }
 
 const ControlKind& TSplitter::kind() const {
-  static constexpr ControlKind kKind{.style = WS_CHILD | WS_VISIBLE, .paints = true};
+  static constexpr ControlKind kKind{.style = WS_CHILD | WS_VISIBLE, .inclusive = false, .paints = true};
   return kKind;
 }
 
@@ -241,11 +233,6 @@ Value TSplitter::Initiate(const Value& hDlg) {
   return Default();
 }
 
-Value TSplitter::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
-  if (nMsg.asInt() == WM_PAINT) return Display();
-  return TControl::HandleEvent(nMsg, wParam, lParam);
-}
-
 Value TSplitter::AdjClient() { return Adjust(true, true, true, true); }
 Value TSplitter::AdjTop() { return Adjust(true, false, Value(), Value()); }
 Value TSplitter::AdjBottom() { return Adjust(false, true, Value(), Value()); }
@@ -257,8 +244,13 @@ Value TSplitter::Paint() {
   HDC dc = handleOf<HDC>(hDC);
   RECT client{};
   GetClientRect(hwndOf(hWnd), &client);
-  if (oBrush.isObject()) FillRect(dc, &client, handleOf<HBRUSH>(send(oBrush, "hBrush")));
-  if (lRaised.asLogical()) call(lVertical.asLogical() ? "WNDVRAISED" : "WNDHRAISED", hWnd, hDC);
+  if (auto* brush = as<TBrush>(oBrush)) FillRect(dc, &client, handleOf<HBRUSH>(brush->hBrush));
+  if (lRaised.asLogical()) {
+    if (lVertical.asLogical())
+      fn::WNDVRAISED(hWnd, hDC);
+    else
+      fn::WNDHRAISED(hWnd, hDC);
+  }
   DispEnd(disp);
   return Value();
 }
@@ -328,7 +320,7 @@ Value TSplitter::MouseMove(const Value& nRow, const Value& nCol, const Value& nF
   if (!dragsItself()) return TControl::MouseMove(nRow, nCol, nFlags);
   const bool vertical = lVertical.asLogical();
   if (!lCaptured.asLogical()) {
-    call(vertical ? "CURSORWE" : "CURSORNS");
+    SetCursor(LoadCursorA(nullptr, vertical ? IDC_SIZEWE : IDC_SIZENS));
     return Value(0);
   }
   const int pos = (vertical ? signed16(nCol) : signed16(nRow)) - drag().grab;
@@ -384,9 +376,9 @@ Value TSplitter::AdjustCtrols(const Value& nDistance) {
 Value TSplitter::Adjust(const Value& lTop, const Value& lBottom, const Value& lLeft, const Value& lRight) {
   const bool t = lTop.isNil() || lTop.asLogical(), b = lBottom.isNil() || lBottom.asLogical();
   const bool l = lLeft.isNil() || lLeft.asLogical(), r = lRight.isNil() || lRight.asLogical();
-  Value vT, vL, vW, vH;
-  call("CLIENTCOORS", oWnd, byRef(vT), byRef(vL), byRef(vW), byRef(vH));
-  const int T = intOf(vT), L = intOf(vL), W = intOf(vW), H = intOf(vH);
+  const ClientArea area = clientCoors(oWnd);
+  const int T = static_cast<int>(area.top), L = static_cast<int>(area.left), W = static_cast<int>(area.width),
+            H = static_cast<int>(area.height);
   if (nAdjTop.isNil() || nAdjLeft.isNil()) {
     nAdjTop = T;
     nAdjLeft = L;

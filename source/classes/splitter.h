@@ -32,7 +32,6 @@ public:
   Value CoorsUpdate_();
   Value EraseBkGnd(const Value& hDC) override;
   Value Initiate(const Value& hDlg) override;
-  Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;
   Value AdjClient() override;
   Value AdjTop() override;
   Value AdjBottom() override;
@@ -52,10 +51,20 @@ public:
   Value Adjust(const Value& lTop, const Value& lBottom, const Value& lLeft, const Value& lRight);
   Value AdjustCtrols(const Value& nDistance);
 
+protected:
+  void windowMade() override;
+
 private:
   bool dragsItself() const;
   void setNeighbours(Args& a, size_t prev, size_t dockPrev, size_t hind, size_t dockHind);
 };
+
+// The part of a window's client area that its docked bars leave free, in
+// its client coordinates (CLIENTCOORS).
+struct ClientArea {
+  int64_t top, left, width, height;
+};
+ClientArea clientCoors(const Value& wnd);
 
 }  // namespace xb
 

@@ -10,8 +10,10 @@
 #include "native/native.h"
 #include "native/wndfuncs.h"
 #include "runtime/block.h"
+#include "runtime/fn_date.h"
 #include "runtime/functions.h"
 #include "source/classes/members.h"
+#include "source/classes/timer.h"
 
 namespace xb {
 
@@ -38,26 +40,22 @@ constexpr int kClockWidth = 70;
 }  // namespace
 
 Value TStatusBar::New(Args& a) {
-  Value self(this);
   const Value wnd = argOr(a, 1, defaultWindow());
   oWnd = wnd;
   cMsgDef = argOr(a, 2, "");
   const Value sizes = a[3], prompts = a[4];
-  nStyle = Value(static_cast<int64_t>(WS_CHILD | WS_VISIBLE));
+  nStyle = styleWith(0, false);
   nId = GetNewId();
-  if (hasWindow(wnd)) {
-    Create("msctls_statusbar32");
+  const Value self = createControl(wnd, false);
+  if (hWnd.asInt()) {
     // The parts first: the control takes no text for a part it lacks.
     if (sizes.isArray()) SetParts(sizes);
     if (prompts.isArray())
       SetPrompts(prompts);
     else
       SetWindowTextA(hwndOf(hWnd), cMsgDef.asString().c_str());
-    send(wnd, "AddControl", self);
-  } else {
-    send(wnd, "DefControl", self);
   }
-  if (wnd.isObject()) send(wnd, "_oBottom", self);
+  if (auto* parent = as<TWindow>(wnd)) parent->oBottom = self;
   if (a.lg(5)) ClockOn();
   return self;
 }
@@ -65,8 +63,8 @@ Value TStatusBar::New(Args& a) {
 Value TStatusBar::CheckTimer() {
   if (oTimer.isObject()) return Value();
   Value self(this);
-  oTimer = send(call("TTIMER"), "New", 400, block([self](Args&) { return send(self, "TimerEval"); }), self);
-  send(oTimer, "Activate");
+  oTimer = create<TTimer>(400, block([self](Args&) { return as<TStatusBar>(self)->TimerEval(); }), self);
+  if (auto* timer = as<TTimer>(oTimer)) timer->Activate();
   return Value();
 }
 
@@ -75,7 +73,8 @@ Value TStatusBar::ClockOn() {
   Value self(this);
   const Value parts = GetParts();
   std::vector<Value> edges = parts.asArray() ? parts.asArray()->items : std::vector<Value>{};
-  const int64_t width = send(self, "nWidth").asInt();
+  Args none;
+  const int64_t width = nWidth(none).asInt();
   edges.emplace_back(width - kClockWidth);
   edges.emplace_back(width);
   nPartTime = static_cast<int64_t>(edges.size());
@@ -97,7 +96,7 @@ Value TStatusBar::ClockOn() {
 }
 
 Value TStatusBar::Destroy() {
-  if (oTimer.isObject()) send(oTimer, "End");
+  if (auto* timer = as<TTimer>(oTimer)) timer->End();
   oTimer = Value();
   // The resize block refers to the bar: dropped to let it go.
   bResized = Value();
@@ -164,7 +163,7 @@ Value TStatusBar::SetPrompts(const Value& aPrompts) {
 
 Value TStatusBar::TimerEval() {
   if (nPartTime.isNil()) return Value();
-  return SetPartText(nPartTime, " " + call("TIME").asString());
+  return SetPartText(nPartTime, " " + fn::TIME().asString());
 }
 
 }  // namespace xb

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -314,16 +315,17 @@ TEST_F(Dialog, EndRespectsValid) {
     Value refused, accepted;
     bool openAfterRefusal = false;
     auto check = [&] {
-      // A modal dialog shows itself when its loop first goes idle, which
-      // may come after the first step.
-      EXPECT_TRUE(xbtest::waitUntil([&] { return IsWindowVisible(windowOf(dlg)) != 0; }, "the dialog shown"));
+      EXPECT_TRUE(IsWindowVisible(windowOf(dlg)));
       refused = send(dlg, "End", 3);
       openAfterRefusal = IsWindowVisible(windowOf(dlg)) != 0;
       allow = true;
       accepted = send(dlg, "End", 4);
     };
     if (modal) {
-      xbtest::playSteps({check}, [&] { activate(dlg, true, valid); });
+      // A modal dialog shows itself when its own loop first finds no
+      // message waiting: a few idle ticks before the check (a step that
+      // pumped messages itself would keep that loop from seeing idle).
+      xbtest::playSteps({[] {}, [] {}, [] {}, check}, [&] { activate(dlg, true, valid); });
     } else {
       activate(dlg, false, valid);
       HWND h = windowOf(dlg);
@@ -338,6 +340,72 @@ TEST_F(Dialog, EndRespectsValid) {
     EXPECT_EQ(send(dlg, "nResult").asInt(), 4);
     EXPECT_EQ(send(dlg, "hWnd").asInt(), 0);
   }
+}
+
+// A VBX dialog without the VBX library: each VBX call reports that the
+// library did not load, the dialog reports the missing support when it is
+// made and when it starts, and it shows and closes as any other.
+TEST_F(Dialog, VbxWithoutItsLibraryReportsAndGoesOn) {
+  ASSERT_EQ(GetModuleHandleA("BIVBX10.DLL"), nullptr);
+  xbtest::DialogAnswerer alert(L"Alert", IDOK);
+  Value dlg = newDialog({100, 100, 299, 419, "VBX", Value(), kInstance, true, Value(), Value(), Value(), Value(),
+                         Value(), true});
+  testCtl({20, 20, 120, 22, dlg, "EDIT"});
+  bool shown = false;
+  xbtest::playSteps({[] {}, [] {}, [] {},
+                     [&] {
+                       shown = IsWindowVisible(windowOf(dlg)) != 0;
+                       send(dlg, "End", 1);
+                     }},
+                    [&] { activate(dlg); });
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(send(dlg, "nResult").asInt(), 1);
+  EXPECT_TRUE(call("VBXTERM").isNil());
+
+  const std::wstring failed = L"Error code: 0 loading BIVBX10.DLL";
+  const std::vector<std::wstring> expected = {failed, L"VBX support not available", failed,
+                                              L"Error on VBX's initialization", failed};
+  std::vector<std::wstring> texts;
+  for (const xbtest::AnsweredDialog& d : alert.answered()) texts.push_back(d.text);
+  EXPECT_EQ(texts, expected);
+}
+
+// A transparent dialog makes its controls transparent when it starts, all
+// but edit fields, lists and bitmap buttons.
+TEST_F(Dialog, TransparentDialogLeavesFieldsListsAndBitmapButtonsOpaque) {
+  Value dlg = newDialog({100, 100, 299, 419, "Clear", Value(), kInstance, Value(), Value(), Value(), Value(), Value(),
+                         Value(), true, Value(), Value(), Value(), Value(), Value(), true});
+  auto text = std::make_shared<Value>("text");
+  const Value setGet = block([text](Args& a) { return a.count() ? (*text = a[1]) : *text; });
+  auto make = [](const char* cls, std::vector<Value> args) {
+    Args a(args.data(), args.size());
+    return sendArgs(call(cls), "New", a);
+  };
+  struct Made {
+    const char* what;
+    Value ctl;
+    bool transparent;
+  };
+  const std::vector<Made> made = {
+      {"edit field", make("TGET", {10, 10, setGet, dlg, 120, 20, Value(), Value(), Value(), Value(), Value(), false,
+                                   Value(), true}),
+       false},
+      {"list box", make("TLISTBOX", {40, 10, Value(), Value::array({"a", "b"}), 120, 60, Value(), dlg, Value(),
+                                     Value(), Value(), true}),
+       false},
+      {"bitmap button", make("TBTNBMP", {110, 10, 40, 24, Value(), Value(), Value(), Value(), Value(), dlg}), false},
+      {"check box", make("TCHECKBOX", {140, 10, "Box", Value(), dlg, 120, 20, Value(), Value(), Value(), Value(),
+                                       Value(), Value(), false, true}),
+       true},
+      {"plain control", testCtl({170, 10, 120, 20, dlg, "STATIC"}), true},
+  };
+  xbtest::playSteps({[] {}, [] {}, [] {},
+                     [&] {
+                       for (const Made& m : made)
+                         EXPECT_EQ(send(m.ctl, "lTransparent").asLogical(), m.transparent) << m.what;
+                       send(dlg, "End");
+                     }},
+                    [&] { activate(dlg); });
 }
 
 TEST_F(Dialog, WhenRefusingShowsNothing) {

@@ -1,5 +1,7 @@
 #include "tests/classes/test_controls.h"
 
+#include "source/classes/dialog.h"
+
 namespace xbtest {
 
 using namespace xb;
@@ -26,12 +28,13 @@ Value TTestCtl::New(Args& a) {
   cCaption = "";
   Register(Value());
   if (!a.isNil(9)) SetColor(Value(0), a[9], Value());
-  if (send(oWnd, "hWnd").asInt()) {
+  auto* parent = as<TWindow>(oWnd);
+  if (parent && parent->hWnd.asInt()) {
     Create(cWinClass);
-    send(oWnd, "AddControl", self);
+    parent->AddControl(self);
     GetFont();
-  } else {
-    send(oWnd, "DefControl", self);
+  } else if (auto* dialog = as<TDialog>(oWnd)) {
+    dialog->DefControl(self);
   }
   return self;
 }
