@@ -128,6 +128,11 @@ public:
   // The class's description; TControl's own is a plain child window.
   virtual const ControlKind& kind() const;
 
+  // The owner's Update repaints a control marked lUpdate.
+  void ownerUpdated() override {
+    if (lUpdate.asLogical()) Refresh(Value());
+  }
+
 protected:
   // Construction in code, the same for every control class. New sets the
   // class's own DATA, then:

@@ -53,6 +53,13 @@ public:
   Value SetItemSize(const Value& nWidth, const Value& nHeight);
   Value SetPadding(const Value& nHorz, const Value& nVert);
 
+  // A window of pages: the page of tab nOption is shown; the pages'
+  // controls keep their own help; the owner's Update updates the pages.
+  bool holdsPages() const override { return true; }
+  Value currentPage() const override { return page(static_cast<int>(nOption.asInt())); }
+  bool lendsHelp() const override { return false; }
+  void ownerUpdated() override { Update(); }
+
 private:
   int count() const;
   Value page(int i) const;

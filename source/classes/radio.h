@@ -56,6 +56,9 @@ class TRadio : public TControl {
 public:
   Value lChecked, oRadMenu, nPos;
 
+  // Focus travel passes over the buttons of one menu as one stop.
+  Value tabGroup() const override { return oRadMenu; }
+
   // New(nRow, nCol, cCaption, lGroup, lChecked, nPos, oWnd, oRadMenu,
   //     nHelpId, nClrText, nClrPane, cMsg, lUpdate, bWhen, nWidth, nHeight,
   //     bValid, lDesign, lPixel)
