@@ -61,6 +61,8 @@ public:
   Value ShowPopup();
   Value GotFocus(const Value& hWndOld) override;
   Value LostFocus(const Value& hWndNew) override;
+  // A system command releases the pressed look.
+  void releasePress() override { LostFocus(Value()); }
   Value GoUp();
   Value GoDown();
   Value Toggle();

@@ -130,10 +130,6 @@ public:
 
   // What the focus protocol, the dialogs and the colours ask of a control;
   // the classes concerned answer otherwise.
-  // A control whose pages are dialogs of its own (a folder): the controls
-  // of its pages take every key and are themed as on a page, and it does
-  // not move the focus on after its own validation.
-  virtual bool holdsPages() const { return false; }
   // Alt+key on a control of one of its pages: selects the tab whose prompt
   // has that hot key; false when none has it.
   virtual bool pickTabByHotKey(int) { return false; }
@@ -155,6 +151,10 @@ public:
   // It stays opaque in a transparent dialog: edit fields, bitmap buttons
   // and lists.
   virtual bool staysOpaque() const { return false; }
+  // The owner's Update repaints a control marked lUpdate.
+  void ownerUpdated() override {
+    if (lUpdate.asLogical()) Refresh(Value());
+  }
 
 protected:
   // Construction in code, the same for every control class. New sets the

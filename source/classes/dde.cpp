@@ -96,11 +96,11 @@ Value TDde::Execute(const Value& cCommand) {
     s.pending = nullptr;
     return Value();
   }
-  // Until the server acknowledges; a server window that goes away ends the
+  // Until an acknowledge comes; a server window that goes away ends the
   // wait too, and so does the end of the program's loop.
-  while (s.request == WM_DDE_EXECUTE && IsWindow(server)) {
+  while (s.request != WM_DDE_ACK && IsWindow(server)) {
     if (!native::sysRefresh()) break;
-    if (s.request == WM_DDE_EXECUTE) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    if (s.request != WM_DDE_ACK) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
   return Value();
 }
@@ -136,7 +136,9 @@ XB_FUNC(DDEACK) {
       last.lActive = true;
     }
   } else if (s.request == WM_DDE_EXECUTE) {
-    // The command block goes back to its sender with the acknowledge.
+    // The command block comes back to its sender with the acknowledge, in a
+    // packed parameter that the receiver releases.
+    FreeDDElParam(WM_DDE_ACK, static_cast<LPARAM>(args[2].asInt()));
     if (s.pending) GlobalFree(s.pending);
     s.pending = nullptr;
   }

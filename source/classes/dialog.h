@@ -57,6 +57,17 @@ public:
   Value SetFont(const Value& font) override;
   Value SysCommand(const Value& nCmd, const Value& lParam) override;
   Value Help95();
+
+  // Tab follows the system's tab order; the controls' help is their own;
+  // a modeless dialog is in the loop's table; the bitmap buttons among its
+  // controls are released with the window's bar.
+  bool followsTabOrder() const override { return true; }
+  bool lendsHelp() const override { return false; }
+  bool inModelessTable() const override { return !lModal.asLogical(); }
+  void releaseButtons() override {
+    TWindow::releaseButtons();
+    releaseControls(Value(this));
+  }
 };
 
 }  // namespace xb

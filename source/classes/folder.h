@@ -12,7 +12,6 @@ class TFolder : public TControl {
   XB_OBJECT(TFolder)
 public:
   const ControlKind& kind() const override;
-  bool holdsPages() const override { return true; }
   bool pickTabByHotKey(int c) override;
   Value aHelps, aPrompts, aDialogs, nOption, nTabSize, nFdHeight, oFont2, aEnable, lAllWidth{true}, lWin95Look,
       oImageList;
@@ -55,6 +54,12 @@ public:
   Value SetItemSize(const Value& nWidth, const Value& nHeight);
   Value SetPadding(const Value& nHorz, const Value& nVert);
 
+  // A window of pages: the page of tab nOption is shown; the pages'
+  // controls keep their own help; the owner's Update updates the pages.
+  bool holdsPages() const override { return true; }
+  Value currentPage() const override { return page(static_cast<int>(nOption.asInt())); }
+  bool lendsHelp() const override { return false; }
+  void ownerUpdated() override { Update(); }
 protected:
   void windowMade() override;
 

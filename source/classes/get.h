@@ -109,6 +109,8 @@ public:
 
   // Keyboard and mouse (get_keys.cpp).
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
+  // KeyDown evaluates bKeyDown first, with the get.
+  bool runsOwnKeyDownBlock() const override { return true; }
   Value KeyChar(const Value& nKey, const Value& nFlags) override;
   Value KeyUp(const Value& nKey, const Value& nFlags) override;
   Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;

@@ -47,6 +47,8 @@ public:
   Value Select(const Value& nPos);
   Value Set(const Value& cText);
   Value SetItems(const Value& aNewItems);
+  // A loaded list shows its loaded items.
+  void loadFinished() override { SetItems(aItems); }
   Value SetSel(const Value& nPos, const Value& lOnOff);
   Value Add(const Value& cText, const Value& nAfter);
   Value Modify(const Value& cText, const Value& nPos);

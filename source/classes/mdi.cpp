@@ -44,7 +44,6 @@ XB_CLASS(TMdiFrame, TWindow) {
       .overrides<&TMdiFrame::Delete>("Delete")
       .overrides<&TMdiFrame::FindNext>("FindNext")
       .overrides<&TMdiFrame::Paste>("Paste")
-      .overrides<&TMdiFrame::Print>("Print")
       .overrides<&TMdiFrame::ReDo>("ReDo")
       .overrides<&TMdiFrame::UnDo>("UnDo")
       .overrides<&TMdiFrame::Find>("Find")
@@ -98,7 +97,6 @@ XB_CLASS(TMdiChild, TWindow) {
       .method<&TMdiChild::MdiActivate>("MdiActivate")
       .overrides<&TMdiChild::KeyDown>("KeyDown")
       .overrides<&TMdiChild::KeyChar>("KeyChar")
-      .overrides<&TMdiChild::Print>("Print")
       .overrides<&TMdiChild::Maximize>("Maximize")
       .overrides<&TMdiChild::Restore>("Restore")
       .overrides<&TMdiChild::Center>("Center")
@@ -296,8 +294,19 @@ Value TMdiFrame::SelectAll() { return toActive(&TWindow::SelectAll); }
 
 Value TMdiFrame::SetMenu(const Value& oMenu) { return SetMenuAt(oMenu, Value()); }
 
-Value TMdiFrame::Print(const Value&, const Value&, const Value&, const Value&) {
-  return oWndActive.isObject() ? send(oWndActive, "Print") : Value();
+TWindow& TMdiFrame::contentWindow() {
+  auto* client = as<TWindow>(oWndClient);
+  return client ? *client : *this;
+}
+
+void TMdiFrame::releaseButtons() {
+  TWindow::releaseButtons();
+  const auto* client = as<TMdiClient>(oWndClient);
+  const ArrayData* children = client ? client->aWnd.asArray() : nullptr;
+  if (!children) return;
+  const std::vector<Value> items = children->items;
+  for (const Value& child : items)
+    if (auto* w = as<TWindow>(child)) w->releaseButtons();
 }
 
 Value TMdiFrame::Open() { return eval(bOnOpen, Value(this)); }
@@ -681,12 +690,6 @@ Value TMdiChild::KeyChar(const Value& nKey, const Value& nFlags) {
     return Value(0);
   }
   return TWindow::KeyChar(nKey, nFlags);
-}
-
-Value TMdiChild::Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale) {
-  if (bPrint.isBlock()) return eval(bPrint, Value(this), oPrn, nRow, nCol, nScale);
-  if (oControl.isObject()) return send(oControl, "Print", oPrn, nRow, nCol, nScale);
-  return TWindow::Print(oPrn, nRow, nCol, nScale);
 }
 
 Value TMdiChild::GotFocus(const Value& hWndOld) {

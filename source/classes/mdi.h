@@ -44,8 +44,11 @@ public:
   Value Properties() override;
   Value Replace() override;
   Value SelectAll() override;
-  Value Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale) override;
   Value Open();
+  // The click, paint and scroll blocks go to the client window; the
+  // documents' bars are released with the frame's.
+  TWindow& contentWindow() override;
+  void releaseButtons() override;
 
   Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) override;
   Value Command(const Value& wParam, const Value& lParam) override;
@@ -113,7 +116,6 @@ public:
   Value MdiActivate(const Value& lActivated, const Value& hActivated, const Value& hDeactivated);
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
   Value KeyChar(const Value& nKey, const Value& nFlags) override;
-  Value Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale) override;
   Value GotFocus(const Value& hWndOld) override;
   Value SetFocus() override;
   Value SetControl(const Value& oCtrl);
@@ -144,6 +146,10 @@ public:
 
   // Next and Prev: activates the next or the previous child.
   Value next(bool previous);
+  // Ctrl+F4 and Ctrl+F6 in its controls close it or pass to the next
+  // document; minimised, it erases its background as a window does.
+  bool takesDocumentKeys() const override { return true; }
+  unsigned iconicEraseMessage() const override { return WM_ERASEBKGND; }
 
 private:
   // The main control's answer to an edit command; nil without one.

@@ -9,8 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "native/bitmappair.h"
+#include "native/dib.h"
 #include "native/native.h"
+#include "native/resources.h"
 #include "runtime/args.h"
+#include "runtime/fn_number.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "runtime/value.h"
@@ -26,13 +30,13 @@ H handleOf(const Value& v) noexcept {
 inline HWND hwndOf(const Value& v) noexcept { return handleOf<HWND>(v); }
 
 // The window handle of a window object (0 for anything else).
-inline HWND windowOf(const Value& obj) {
-  const auto* w = as<TWindow>(obj);
+inline HWND windowOf(const Value& obj) noexcept {
+  const TWindow* w = as<TWindow>(obj);
   return w ? hwndOf(w->hWnd) : nullptr;
 }
 
 // True for a window object that has its window.
-inline bool hasWindow(const Value& wnd) { return windowOf(wnd) != nullptr; }
+inline bool hasWindow(const Value& wnd) noexcept { return windowOf(wnd) != nullptr; }
 
 // True when the object's class is one of the names (upper case).
 inline bool classIs(const Value& obj, std::initializer_list<std::string_view> names) {
@@ -58,7 +62,7 @@ inline Value sysColor(int index) { return Value(static_cast<int64_t>(GetSysColor
 inline Value pixels(double d) { return d == std::floor(d) ? Value(static_cast<int64_t>(d)) : Value(d); }
 
 // A number right-aligned in three characters, as STR writes it.
-inline std::string str3(const Value& n) { return call("STR", n, 3).asString(); }
+inline std::string str3(const Value& n) { return fn::STR(n, 3).asString(); }
 
 // A bitmap by name: the .bmp file of that name when there is one, else the
 // bitmap resource of that name (or number) in the current resource module;
@@ -69,11 +73,11 @@ inline Value bitmapByName(const Value& name) {
     if (file.empty()) return Value(0);
     const DWORD attributes = GetFileAttributesA(file.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-      return call("READBITMAP", 0, name);
+      return fn::READBITMAP(0, name);
   } else if (!name.isNumber()) {
     return Value(0);
   }
-  return call("LOADBITMAP", call("GETRESOURCES"), name);
+  return fn::LOADBITMAP(fn::GETRESOURCES(), name);
 }
 
 // A bitmap's size; 0 by 0 for anything that is not a bitmap.

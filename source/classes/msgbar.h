@@ -37,6 +37,7 @@ public:
   Value TimerEval();
   Value LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value SetMsg(const Value& cText, const Value& lDefault) override;
+  Value* defaultMessage() override { return &cMsgDef; }
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   // The tooltip of the cell under the mouse, above the bar at the cell's

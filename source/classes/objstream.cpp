@@ -6,11 +6,19 @@
 #include <vector>
 
 #include "runtime/error.h"
+#include "runtime/fn_date.h"
+#include "runtime/fn_number.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "source/classes/window.h"
 #include "source/function/valtext.h"
 
 namespace xb::objstream {
+
+// The objects of a stream are of any class, named by the stream or held by
+// a property, and the classes have no common C++ base for New, Save, Load,
+// SaveToText and End: those reach the objects as messages by name, as the
+// property and event names of aProperties and aEvents do.
 
 namespace {
 
@@ -98,13 +106,13 @@ bool decode(char type, std::string_view bytes, Value& out) {
       out = Value(std::string(bytes));
       return true;
     case 'D':
-      out = call("CTOD", std::string(bytes));
+      out = fn::CTOD(std::string(bytes));
       return true;
     case 'L':
       out = Value(bytes == ".T.");
       return true;
     case 'N':
-      out = call("VAL", std::string(bytes));
+      out = fn::VAL(std::string(bytes));
       return true;
     default:
       return false;
@@ -288,7 +296,7 @@ std::string textFooter(int indent) { return std::string(kCrLf) + spaces(indent) 
 
 std::string nestedClassName(const std::string& className) {
   return upper(className.substr(0, 2)) +
-         call("LOWER", className.substr(std::min<size_t>(2, className.size()))).asString();
+         fn::LOWER(className.substr(std::min<size_t>(2, className.size()))).asString();
 }
 
 std::string propertyLines(HBObject& self, const Value& reference, int indent) {

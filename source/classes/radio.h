@@ -66,6 +66,9 @@ public:
   bool showsParentThemedBack() const override { return true; }
   Value lChecked, oRadMenu, nPos;
 
+  // Focus travel passes over the buttons of one menu as one stop.
+  Value tabGroup() const override { return oRadMenu; }
+
   // New(nRow, nCol, cCaption, lGroup, lChecked, nPos, oWnd, oRadMenu,
   //     nHelpId, nClrText, nClrPane, cMsg, lUpdate, bWhen, nWidth, nHeight,
   //     bValid, lDesign, lPixel)

@@ -23,6 +23,7 @@ public:
   Value Paint() override;
   // SetMsg(cText): the window text (part 1), cMsgDef without a text.
   Value SetMsg(const Value& cText, const Value& lDefault) override;
+  Value* defaultMessage() override { return &cMsgDef; }
   Value SetParts(const Value& aSizes);
   Value SetPartText(const Value& nPart, const Value& cText);
   Value SetPrompts(const Value& aPrompts);

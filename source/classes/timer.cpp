@@ -9,6 +9,7 @@
 #include "native/native.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/window.h"
 
 namespace xb {
 
@@ -48,7 +49,8 @@ Value TTimer::New(const Value& interval, const Value& action, const Value& oWnd)
   bAction = action.isNil() ? block([](Args&) { return Value(); }) : action;
   nId = timerState().nextId++;
   lActive = false;
-  hWndOwner = oWnd.isObject() ? send(oWnd, "hWnd") : native::handleValue(GetActiveWindow());
+  const TWindow* owner = as<TWindow>(oWnd);
+  hWndOwner = owner ? owner->hWnd : native::handleValue(GetActiveWindow());
   timerState().timers.emplace_back(this);
   return Value(this);
 }

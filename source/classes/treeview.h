@@ -40,6 +40,7 @@ public:
   Value GetSelText();
   Value GoTop() override;
   Value SelChanged();
+  void selectionChanged() override { SelChanged(); }
   Value SetImageList(const Value& oImageList);
   Value DeleteAll();
   Value HitTest(const Value& nRow, const Value& nCol);
@@ -52,6 +53,8 @@ public:
   Value GetCheck(const Value& oItem);
   Value SetCheck(const Value& oItem, const Value& lOnOff);
   Value SetItems(const Value& aTexts);
+  // A loaded tree shows its loaded items.
+  void loadFinished() override { SetItems(aItems); }
   // The item objects refer to the tree: they are let go with the window.
   Value Destroy() override;
 

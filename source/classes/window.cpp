@@ -13,7 +13,13 @@
 #include <vector>
 
 #include "native/bitmappair.h"
+#include "native/colors.h"
+#include "native/commdlg.h"
+#include "native/ddeatoms.h"
+#include "native/dragdrop.h"
 #include "native/geometry.h"
+#include "native/globalmem.h"
+#include "native/help.h"
 #include "native/libmessages.h"
 #include "native/loop.h"
 #include "native/native.h"
@@ -21,12 +27,23 @@
 #include "native/wndfuncs.h"
 #include "runtime/block.h"
 #include "runtime/error.h"
+#include "runtime/fn_set.h"
 #include "runtime/functions.h"
+#include "source/classes/acctable.h"
+#include "source/classes/brush.h"
+#include "source/classes/control.h"
+#include "source/classes/cursor.h"
 #include "source/classes/dde.h"
+#include "source/classes/font.h"
+#include "source/classes/icon.h"
 #include "source/classes/members.h"
+#include "source/classes/menu.h"
 #include "source/classes/rect.h"
+#include "source/classes/scrollbar.h"
 #include "source/classes/timer.h"
 #include "source/classes/window_menudraw.h"
+#include "source/function/helpfront.h"
+#include "source/function/sysinfo.h"
 
 namespace xb {
 
@@ -211,7 +228,6 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::GotFocus>("GotFocus")
       .method<&TWindow::GoTop>("GoTop")
       .method<&TWindow::HandleEvent>("HandleEvent")
-      .method<&TWindow::HardCopy>("HardCopy")
       .accessAssign<&TWindow::nHeight>("nHeight")
       .method<&TWindow::Help>("Help")
       .method<&TWindow::HelpF1>("HelpF1")
@@ -255,7 +271,6 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::PaletteChanged>("PaletteChanged")
       .method<&TWindow::Paste>("Paste")
       .method<&TWindow::PostMsg>("PostMsg")
-      .method<&TWindow::Print>("Print")
       .method<&TWindow::Property>("Property")
       .method<&TWindow::Properties>("Properties")
       .method<&TWindow::PropCount>("PropCount")
@@ -320,22 +335,22 @@ namespace {
 
 // A holder takes a shared font or brush: one more user (an unset count
 // counts from 0).
-void addUser(const Value& obj) { send(obj, "_nCount", send(obj, "nCount").asInt() + 1); }
-
-void endObject(const Value& obj) {
-  if (obj.isObject()) send(obj, "End");
+template <class T>
+void addUser(T& shared) {
+  shared.nCount = shared.nCount.asInt() + 1;
 }
+
+// The End of a held font, brush, cursor, icon or menu.
+template <class T>
+void endHeld(const Value& obj) {
+  if (T* held = as<T>(obj)) held->End();
+}
+
+HFONT fontOf(const TFont& font) { return handleOf<HFONT>(font.hFont); }
 
 // Text-cell rows and columns to pixels.
 Value scaled(const Value& v, int factor) {
   return v.isIntegral() ? Value(v.asInt() * factor) : Value(v.asDouble() * factor);
-}
-
-// An event method of a later part of the window's behaviour, sent when the
-// object's class has it.
-Value sendIfDefined(TWindow& self, std::string_view message) {
-  if (!self.xbClass().route(message).member) return Value();
-  return send(Value(&self), message);
 }
 
 std::string lastErrorText() {
@@ -353,9 +368,7 @@ std::string lastErrorText() {
 Value wndCreateError(const Value& wnd) {
   std::string system = lastErrorText();
   std::string caption;
-  if (wnd.isObject()) {
-    if (Value c = send(wnd, "cCaption"); c.isString()) caption = c.asString();
-  }
+  if (const TWindow* w = as<TWindow>(wnd); w && w->cCaption.isString()) caption = w->cCaption.asString();
   ErrorInfo e;
   e.subSystem = "Torvane";
   e.subCode = 6;
@@ -364,15 +377,6 @@ Value wndCreateError(const Value& wnd) {
   e.operation = "\r\nClass: " + (wnd.isObject() ? wnd.asObject()->className() : std::string()) +
                 "\r\nCaption: " + caption + "\r\nSystem Error: " + system;
   return launchError(makeError(e));
-}
-
-Value ownerOf(HWND h) {
-  if (!h) return Value();
-  ArrayData* reg = native::windowRegistry().asArray();
-  std::vector<Value> items = reg->items;  // sending may change the registry
-  for (const Value& v : items)
-    if (v.isObject() && windowOf(v) == h) return v;
-  return Value();
 }
 
 std::vector<HWND> scanParents(HWND h) {
@@ -390,6 +394,13 @@ std::vector<HWND> scanParents(HWND h) {
 }
 
 }  // namespace
+
+Value windowObject(HWND h) {
+  if (!h) return Value();
+  for (const Value& v : native::windowRegistry().asArray()->items)
+    if (windowOf(v) == h) return v;
+  return Value();
+}
 
 Value& defaultWindow() {
   static Value wnd;
@@ -433,7 +444,7 @@ Value TWindow::New(Args& a) {
   if (oIcon.isString()) {
     const std::string name = oIcon.asString();
     const bool isFile = GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
-    oIcon = send(call("TICON"), "New", Value(), Value(), isFile ? Value() : Value(name), isFile ? Value(name) : Value());
+    oIcon = create<TIcon>(Value(), Value(), isFile ? Value() : Value(name), isFile ? Value(name) : Value());
   }
   lVisible = true;
   aControls = Value::array(size_t{0});
@@ -445,8 +456,12 @@ Value TWindow::New(Args& a) {
   SetColor(argOr(a, 13, sysColor(COLOR_WINDOWTEXT)), argOr(a, 14, sysColor(COLOR_WINDOW)), a[8]);
 
   if (oMenu.isObject()) SetMenu(oMenu);
-  if (flagOr(a, 11, false)) oVScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), true, self);
-  if (flagOr(a, 12, false)) oHScroll = send(call("TSCROLLBAR"), "WinNew", Value(), Value(), Value(), false, self);
+  // The window's own bars (WinNew(nMin, nMax, nPgStep, lVertical, oWnd)).
+  auto ownBar = [&](bool vertical) {
+    return invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), vertical, self);
+  };
+  if (flagOr(a, 11, false)) oVScroll = ownBar(true);
+  if (flagOr(a, 12, false)) oHScroll = ownBar(false);
 
   GetFont();
   defaultWindow() = self;
@@ -464,22 +479,15 @@ Value TWindow::Activate(Args& a) {
     DragAcceptFiles(h, TRUE);
   }
 
-  const bool mdiFrame = className() == "TMDIFRAME";
-  Value client = mdiFrame ? send(self, "oWndClient") : Value();
-  if (mdiFrame) {
-    send(client, "_bLClicked", a[2]);
-    send(client, "_bRClicked", a[3]);
-    send(client, "_bPainted", a[6]);
-  } else {
-    bLClicked = a[2];
-    bRClicked = a[3];
-    bPainted = a[6];
-  }
-  // The scroll blocks go to the window's scroll bars; an MDI frame's client
-  // scrolls by 20 pixels where the frame was given no line block.
-  const Value vBar = mdiFrame ? send(client, "oVScroll") : oVScroll;
-  const Value hBar = mdiFrame ? send(client, "oHScroll") : oHScroll;
-  HWND clientWindow = mdiFrame ? windowOf(client) : nullptr;
+  TWindow& content = contentWindow();
+  const bool client = &content != this;
+  content.bLClicked = a[2];
+  content.bRClicked = a[3];
+  content.bPainted = a[6];
+  // The scroll blocks go to the scroll bars of the window that shows the
+  // content; a client window scrolls by 20 pixels where no line block was
+  // given.
+  HWND clientWindow = client ? hwndOf(content.hWnd) : nullptr;
   auto scrollBy = [clientWindow](int dx, int dy, bool release) {
     return block([clientWindow, dx, dy, release](Args&) {
       ScrollWindow(clientWindow, dx, dy, nullptr, nullptr);
@@ -488,19 +496,19 @@ Value TWindow::Activate(Args& a) {
     });
   };
   auto lineBlock = [&](size_t pos, int dx, int dy, bool release) {
-    return (mdiFrame && a.isNil(pos)) ? scrollBy(dx, dy, release) : a[pos];
+    return (client && a.isNil(pos)) ? scrollBy(dx, dy, release) : a[pos];
   };
-  if (vBar.isObject()) {
-    send(vBar, "_bGoUp", lineBlock(9, 0, 20, false));
-    send(vBar, "_bGoDown", lineBlock(10, 0, -20, false));
-    send(vBar, "_bPageUp", a[11]);
-    send(vBar, "_bPageDown", a[12]);
+  if (auto* vBar = as<TScrollBar>(content.oVScroll)) {
+    vBar->bGoUp = lineBlock(9, 0, 20, false);
+    vBar->bGoDown = lineBlock(10, 0, -20, false);
+    vBar->bPageUp = a[11];
+    vBar->bPageDown = a[12];
   }
-  if (hBar.isObject()) {
-    send(hBar, "_bGoUp", lineBlock(13, 20, 0, true));
-    send(hBar, "_bGoDown", lineBlock(14, -20, 0, true));
-    send(hBar, "_bPageUp", a[15]);
-    send(hBar, "_bPageDown", a[16]);
+  if (auto* hBar = as<TScrollBar>(content.oHScroll)) {
+    hBar->bGoUp = lineBlock(13, 20, 0, true);
+    hBar->bGoDown = lineBlock(14, -20, 0, true);
+    hBar->bPageUp = a[15];
+    hBar->bPageDown = a[16];
   }
 
   AEvalWhen();
@@ -520,7 +528,7 @@ Value TWindow::Activate(Args& a) {
   if (!loop.running && !loop.mainWindow) loop.mainWindow = h;
 
   eval(bInit, self);
-  sendIfDefined(*this, "ReSize");
+  ReSize(Value(), Value(), Value());
 
   if (!oWnd.isObject() && !loop.running) {
     native::winRun(h);
@@ -620,12 +628,14 @@ Value TWindow::End() {
 }
 
 Value TWindow::EveCount() {
-  ArrayData* e = send(Value(this), "aEvents").asArray();
+  const Value* list = classData("aEvents");
+  ArrayData* e = list ? list->asArray() : nullptr;
   return Value(e ? static_cast<int64_t>(e->items.size()) : 0);
 }
 
 Value TWindow::Event(const Value& n) {
-  ArrayData* e = send(Value(this), "aEvents").asArray();
+  const Value* list = classData("aEvents");
+  ArrayData* e = list ? list->asArray() : nullptr;
   const int64_t i = n.asInt();
   return e && i >= 1 && i <= static_cast<int64_t>(e->items.size()) ? e->items[i - 1] : Value();
 }
@@ -639,11 +649,11 @@ Value TWindow::GetCliRect() {
 
 Value TWindow::GetFont() {
   HWND h = hwndOf(hWnd);
-  if (oFont.isNil() && oWnd.isObject()) {
-    if (Value shared = send(oWnd, "oFont"); shared.isObject()) {
-      oFont = shared;
-      SendMessageA(h, WM_SETFONT, static_cast<WPARAM>(send(shared, "hFont").asInt()), 0);
-      addUser(shared);
+  if (const TWindow* owner = as<TWindow>(oWnd); oFont.isNil() && owner) {
+    if (auto* shared = as<TFont>(owner->oFont)) {
+      oFont = owner->oFont;
+      SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(*shared)), 0);
+      addUser(*shared);
       return oFont;
     }
   }
@@ -660,21 +670,21 @@ Value TWindow::GetFont() {
       GetTextExtentPoint32A(dc, "B", 1, &b);
       SelectObject(dc, old);
       ::ReleaseDC(h, dc);
-      Value font = call("TFONT");
-      send(font, "_hFont", handleValue(hFont));
-      send(font, "_nCount", 1);
-      send(font, "_nInpHeight", tm.tmHeight);
-      send(font, "_nWeight", tm.tmWeight);
-      send(font, "_lBold", tm.tmWeight == FW_BOLD);
-      send(font, "_cFaceName", std::string(face));
-      send(font, "_lDestroy", false);
-      oFont = font;
+      auto font = make<TFont>();
+      font->hFont = handleValue(hFont);
+      font->nCount = 1;
+      font->nInpHeight = tm.tmHeight;
+      font->nWeight = tm.tmWeight;
+      font->lBold = tm.tmWeight == FW_BOLD;
+      font->cFaceName = std::string(face);
+      font->lDestroy = false;
+      oFont = Value(font);
       nChrHeight = tm.tmHeight;
       nChrWidth = b.cx;
     } else {
       // The window keeps the count that New gave it, new font or shared,
       // and ends it when it is destroyed.
-      oFont = send(call("TFONT"), "New", call("GETSYSFONT"), 0, -12);
+      oFont = create<TFont>(fn::GETSYSFONT(), 0, -12);
     }
   }
   return oFont;
@@ -778,7 +788,8 @@ Value TWindow::PostMsg(const Value& nMsg, const Value& wParam, const Value& lPar
 }
 
 Value TWindow::Property(const Value& n) {
-  ArrayData* p = send(Value(this), "aProperties").asArray();
+  const Value* list = classData("aProperties");
+  ArrayData* p = list ? list->asArray() : nullptr;
   const int64_t i = n.asInt();
   return p && i >= 1 && i <= static_cast<int64_t>(p->items.size()) ? p->items[i - 1] : Value();
 }
@@ -786,7 +797,8 @@ Value TWindow::Property(const Value& n) {
 Value TWindow::Properties() { return eval(bProperties, Value(this)); }
 
 Value TWindow::PropCount() {
-  ArrayData* p = send(Value(this), "aProperties").asArray();
+  const Value* list = classData("aProperties");
+  ArrayData* p = list ? list->asArray() : nullptr;
   return Value(p ? static_cast<int64_t>(p->items.size()) : 0);
 }
 
@@ -801,18 +813,18 @@ Value TWindow::Destroy() {
   if (!hWnd.asInt()) return Value();
   Value self(this);
   HWND h = hwndOf(hWnd);
-  endObject(oBrush);
-  endObject(oCursor);
-  endObject(oDragCursor);
-  endObject(oIcon);
-  endObject(oFont);
-  if (oMenu.isObject()) send(oMenu, "Destroy");
-  endObject(oSysMenu);
-  if (oVScroll.isObject()) send(oVScroll, "Destroy");
-  if (oHScroll.isObject()) send(oHScroll, "Destroy");
+  endHeld<TBrush>(oBrush);
+  endHeld<TCursor>(oCursor);
+  endHeld<TCursor>(oDragCursor);
+  endHeld<TIcon>(oIcon);
+  endHeld<TFont>(oFont);
+  if (auto* menu = as<TMenu>(oMenu)) menu->Destroy();
+  endHeld<TMenu>(oSysMenu);
+  if (auto* bar = as<TWindow>(oVScroll)) bar->Destroy();
+  if (auto* bar = as<TWindow>(oHScroll)) bar->Destroy();
   UnLink();
   if (h == native::loopState().mainWindow) PostQuitMessage(0);
-  if (xbClass().isKindOf("TDIALOG") && !send(self, "lModal").asLogical()) native::deregDialog(h);
+  if (inModelessTable()) native::deregDialog(h);
   if (defaultWindow().asObject() == this) defaultWindow() = Value();
   hWnd = 0;
   return Value();
@@ -824,33 +836,34 @@ Value TWindow::Refresh(const Value& lErase) {
 }
 
 Value TWindow::Register(const Value& nClassStyle) {
-  Value self(this);
-  Value flag = send(self, "lRegistered");
-  if (flag.isNil()) send(self, "_lRegistered", false);
+  Value& flag = registered();
+  if (flag.isNil()) flag = false;
   if (flag.asLogical()) return Value();
   UINT style = nClassStyle.isNil() ? (CS_VREDRAW | CS_HREDRAW) : static_cast<UINT>(nClassStyle.asInt());
   if (nClrPane.isNil()) nClrPane = sysColor(COLOR_WINDOW);
-  if (oBrush.isNil()) oBrush = send(call("TBRUSH"), "New", Value(), nClrPane);
+  if (oBrush.isNil()) oBrush = create<TBrush>(Value(), nClrPane);
   style |= CS_GLOBALCLASS | CS_DBLCLKS;
   const std::string& name = className();
   WNDCLASSA wc{};
   if (GetClassInfoA(AppInstance(), name.c_str(), &wc)) {
-    send(self, "_lRegistered", true);
+    flag = true;
     return Value();
   }
   wc.style = style;
   wc.lpfnWndProc = &DefWindowProcA;
   wc.hInstance = AppInstance();
-  wc.hIcon = oIcon.isObject() ? reinterpret_cast<HICON>(send(oIcon, "hIcon").asInt()) : nullptr;
-  wc.hbrBackground = oBrush.isObject() ? reinterpret_cast<HBRUSH>(send(oBrush, "hBrush").asInt()) : nullptr;
+  const TIcon* icon = as<TIcon>(oIcon);
+  const TBrush* brush = as<TBrush>(oBrush);
+  wc.hIcon = icon ? handleOf<HICON>(icon->hIcon) : nullptr;
+  wc.hbrBackground = brush ? handleOf<HBRUSH>(brush->hBrush) : nullptr;
   wc.lpszClassName = name.c_str();
-  send(self, "_lRegistered", RegisterClassA(&wc) != 0);
+  flag = RegisterClassA(&wc) != 0;
   return Value();
 }
 
 Value TWindow::SelColor(const Value& lFore) {
   const bool fore = lFore.asLogical();
-  Value chosen = call("CHOOSECOLOR", fore ? nClrText : nClrPane);
+  Value chosen = fn::CHOOSECOLOR(fore ? nClrText : nClrPane);
   SetColor(fore ? chosen : nClrText, fore ? nClrPane : chosen, Value());
   return Refresh(Value());
 }
@@ -871,36 +884,38 @@ Value TWindow::SetBounds(const Value& left, const Value& top, const Value& right
 void TWindow::setBrushHeld(const Value& brush) {
   Value old = oBrush;
   oBrush = brush;
-  endObject(old);
+  endHeld<TBrush>(old);
 }
 
 Value TWindow::SetBrush(const Value& brush) {
-  if (!brush.isObject()) return Value();
-  addUser(brush);
+  auto* held = as<TBrush>(brush);
+  if (!held) return Value();
+  addUser(*held);
   setBrushHeld(brush);
   return Refresh(Value());
 }
 
 Value TWindow::SetColor(const Value& fore, const Value& back, const Value& brush) {
   if (fore.isString()) {
-    nClrText = call("NGETFORERGB", fore);
-    nClrPane = call("NGETBACKRGB", fore);
+    nClrText = fn::NGETFORERGB(fore);
+    nClrPane = fn::NGETBACKRGB(fore);
   } else {
     nClrText = fore;
     nClrPane = back;
   }
   Value held = brush;
-  if (held.isObject())
-    addUser(held);
+  if (auto* given = as<TBrush>(brush))
+    addUser(*given);
   else
-    held = send(call("TBRUSH"), "New", Value(), nClrPane);
+    held = create<TBrush>(Value(), nClrPane);
   setBrushHeld(held);
   return Value();
 }
 
 Value TWindow::SetCoors(const Value& oRect) {
-  Value top = send(oRect, "nTop"), left = send(oRect, "nLeft"), bottom = send(oRect, "nBottom"),
-        right = send(oRect, "nRight");
+  const TRect* rect = as<TRect>(oRect);
+  if (!rect) return Value();
+  const Value top = rect->nTop, left = rect->nLeft, bottom = rect->nBottom, right = rect->nRight;
   SetWindowPos(hwndOf(hWnd), nullptr, intOf(left), intOf(top), intOf(right) - intOf(left) + 1,
                intOf(bottom) - intOf(top) + 1, SWP_NOZORDER);
   nTop = top;
@@ -912,39 +927,42 @@ Value TWindow::SetCoors(const Value& oRect) {
 
 Value TWindow::SelFont() {
   Value colour = nClrText;
-  Value current = oFont.isObject() ? oFont : send(call("TFONT"), "New");
-  Value chosen = send(current, "Choose", byRef(colour));
+  Value current = as<TFont>(oFont) ? oFont : create<TFont>();
+  Value chosen = invoke<&TFont::Choose>(*as<TFont>(current), byRef(colour));
   // A font picked in the dialog replaces the current one, which Choose has
   // already ended: the window must not end it a second time.
   if (!chosen.sameAs(current) && current.sameAs(oFont)) oFont = Value();
   SetFont(chosen);
-  send(chosen, "_nCount", send(chosen, "nCount").asInt() - 1);
+  if (auto* font = as<TFont>(chosen)) font->nCount = font->nCount.asInt() - 1;
   nClrText = colour;
   return Refresh(Value());
 }
 
 Value TWindow::SetFont(const Value& font) {
-  if (!font.isObject()) return Value();
-  if (oFont.isObject() && send(oFont, "hFont").asInt() != send(font, "hFont").asInt()) endObject(oFont);
+  auto* given = as<TFont>(font);
+  if (!given) return Value();
+  if (auto* held = as<TFont>(oFont); held && held->hFont.asInt() != given->hFont.asInt()) held->End();
   oFont = font;
-  addUser(font);
-  SendMessageA(hwndOf(hWnd), WM_SETFONT, static_cast<WPARAM>(send(font, "hFont").asInt()), FALSE);
+  addUser(*given);
+  SendMessageA(hwndOf(hWnd), WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(*given)), FALSE);
   return Value();
 }
 
 Value TWindow::SetIcon(const Value& icon) {
-  if (!oIcon.sameAs(icon)) endObject(oIcon);
+  if (!oIcon.sameAs(icon)) endHeld<TIcon>(oIcon);
   oIcon = icon;
-  SendMessageA(hwndOf(hWnd), WM_SETICON, 0, icon.isObject() ? static_cast<LPARAM>(send(icon, "hIcon").asInt()) : 0);
+  const TIcon* given = as<TIcon>(icon);
+  SendMessageA(hwndOf(hWnd), WM_SETICON, 0, given ? static_cast<LPARAM>(given->hIcon.asInt()) : 0);
   return Value();
 }
 
 Value TWindow::SetMenu(const Value& menu) {
   oMenu = menu;
-  if (!menu.isObject()) return Value();
-  send(menu, "_oWnd", Value(this));
-  ::SetMenu(hwndOf(hWnd), reinterpret_cast<HMENU>(static_cast<intptr_t>(send(menu, "hMenu").asInt())));
-  if (Value acc = send(menu, "oAccTable"); acc.isObject()) send(acc, "Activate");
+  auto* given = as<TMenu>(menu);
+  if (!given) return Value();
+  given->oWnd = Value(this);
+  ::SetMenu(hwndOf(hWnd), handleOf<HMENU>(given->hMenu));
+  if (auto* acc = as<TAccTable>(given->oAccTable)) acc->Activate();
   return Value();
 }
 
@@ -999,13 +1017,8 @@ Value TWindow::ClientEdge() {
 Value TWindow::Update() {
   if (!aControls.isArray()) return Value();
   std::vector<Value> controls = aControls.asArray()->items;
-  for (const Value& ctrl : controls) {
-    if (!ctrl.isObject()) continue;
-    if (ctrl.asObject()->className() == "TFOLDER")
-      send(ctrl, "Update");
-    else if (send(ctrl, "lUpdate").asLogical())
-      send(ctrl, "Refresh");
-  }
+  for (const Value& ctrl : controls)
+    if (auto* c = as<TWindow>(ctrl)) c->ownerUpdated();
   return Value();
 }
 
@@ -1015,8 +1028,13 @@ Value TWindow::AEvalWhen() {
   if (!aControls.isArray()) return Value();
   std::vector<Value> controls = aControls.asArray()->items;
   for (const Value& ctrl : controls) {
-    if (!ctrl.isObject()) continue;
-    if (Value when = send(ctrl, "bWhen"); when.isBlock()) send(ctrl, eval(when).asLogical() ? "Enable" : "Disable");
+    auto* c = as<TWindow>(ctrl);
+    if (!c || !c->bWhen.isBlock()) continue;
+    const Value when = c->bWhen;
+    if (eval(when).asLogical())
+      c->Enable();
+    else
+      c->Disable();
   }
   return Value();
 }
@@ -1043,23 +1061,14 @@ char ansiUpper(char c) {
   return s[0];
 }
 
-// Bitmap buttons among a holder's controls lose their pressed look.
-void releaseButtons(const Value& holder) {
-  if (!holder.isObject()) return;
-  const Value controls = send(holder, "aControls");
-  if (!controls.isArray()) return;
-  std::vector<Value> items = controls.asArray()->items;
-  for (const Value& ctrl : items)
-    if (ctrl.isObject() && ctrl.asObject()->className() == "TBTNBMP") send(ctrl, "LostFocus");
-}
-
 // The one of the open popup and the window's menu that holds menu `h`
 // (itself or as a submenu), with that menu; {nil, nil} when neither does.
 std::pair<Value, Value> menuHolding(const Value& popup, const Value& menu, const Value& h) {
   for (const Value& root : {popup, menu}) {
-    if (!root.isObject()) continue;
-    if (send(root, "hMenu").asInt() == h.asInt()) return {root, root};
-    if (Value sub = send(root, "GetSubMenu", h); sub.isObject()) return {root, sub};
+    auto* m = as<TMenu>(root);
+    if (!m) continue;
+    if (m->hMenu.asInt() == h.asInt()) return {root, root};
+    if (Value sub = m->GetSubMenu(h); sub.isObject()) return {root, sub};
   }
   return {};
 }
@@ -1068,13 +1077,26 @@ std::pair<Value, Value> menuHolding(const Value& popup, const Value& menu, const
 // menu.
 Value menuItemOf(const Value& popup, const Value& menu, const Value& id) {
   for (const Value& root : {popup, menu}) {
-    if (!root.isObject()) continue;
-    if (Value item = send(root, "GetMenuItem", id); item.isObject()) return item;
+    auto* m = as<TMenu>(root);
+    if (!m) continue;
+    if (Value item = m->GetMenuItem(id); item.isObject()) return item;
   }
   return Value();
 }
 
 }  // namespace
+
+void TWindow::releaseControls(const Value& holder) {
+  const TWindow* w = as<TWindow>(holder);
+  if (!w || !w->aControls.isArray()) return;
+  const std::vector<Value> items = w->aControls.asArray()->items;
+  for (const Value& ctrl : items)
+    if (auto* c = as<TWindow>(ctrl)) c->releasePress();
+}
+
+void TWindow::releaseButtons() { releaseControls(oBar); }
+
+unsigned TWindow::iconicEraseMessage() const { return WM_ICONERASEBKGND; }
 
 Value TWindow::AsyncSelect(const Value& wParam, const Value& lParam) {
   eval(bSocket, wParam, lParam);
@@ -1090,16 +1112,17 @@ Value TWindow::Command(const Value& wParam, const Value& lParam) {
     // A menu command goes to the open popup when the item is one of its
     // own; a popup kept after it closed does not take the commands of the
     // window's menu.
-    if (oPopup.isObject() && send(oPopup, "GetMenuItem", id).isObject())
-      send(oPopup, "Command", id);
-    else if (oMenu.isObject())
-      send(oMenu, "Command", id);
+    if (auto* popup = as<TMenu>(oPopup); popup && popup->GetMenuItem(id).isObject())
+      popup->Command(id);
+    else if (auto* menu = as<TMenu>(oMenu))
+      menu->Command(id);
     return Value();
   }
   char cls[64] = {};
   GetClassNameA(control, cls, sizeof cls);
   if (std::string_view(cls) == "ToolbarWindow32") {
-    if (Value bar = ownerOf(control); bar.isObject()) send(bar, "Command", wParam, lParam);
+    const Value bar = windowObject(control);  // held while it answers
+    if (auto* w = as<TWindow>(bar)) w->Command(wParam, lParam);
     return Value();
   }
   switch (code) {
@@ -1126,7 +1149,7 @@ Value TWindow::Cut() { return eval(bCut); }
 
 Value TWindow::DdeInitiate(const Value& hWndClient, const Value& nAppAtom, const Value& nTopicAtom) {
   if (bDdeInit.isNil()) return Value();
-  const Value answer = eval(bDdeInit, hWndClient, call("GLOBALGETATOMNAME", nAppAtom), call("GLOBALGETATOMNAME", nTopicAtom));
+  const Value answer = eval(bDdeInit, hWndClient, fn::GLOBALGETATOMNAME(nAppAtom), fn::GLOBALGETATOMNAME(nTopicAtom));
   if (!answer.isLogical() || answer.asLogical())
     SendMessageA(hwndOf(hWndClient), WM_DDE_ACK, static_cast<WPARAM>(hWnd.asInt()),
                  MAKELPARAM(static_cast<WORD>(nAppAtom.asInt()), static_cast<WORD>(nTopicAtom.asInt())));
@@ -1135,7 +1158,7 @@ Value TWindow::DdeInitiate(const Value& hWndClient, const Value& nAppAtom, const
 
 Value TWindow::DdeExecute(const Value& hWndClient, const Value& hCommands) {
   auto commands = reinterpret_cast<HGLOBAL>(static_cast<intptr_t>(hCommands.asInt()));
-  eval(bDdeExecute, hWndClient, call("CGLOBALTEXT", hCommands));
+  eval(bDdeExecute, hWndClient, fn::CGLOBALTEXT(hCommands));
   // A positive acknowledgement (fAck) carrying the command handle; the
   // pair is packed at full width, as a 64-bit handle does not fit a word.
   const LPARAM ack = PackDDElParam(WM_DDE_ACK, 0x8000, reinterpret_cast<UINT_PTR>(commands));
@@ -1170,14 +1193,14 @@ Value TWindow::DropFiles(const Value& hDrop) {
   if (!bDropFiles.isNil()) {
     POINT pt{};
     DragQueryPoint(drop, &pt);
-    eval(bDropFiles, static_cast<int64_t>(pt.y), static_cast<int64_t>(pt.x), call("DRAGQUERYFILES", hDrop));
+    eval(bDropFiles, static_cast<int64_t>(pt.y), static_cast<int64_t>(pt.x), fn::DRAGQUERYFILES(hDrop));
   }
   DragFinish(drop);
   return Value();
 }
 
 Value TWindow::DropOver(const Value& nRow, const Value& nCol, const Value& nPacked) {
-  eval(bDropOver, call("GETDROPINFO"), nRow, nCol, nPacked);
+  eval(bDropOver, std::exchange(dropInfo(), Value()), nRow, nCol, nPacked);
   return Value();
 }
 
@@ -1189,7 +1212,7 @@ Value TWindow::Help(const Value&, const Value&) { return HelpTopic(); }
 
 Value TWindow::HelpF1() {
   const Value* selected = classData("oMItemSelect");
-  if (selected && selected->isObject()) return send(*selected, "HelpTopic");
+  if (auto* item = selected ? as<TMenuItem>(*selected) : nullptr) return item->HelpTopic();
   return HelpTopic();
 }
 
@@ -1200,42 +1223,38 @@ Value TWindow::HelpTopic() {
   struct Reset {
     ~Reset() { busy = false; }
   } reset;
-  if (!isEmptyValue(nHelpId)) return call("HELPTOPIC", nHelpId);
-  if (oWnd.isObject()) {
-    const std::string& owner = oWnd.asObject()->className();
-    if (owner != "TFOLDER" && owner != "TPAGES" && owner != "TDIALOG") return send(oWnd, "HelpTopic");
-  }
-  const Value topic = call("GETHELPTOPIC");
-  return isEmptyValue(topic) ? call("HELPINDEX") : call("HELPTOPIC", topic);
+  if (!isEmptyValue(nHelpId)) return fn::HELPTOPIC(nHelpId);
+  if (auto* owner = as<TWindow>(oWnd); owner && owner->lendsHelp()) return owner->HelpTopic();
+  const Value topic = fn::GETHELPTOPIC();
+  return isEmptyValue(topic) ? fn::HELPINDEX() : fn::HELPTOPIC(topic);
 }
 
 Value TWindow::InitMenuPopup(const Value& hPopup, const Value&, const Value& lSystem) {
   if (lSystem.asLogical()) {
-    if (oSysMenu.isObject()) send(oSysMenu, "Initiate");
+    if (auto* sys = as<TMenu>(oSysMenu)) sys->Initiate();
     return Value();
   }
   Value root = menuHolding(oPopup, oMenu, hPopup).first;
   if (!root.isObject()) root = oPopup.isObject() ? oPopup : oMenu;
-  if (!root.isObject()) return Value();
-  send(root, "Initiate");
-  if (Value opening = send(root, "GetPopup", hPopup); opening.isObject() && !opening.sameAs(root))
-    send(opening, "Initiate");
+  auto* menu = as<TMenu>(root);
+  if (!menu) return Value();
+  menu->Initiate();
+  if (Value opening = menu->GetPopup(hPopup); !opening.sameAs(root))
+    if (auto* sub = as<TMenu>(opening)) sub->Initiate();
   return Value();
 }
 
 Value TWindow::MenuChar(const Value& nChar, const Value&, const Value& hMenu) {
-  const Value menu = menuHolding(oPopup, oMenu, hMenu).second;
-  if (!menu.isObject()) return Value();
+  auto* menu = as<TMenu>(menuHolding(oPopup, oMenu, hMenu).second);
+  if (!menu) return Value();
   const char key = ansiUpper(static_cast<char>(nChar.asInt()));
-  const Value items = send(menu, "aItems");
+  const Value items = invoke<&TMenu::aItems>(*menu);
   const ArrayData* list = items.asArray();
   if (!list) return Value(0);
   for (size_t i = 0; i < list->items.size(); ++i) {
-    const Value& item = list->items[i];
-    if (!item.isObject()) continue;
-    const Value prompt = send(item, "cPrompt");
-    if (!prompt.isString()) continue;
-    const std::string& text = prompt.asString();
+    const TMenuItem* item = as<TMenuItem>(list->items[i]);
+    if (!item || !item->cPrompt.isString()) continue;
+    const std::string& text = item->cPrompt.asString();
     for (size_t at = text.find('&'); at != std::string::npos && at + 1 < text.size(); at = text.find('&', at + 1))
       if (ansiUpper(text[at + 1]) == key) return Value(static_cast<int64_t>(MAKELONG(i, MNC_EXECUTE)));
   }
@@ -1247,7 +1266,8 @@ Value TWindow::MenuSelect(const Value& nItem, const Value& nArg2, const Value& n
   Value* selected = classData("oMItemSelect");
   if (selected && (oPopup.isObject() || oMenu.isObject())) {
     *selected = menuItemOf(oPopup, oMenu, nItem);
-    SetMsg(selected->isObject() ? send(*selected, "cMsg") : Value(), Value());
+    const TMenuItem* item = as<TMenuItem>(*selected);
+    SetMsg(item ? item->cMsg : Value(), Value());
   }
   eval(bMenuSelect, selected ? *selected : Value(), nArg2, nArg3);
   return Value();
@@ -1265,29 +1285,29 @@ Value TWindow::MeasureItem(const Value& nId, const Value& pMeasure) {
   if (nId.asInt() == 0) return measureMenuEntry(*this, pMeasure);
   if (const ArrayData* controls = aControls.asArray())
     for (const Value& control : controls->items)
-      if (control.isObject() && send(control, "nId").asInt() == nId.asInt())
-        return send(control, "FillMeasure", pMeasure);
+      if (auto* c = as<TControl>(control); c && c->nId.asInt() == nId.asInt()) return c->FillMeasure(pMeasure);
   return Value();
 }
 
 Value TWindow::Notify(const Value& nId, const Value& pHeader) {
   const auto* header = reinterpret_cast<const NMHDR*>(static_cast<intptr_t>(pHeader.asInt()));
   if (!header) return Value();
-  const Value sender = ownerOf(header->hwndFrom);
-  if (!sender.isObject()) return Value();
+  const Value held = windowObject(header->hwndFrom);  // while it answers
+  auto* sender = as<TWindow>(held);
+  if (!sender) return Value();
   const int code = static_cast<int>(header->code);
   if (code == 103 || code == static_cast<int>(TVN_SELCHANGEDA)) {
-    send(sender, "SelChanged");
+    sender->selectionChanged();
     return Value();
   }
-  if (header->hwndFrom != hwndOf(hWnd)) return send(sender, "Notify", nId, pHeader);
+  if (header->hwndFrom != hwndOf(hWnd)) return sender->Notify(nId, pHeader);
   return Value();
 }
 
 Value TWindow::Paste() { return eval(bPaste, Value(this)); }
 
 Value TWindow::QueryDragIcon() {
-  if (oIcon.isObject()) return send(oIcon, "hIcon");
+  if (const TIcon* icon = as<TIcon>(oIcon)) return icon->hIcon;
   return handleValue(ExtractIconA(AppInstance(), "user.exe", 0));
 }
 
@@ -1298,28 +1318,16 @@ Value TWindow::Replace() { return eval(bReplace, Value(this)); }
 Value TWindow::SelectAll() { return eval(bSelectAll, Value(this)); }
 
 Value TWindow::SysCommand(const Value& nCmd, const Value&) {
-  Value self(this);
-  releaseButtons(oBar);
-  if (className() == "TMDIFRAME") {
-    const Value client = send(self, "oWndClient");
-    const Value children = client.isObject() ? send(client, "aWnd") : Value();
-    if (const ArrayData* list = children.asArray()) {
-      std::vector<Value> items = list->items;
-      for (const Value& child : items)
-        if (child.isObject()) releaseButtons(send(child, "oBar"));
-    }
-  }
-  if (className().starts_with("TDIALOG")) releaseButtons(self);
-
+  releaseButtons();
   const int64_t cmd = nCmd.asInt();
   if (cmd == SC_KEYMENU) {
-    if (Value f10 = call("SETKEY", VK_F10); f10.isBlock()) {
-      eval(f10, call("PROCNAME", 4), call("PROCLINE", 4), self);
+    if (Value f10 = fn::SETKEY(VK_F10); f10.isBlock()) {
+      evalSetKey(f10);
       return Value(0);
     }
   }
-  if (oSysMenu.isObject() && cmd < 0xF000) {
-    send(oSysMenu, "Command", nCmd);
+  if (auto* sys = as<TMenu>(oSysMenu); sys && cmd < 0xF000) {
+    sys->Command(nCmd);
     return Value();
   }
   if (cmd == SC_CLOSE || cmd == 0xF063) return End();
@@ -1338,9 +1346,9 @@ Value TWindow::Zip(const Value& x) { return eval(bZip, x); }
 
 using namespace xb;
 
-XB_FUNC(OWNDFROMHWND) { return ownerOf(native::handleArg<HWND>(args, 1)); }
+XB_FUNC(OWNDFROMHWND) { return windowObject(native::handleArg<HWND>(args, 1)); }
 
-XB_FUNC(WNDMAIN) { return ownerOf(native::loopState().mainWindow); }
+XB_FUNC(WNDMAIN) { return windowObject(native::loopState().mainWindow); }
 
 XB_FUNC(GETALLWIN) { return native::windowRegistry(); }
 
@@ -1360,7 +1368,7 @@ XB_FUNC(GETWNDDEFAULT) { return defaultWindow(); }
 
 namespace {
 HWND handleOrWindow(const Value& v) {
-  return v.isObject() ? hwndOf(send(v, "hWnd")) : reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt()));
+  return v.isObject() ? windowOf(v) : hwndOf(v);
 }
 }  // namespace
 

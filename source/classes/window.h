@@ -5,6 +5,8 @@
 // the brush, font, cursor, icon, menu and scroll bars it was given, and
 // keeps the default window that control constructors take as their parent.
 #pragma once
+#include <string>
+
 #include "native/winproc.h"
 #include "runtime/object.h"
 #include "runtime/functions.h"
@@ -192,8 +194,6 @@ public:
   virtual Value nGetChrHeight();
   Value nVertRes();
   Value nHorzRes();
-  virtual Value Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale);
-  Value HardCopy(const Value& nScale, const Value& lUser);
 
   // Layout and scrolling.
   virtual Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight);
@@ -250,6 +250,64 @@ public:
   // window class of its own name.
   Value& registered() const;
 
+  // Where a kind of window behaves differently, the base behaviour asks
+  // the window (or its owner, or a control of its list) through these, and
+  // the classes that differ override them.
+  //
+  // The window that takes the click, paint and scroll blocks given to
+  // Activate: the window itself; a frame whose documents fill a client
+  // window answers the client, whose bars then scroll by 20 pixels where no
+  // line block is given.
+  virtual TWindow& contentWindow() { return *this; }
+  // SysCommand: the bitmap buttons of the window's button bar lose their
+  // pressed look; a frame also releases its documents' bars, a dialog its
+  // own buttons.
+  virtual void releaseButtons();
+  // A control drawn pressed (a bitmap button) takes its normal look again.
+  virtual void releasePress() {}
+  // True while the window is in the message loop's table of modeless
+  // dialogs, which Destroy takes it out of.
+  virtual bool inModelessTable() const { return false; }
+  // The owner's Update reached this control of its list: a control marked
+  // lUpdate repaints, a folder updates its pages.
+  virtual void ownerUpdated() {}
+  // False for an owner (a dialog, a folder) whose controls without a help
+  // id show the default help topic rather than the owner's.
+  virtual bool lendsHelp() const { return true; }
+  // Tab travel follows the system's tab order (a dialog) rather than the
+  // order of the control list.
+  virtual bool followsTabOrder() const { return false; }
+  // The group of buttons that focus travel passes over as one stop (a radio
+  // button's menu); nil for a control that stands alone.
+  virtual Value tabGroup() const { return Value(); }
+  // A window of pages (a folder): Tab leaves a page at its last control
+  // for the tab stop beside the folder, and the focus that reaches the
+  // folder's tabs goes on to the page shown now; the controls of its pages
+  // take every key and are themed as on a page, and it does not move the
+  // focus on after its own validation.
+  virtual bool holdsPages() const { return false; }
+  virtual Value currentPage() const { return Value(); }
+  // Ctrl+F4 and Ctrl+F6 in a control go to an owner that takes them (an
+  // MDI document window closes or passes to the next).
+  virtual bool takesDocumentKeys() const { return false; }
+  // The class's own KeyDown has evaluated bKeyDown (an entry field does,
+  // before its editing keys): the base KeyDown does not evaluate it again.
+  virtual bool runsOwnKeyDownBlock() const { return false; }
+  // A message bar's default text (cMsgDef), which SetMsg with lDefault
+  // replaces; null for a window that shows no messages.
+  virtual Value* defaultMessage() { return nullptr; }
+  // The message that erases the background of the window while it is
+  // minimised.
+  virtual unsigned iconicEraseMessage() const;
+  // A notification from the window's control told of a new selection (a
+  // tree view's).
+  virtual void selectionChanged() {}
+  // Load has assigned the record's properties: a list fills its control
+  // with the loaded items.
+  virtual void loadFinished() {}
+  // The class that the object text of a top-level window names.
+  virtual std::string textClassName() const { return className(); }
+
 protected:
   // What Create makes the window with: the class name (the object's class
   // by default), the parent and the rectangle, after the DATA it reads got
@@ -263,7 +321,15 @@ protected:
   void setBrushHeld(const Value& brush);
   // Tab travel from the control hCtl: forwards, or backwards with `back`.
   Value travel(const Value& hCtl, bool back);
+  // A SET KEY block, evaluated with the procedure name and line four calls
+  // up and the window.
+  Value evalSetKey(const Value& blk);
+  // releasePress for every control of a holder's control list.
+  static void releaseControls(const Value& holder);
 };
+
+// The window object registered for a window handle; nil for none.
+Value windowObject(HWND h);
 
 // The default window: the window last made by New (or set with
 // SETWNDDEFAULT); control constructors take it as their parent.

@@ -12,12 +12,21 @@
 #include <vector>
 
 #include "native/cursors.h"
+#include "native/geometry.h"
 #include "native/libmessages.h"
 #include "native/native.h"
+#include "native/tooltips.h"
 #include "runtime/block.h"
 #include "runtime/callstack.h"
+#include "runtime/fn_set.h"
 #include "runtime/functions.h"
+#include "source/classes/bar.h"
+#include "source/classes/control.h"
+#include "source/classes/cursor.h"
+#include "source/classes/dialog.h"
 #include "source/classes/members.h"
+#include "source/classes/msgbar.h"
+#include "source/classes/scrollbar.h"
 #include "source/classes/window.h"
 
 namespace xb {
@@ -36,12 +45,6 @@ bool isOneOf(std::string_view name, std::initializer_list<std::string_view> name
   return false;
 }
 
-// A DATA or method of an object whose class may not have it: nil then.
-Value sendIfAny(const Value& obj, std::string_view message) {
-  if (!obj.isObject() || !obj.asObject()->xbClass().route(message).member) return Value();
-  return send(obj, message);
-}
-
 std::vector<Value> controlsOf(const Value& aControls) {
   ArrayData* a = aControls.asArray();
   return a ? a->items : std::vector<Value>();  // a copy: focus changes may edit the list
@@ -49,11 +52,10 @@ std::vector<Value> controlsOf(const Value& aControls) {
 
 bool keyDown(int vk) noexcept { return (GetKeyState(vk) & 0x8000) != 0; }
 
-// The page a folder control shows now (its dialog of tab nOption).
-Value currentPage(const Value& folder) {
-  ArrayData* pages = sendIfAny(folder, "aDialogs").asArray();
-  const int64_t n = sendIfAny(folder, "nOption").asInt();
-  return pages && n >= 1 && n <= static_cast<int64_t>(pages->items.size()) ? pages->items[n - 1] : Value();
+// The page that a window of pages shows now; nil for anything else.
+Value pageShownBy(const Value& folder) {
+  const TWindow* w = as<TWindow>(folder);
+  return w ? w->currentPage() : Value();
 }
 
 bool isTabControl(HWND h) { return isOneOf(windowClass(h), {"SYSTABCONTROL32", "TPAGES"}); }
@@ -64,12 +66,20 @@ bool canTakeFocus(const Value& ctrl) {
   return h && IsWindowEnabled(h) && IsWindowVisible(h);
 }
 
-// The radio buttons of one group that FirstActiveCtrl and LastActiveCtrl
-// pass over: unchecked or inactive.
+// The group that focus travel passes over as one stop; nil for a control
+// that stands alone.
+Value groupOf(const Value& ctrl) {
+  const TWindow* w = as<TWindow>(ctrl);
+  return w ? w->tabGroup() : Value();
+}
+
+// The buttons of one group that FirstActiveCtrl and LastActiveCtrl pass
+// over: unchecked or inactive.
 bool passedRadio(const Value& ctrl, const Value& group) {
-  if (!classIs(ctrl, {"TRADIO"}) || !send(ctrl, "oRadMenu").sameAs(group)) return false;
+  const Value own = groupOf(ctrl);
+  if (own.isNil() || !own.sameAs(group)) return false;
   const bool checked = SendMessageA(windowOf(ctrl), BM_GETCHECK, 0, 0) == BST_CHECKED;
-  return !checked || !send(ctrl, "lActive").asLogical();
+  return !checked || !as<TWindow>(ctrl)->lActive.asLogical();
 }
 
 // The first (or last, scanning backwards) control that can be active.
@@ -81,20 +91,14 @@ Value activeCtrl(const Value& aControls, bool fromLast) {
   const int64_t step = fromLast ? -1 : 1;
   for (int64_t i = fromLast ? n - 1 : 0; i >= 0 && i < n; i += step) {
     const Value& c = ctrls[i];
-    if (classIs(c, {"TRADIO"})) {
-      const Value group = send(c, "oRadMenu");
+    if (const Value group = groupOf(c); !group.isNil()) {
       while (i >= 0 && i < n && passedRadio(ctrls[i], group)) i += step;
       return i >= 0 && i < n ? ctrls[i] : ctrls[0];
     }
-    if (send(c, "lActive").asLogical() && (GetWindowLongPtrA(windowOf(c), GWL_STYLE) & WS_TABSTOP)) return c;
+    const TWindow* w = as<TWindow>(c);
+    if (w && w->lActive.asLogical() && (GetWindowLongPtrA(windowOf(c), GWL_STYLE) & WS_TABSTOP)) return c;
   }
   return ctrls[0];
-}
-
-// The procedure name and line four calls up, as a SET KEY block receives
-// them, with the window.
-Value evalSetKey(const Value& blk, TWindow& wnd) {
-  return eval(blk, Value(procName(4)), Value(procLine(4)), Value(&wnd));
 }
 
 // The one tooltip of the process.
@@ -118,7 +122,7 @@ void endToolTip() {
   Value holder = s.holder;
   s.holder = Value();
   s.control = nullptr;
-  if (holder.isObject()) send(holder, "End");
+  if (auto* w = as<TWindow>(holder)) w->End();
 }
 
 bool hasTip(const Value& tip) { return !tip.isNil() && !(tip.isString() && tip.asString().empty()); }
@@ -139,34 +143,52 @@ Value scroll(const Value& bar, const Value& wParam, const Value& hWndBar) {
       case SB_THUMBTRACK: SendMessageA(h, WM_QX_THUMBTRACK, static_cast<WPARAM>(position.asInt()), 0); break;
       default: break;
     }
-  } else if (bar.isObject()) {
+  } else if (auto* own = as<TScrollBar>(bar)) {
     switch (request) {
-      case SB_LINEUP: send(bar, "GoUp"); break;
-      case SB_LINEDOWN: send(bar, "GoDown"); break;
-      case SB_PAGEUP: send(bar, "PageUp"); break;
-      case SB_PAGEDOWN: send(bar, "PageDown"); break;
-      case SB_THUMBPOSITION: send(bar, "ThumbPos", position); break;
-      case SB_THUMBTRACK: send(bar, "ThumbTrack", position); break;
+      case SB_LINEUP: own->GoUp(); break;
+      case SB_LINEDOWN: own->GoDown(); break;
+      case SB_PAGEUP: own->PageUp(); break;
+      case SB_PAGEDOWN: own->PageDown(); break;
+      case SB_THUMBPOSITION: own->ThumbPos(position); break;
+      case SB_THUMBTRACK: own->ThumbTrack(position); break;
       default: break;
     }
   }
   return Value(0);
 }
 
+// The docked children take their places: the controls at the edges, and a
+// dialog docked at the top.
+void adjustTop(const Value& child) {
+  if (auto* c = as<TControl>(child))
+    c->AdjTop();
+  else if (auto* d = as<TDialog>(child))
+    d->AdjTop();
+}
+
+template <Value (TControl::*Adjust)()>
+void adjustDocked(const Value& child) {
+  if (auto* c = as<TControl>(child)) (c->*Adjust)();
+}
+
 }  // namespace
+
+Value TWindow::evalSetKey(const Value& blk) {
+  return eval(blk, Value(procName(4)), Value(procLine(4)), Value(this));
+}
 
 // Layout and scrolling.
 
 Value TWindow::ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) {
   Value self(this);
-  send(self, "CoorsUpdate");
-  if (oTop.isObject()) send(oTop, "AdjTop");
-  if (oBottom.isObject()) send(oBottom, "AdjBottom");
-  if (oMsgBar.isObject() && !oMsgBar.sameAs(oBottom)) send(oMsgBar, "Adjust");
-  if (oBar.isObject() && !oBar.sameAs(oTop)) send(oBar, "Adjust");
-  if (oLeft.isObject()) send(oLeft, "AdjLeft");
-  if (oRight.isObject()) send(oRight, "AdjRight");
-  if (oClient.isObject()) send(oClient, "AdjClient");
+  CoorsUpdate();
+  adjustTop(oTop);
+  adjustDocked<&TControl::AdjBottom>(oBottom);
+  if (auto* msgBar = as<TMsgBar>(oMsgBar); msgBar && !oMsgBar.sameAs(oBottom)) msgBar->Adjust();
+  if (auto* bar = as<TBar>(oBar); bar && !oBar.sameAs(oTop)) bar->Adjust();
+  adjustDocked<&TControl::AdjLeft>(oLeft);
+  adjustDocked<&TControl::AdjRight>(oRight);
+  adjustDocked<&TControl::AdjClient>(oClient);
   eval(OnResize, self);
   eval(bResized, nSizeType, nWidth, nHeight);
   return Value();
@@ -178,7 +200,7 @@ Value TWindow::Moved(const Value& nRow, const Value& nCol) {
 }
 
 Value TWindow::GetMinMaxInfo(const Value& pInfo) {
-  return aMinMaxInfo.isNil() ? Value() : call("SETMINMAX", pInfo, aMinMaxInfo);
+  return aMinMaxInfo.isNil() ? Value() : fn::SETMINMAX(pInfo, aMinMaxInfo);
 }
 
 Value TWindow::VScroll(const Value& wParam, const Value& hWndBar) { return scroll(oVScroll, wParam, hWndBar); }
@@ -193,8 +215,8 @@ Value TWindow::GotFocus(const Value&) {
   if (HWND focus = handleOf(hCtlFocus)) {
     if (isTabControl(focus)) {
       // A folder's tab control passes the focus on to its current page.
-      Value page = currentPage(call("OWNDFROMHWND", hCtlFocus));
-      if (HWND pageFocus = handleOf(sendIfAny(page, "hCtlFocus"))) ::SetFocus(pageFocus);
+      const TWindow* page = as<TWindow>(pageShownBy(windowObject(focus)));
+      if (HWND pageFocus = page ? handleOf(page->hCtlFocus) : nullptr) ::SetFocus(pageFocus);
     } else {
       ::SetFocus(focus);
     }
@@ -212,7 +234,7 @@ Value TWindow::LostFocus(const Value& hWndNew) {
   return eval(bLostFocus, Value(this), hWndNew);
 }
 
-Value TWindow::KillFocus(const Value& hWndNew) { return send(Value(this), "LostFocus", hWndNew); }
+Value TWindow::KillFocus(const Value& hWndNew) { return LostFocus(hWndNew); }
 
 Value TWindow::NcActivate(const Value& lActive) {
   HWND focus = GetFocus();
@@ -240,13 +262,14 @@ Value TWindow::travel(const Value& hCtl, bool back) {
     if (back && isTabControl(target)) {
       for (const Value& c : ctrls) {
         if (windowOf(c) != target) continue;
-        if (HWND last = windowOf(sendIfAny(currentPage(c), "LastActiveCtrl"))) target = last;
+        auto* page = as<TWindow>(pageShownBy(c));
+        if (HWND last = page ? windowOf(page->LastActiveCtrl()) : nullptr) target = last;
         break;
       }
     }
     ::SetFocus(target);
   };
-  if (!xbClass().isKindOf("TDIALOG")) {
+  if (!followsTabOrder()) {
     const auto n = static_cast<int64_t>(ctrls.size());
     for (int64_t i = 0; i < n; ++i) {
       if (windowOf(ctrls[i]) != ctl) continue;
@@ -261,8 +284,9 @@ Value TWindow::travel(const Value& hCtl, bool back) {
     }
   }
   hCtlFocus = native::handleValue(next);
-  if (!ctrls.empty() && ctl == windowOf(back ? FirstActiveCtrl() : LastActiveCtrl()) &&
-      classIs(oWnd, {"TFOLDER", "TPAGES"})) {
+  const TWindow* owner = as<TWindow>(oWnd);
+  if (!ctrls.empty() && ctl == windowOf(back ? FirstActiveCtrl() : LastActiveCtrl()) && owner &&
+      owner->holdsPages()) {
     HWND folder = windowOf(oWnd);
     next = GetNextDlgTabItem(GetParent(folder), folder, back);
     hCtlFocus = hCtl;
@@ -285,31 +309,35 @@ Value TWindow::LastActiveCtrl() { return activeCtrl(aControls, true); }
 Value TWindow::KeyDown(const Value& nKey, const Value& nFlags) {
   Value self(this);
   const int64_t key = nKey.asInt();
-  if (key == VK_TAB && oWnd.isObject()) {
-    send(oWnd, keyDown(VK_SHIFT) ? "GoPrevCtrl" : "GoNextCtrl", hWnd);
+  auto* owner = as<TWindow>(oWnd);
+  if (key == VK_TAB && owner) {
+    if (keyDown(VK_SHIFT))
+      owner->GoPrevCtrl(hWnd);
+    else
+      owner->GoNextCtrl(hWnd);
     return Value(0);
   }
-  if ((key == VK_F4 || key == VK_F6) && keyDown(VK_CONTROL) && classIs(oWnd, {"TMDICHILD"})) {
-    send(oWnd, "KeyDown", nKey, nFlags);
+  if ((key == VK_F4 || key == VK_F6) && keyDown(VK_CONTROL) && owner && owner->takesDocumentKeys()) {
+    owner->KeyDown(nKey, nFlags);
     return Value(0);
   }
-  if (Value blk = call("SETKEY", nKey); blk.isBlock()) {
-    evalSetKey(blk, *this);
+  if (Value blk = fn::SETKEY(nKey); blk.isBlock()) {
+    evalSetKey(blk);
     return Value(0);
   }
   if (key == VK_F1) return Value(0);  // help comes through WM_HELP
   if (!OnKeyDown.isNil()) eval(OnKeyDown, self, nKey, nFlags);
-  if (className() != "TGET" && bKeyDown.isBlock()) return eval(bKeyDown, nKey, nFlags);
-  if (HWND owner = windowOf(oWnd); owner && IsChild(owner, handleOf(hWnd))) send(oWnd, "KeyDown", nKey, nFlags);
+  if (!runsOwnKeyDownBlock() && bKeyDown.isBlock()) return eval(bKeyDown, nKey, nFlags);
+  if (HWND parent = windowOf(oWnd); parent && IsChild(parent, handleOf(hWnd))) owner->KeyDown(nKey, nFlags);
   return Value();
 }
 
 Value TWindow::KeyChar(const Value& nKey, const Value& nFlags) {
   if (nFlags.asInt() & 0x1000000) {
-    if (Value blk = call("SETKEY", nKey); blk.isBlock()) return evalSetKey(blk, *this);
+    if (Value blk = fn::SETKEY(nKey); blk.isBlock()) return evalSetKey(blk);
   }
   if (bKeyChar.isBlock()) return eval(bKeyChar, nKey, nFlags);
-  if (nKey.asInt() == VK_ESCAPE && oWnd.isObject()) send(oWnd, "KeyChar", nKey, nFlags);
+  if (auto* owner = as<TWindow>(oWnd); owner && nKey.asInt() == VK_ESCAPE) owner->KeyChar(nKey, nFlags);
   return Value();
 }
 
@@ -354,11 +382,11 @@ Value TWindow::MouseWheel(const Value& nKeys, const Value& nDelta, const Value& 
 
 Value TWindow::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
   Value self(this);
-  if (oCursor.isObject())
-    ::SetCursor(handleOf<HCURSOR>(send(oCursor, "hCursor")));
+  if (const TCursor* cursor = as<TCursor>(oCursor))
+    ::SetCursor(handleOf<HCURSOR>(cursor->hCursor));
   else
     native::SetArrowCursor();
-  send(self, "SetMsg", cMsg);
+  SetMsg(cMsg, Value());
   CheckToolTip();
   if (OnMouseMove.isBlock())
     eval(OnMouseMove, self, nRow, nCol, nFlags);
@@ -402,7 +430,7 @@ Value TWindow::ShowToolTip(const Value&, const Value&, const Value& xTip) {
   ArrayData* parts = tip.asArray();
   const Value text = parts ? (parts->items.empty() ? Value("") : parts->items[0]) : tip;
   const bool balloon = lBalloon.isLogical() ? lBalloon.asLogical() : s.balloon;
-  HWND control = handleOf(call("CREATETOOLTIP", hWnd, text.isString() ? text : Value(""), balloon));
+  HWND control = handleOf(fn::CREATETOOLTIP(hWnd, text.isString() ? text : Value(""), balloon));
   if (parts) {
     const std::vector<Value>& p = parts->items;
     if (p.size() >= 2 && p[1].isString() && !p[1].asString().empty()) {
@@ -416,9 +444,9 @@ Value TWindow::ShowToolTip(const Value&, const Value&, const Value& xTip) {
   }
   // The holder is a window object of the tooltip control: its End closes
   // the control.
-  Value holder = call("TWINDOW");
-  send(holder, "_hWnd", native::handleValue(control));
-  s.holder = holder;
+  auto holder = make<TWindow>();
+  holder->hWnd = native::handleValue(control);
+  s.holder = Value(holder);
   s.control = control;
   s.shown = true;
   return Value();
@@ -433,14 +461,15 @@ Value TWindow::DestroyToolTip() {
 }
 
 Value TWindow::SetMsg(const Value& cText, const Value& lDefault) {
-  const Value bar = classIs(oBottom, {"TMSGBAR", "TSTATUSBAR"}) ? oBottom : oMsgBar;
-  if (bar.isObject()) {
-    if (lDefault.asLogical())
-      send(bar, "_cMsgDef", cText);
-    else
-      send(bar, "SetMsg", cText);
-  } else if (oWnd.isObject()) {
-    send(oWnd, "SetMsg", cText);
+  auto* bottom = as<TWindow>(oBottom);
+  auto* bar = bottom && bottom->defaultMessage() ? bottom : as<TWindow>(oMsgBar);
+  if (bar) {
+    if (!lDefault.asLogical())
+      bar->SetMsg(cText, Value());
+    else if (Value* byDefault = bar->defaultMessage())
+      *byDefault = cText;
+  } else if (auto* owner = as<TWindow>(oWnd)) {
+    owner->SetMsg(cText, Value());
   }
   return Value();
 }

@@ -8,8 +8,12 @@
 
 #include <string>
 
+#include "native/font.h"
+#include "native/menudraw.h"
+#include "native/menudraw2007.h"
 #include "runtime/functions.h"
 #include "source/classes/members.h"
+#include "source/classes/menu.h"
 #include "source/classes/window.h"
 
 namespace xb {
@@ -19,10 +23,15 @@ namespace {
 // True when the menu object's own handle is `h` or it has a submenu of
 // that handle.
 bool holdsMenu(const Value& menu, const Value& h) {
-  return menu.isObject() && (send(menu, "hMenu").asInt() == h.asInt() || send(menu, "GetSubMenu", h).isObject());
+  auto* m = as<TMenu>(menu);
+  return m && (m->hMenu.asInt() == h.asInt() || m->GetSubMenu(h).isObject());
 }
 
-Value itemIn(const Value& menu, const Value& id) { return menu.isObject() ? send(menu, "GetMenuItem", id) : Value(); }
+// The menu item of that id in a menu object, null for none.
+TMenuItem* itemIn(const Value& menu, const Value& id) {
+  auto* m = as<TMenu>(menu);
+  return m ? as<TMenuItem>(m->GetMenuItem(id)) : nullptr;
+}
 
 // A prompt without its "&" marks.
 std::string withoutMnemonics(std::string text) {
@@ -33,39 +42,38 @@ std::string withoutMnemonics(std::string text) {
 }  // namespace
 
 Value drawMenuEntry(TWindow& wnd, const Value& pDraw) {
-  if (!call("ISMENUITEM", pDraw).asLogical()) return Value();
-  const Value drawn = call("GETDRAWMENU", pDraw);
-  const Value id = call("GETDRAWITEM", pDraw);
+  if (!fn::ISMENUITEM(pDraw).asLogical()) return Value();
+  const Value drawn = fn::GETDRAWMENU(pDraw);
+  const Value id = fn::GETDRAWITEM(pDraw);
   const Value candidate = wnd.oPopup.isObject() ? wnd.oPopup : wnd.oSysMenu;
-  Value item = holdsMenu(candidate, drawn) ? itemIn(candidate, id) : Value();
-  if (!item.isObject()) item = itemIn(wnd.oMenu, id);
-  const Value bar = wnd.oMenu.isObject() ? send(wnd.oMenu, "hMenu") : Value(0);
-  if (!item.isObject()) {
-    const Value text = call("ISSEPARATOR", pDraw).asLogical() ? Value("") : call("MISTEXT", pDraw);
-    return call("MENUDRAW2007", pDraw, text, bar, 0, wnd.hWnd);
+  const TMenuItem* item = holdsMenu(candidate, drawn) ? itemIn(candidate, id) : nullptr;
+  if (!item) item = itemIn(wnd.oMenu, id);
+  const TMenu* main = as<TMenu>(wnd.oMenu);
+  const Value bar = main ? main->hMenu : Value(0);
+  if (!item) {
+    const Value text = fn::ISSEPARATOR(pDraw).asLogical() ? Value("") : fn::MISTEXT(pDraw);
+    return fn::MENUDRAW2007(pDraw, text, bar, 0, wnd.hWnd);
   }
-  const Value prompt = send(item, "cPrompt");
-  const Value menu = send(item, "oMenu");
-  const bool look2007 = menu.isObject() && send(menu, "l2007").asLogical();
-  return call(look2007 ? "MENUDRAW2007" : "MENUDRAWITEM", pDraw, prompt.isString() ? prompt : Value(""), bar,
-              send(item, "hBitmap"), wnd.hWnd);
+  const Value prompt = item->cPrompt.isString() ? item->cPrompt : Value("");
+  const TMenu* menu = as<TMenu>(item->oMenu);
+  if (menu && menu->l2007.asLogical()) return fn::MENUDRAW2007(pDraw, prompt, bar, item->hBitmap, wnd.hWnd);
+  return fn::MENUDRAWITEM(pDraw, prompt, bar, item->hBitmap, wnd.hWnd);
 }
 
 Value measureMenuEntry(TWindow& wnd, const Value& pMeasure) {
-  if (!call("ISMENUITEM", pMeasure).asLogical()) return Value();
-  const Value id = call("GETMEAITEM", pMeasure);
-  Value item = itemIn(wnd.oPopup, id);
-  if (!item.isObject()) item = itemIn(wnd.oSysMenu, id);
-  if (!item.isObject()) item = itemIn(wnd.oMenu, id);
-  if (!item.isObject()) {
-    call("MENUMEASUREITEM", pMeasure, 0, call("ISMISEPARATOR", pMeasure));
+  if (!fn::ISMENUITEM(pMeasure).asLogical()) return Value();
+  const Value id = fn::GETMEAITEM(pMeasure);
+  const TMenuItem* item = itemIn(wnd.oPopup, id);
+  if (!item) item = itemIn(wnd.oSysMenu, id);
+  if (!item) item = itemIn(wnd.oMenu, id);
+  if (!item) {
+    fn::MENUMEASUREITEM(pMeasure, 0, fn::ISMISEPARATOR(pMeasure));
     return Value(false);
   }
-  const Value prompt = send(item, "cPrompt");
-  const std::string text = prompt.isString() ? prompt.asString() : std::string();
-  double width = 0.9 * static_cast<double>(call("GETTEXTWIDTH", 0, withoutMnemonics(text)).asInt());
-  if (!send(item, "oMenu").sameAs(wnd.oMenu)) width += 100;
-  call("MENUMEASUREITEM", pMeasure, pixels(width), text.empty());
+  const std::string text = item->cPrompt.isString() ? item->cPrompt.asString() : std::string();
+  double width = 0.9 * static_cast<double>(fn::GETTEXTWIDTH(0, withoutMnemonics(text)).asInt());
+  if (!item->oMenu.sameAs(wnd.oMenu)) width += 100;
+  fn::MENUMEASUREITEM(pMeasure, pixels(width), text.empty());
   return Value(false);
 }
 

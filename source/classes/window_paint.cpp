@@ -1,28 +1,41 @@
 // The window's device context, its painting (double-buffered, the
-// background filled with the window's brush, then bPainted), the drawing
-// methods that paint on whatever context the window holds, and printing
-// the window's image.
+// background filled with the window's brush, then bPainted) and the drawing
+// methods that paint on whatever context the window holds.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdint>
 #include <string>
 
+#include "native/colors.h"
+#include "native/font.h"
+#include "native/frames.h"
+#include "native/gdi.h"
 #include "native/native.h"
+#include "native/paint.h"
+#include "native/painters.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/classes/bitmap.h"
+#include "source/classes/brush.h"
+#include "source/classes/font.h"
+#include "source/classes/icon.h"
 #include "source/classes/members.h"
 #include "source/classes/window.h"
+#include "source/function/valtext.h"
 
 namespace xb {
 
 namespace {
 
 // The font handle of a font object, 0 for anything else.
-Value fontHandle(const Value& font) { return font.isObject() ? send(font, "hFont") : Value(0); }
+Value fontHandle(const Value& font) {
+  const TFont* f = as<TFont>(font);
+  return f ? f->hFont : Value(0);
+}
 
 // A value as the text that Say writes.
-Value textOf(const Value& v) { return v.isString() ? v : call("CVALTOCHAR", v); }
+Value textOf(const Value& v) { return v.isString() ? v : Value(cValToChar(v)); }
 
 }  // namespace
 
@@ -40,26 +53,26 @@ Value TWindow::ReleaseDC() {
 
 Value TWindow::BeginPaint() {
   nPaintCount = nPaintCount.asInt() + 1;
-  hDC = call("BEGINPAINT", hWnd, byRef(cPS));
+  hDC = fn::BEGINPAINT(hWnd, byRef(cPS));
   return Value();
 }
 
 Value TWindow::EndPaint() {
   nPaintCount = nPaintCount.asInt() - 1;
-  call("ENDPAINT", hWnd, cPS);
+  fn::ENDPAINT(hWnd, cPS);
   cPS = Value();
   hDC = Value();
   return Value(0);
 }
 
 Value TWindow::DispBegin() {
-  Value disp = call("QXDISPBEGIN", hWnd, hDC);
+  Value disp = fn::QXDISPBEGIN(hWnd, hDC);
   if (ArrayData* d = disp.asArray(); d && d->items.size() >= 3) hDC = d->items[2];
   return disp;
 }
 
 Value TWindow::DispEnd(const Value& aDisp) {
-  call("QXDISPEND", aDisp);
+  fn::QXDISPEND(aDisp);
   if (ArrayData* d = aDisp.asArray(); d && d->items.size() >= 2) hDC = d->items[1];
   return Value();
 }
@@ -68,10 +81,9 @@ Value TWindow::Paint() {
   HWND h = handleOf(hWnd);
   HDC dc = handleOf<HDC>(hDC);
   if (IsIconic(h)) {
-    const UINT erase = className() == "TMDICHILD" ? WM_ERASEBKGND : WM_ICONERASEBKGND;
-    SendMessageA(h, erase, reinterpret_cast<WPARAM>(dc), 0);
-    if (oIcon.isObject()) {
-      DrawIcon(dc, 0, 0, handleOf<HICON>(send(oIcon, "hIcon")));
+    SendMessageA(h, iconicEraseMessage(), reinterpret_cast<WPARAM>(dc), 0);
+    if (const TIcon* own = as<TIcon>(oIcon)) {
+      DrawIcon(dc, 0, 0, handleOf<HICON>(own->hIcon));
     } else {
       // ExtractIcon answers 1 for a file that holds no icons.
       HICON icon = ExtractIconA(native::AppInstance(), "user.exe", 0);
@@ -86,10 +98,10 @@ Value TWindow::Paint() {
   Value disp = DispBegin();
   if (bEraseBkGnd.isBlock()) {
     eval(bEraseBkGnd, hDC);
-  } else if (oBrush.isObject()) {
+  } else if (const TBrush* brush = as<TBrush>(oBrush)) {
     RECT client{};
     GetClientRect(h, &client);
-    FillRect(handleOf<HDC>(hDC), &client, handleOf<HBRUSH>(send(oBrush, "hBrush")));
+    FillRect(handleOf<HDC>(hDC), &client, handleOf<HBRUSH>(brush->hBrush));
   }
   if (bPainted.isBlock()) result = eval(bPainted, hDC, cPS, Value(this));
   DispEnd(disp);
@@ -103,12 +115,12 @@ Value TWindow::Say(Args& a) {
   Value back = a.isNil(5) ? nClrPane : a[5];
   if (fore.isString()) {
     const Value pair = fore;
-    fore = call("NGETFORERGB", pair);
-    back = call("NGETBACKRGB", pair);
+    fore = fn::NGETFORERGB(pair);
+    back = fn::NGETBACKRGB(pair);
   }
   const Value font = a.isNil(6) ? oFont : a[6];
   GetDC();
-  call("WSAY", hWnd, hDC, a[1], a[2], textOf(a[3]), fore, back, fontHandle(font), a.lg(7), a.lg(8), a.ni(9));
+  fn::WSAY(hWnd, hDC, a[1], a[2], textOf(a[3]), fore, back, fontHandle(font), a.lg(7), a.lg(8), a.ni(9));
   ReleaseDC();
   return Value();
 }
@@ -118,28 +130,28 @@ Value TWindow::SayBitmap(const Value& nRow, const Value& nCol, const Value& xBit
   // A bitmap named by text is made for this call only: by the resource of
   // that name, else from the file.
   const bool made = xBitmap.isString();
-  Value bitmap = made ? send(call("TBITMAP"), "Define", xBitmap, xBitmap, Value(this)) : xBitmap;
-  if (!bitmap.isObject()) return Value();
+  const Value bitmap = made ? make<TBitmap>()->Define(xBitmap, xBitmap, Value(this)) : xBitmap;
+  auto* picture = as<TBitmap>(bitmap);
+  if (!picture) return Value();
   GetDC();
-  call("PALBMPDRAW", hDC, nRow, nCol, send(bitmap, "hBitmap"), send(bitmap, "hPalette"), nWidth, nHeight, Value(),
-       true, nClrPane);
+  fn::PALBMPDRAW(hDC, nRow, nCol, picture->hBitmap, picture->hPalette, nWidth, nHeight, Value(), true, nClrPane);
   ReleaseDC();
-  if (made) send(bitmap, "End");
+  if (made) picture->End();
   return Value();
 }
 
 Value TWindow::SayRect(const Value& nRow, const Value& nCol, const Value& cText, const Value& nClrFore,
                        const Value& nClrBack, const Value& nWidth) {
   GetDC();
-  call("WSAYRECT", hWnd, hDC, nRow, nCol, cText, nClrFore.isNil() ? Value(0) : nClrFore,
-       nClrBack.isNil() ? Value(0xFFFFFF) : nClrBack, nWidth);
+  fn::WSAYRECT(hWnd, hDC, nRow, nCol, cText, nClrFore.isNil() ? Value(0) : nClrFore,
+               nClrBack.isNil() ? Value(0xFFFFFF) : nClrBack, nWidth);
   ReleaseDC();
   return Value();
 }
 
 Value TWindow::Box(const Value& nTop, const Value& nLeft, const Value& nBottom, const Value& nRight) {
   GetDC();
-  call("WNDBOX", hDC, nTop, nLeft, nBottom, nRight);
+  fn::WNDBOX(hDC, nTop, nLeft, nBottom, nRight);
   ReleaseDC();
   return Value();
 }
@@ -174,13 +186,13 @@ Value TWindow::FloodFill(const Value& nX, const Value& nY, const Value& nColour)
 
 Value TWindow::GetWidth(const Value& cText, const Value& oFontArg) {
   GetDC();
-  Value width = call("GETTEXTWIDTH", hDC, cText, fontHandle(oFontArg.isNil() ? oFont : oFontArg));
+  Value width = fn::GETTEXTWIDTH(hDC, cText, fontHandle(oFontArg.isNil() ? oFont : oFontArg));
   ReleaseDC();
   return width;
 }
 
 Value TWindow::nGetChrHeight() {
-  nChrHeight = call("NWNDCHRHEIGHT", hWnd, fontHandle(oFont));
+  nChrHeight = fn::NWNDCHRHEIGHT(hWnd, fontHandle(oFont));
   return nChrHeight;
 }
 
@@ -194,41 +206,6 @@ Value TWindow::nHorzRes() {
   const int res = GetDeviceCaps(handleOf<HDC>(GetDC()), HORZRES);
   ReleaseDC();
   return Value(res);
-}
-
-Value TWindow::Print(const Value& oPrn, const Value& nRow, const Value& nCol, const Value& nScale) {
-  if (bPrint.isBlock()) {
-    eval(bPrint, Value(this));
-    return Value();
-  }
-  const bool ownJob = !oPrn.isObject();
-  Value printer = oPrn;
-  if (ownJob) {
-    printer = call("PRINTBEGIN", GetText(), false);
-    if (!printer.isObject()) return Value();
-    call("PAGEBEGIN");
-    call("SYSREFRESH");
-  }
-  // The image's top-left corner goes to x nCol, y nRow.
-  call("WNDPRINT", hWnd, send(printer, "hDC"), nCol.isNil() ? Value(0) : nCol, nRow.isNil() ? Value(0) : nRow,
-       nScale.isNil() ? Value(4) : nScale);
-  if (ownJob) {
-    call("PAGEEND");
-    call("PRINTEND");
-  }
-  return Value();
-}
-
-Value TWindow::HardCopy(const Value& nScale, const Value& lUser) {
-  Value printer = call("PRINTBEGIN", GetText(), lUser.isNil() ? Value(true) : lUser);
-  if (!printer.isObject()) return Value();
-  call("PAGEBEGIN");
-  Refresh(Value());
-  call("SYSREFRESH");
-  Print(printer, 0, 0, nScale);
-  call("PAGEEND");
-  call("PRINTEND");
-  return Value();
 }
 
 }  // namespace xb

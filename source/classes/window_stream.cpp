@@ -5,9 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "native/brush.h"
+#include "native/dib.h"
+#include "native/globalmem.h"
+#include "native/msgbox.h"
+#include "native/paint.h"
 #include "runtime/block.h"
+#include "runtime/fn_db.h"
+#include "runtime/fn_file.h"
+#include "runtime/fn_memo.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "runtime/operators.h"
+#include "source/classes/brush.h"
 #include "source/classes/members.h"
 #include "source/classes/objstream.h"
 #include "source/classes/window.h"
@@ -24,9 +34,10 @@ constexpr const char* kCrLf = "\r\n";
 // the event fires, so the block holds no reference to it.
 Value eventHandler(const Value& hWnd, const std::string& method) {
   return block([hWnd, method](Args& a) -> Value {
-    const Value wnd = call("OWNDFROMHWND", hWnd);
-    if (!wnd.isObject()) return Value();
-    const Value owner = send(wnd, "oWnd");
+    const Value wnd = windowObject(hwndOf(hWnd));
+    const TWindow* w = as<TWindow>(wnd);
+    if (!w) return Value();
+    const Value owner = w->oWnd;
     Value passed[4];
     const size_t n = std::min<size_t>(a.count(), 4);
     for (size_t i = 0; i < n; ++i) passed[i] = a[i + 1];
@@ -49,7 +60,7 @@ Value TWindow::Load(const Value& cBody) {
   Value self(this);
   objstream::readEntries(cBody.asString(), [&](const std::string& name, char type, const Value& value) {
     if (type == 'O' && upper(name) == "OMENU") {
-      send(self, "SetMenu", value);
+      SetMenu(value);
       return;
     }
     if (type == 'C' && name.starts_with("On")) {
@@ -65,16 +76,16 @@ Value TWindow::Load(const Value& cBody) {
         send(form, "_" + value.asString(), self);
     }
   });
-  if (classIs(self, {"TLISTBOX", "TCOMBOBOX", "TTREEVIEW"})) send(self, "SetItems", send(self, "aItems"));
+  loadFinished();
   return Value();
 }
 
 Value TWindow::LoadFile(const Value& cFile) {
-  if (!call("FILE", cFile).asLogical()) {
-    call("MSGSTOP", "File not found: " + cFile.asString());
+  if (!fn::FILE(cFile).asLogical()) {
+    fn::MSGSTOP("File not found: " + cFile.asString());
     return Value();
   }
-  const std::string record = call("MEMOREAD", cFile).asString();
+  const std::string record = fn::MEMOREAD(cFile).asString();
   return Load(std::string(objstream::recordBody(record)));
 }
 
@@ -82,18 +93,14 @@ Value TWindow::SaveFile(const Value& cFile) {
   const std::string name = cFile.isString() && !cFile.asString().empty()
                                ? cFile.asString()
                                : cVarName.asString().substr(std::min<size_t>(1, cVarName.asString().size())) + ".ffm";
-  return call("MEMOWRIT", name, Save());
+  return fn::MEMOWRIT(name, Save());
 }
 
 Value TWindow::SaveToText(const Value& nIndent) {
   Value self(this);
   const int indent = static_cast<int>(nIndent.asInt());
   if (cVarName.isNil()) cVarName = "noname";
-  std::string cls = className();
-  if (indent > 0)
-    cls = objstream::nestedClassName(cls);
-  else if (xbClass().isKindOf("TFORM"))
-    cls = send(self, "cClassName").asString();
+  const std::string cls = indent > 0 ? objstream::nestedClassName(className()) : textClassName();
   std::string text = objstream::textHeader(indent, cVarName.asString(), cls);
   text += objstream::withReference(*this, [&](const Value& reference) {
     std::string lines = objstream::propertyLines(*this, reference, indent);
@@ -113,38 +120,36 @@ Value TWindow::SaveToText(const Value& nIndent) {
 }
 
 Value TWindow::cGenPrg(const Value& cFile) {
-  Value self(this);
   CoorsUpdate();
   std::string prg = std::string("#include \"Torvane.ch\"") + kCrLf + kCrLf + "static oWnd" + kCrLf + kCrLf +
                     separator() + kCrLf + kCrLf + "function Main()" + kCrLf + kCrLf;
   if (oBar.isObject()) prg += std::string("   local oBar") + kCrLf;
-  if (oBrush.isObject())
-    prg += std::string("   local oBrush") + kCrLf + kCrLf + "   " + send(oBrush, "cGenPRG").asString() + kCrLf;
-  prg += std::string(kCrLf) + "   DEFINE WINDOW oWnd TITLE " + quoted(send(self, "cTitle")) + " ;" + kCrLf +
+  auto* brush = as<TBrush>(oBrush);
+  if (brush) prg += std::string("   local oBrush") + kCrLf + kCrLf + "   " + brush->cGenPRG(Value()).asString() + kCrLf;
+  prg += std::string(kCrLf) + "   DEFINE WINDOW oWnd TITLE " + quoted(invoke<&TWindow::cTitle>(*this)) + " ;" + kCrLf +
          "      FROM " + cell(nTop, 16) + ", " + cell(nLeft, 8) + " TO " + cell(nBottom, 16) + ", " + cell(nRight, 8);
   if (oMenu.isObject()) prg += std::string(" ;") + kCrLf + "      MENU BuildMenu()";
-  if (oBrush.isObject()) prg += std::string(" ;") + kCrLf + "      BRUSH oBrush" + kCrLf;
-  if (oBar.isObject()) prg += send(oBar, "cGenPRG").asString();
-  if (oMsgBar.isObject())
-    prg += std::string(kCrLf) + kCrLf + "   SET MESSAGE OF oWnd TO " + quoted(send(oMsgBar, "cMsgDef"));
+  if (brush) prg += std::string(" ;") + kCrLf + "      BRUSH oBrush" + kCrLf;
+  if (auto* bar = as<TWindow>(oBar)) prg += bar->cGenPrg(Value()).asString();
+  if (auto* msgBar = as<TWindow>(oMsgBar); msgBar && msgBar->defaultMessage())
+    prg += std::string(kCrLf) + kCrLf + "   SET MESSAGE OF oWnd TO " + quoted(*msgBar->defaultMessage());
   if (const ArrayData* controls = aControls.asArray()) {
     const std::vector<Value> items = controls->items;
     for (const Value& ctrl : items)
-      if (ctrl.isObject()) prg += send(ctrl, "cGenPRG").asString();
+      if (auto* c = as<TWindow>(ctrl)) prg += c->cGenPrg(Value()).asString();
   }
   prg += std::string(kCrLf) + "   ACTIVATE WINDOW oWnd" + kCrLf + kCrLf + "return nil" + kCrLf + kCrLf + separator() +
          kCrLf;
-  if (cFile.isString() && !cFile.asString().empty()) call("MEMOWRIT", cFile, prg);
+  if (cFile.isString() && !cFile.asString().empty()) fn::MEMOWRIT(cFile, prg);
   return Value(prg);
 }
 
 Value TWindow::GenDbf(const Value& cFile) {
   std::string name = cFile.asString();
-  if (name.empty()) name = call("RTRIM", GetText().asString().substr(0, 8)).asString() + ".dbf";
+  if (name.empty()) name = fn::RTRIM(GetText().asString().substr(0, 8)).asString() + ".dbf";
   CoorsUpdate();
-  if (call("FILE", name).asLogical() &&
-      !call("MSGYESNO", name + kCrLf + "This file already exists" + kCrLf + "Do you want to overwrite it ?")
-           .asLogical())
+  if (fn::FILE(name).asLogical() &&
+      !fn::MSGYESNO(name + kCrLf + "This file already exists" + kCrLf + "Do you want to overwrite it ?").asLogical())
     return Value();
   auto field = [](const char* fieldName, const char* type, int len) { return Value::array({fieldName, type, len, 0}); };
   const Value fields = Value::array({field("CONTROL", "C", 15), field("CAPTION", "C", 40), field("ID", "N", 4),
@@ -152,17 +157,17 @@ Value TWindow::GenDbf(const Value& cFile) {
                                      field("HEIGHT", "N", 4), field("STYLE", "N", 15), field("CLRFORE", "N", 8),
                                      field("CLRBACK", "N", 8), field("FNTNAME", "C", 15), field("FNTWIDTH", "N", 4),
                                      field("FNTHEIGHT", "N", 4), field("FNTBOLD", "L", 1), field("FNTITALIC", "L", 1)});
-  call("DBCREATE", name, fields);
+  fn::DBCREATE(name, fields);
   return Value();
 }
 
 Value TWindow::SaveToBmp(const Value& cFile) {
-  const Value bitmap = call("WNDBITMAP", hWnd);
-  const Value dib = call("DIBFROMBITMAP", bitmap);
-  call("DIBWRITE", cFile, dib);
-  if (dib.asInt()) call("GLOBALFREE", dib);
-  if (bitmap.asInt()) call("DELETEOBJECT", bitmap);
-  return call("FILE", cFile);
+  const Value bitmap = fn::WNDBITMAP(hWnd);
+  const Value dib = fn::DIBFROMBITMAP(bitmap);
+  fn::DIBWRITE(cFile, dib);
+  if (dib.asInt()) fn::GLOBALFREE(dib);
+  if (bitmap.asInt()) fn::DELETEOBJECT(bitmap);
+  return fn::FILE(cFile);
 }
 
 }  // namespace xb

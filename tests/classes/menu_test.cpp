@@ -369,12 +369,10 @@ public:
     got.push_back("notify " + std::to_string(nId.asInt()) + " " + std::to_string(static_cast<int>(header->code)));
     return Value(77);
   }
+  void selectionChanged() override { got.push_back("selchanged"); }
 };
 
-XB_CLASS(TProbe, TWindow) {
-  c.inlineMethod("SelChanged", [](TProbe& self, Args&) { self.got.push_back("selchanged"); })
-      .overrides<&TProbe::Notify>("Notify");
-}
+XB_CLASS(TProbe, TWindow) { c.overrides<&TProbe::Notify>("Notify"); }
 
 // A client window of a DDE conversation: it keeps the acknowledgements.
 std::vector<std::pair<WPARAM, LPARAM>>& ddeAcks() {

@@ -1,7 +1,7 @@
 // The window's default event methods on real windows: painting and its
 // background, the docked children on resize, Tab travel between controls,
-// key and mouse blocks with their arguments, scroll requests and the
-// tooltip.
+// key and mouse blocks with their arguments, scroll requests, the bar's
+// buttons released by a system command and the tooltip.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -412,8 +412,8 @@ TEST_F(WindowEvents, MouseMoveRunsOnMouseMoveAsABlockOrAMethodNameAndAnswersBMMo
   destroy(form);
 }
 
-// A scroll-bar control or a window's own bar object: records what its
-// parent's scroll requests reach it with.
+// A scroll-bar control: records the library messages that its parent's
+// scroll requests reach it with.
 class TBarProbe : public TWindow {
   XB_OBJECT(TBarProbe)
 public:
@@ -424,11 +424,7 @@ public:
   }
 };
 
-XB_CLASS(TBarProbe, TWindow) {
-  c.overrides<&TBarProbe::HandleEvent>("HandleEvent");
-  for (const char* m : {"GoUp", "GoDown", "PageUp", "PageDown", "ThumbPos", "ThumbTrack"})
-    c.inlineMethod(m, [m](TBarProbe& self, Args& a) { self.got.push_back({Value(m), a[1]}); });
-}
+XB_CLASS(TBarProbe, TWindow) { c.overrides<&TBarProbe::HandleEvent>("HandleEvent"); }
 
 TEST_F(WindowEvents, ScrollRequestsReachTheBarControlOrTheWindowsBar) {
   Value w = pixelWindow(10, 10, 109, 209);
@@ -437,21 +433,28 @@ TEST_F(WindowEvents, ScrollRequestsReachTheBarControlOrTheWindowsBar) {
                           Value(), Value(), Value(), "NONE", false, false, false, false, true};
   Args args(a.data(), a.size());
   sendArgs(bar, "New", args);
-  Value own = call("TBARPROBE");
+  // The window's own bar, whose blocks record the request that reached
+  // them.
+  Value own = send(call("TSCROLLBAR"), "WinNew", 1, 100, 10, true, w);
+  std::vector<std::vector<Value>> window;
+  for (const char* blk : {"bGoUp", "bGoDown", "bPageUp", "bPageDown", "bPos", "bTrack"})
+    send(own, std::string("_") + blk, block([&window, blk](Args& a) {
+           window.push_back({Value(blk), a.count() ? a[1] : Value()});
+           return Value();
+         }));
   send(w, "_oVScroll", own);
   send(w, "_oHScroll", own);
   auto& control = static_cast<TBarProbe*>(bar.asObject())->got;
-  auto& window = static_cast<TBarProbe*>(own.asObject())->got;
   struct Case {
     WORD request;
     int64_t message;
-    const char* method;
+    const char* block;
   };
   for (const UINT msg : {WM_VSCROLL, WM_HSCROLL}) {
-    for (const Case c : {Case{SB_LINEUP, 0x801, "GoUp"}, {SB_LINEDOWN, 0x802, "GoDown"},
-                         {SB_PAGEUP, 0x803, "PageUp"}, {SB_PAGEDOWN, 0x804, "PageDown"},
-                         {SB_THUMBPOSITION, 0x80A, "ThumbPos"}, {SB_THUMBTRACK, 0x80E, "ThumbTrack"}}) {
-      SCOPED_TRACE(c.method);
+    for (const Case c : {Case{SB_LINEUP, 0x801, "bGoUp"}, {SB_LINEDOWN, 0x802, "bGoDown"},
+                         {SB_PAGEUP, 0x803, "bPageUp"}, {SB_PAGEDOWN, 0x804, "bPageDown"},
+                         {SB_THUMBPOSITION, 0x80A, "bPos"}, {SB_THUMBTRACK, 0x80E, "bTrack"}}) {
+      SCOPED_TRACE(c.block);
       control.clear();
       window.clear();
       const WPARAM wp = MAKEWPARAM(c.request, 77);
@@ -462,12 +465,35 @@ TEST_F(WindowEvents, ScrollRequestsReachTheBarControlOrTheWindowsBar) {
       EXPECT_EQ(control[0][1].asInt(), withPosition ? 77 : 0);
       EXPECT_EQ(SendMessageA(windowOf(w), msg, wp, 0), 0);
       ASSERT_EQ(window.size(), 1u);
-      EXPECT_EQ(window[0][0].asString(), c.method);
+      EXPECT_EQ(window[0][0].asString(), c.block);
       if (withPosition) {
         EXPECT_EQ(window[0][1].asInt(), 77);
       }
     }
   }
+  destroy(w);
+}
+
+// A system command gives the bitmap buttons of the window's bar their
+// normal look (their LostFocus); the bar's other controls keep theirs.
+TEST_F(WindowEvents, ASystemCommandReleasesTheBitmapButtonsOfTheBar) {
+  Value w = shownWindow(60, 60, 209, 359);
+  Value bar = send(call("TBAR"), "New", w, 28, 28, false, "TOP");
+  std::vector<Value> v(22);
+  v[0] = "BARRED";
+  v[4] = "";
+  v[7] = bar;
+  Args a(v.data(), v.size());
+  Value button = sendArgs(call("TBTNBMP"), "NewBar", a);
+  Value other = childControl(bar, 2, 100);
+  std::vector<std::vector<Value>> released, kept;
+  send(button, "_bLostFocus", recorder(released));
+  send(other, "_bLostFocus", recorder(kept));
+
+  SendMessageA(windowOf(w), WM_SYSCOMMAND, 0x100, 0);  // a command of no menu
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_TRUE(released[0][0].sameAs(button));
+  EXPECT_TRUE(kept.empty());
   destroy(w);
 }
 
