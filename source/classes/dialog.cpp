@@ -559,8 +559,12 @@ Value TDialog::Initiate(const Value&, const Value& hDlg) {
     for (const Value& ctrl : controls)
       if (auto* control = as<TControl>(ctrl); control && !control->staysOpaque()) control->lTransparent = true;
   }
-  for (const Value& ctrl : controls)
-    if (auto* control = as<TControl>(ctrl)) control->Initiate(hWnd);
+  for (const Value& ctrl : controls) {
+    if (auto* control = as<TControl>(ctrl)) {
+      control->oWnd = self;
+      control->Initiate(hWnd);
+    }
+  }
   const bool fromResource = !cResName.isNil();
   if (lResize16.asLogical() && fromResource) {
     constexpr double kFactor = 1.16668;

@@ -458,6 +458,21 @@ Value TMenu::Destroy() {
   return Value();
 }
 
+void TMenu::windowGone() {
+  Value self(this);  // an item may hold the last other reference
+  for (const Value& item : itemsSnapshot(aMenuItems)) {
+    TMenuItem* it = itemOf(item);
+    if (!it) continue;
+    if (TMenu* sub = it->submenu()) sub->windowGone();
+    it->oMenu = Value();
+  }
+  aMenuItems = Value::array(size_t{0});
+  oWnd = Value();
+  hMenu = 0;
+  leavePopups(this);
+  if (oLastItem.isObject() && !as<TMenuItem>(oLastItem)->oMenu.isObject()) oLastItem = Value();
+}
+
 Value TMenu::DelItems() {
   std::vector<Value>& items = itemsOf(aMenuItems);
   while (!items.empty()) {

@@ -37,6 +37,11 @@ public:
   Value Destroy();
   Value DelItems();
   Value End();
+  // The window that showed the menu is gone, and the menu bar with it
+  // (Destroy has released the items' bitmaps): the menu, its submenus and
+  // their items let go of one another and of the window, so that nothing
+  // keeps them alive but their own holders.
+  void windowGone();
   Value Disable();
   Value Enable();
   Value Hilite(const Value& nItem);

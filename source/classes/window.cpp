@@ -818,7 +818,10 @@ Value TWindow::Destroy() {
   endHeld<TCursor>(oDragCursor);
   endHeld<TIcon>(oIcon);
   endHeld<TFont>(oFont);
-  if (auto* menu = as<TMenu>(oMenu)) menu->Destroy();
+  if (auto* menu = as<TMenu>(oMenu)) {
+    menu->Destroy();
+    menu->windowGone();
+  }
   endHeld<TMenu>(oSysMenu);
   if (auto* bar = as<TWindow>(oVScroll)) bar->Destroy();
   if (auto* bar = as<TWindow>(oHScroll)) bar->Destroy();
@@ -826,6 +829,10 @@ Value TWindow::Destroy() {
   if (h == native::loopState().mainWindow) PostQuitMessage(0);
   if (inModelessTable()) native::deregDialog(h);
   if (defaultWindow().asObject() == this) defaultWindow() = Value();
+  // A child window's object lets go of its owner, which holds it (in
+  // aControls, oBar, oMsgBar ...): nothing else would break that cycle. A
+  // dialog gives its controls their owner again when it binds them anew.
+  if (GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) oWnd = Value();
   hWnd = 0;
   return Value();
 }

@@ -273,6 +273,28 @@ TEST_F(Dialog, ModalFromControlsShowsThemWherePlaced) {
   EXPECT_EQ(send(dlg, "nResult").asInt(), 1);
 }
 
+// A dialog's controls let go of it with their windows, and a dialog
+// activated again binds them anew: both times the control has its window
+// in the dialog and the dialog as its owner.
+TEST_F(Dialog, ActivatedAgainItBindsItsControlsAgain) {
+  Value dlg = codeDialog("Twice");
+  Value edit = testCtl({20, 20, 120, 22, dlg, "EDIT"});
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    bool bound = false;
+    xbtest::playSteps({[] {},
+                       [&] {
+                         HWND h = windowOf(edit);
+                         bound = h && GetParent(h) == windowOf(dlg) && send(edit, "oWnd").sameAs(dlg);
+                         send(dlg, "End", round);
+                       }},
+                      [&] { activate(dlg); });
+    EXPECT_TRUE(bound);
+    EXPECT_EQ(send(dlg, "nResult").asInt(), round);
+    EXPECT_TRUE(send(edit, "oWnd").isNil());  // let go with its window
+  }
+}
+
 // Escape closes a modal dialog with code 2; after SETDIALOGESC(.F.) it
 // does not.
 TEST_F(Dialog, EscapeClosesUnlessSwitchedOff) {

@@ -117,6 +117,29 @@ TEST_F(Window, TheStyleIsComposedFromTheFlagsUnlessGiven) {
   }
 }
 
+// A destroyed window frees its objects: its controls, bars and menu held it
+// as their owner, and it held them.
+TEST_F(Window, ADestroyedWindowLeavesNothingOfItsOwnBehind) {
+  const int64_t before = HBObject::liveCount();
+  {
+    Value w = plainWindow(10, 10, 200, 300, true);
+    Value menu = call("MENUBEGIN", false);
+    call("MENUADDITEM", "&File");
+    call("MENUBEGIN", true);
+    call("MENUADDITEM", "&Open");
+    call("MENUEND");
+    call("MENUEND");
+    send(w, "SetMenu", menu);
+    send(call("TSAY"), "New", 1, 1, "label", w);
+    send(call("TBUTTON"), "New", 2, 2, "&OK", w);
+    send(w, "_oMsgBar", send(call("TMSGBAR"), "New", w, "Ready"));
+    send(call("TBAR"), "New", w);
+    EXPECT_GE(send(w, "aControls").asArray()->items.size(), 2u);
+    destroy(w);
+  }
+  EXPECT_EQ(HBObject::liveCount(), before);
+}
+
 TEST_F(Window, IsRegisteredWithItsSlotInTheWindowAndTheSlotIsReused) {
   const int64_t before = HBObject::liveCount();
   int64_t firstSlot = 0;
