@@ -8,3 +8,4 @@
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
 XB_FUNC_DECL(MSGBAR2007)
+XB_FUNC_DECL(QXBITMAP)

@@ -5,10 +5,15 @@
 #include <array>
 #include <string>
 
+#include "native/bitmappair.h"
+#include "native/brush.h"
+#include "native/dib.h"
+#include "native/resources.h"
 #include "runtime/functions.h"
 #include "runtime/operators.h"
 #include "runtime/os.h"
 #include "source/classes/objstream.h"
+#include "source/function/colorcode.h"
 #include "source/function/logfile.h"
 
 namespace xb {
@@ -100,7 +105,7 @@ Value TBrush::New(const Value& style, const Value& colour, const Value& bmpFile,
 // The pattern brush of a bitmap; no brush when there is no bitmap.
 void TBrush::patternFrom(const Value& bitmap) {
   hBitmap = bitmap;
-  hBrush = isSet(hBitmap) ? call("CREATEPATTERNBRUSH", hBitmap) : Value();
+  hBrush = isSet(hBitmap) ? fn::CREATEPATTERNBRUSH(hBitmap) : Value();
 }
 
 void TBrush::make() {
@@ -108,29 +113,29 @@ void TBrush::make() {
     if (!nRGBColor.isNil()) {
       for (const StockBrush& stock : kStockBrushes) {
         if (nRGBColor.isNumber() && nRGBColor.asDouble() == static_cast<double>(stock.colour)) {
-          hBrush = call("GETSTOCKOBJECT", stock.object);
+          hBrush = fn::GETSTOCKOBJECT(stock.object);
           lSystem = true;
           return;
         }
       }
-      hBrush = call("CREATESOLIDBRUSH", nRGBColor);
+      hBrush = fn::CREATESOLIDBRUSH(nRGBColor);
     } else if (cBmpFile.isString() && !cBmpFile.asString().empty()) {
-      if (fileExists(cBmpFile)) patternFrom(call("READBITMAP", 0, cBmpFile));
+      if (fileExists(cBmpFile)) patternFrom(fn::READBITMAP(0, cBmpFile));
     } else if (cBmpRes.isString() && !cBmpRes.asString().empty()) {
-      patternFrom(call("LOADBITMAP", call("GETRESOURCES"), cBmpRes));
+      patternFrom(fn::LOADBITMAP(fn::GETRESOURCES(), cBmpRes));
     }
     return;
   }
   const std::string& style = cStyle.asString();
   if (style == "NULL") {
-    hBrush = call("GETSTOCKOBJECT", NULL_BRUSH);
+    hBrush = fn::GETSTOCKOBJECT(NULL_BRUSH);
     lSystem = true;
   } else if (const int pattern = styleIndex(kPatternStyles, style)) {
-    patternFrom(call("QXBRUSHES", pattern));
+    patternFrom(fn::QXBRUSHES(pattern));
   } else if (const int hatch = styleIndex(kHatchStyles, style)) {
-    hBrush = call("CREATEHATCHBRUSH", hatch - 1, nRGBColor.asInt());
+    hBrush = fn::CREATEHATCHBRUSH(hatch - 1, nRGBColor.asInt());
   } else if (fileExists(cBmpFile)) {
-    patternFrom(call("READBITMAP", 0, cBmpFile));
+    patternFrom(fn::READBITMAP(0, cBmpFile));
   }
 }
 
@@ -145,10 +150,10 @@ Value TBrush::End() {
       break;
     }
   }
-  if (isSet(hBrush) && !lSystem.asLogical() && !call("DELETEOBJECT", hBrush).asLogical())
+  if (isSet(hBrush) && !lSystem.asLogical() && !fn::DELETEOBJECT(hBrush).asLogical())
     appendLogLine("resources.txt",
                   {"DeleteObject( ::hBrush ) failed from TBrush:End()", std::to_string(hBrush.asInt())});
-  if (isSet(hBitmap)) call("DELETEOBJECT", hBitmap);
+  if (isSet(hBitmap)) fn::DELETEOBJECT(hBitmap);
   hBrush = 0;
   hBitmap = 0;
   return {};
@@ -157,7 +162,7 @@ Value TBrush::End() {
 Value TBrush::cGenPRG(const Value& cVarName) {
   std::string s = "DEFINE BRUSH " + (cVarName.isString() ? cVarName.asString() : std::string("oBrush"));
   if (cStyle.isString() && !cStyle.asString().empty()) s += " STYLE '" + cStyle.asString() + "'";
-  if (nRGBColor.asDouble() != 0) s += " COLOR " + call("CCLRTOCODE", nRGBColor).asString();
+  if (nRGBColor.asDouble() != 0) s += " COLOR " + fn::CCLRTOCODE(nRGBColor).asString();
   if (cBmpFile.isString() && !cBmpFile.asString().empty())
     s += " FILE '" + cBmpFile.asString() + "'";
   else if (cBmpRes.isString() && !cBmpRes.asString().empty())

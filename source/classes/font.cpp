@@ -7,6 +7,9 @@
 #include <string>
 
 #include "native/arrays.h"
+#include "native/brush.h"
+#include "native/font.h"
+#include "native/gdi.h"
 #include "runtime/functions.h"
 #include "runtime/numtext.h"
 #include "source/classes/objstream.h"
@@ -157,7 +160,7 @@ Value TFont::New(Args& a) {
   Value chosen;
   if (fromUser) {
     Value colour;
-    chosen = call("CHOOSEFONT", Value(), byRef(colour));
+    chosen = fn::CHOOSEFONT(Value(), byRef(colour));
   }
   if (a[5].asLogical()) weight = weight.asInt() | 700;
 
@@ -196,7 +199,8 @@ Value TFont::New(Args& a) {
   }
   hFontOld = 0;
 
-  // A printer: the height is taken as points and scaled to the device.
+  // A printer: the height is taken as points and scaled to the device. The
+  // device is any object that answers nLogPixelY (the printer's resolution).
   if (a[16].isObject()) nInpHeight = send(a[16], "nLogPixelY").asDouble() * nInpHeight.asDouble() / 72;
 
   for (const Ref<TFont>& cached : cache()) {
@@ -207,14 +211,14 @@ Value TFont::New(Args& a) {
   }
 
   if (const StockFont* stock = stockFont(cFaceName.asString())) {
-    hFont = call("GETSTOCKOBJECT", stock->object);
-    const Value info = call("GETFONTINFO", hFont);
+    hFont = fn::GETSTOCKOBJECT(stock->object);
+    const Value info = fn::GETFONTINFO(hFont);
     nInpHeight = native::item(info, 1);
     nInpWidth = native::item(info, 2);
     lBold = native::item(info, 3);
     lDestroy = false;
   } else {
-    hFont = call("CREATEFONT", description());
+    hFont = fn::CREATEFONT(description());
     lDestroy = true;
     cache().push_back(Ref<TFont>(this));
   }
@@ -226,7 +230,7 @@ Value TFont::New(Args& a) {
 Value TFont::Choose(Args& a) {
   Value colour = a[1];
   const Value chosen =
-      a.byRef(1) ? call("CHOOSEFONT", description(), byRef(colour)) : call("CHOOSEFONT", description());
+      a.byRef(1) ? fn::CHOOSEFONT(description(), byRef(colour)) : fn::CHOOSEFONT(description());
   if (a.byRef(1)) a.out(1, colour);
   if (native::item(chosen, 14).isNil()) return Value(this);  // cancelled
   End();
@@ -248,7 +252,7 @@ Value TFont::End() {
   const Ref<TFont> keep(this);  // the cache may hold the last reference
   nCount = nCount.asInt() - 1;
   if (nCount.asInt() >= 1 || hFont.asInt() == 0 || !lDestroy.asLogical()) return {};
-  if (call("DELETEOBJECT", hFont).asLogical()) {
+  if (fn::DELETEOBJECT(hFont).asLogical()) {
     leaveCache();
     return {};
   }
@@ -260,11 +264,11 @@ Value TFont::End() {
 }
 
 Value TFont::Activate(const Value& hDC) {
-  hFontOld = call("SELECTOBJECT", hDC, hFont);
+  hFontOld = fn::SELECTOBJECT(hDC, hFont);
   return hFontOld;
 }
 
-Value TFont::DeActivate(const Value& hDC) { return call("SELECTOBJECT", hDC, hFontOld); }
+Value TFont::DeActivate(const Value& hDC) { return fn::SELECTOBJECT(hDC, hFontOld); }
 
 // The point size on the screen, rounded to quarter points.
 Value TFont::nSize() {
@@ -360,7 +364,7 @@ Value TFont::cGenPrg(const Value& cVarName) {
 
 Value TFont::Equals(const Value& other) {
   const HBObject* o = other.asObject();
-  if (!o || o->className() != className()) return false;
+  if (!o || &o->xbClass() != &xbClass()) return false;
   const auto* font = dynamic_cast<const TFont*>(o);
   return font && sameAttributes(*font);
 }

@@ -3,9 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "native/profile.h"
+#include "runtime/fn_date.h"
 #include "runtime/functions.h"
 #include "runtime/operators.h"
 #include "source/function/dllfunction.h"
+#include "source/function/valtext.h"
 
 namespace xb {
 
@@ -17,9 +20,9 @@ XB_CLASS(TIni, HBObject) {
       .method<&TIni::Set>("Set")
       .method<&TIni::Sections>("Sections")
       .inlineMethod("DelSection",
-                    [](TIni& self, Args& a) { return call("DELINISECTION", a[1], self.cIniFile); })
+                    [](TIni& self, Args& a) { return fn::DELINISECTION(a[1], self.cIniFile); })
       .inlineMethod("DelEntry",
-                    [](TIni& self, Args& a) { return call("DELINIENTRY", a[1], a[2], self.cIniFile); });
+                    [](TIni& self, Args& a) { return fn::DELINIENTRY(a[1], a[2], self.cIniFile); });
 }
 
 namespace {
@@ -48,13 +51,13 @@ Value TIni::Get(const Value& cSection, const Value& cEntry, const Value& uDefaul
   const Value& model = uDefault.isNil() ? uVar : uDefault;
   Value value;
   if (model.isNumber()) {
-    value = usesProfile() ? call("GETPROFINT", cSection, cEntry, uDefault)
-                          : call("GETPVPROFINT", cSection, cEntry, uDefault, cIniFile);
+    value = usesProfile() ? fn::GETPROFINT(cSection, cEntry, uDefault)
+                          : fn::GETPVPROFINT(cSection, cEntry, uDefault, cIniFile);
   } else {
-    const Value fallback = call("CVALTOCHAR", uDefault);
-    value = usesProfile() ? call("GETPROFSTRING", cSection, cEntry, fallback)
-                          : call("GETPVPROFSTRING", cSection, cEntry, fallback, cIniFile);
-    if (model.isDate()) value = call("CTOD", value);
+    const Value fallback(cValToChar(uDefault));
+    value = usesProfile() ? fn::GETPROFSTRING(cSection, cEntry, fallback)
+                          : fn::GETPVPROFSTRING(cSection, cEntry, fallback, cIniFile);
+    if (model.isDate()) value = fn::CTOD(value);
     else if (model.isLogical()) value = Value(upper(value.asString()) == ".T.");
   }
   if (lAutoSet.asLogical() && sameValue(value, uDefault)) Set(cSection, cEntry, uDefault);
@@ -62,15 +65,15 @@ Value TIni::Get(const Value& cSection, const Value& cEntry, const Value& uDefaul
 }
 
 Value TIni::Set(const Value& cSection, const Value& cEntry, const Value& uValue) {
-  const Value text = call("CVALTOCHAR", uValue);
-  if (usesProfile()) call("WRITEPROFSTRING", cSection, cEntry, text);
-  else call("WRITEPPROSTRING", cSection, cEntry, text, cIniFile);
+  const Value text(cValToChar(uValue));
+  if (usesProfile()) fn::WRITEPROFSTRING(cSection, cEntry, text);
+  else fn::WRITEPPROSTRING(cSection, cEntry, text, cIniFile);
   return {};
 }
 
 Value TIni::Sections() {
   Value buffer(std::string(kSectionsBuffer, ' '));
-  call("GETPVPRFSE", byRef(buffer), int64_t{kSectionsBuffer - 1}, cIniFile);
+  fn::GETPVPRFSE(byRef(buffer), int64_t{kSectionsBuffer - 1}, cIniFile);
   std::vector<Value> names;
   const std::string& s = buffer.asString();
   for (size_t start = 0; start < s.size();) {

@@ -1,5 +1,6 @@
 #include "source/classes/pen.h"
 
+#include "native/brush.h"
 #include "runtime/functions.h"
 
 namespace xb {
@@ -19,16 +20,17 @@ Value TPen::New(const Value& style, const Value& width, const Value& color, cons
   nStyle = style.isNil() ? Value(0) : style;
   nWidth = width.isNil() ? Value(1) : width;
   nColor = color.isNil() ? Value(0) : color;
+  // The device is any object that answers nLogPixelY (a printer).
   if (device.isObject()) {
     nWidth = send(device, "nLogPixelY").asDouble() / 72 * nWidth.asDouble();
     oDevice = device;
   }
-  hPen = call("CREATEPEN", nStyle, nWidth, nColor);
+  hPen = fn::CREATEPEN(nStyle, nWidth, nColor);
   return Value(this);
 }
 
 Value TPen::End() {
-  call("DELETEOBJECT", hPen);
+  fn::DELETEOBJECT(hPen);
   hPen = 0;
   return {};
 }

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "native/registry.h"
+#include "runtime/fn_date.h"
 #include "runtime/functions.h"
 #include "source/function/dllfunction.h"
+#include "source/function/valtext.h"
 
 namespace xb {
 
@@ -22,15 +24,8 @@ XB_CLASS(TReg32, HBObject) {
       .method<&TReg32::Get>("Get")
       .method<&TReg32::GetBinary>("GetBinary")
       .method<&TReg32::Set>("Set")
-      .inlineMethod("Close",
-                    [](TReg32& self, Args&) {
-                      if (self.lError.asLogical()) return Value();
-                      return self.nError = call("REGCLOSEKEY", self.nHandle);
-                    })
-      .inlineMethod("Delete", [](TReg32& self, Args& a) {
-        if (self.lError.asLogical()) return Value();
-        return self.nError = call("REGDELETEKEY", self.nHandle, a[1]);
-      });
+      .method<&TReg32::Close>("Close")
+      .method<&TReg32::Delete>("Delete");
 }
 
 namespace {
@@ -47,7 +42,7 @@ Value rootKey(const Value& nKey) { return Value(registryKeyNumber(nKey.asInt()))
 // opened); the result code.
 Value openKey(const Value& nKey, const Value& cRegKey, int64_t access, Value& handle) {
   handle = Value(int64_t{0});
-  return call("REGOPENKEYEXA", rootKey(nKey), cRegKey, 0, access, byRef(handle));
+  return fn::REGOPENKEYEXA(rootKey(nKey), cRegKey, 0, access, byRef(handle));
 }
 
 std::string dwordBytes(int64_t n) {
@@ -73,20 +68,20 @@ Value TReg32::Create(const Value& nKeyArg, const Value& cRegKeyArg) {
   nKey = nKeyArg;
   cRegKey = cRegKeyArg.isString() ? cRegKeyArg : Value("");
   Value created(int64_t{0});
-  call("REGCREATEKEY", rootKey(nKey), cRegKey, byRef(created));
+  fn::REGCREATEKEY(rootKey(nKey), cRegKey, byRef(created));
   // The key is opened again with its access; the handle of the creation
   // is closed rather than left open.
-  if (created.asInt() != 0) call("REGCLOSEKEY", created);
+  if (created.asInt() != 0) fn::REGCLOSEKEY(created);
   nError = openKey(nKey, cRegKey, kReadWrite, nHandle);
   return Value(this);
 }
 
 Value TReg32::bytes(const Value& cName) {
   Value type(int64_t{0}), size(int64_t{0});
-  nError = call("REGQUERYVALUEEXA", nHandle, cName, 0, byRef(type), Value(), byRef(size));
+  nError = fn::REGQUERYVALUEEXA(nHandle, cName, 0, byRef(type), Value(), byRef(size));
   if (nError.asInt() != 0) return {};
   Value buffer(std::string(static_cast<size_t>(std::max<int64_t>(size.asInt(), 0)), '\0'));
-  nError = call("REGQUERYVALUEEXA", nHandle, cName, 0, byRef(type), byRef(buffer), byRef(size));
+  nError = fn::REGQUERYVALUEEXA(nHandle, cName, 0, byRef(type), byRef(buffer), byRef(size));
   if (nError.asInt() != 0) return {};
   const std::string& s = buffer.asString();
   return Value(s.substr(0, std::min(s.size(), static_cast<size_t>(std::max<int64_t>(size.asInt(), 0)))));
@@ -102,14 +97,14 @@ Value TReg32::Get(const Value& cName, const Value& uDefault) {
   if (lError.asLogical()) return {};
   if (uDefault.isNumber()) {
     Value type(kRegDword), size(int64_t{4}), buffer(dwordBytes(0));
-    nError = call("REGQUERYVALUEEXA", nHandle, cName, 0, byRef(type), byRef(buffer), byRef(size));
+    nError = fn::REGQUERYVALUEEXA(nHandle, cName, 0, byRef(type), byRef(buffer), byRef(size));
     if (nError.asInt() != 0) return uDefault;
     int32_t v;
     std::memcpy(&v, buffer.asString().data(), 4);
     return Value(int64_t{v});
   }
   const std::string s = text(cName);
-  if (uDefault.isDate()) return call("CTOD", s);
+  if (uDefault.isDate()) return fn::CTOD(s);
   if (uDefault.isLogical()) return Value(upper(s) == ".T.");
   return Value(s);
 }
@@ -122,13 +117,23 @@ Value TReg32::GetBinary(const Value& cName) {
 Value TReg32::Set(const Value& cName, const Value& uValue) {
   if (lError.asLogical()) return {};
   if (uValue.isNumber()) {
-    nError = call("REGSETVALUEEXA", nHandle, cName, 0, kRegDword, dwordBytes(uValue.asInt()), 4);
+    nError = fn::REGSETVALUEEXA(nHandle, cName, 0, kRegDword, dwordBytes(uValue.asInt()), 4);
     return nError;
   }
   // REG_SZ data includes its ending NUL.
-  const std::string s = call("CVALTOCHAR", uValue).asString();
-  nError = call("REGSETVALUEEXA", nHandle, cName, 0, kRegSz, s, static_cast<int64_t>(s.size() + 1));
+  const std::string s = cValToChar(uValue);
+  nError = fn::REGSETVALUEEXA(nHandle, cName, 0, kRegSz, s, static_cast<int64_t>(s.size() + 1));
   return nError;
+}
+
+Value TReg32::Close() {
+  if (lError.asLogical()) return {};
+  return nError = fn::REGCLOSEKEY(nHandle);
+}
+
+Value TReg32::Delete(const Value& cSubKey) {
+  if (lError.asLogical()) return {};
+  return nError = fn::REGDELETEKEY(nHandle, cSubKey);
 }
 
 }  // namespace xb

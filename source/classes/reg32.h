@@ -25,6 +25,10 @@ public:
   // The raw bytes of a value; nil when it cannot be read.
   Value GetBinary(const Value& cName);
   Value Set(const Value& cName, const Value& uValue);
+  // Close(): closes the key; Delete(cSubKey): deletes a sub-key of it. Both
+  // answer the result code (nil while lError is set).
+  Value Close();
+  Value Delete(const Value& cSubKey);
 
 private:
   // The value's text: its bytes without zero bytes; "" when it cannot be

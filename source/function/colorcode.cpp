@@ -9,6 +9,10 @@
 
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "runtime/fn_number.h"
+#include "runtime/fn_string.h"
+#include "runtime/numtext.h"
+#include "source/function/valtext.h"
 
 namespace xb {
 namespace {
@@ -33,7 +37,7 @@ constexpr NamedColor kNamedColors[] = {
 
 std::string padded(const std::string& s, size_t width) { return s.size() < width ? s + std::string(width - s.size(), ' ') : s; }
 
-std::string str4(int64_t n) { return call("STR", n, 4).asString(); }
+std::string str4(int64_t n) { return numberText(Value(n), 4, 0); }
 
 // Three blanks before the code and after each of its line ends.
 std::string indented(const std::string& code) {
@@ -64,7 +68,7 @@ std::string arrayCode(const std::vector<Value>& items) {
     case 1: return "{ " + colorCode(items[0]) + " }";
     case 2: return "{ " + padded(colorCode(items[0]) + ",", 23) + padded(colorCode(items[1]), 22) + " }";
     case 3: {
-      const std::string fraction = call("TRIMZERO", call("STR", items[0], 6, 4)).asString();
+      const std::string fraction = fn::TRIMZERO(fn::STR(items[0], 6, 4)).asString();
       return "{ " + padded(fraction + ",", 8) + padded(colorCode(items[1]) + ",", 23) + padded(colorCode(items[2]), 22) +
              " }";
     }
@@ -82,7 +86,7 @@ std::string blockCode(const Value& block) {
 }
 
 std::string colorCode(const Value& color) {
-  if (call("EMPTY", color).asLogical()) return "";
+  if (fn::EMPTY(color).asLogical()) return "";
   if (color.isNumber()) return numberCode(color.asInt());
   if (color.isArray()) return arrayCode(color.asArray()->items);
   if (color.isBlock()) return blockCode(color);

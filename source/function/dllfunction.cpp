@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "native/libraries.h"
+#include "native/msgbox.h"
+
 namespace xb {
 
 DllFunction::DllFunction(const Value& dll, const std::string& exportName, int result,
@@ -10,17 +13,17 @@ DllFunction::DllFunction(const Value& dll, const std::string& exportName, int re
   if (dll.isNumber()) {
     module_ = dll;
   } else {
-    module_ = call("LOADLIBRARY", dll);
+    module_ = fn::LOADLIBRARY(dll);
     loaded_ = true;
     if (static_cast<uint64_t>(module_.asInt()) <= 32) {
-      call("MSGALERT", "Error code: " + std::to_string(module_.asInt()) + " loading " + dll.asString());
+      fn::MSGALERT("Error code: " + std::to_string(module_.asInt()) + " loading " + dll.asString());
       return;
     }
   }
   std::vector<Value> a = {module_, Value(exportName), Value(true), Value(int64_t{result})};
   for (int t : types) a.emplace_back(int64_t{t});
   Args args(a.data(), a.size());
-  descriptor_ = callArgs("GETPROCADD", args);
+  descriptor_ = fn::GETPROCADD(args);
 }
 
 Value DllFunction::withArgs(const Args& a) const {
@@ -32,11 +35,11 @@ Value DllFunction::withArgs(const Args& a) const {
     refs.push_back(a.ref(i));
   }
   Args args(values.data(), values.size(), refs.data());
-  return callArgs("CALLDLL", args);
+  return fn::CALLDLL(args);
 }
 
 DllFunction::~DllFunction() {
-  if (loaded_ && static_cast<uint64_t>(module_.asInt()) > 32) call("FREELIBRARY", module_);
+  if (loaded_ && static_cast<uint64_t>(module_.asInt()) > 32) fn::FREELIBRARY(module_);
 }
 
 }  // namespace xb

@@ -28,7 +28,7 @@ public:
   template <class... A>
   Value operator()(A&&... a) const {
     if (descriptor_.isNil()) return {};
-    return call("CALLDLL", descriptor_, std::forward<A>(a)...);
+    return fn::CALLDLL(descriptor_, std::forward<A>(a)...);
   }
 
   // The same with the arguments of a native function, by-reference ones

@@ -8,9 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "native/memstats.h"
+#include "runtime/argerror.h"
 #include "runtime/callstack.h"
+#include "runtime/fn_date.h"
+#include "runtime/fn_db.h"
+#include "runtime/fn_number.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
+#include "runtime/transform.h"
+#include "source/classes/msgbar.h"
+#include "source/classes/reg32.h"
+#include "source/function/stackaccess.h"
+#include "source/function/sysinfo.h"
+#include "source/function/tasklist.h"
 #include "source/function/valtext.h"
 
 namespace xb {
@@ -20,10 +32,10 @@ namespace {
 constexpr size_t kLevels = 72;  // call levels 2 to 73 of the report
 constexpr const char* kEol = "\r\n";
 
-std::string trimmed(const Value& v) { return call("ALLTRIM", v).asString(); }
-std::string str(const Value& n, int width = 10) { return call("STR", n, width).asString(); }
-std::string strTrim(const Value& n) { return trimmed(call("STR", n)); }
-std::string pad(const std::string& s, int width) { return call("PADR", s, width).asString(); }
+std::string trimmed(const Value& v) { return fn::ALLTRIM(v).asString(); }
+std::string str(const Value& n, int width = 10) { return fn::STR(n, width).asString(); }
+std::string strTrim(const Value& n) { return trimmed(fn::STR(n)); }
+std::string pad(const std::string& s, int width) { return fn::PADR(s, width).asString(); }
 std::string logical(bool b) { return b ? ".T." : ".F."; }
 
 // The value column of "Variables in use".
@@ -63,68 +75,54 @@ std::string frameName(const Frame& f) {
 }
 
 void workAreaLines(std::string& r) {
-  const int64_t current = call("SELECT").asInt();
+  const int64_t current = fn::SELECT().asInt();
   for (int64_t n = 1; n <= 255; ++n) {
-    const std::string alias = call("ALIAS", n).asString();
+    const std::string alias = fn::ALIAS(n).asString();
     if (alias.empty()) continue;
-    call("DBSELECTAREA", n);
-    const std::string driver = call("RDDNAME").asString();
+    fn::DBSELECTAREA(n);
+    const std::string driver = fn::RDDNAME().asString();
     r += kEol;
     r += str(Value(n), 3) + ": " + (n == current ? "=> " : "   ") + pad(alias, 15) + std::string(20, ' ') +
          "RddName: " + driver + kEol;
     r += std::string("     ==============================") + kEol;
     r += std::string("     RecNo    RecCount    BOF   EOF") + kEol;
-    r += "    " + call("TRANSFORM", call("RECNO"), "9999999").asString() + std::string(6, ' ') +
-         call("TRANSFORM", call("RECCOUNT"), "9999999").asString() + std::string(6, ' ') +
-         logical(call("BOF").asLogical()) + "   " + logical(call("EOF").asLogical()) + kEol + kEol;
+    r += "    " + fn::TRANSFORM(fn::RECNO(), "9999999").asString() + std::string(6, ' ') +
+         fn::TRANSFORM(fn::RECCOUNT(), "9999999").asString() + std::string(6, ' ') +
+         logical(fn::BOF().asLogical()) + "   " + logical(fn::Eof().asLogical()) + kEol + kEol;
     if (driver == "ARRAYRDD") continue;
     r += "     Indexes in use " + std::string(23, ' ') + "TagName" + kEol;
-    const int64_t controlling = call("INDEXORD").asInt();
+    const int64_t controlling = fn::INDEXORD().asInt();
     for (int64_t i = 1; i <= 15; ++i) {
-      const std::string key = call("ORDKEY", i).asString();
+      const std::string key = fn::ORDKEY(i).asString();
       if (key.empty()) continue;
-      r += std::string(8, ' ') + (i == controlling ? "=> " : "   ") + pad(key, 35) + call("ORDNAME", i).asString() +
-           kEol;
+      r += std::string(8, ' ') + (i == controlling ? "=> " : "   ") + pad(key, 35) + fn::ORDNAME(i).asString() + kEol;
     }
+    // The work areas have no relations between them yet: the heading stands
+    // alone.
     r += std::string(kEol) + "     Relations in use" + kEol;
-    // Relations are listed where the program links the relation functions.
-    if (FunctionTable::instance().find("DBRELATION") && FunctionTable::instance().find("DBRSELECT")) {
-      for (int64_t i = 1; i <= 8; ++i) {
-        const int64_t child = call("DBRSELECT", i).asInt();
-        if (child == 0) continue;
-        r += std::string(8, ' ') + str(Value(i)) + ": " + "TO " + call("DBRELATION", i).asString() + " INTO " +
-             call("ALIAS", child).asString() + kEol;
-      }
-    }
   }
-  call("DBSELECTAREA", current);
+  fn::DBSELECTAREA(current);
 }
 
 }  // namespace
 
-Value callIfPresent(const char* name) { return FunctionTable::instance().find(name) ? call(name) : Value(); }
-
-std::string errorMessage(const Value& oError) {
-  const Value osCode = send(oError, "OsCode"), severity = send(oError, "Severity");
-  const Value subSystem = send(oError, "SubSystem"), subCode = send(oError, "SubCode");
-  const Value description = send(oError, "Description");
+std::string errorMessage(const ErrorObject& e) {
   std::string m;
-  if (call("EMPTY", osCode).asLogical())
-    m = severity.asDouble() > 1 ? "Error " : "Warning ";
+  if (fn::EMPTY(e.OsCode).asLogical())
+    m = e.Severity.asDouble() > 1 ? "Error " : "Warning ";
   else
-    m = "(DOS Error " + strTrim(osCode) + ") ";
-  m += subSystem.isString() ? subSystem.asString() : "???";
-  m += subCode.isNumber() ? "/" + strTrim(subCode) : "/???";
-  if (description.isString()) m += "  " + description.asString();
-  const Value fileName = send(oError, "FileName"), operation = send(oError, "Operation");
-  if (!call("EMPTY", fileName).asLogical())
-    m += ": " + cValToChar(fileName);
-  else if (!call("EMPTY", operation).asLogical())
-    m += ": " + cValToChar(operation);
+    m = "(DOS Error " + strTrim(e.OsCode) + ") ";
+  m += e.SubSystem.isString() ? e.SubSystem.asString() : "???";
+  m += e.SubCode.isNumber() ? "/" + strTrim(e.SubCode) : "/???";
+  if (e.Description.isString()) m += "  " + e.Description.asString();
+  if (!fn::EMPTY(e.FileName).asLogical())
+    m += ": " + cValToChar(e.FileName);
+  else if (!fn::EMPTY(e.Operation).asLogical())
+    m += ": " + cValToChar(e.Operation);
   return m;
 }
 
-std::string errorReport(const Value& oError, size_t firstLevel, std::vector<std::string>& stack) {
+std::string errorReport(const ErrorObject& e, size_t firstLevel, std::vector<std::string>& stack) {
   std::string r;
   auto line = [&r](const std::string& s) { r += s + kEol; };
   const std::string exe = executablePath();
@@ -132,14 +130,13 @@ std::string errorReport(const Value& oError, size_t firstLevel, std::vector<std:
   line("Application");
   line("===========");
   line("   Path and name: " + exe + " (32 bits)");
-  line("   Size: " + call("TRANSFORM", Value(fileSize(exe)), "9,999,999 bytes").asString());
-  line("   Time from start: " + call("TIMEFROMSTART").asString());
-  line("   Error occurred at: " + call("DTOC", call("DATE")).asString() + ", " + call("TIME").asString());
-  line("   Error description: " + errorMessage(oError));
-  const Value errArgs = send(oError, "Args");
-  if (errArgs.isArray()) {
+  line("   Size: " + fn::TRANSFORM(Value(fileSize(exe)), "9,999,999 bytes").asString());
+  line("   Time from start: " + fn::TIMEFROMSTART().asString());
+  line("   Error occurred at: " + fn::DTOC(fn::DATE()).asString() + ", " + fn::TIME().asString());
+  line("   Error description: " + errorMessage(e));
+  if (e.Args.isArray()) {
     line("   Args:");
-    const std::vector<Value>& items = errArgs.asArray()->items;
+    const std::vector<Value>& items = e.Args.asArray()->items;
     for (size_t i = 0; i < items.size(); ++i)
       line("     [" + str(Value(static_cast<int64_t>(i + 1)), 4) + "] = " + items[i].valType() + "   " +
            cValToChar(items[i]));
@@ -159,27 +156,18 @@ std::string errorReport(const Value& oError, size_t firstLevel, std::vector<std:
   line("");
   line("System");
   line("======");
-  line("   CPU type: " + call("GETCPU").asString() + " " + trimmed(Value(cValToChar(callIfPresent("GETCPUSPEED")))) +
-       " Mhz");
+  line("   CPU type: " + fn::GETCPU().asString());
   MEMORYSTATUSEX memory{};
   memory.dwLength = sizeof memory;
   GlobalMemoryStatusEx(&memory);
   line("   Hardware memory: " + std::to_string(memory.ullTotalPhys / 1048576 + 1) + " megs");
   line("");
-  const auto resources = [](int n) { return strTrim(call("GETFREESYSTEMRESOURCES", n)); };
+  const auto resources = [](int n) { return strTrim(fn::GETFREESYSTEMRESOURCES(n)); };
   line("   Free System resources: " + resources(0) + " %");
   line("        GDI    resources: " + resources(1) + " %");
   line("        User   resources: " + resources(2) + " %");
   line("");
-  line("   Compiler version: " + cValToChar(callIfPresent("VERSION")));
-  const Value version = callIfPresent("GETVERSION");
-  const auto part = [&version](size_t i) {
-    return version.isArray() && version.asArray()->items.size() > i ? cValToChar(version.asArray()->items[i])
-                                                                      : std::string();
-  };
-  line("   Windows version: " + part(0) + "." + part(1) + ", Build " + part(2) + " " + part(4));
-  line("");
-  const Value tasks = call("GETTASKS");
+  const Value tasks = fn::GETTASKS();
   const std::vector<Value> titles = tasks.isArray() ? tasks.asArray()->items : std::vector<Value>{};
   line("   Windows total applications running: " + std::to_string(titles.size()));
   for (size_t i = 0; i < titles.size(); ++i)
@@ -206,7 +194,7 @@ std::string errorReport(const Value& oError, size_t firstLevel, std::vector<std:
   line("");
   line("Linked RDDs");
   line("===========");
-  const Value rdds = call("RDDLIST");
+  const Value rdds = fn::RDDLIST();
   if (rdds.isArray())
     for (const Value& name : rdds.asArray()->items) line("   " + name.asString());
 
@@ -225,23 +213,28 @@ std::string errorReport(const Value& oError, size_t firstLevel, std::vector<std:
   line("");
   line("Memory Analysis");
   line("===============");
-  line("      " + strTrim(call("NSTATICS")) + " Static variables");
+  line("      " + strTrim(fn::NSTATICS()) + " Static variables");
   line("");
   line("   Dynamic memory consume:");
-  line("      Actual  Value: " + str(call("MEMUSED")) + " bytes");
-  line("      Highest Value: " + str(call("MEMMAX")) + " bytes");
+  line("      Actual  Value: " + str(fn::MEMUSED()) + " bytes");
+  line("      Highest Value: " + str(fn::MEMMAX()) + " bytes");
   return r;
 }
 
-// ERRORMESSAGE(oError): the text of the error.
-XB_FUNC(ERRORMESSAGE) { return Value(errorMessage(args[1])); }
+// ERRORMESSAGE(oError): the text of the error. Any other value answers
+// none of an error's messages: it raises the error that the first of them,
+// OSCODE, sent to it raises.
+XB_FUNC(ERRORMESSAGE) {
+  if (const auto* e = as<ErrorObject>(args[1])) return Value(errorMessage(*e));
+  return argError(args, 1004, "OSCODE", EG_NOMETHOD, "No exported method");
+}
 
 // GETCPU(): the processor's name from the registry; "" when it has none.
 XB_FUNC(GETCPU) {
-  const Value reg = send(call("TREG32"), "New", static_cast<int64_t>(0x80000002),
-                         "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
-  const Value name = send(reg, "Get", "ProcessorNameString", "");
-  send(reg, "Close");
+  const Ref<TReg32> reg = make<TReg32>();
+  reg->New(static_cast<int64_t>(0x80000002), "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0");
+  const Value name = reg->Get("ProcessorNameString", "");
+  reg->Close();
   return Value(name.isString() ? name.asString() : std::string());
 }
 

@@ -4,21 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "runtime/value.h"
+#include "runtime/error.h"
 #include "runtime/functions.h"
 
 namespace xb {
 
 // "Error BASE/1234  Description: operation" and its variants.
-std::string errorMessage(const Value& oError);
+std::string errorMessage(const ErrorObject& e);
 
 // The report for the error; `firstLevel` is the call level of the procedure
 // that raised it. The "   Called from: " lines are also put in `stack`.
-std::string errorReport(const Value& oError, size_t firstLevel, std::vector<std::string>& stack);
-
-// A function of the function table called by name when it is registered;
-// nil when no module of the program has it.
-Value callIfPresent(const char* name);
+std::string errorReport(const ErrorObject& e, size_t firstLevel, std::vector<std::string>& stack);
 
 }  // namespace xb
 

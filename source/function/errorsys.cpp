@@ -11,13 +11,23 @@
 #include <string>
 #include <vector>
 
+#include "native/brush.h"
+#include "native/builtinimages.h"
+#include "native/loop.h"
+#include "native/painters.h"
+#include "native/resources.h"
 #include "runtime/block.h"
 #include "runtime/callstack.h"
 #include "runtime/error.h"
+#include "runtime/fn_db.h"
+#include "runtime/fn_memo.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "runtime/program.h"
-#include "source/classes/members.h"
+#include "source/classes/button.h"
+#include "source/classes/dialog.h"
+#include "source/classes/listbox.h"
+#include "source/classes/say.h"
 #include "source/function/errorreport.h"
 
 namespace xb {
@@ -30,7 +40,7 @@ bool g_handling = false;
 // Ends the program with error level 1: resource libraries freed, the
 // message loop told to quit, the EXIT procedures run on the way out.
 [[noreturn]] void endProgram() {
-  call("FREERESOURCES");
+  fn::FREERESOURCES();
   setErrorLevel(1);
   PostQuitMessage(0);
   quit();
@@ -42,7 +52,7 @@ bool onNT() { return GetVersion() < 0x80000000u; }
 void writeReport(const std::string& report) {
   const Value previous = setErrorBlock(block([](Args&) -> Value { doBreak(Value()); }));
   try {
-    sequence([&] { return call("MEMOWRIT", "Error.log", report); });
+    sequence([&] { return fn::MEMOWRIT("Error.log", report); });
   } catch (...) {
     setErrorBlock(previous);
     throw;
@@ -52,45 +62,38 @@ void writeReport(const std::string& report) {
 
 enum class Choice { None, Retry, Default, Quit };
 
-Value newControl(const char* cls, std::vector<Value> args) {
-  Value obj = call(cls);
-  Args a(args.data(), args.size());
-  return sendArgs(obj, "New", a);
-}
-
 // The error dialog; answers what the user chose.
 Choice showDialog(const std::string& description, const std::vector<std::string>& stack, bool canRetry,
                   bool canDefault) {
   const int nt = onNT() ? 1 : 0;
-  Value dlg = newControl("TDIALOG", {0, 0, Value(), Value(), "Torvane for Harbour", Value(), Value(), Value(), Value(),
-                                     Value(), Value(), Value(), Value(), true, Value(), Value(), Value(), 450,
-                                     300 + 50 * nt});
-  HBObject* dialog = dlg.asObject();
+  const Value dlg = create<TDialog>(0, 0, Value(), Value(), "Torvane for Harbour", Value(), Value(), Value(), Value(),
+                                    Value(), Value(), Value(), Value(), true, Value(), Value(), Value(), 450,
+                                    300 + 50 * nt);
+  TDialog* dialog = as<TDialog>(dlg);
   Choice choice = Choice::None;
 
   std::string text = description;
   OemToCharBuffA(text.data(), text.data(), static_cast<DWORD>(text.size()));
-  Value say = newControl("TSAY", {3, 52, block([text](Args&) { return Value(text); }), dlg, Value(), Value(), true, false, false, true, Value(),
-                                  Value(), 116, 22});
-  send(say, "_nStyle", send(say, "nStyle").asInt() | SS_NOPREFIX);
-  newControl("TSAY", {24, 6, block([](Args&) { return Value("&Stack List"); }), dlg, Value(), Value(), false, false, false, true});
+  const Value say = create<TSay>(3, 52, block([text](Args&) { return Value(text); }), dlg, Value(), Value(), true,
+                                 false, false, true, Value(), Value(), 116, 22);
+  if (TSay* s = as<TSay>(say)) s->nStyle = s->nStyle.asInt() | SS_NOPREFIX;
+  create<TSay>(24, 6, block([](Args&) { return Value("&Stack List"); }), dlg, Value(), Value(), false, false, false,
+               true);
 
   std::vector<Value> lines;
   for (const std::string& s : stack) lines.emplace_back(s);
   Value selected = lines.empty() ? Value(0) : Value(1);
-  Value list = newControl("TLISTBOX", {33, 3, block([&selected](Args& a) {
-                                         if (a.count() > 0) selected = a[1];
-                                         return selected;
-                                       }),
-                                       Value::array(std::move(lines)), 220, 118 + 18 * nt, Value(), dlg, Value(),
-                                       Value(), Value(), true});
-  (void)list;
+  create<TListBox>(33, 3, block([&selected](Args& a) {
+                     if (a.count() > 0) selected = a[1];
+                     return selected;
+                   }),
+                   Value::array(std::move(lines)), 220, 118 + 18 * nt, Value(), dlg, Value(), Value(), Value(), true);
 
-  newControl("TBUTTON", {21, 175, "See Error.log file", dlg, block([](Args&) {
-                           WinExec("Notepad.exe error.log", SW_SHOWNORMAL);
-                           return Value();
-                         }),
-                         46, 10, Value(), Value(), false, true});
+  create<TButton>(21, 175, "See Error.log file", dlg, block([](Args&) {
+                    WinExec("Notepad.exe error.log", SW_SHOWNORMAL);
+                    return Value();
+                  }),
+                  46, 10, Value(), Value(), false, true);
 
   const int row = 137 + 24 * nt;
   int retryCol = 0, quitCol = 96, defaultCol = 0;
@@ -105,25 +108,24 @@ Choice showDialog(const std::string& description, const std::vector<std::string>
   auto answer = [&choice, dialog](Choice c) {
     return block([&choice, dialog, c](Args&) {
       choice = c;
-      send(Value(dialog), "End");
+      if (dialog) dialog->End();
       return Value();
     });
   };
   auto button = [&](int col, const char* caption, Choice c, bool isDefault) {
-    newControl("TBUTTON", {row, col, caption, dlg, answer(c), 30, 11, Value(), Value(), isDefault, true});
+    create<TButton>(row, col, caption, dlg, answer(c), 30, 11, Value(), Value(), isDefault, true);
   };
   if (canRetry) button(retryCol, "&Retry", Choice::Retry, false);
   button(quitCol, "&Quit", Choice::Quit, quitDefault);
   if (canDefault) button(defaultCol, "&Default", Choice::Default, false);
 
-  // The built-in error bitmap, where the program links the built-in images.
-  const Value bitmap = callIfPresent("QXBITMAP");
+  // The built-in error bitmap.
+  const Value bitmap = fn::QXBITMAP();
   Value painted;
-  if (bitmap.asInt() != 0)
-    painted = block([bitmap](Args& a) { return call("DRAWBITMAP", a[1], bitmap, 6, 6); });
+  if (bitmap.asInt() != 0) painted = block([bitmap](Args& a) { return fn::DRAWBITMAP(a[1], bitmap, 6, 6); });
 
-  send(dlg, "Activate", Value(), Value(), painted, true, Value(), true);
-  if (bitmap.asInt() != 0) call("DELETEOBJECT", bitmap);
+  if (dialog) invoke<&TDialog::Activate>(*dialog, Value(), Value(), painted, true, Value(), true);
+  if (bitmap.asInt() != 0) fn::DELETEOBJECT(bitmap);
   return choice;
 }
 
@@ -133,14 +135,14 @@ struct HandlingFlag {
 };
 
 // The handler.
-Value errorDialog(const Value& oError) {
-  const int64_t genCode = send(oError, "GenCode").asInt();
-  const int64_t osCode = send(oError, "OsCode").asInt();
-  const bool canDefault = send(oError, "CanDefault").asLogical();
-  const bool canRetry = send(oError, "CanRetry").asLogical();
+Value errorDialog(const ErrorObject& e) {
+  const int64_t genCode = e.GenCode.asInt();
+  const int64_t osCode = e.OsCode.asInt();
+  const bool canDefault = e.CanDefault.asLogical();
+  const bool canRetry = e.CanRetry.asLogical();
   if (genCode == EG_ZERODIV) return Value(0);
   if ((genCode == EG_OPEN && (osCode == 32 || osCode == 5) && canDefault) || (genCode == EG_APPENDLOCK && canDefault)) {
-    call("NETERR", true);
+    fn::NETERR(true);
     return Value(false);
   }
   if (g_handling) endProgram();
@@ -149,12 +151,12 @@ Value errorDialog(const Value& oError) {
     HandlingFlag handling;
     std::vector<std::string> stack;
     // Level 0 is the handler's own frame; the raiser is the next one.
-    const std::string report = errorReport(oError, 1, stack);
+    const std::string report = errorReport(e, 1, stack);
     writeReport(report);
-    choice = showDialog("   Error description: " + errorMessage(oError) + "\r\n", stack, canRetry, canDefault);
+    choice = showDialog("   Error description: " + errorMessage(e) + "\r\n", stack, canRetry, canDefault);
   }
   if (choice == Choice::Default) return Value(false);
-  if (choice == Choice::Retry && call("LWRUNNING").asLogical()) return Value(true);
+  if (choice == Choice::Retry && native::loopState().running != 0) return Value(true);
   endProgram();
 }
 
@@ -172,11 +174,14 @@ constexpr LibraryError kLibraryErrors[] = {
 
 }  // namespace
 
-// ERRORSYS(): installs the handler as the error block.
+// ERRORSYS(): installs the handler as the error block. The runtime hands
+// it error objects; anything else evaluated with the block is no error to
+// handle and answers nil.
 XB_FUNC(ERRORSYS) {
   setErrorBlock(block([](Args& a) {
     CallFrame frame("ERRORDIALOG");
-    return errorDialog(a[1]);
+    const auto* e = as<ErrorObject>(a[1]);
+    return e ? errorDialog(*e) : Value();
   }));
   return Value();
 }
@@ -198,7 +203,7 @@ XB_FUNC(_QXGENERROR) {
 }
 
 // __LOWMEMERROR(): the "Memory Low" error through the error block.
-XB_FUNC(__LOWMEMERROR) { return eval(errorBlock(), call("_QXGENERROR", 4)); }
+XB_FUNC(__LOWMEMERROR) { return eval(errorBlock(), fn::_QXGENERROR(4)); }
 
 // Entries that exist to be requested at link time.
 XB_FUNC(ERRORLINK) { return Value(); }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "runtime/functions.h"
+#include "runtime/fn_file.h"
 
 namespace xb {
 namespace {
@@ -81,7 +82,7 @@ XB_FUNC(CNEWFILENAME) {
   const std::string root = args.cs(1), ext = args.cs(2);
   for (int64_t n = 1;; ++n) {
     std::string name = root + std::to_string(n) + "." + ext;
-    if (!call("FILE", name).asLogical()) return Value(std::move(name));
+    if (!fn::FILE(name).asLogical()) return Value(std::move(name));
   }
 }
 
@@ -95,7 +96,7 @@ XB_FUNC(CTEMPFILE) {
   std::string name;
   for (DWORD ticks = GetTickCount();; ticks = GetTickCount()) {
     name = args.cs(1) + std::to_string(ticks) + ext;
-    if (name != last && !call("FILE", name).asLogical()) break;
+    if (name != last && !fn::FILE(name).asLogical()) break;
     while (GetTickCount() == ticks) Sleep(1);
   }
   last = name;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/functions.h"
+#include "native/gradient.h"
 
 namespace xb {
 
@@ -30,7 +31,7 @@ XB_FUNC(GRADIENTFILL) {
     const double to = i + 1 == segments.size() ? last : std::min(last, from + extent * part(0).asDouble() - 1);
     const Value rect = vertical ? Value::array({Value(from), Value(left), Value(to), Value(right)})
                                 : Value::array({Value(top), Value(from), Value(bottom), Value(to)});
-    call("GRADIENT", args[1], rect, part(1), part(2), vertical);
+    fn::GRADIENT(args[1], rect, part(1), part(2), vertical);
     from = to + 1;
   }
   return Value();

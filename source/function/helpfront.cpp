@@ -5,14 +5,29 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "native/help.h"
+#include "native/msgbox.h"
+#include "native/native.h"
+#include "runtime/ascii.h"
+#include "runtime/fn_file.h"
+#include "runtime/fn_memo.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
+#include "runtime/numtext.h"
 #include "runtime/program.h"
 #include "source/classes/members.h"
 
 namespace xb {
+
+HelpViewers& helpViewers() {
+  static HelpViewers viewers{&xbfn_SPWINHELP, &xbfn_SPWINHELPC, &xbfn_HTML_HELP, &xbfn_HTMLPOP, &xbfn_HTMLSEARCH};
+  return viewers;
+}
 
 namespace {
 
@@ -30,12 +45,20 @@ PopupSettings& popupSettings() {
   return s;
 }
 
-std::string lower(const std::string& s) { return call("LOWER", s).asString(); }
-Value activeWindow() { return call("GETACTIVEWINDOW"); }
-std::string helpFile() { return call("GETHELPFILE").asString(); }
-std::string helpTopic() { return call("GETHELPTOPIC").asString(); }
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), lowerChar);
+  return s;
+}
+Value activeWindow() { return native::handleValue(GetActiveWindow()); }
+std::string helpFile() { return fn::GETHELPFILE().asString(); }
+std::string helpTopic() { return fn::GETHELPTOPIC().asString(); }
 bool isChm(const std::string& file) { return lower(file).find(".chm") != std::string::npos; }
-std::string numberText(const Value& n) { return call("ALLTRIM", call("STR", n)).asString(); }
+// A number as STR shows it, without the leading blanks.
+std::string trimmedNumber(const Value& n) {
+  std::string s = numberText(n);
+  s.erase(0, s.find_first_not_of(' '));
+  return s;
+}
 
 std::string stripHtm(const std::string& topic) {
   const size_t at = lower(topic).find(".htm");
@@ -47,29 +70,43 @@ std::string extHtm(const std::string& topic) {
 
 bool isHelpFile(const std::string& file) {
   if (file.empty()) {
-    call("MSGSTOP", "No Help file defined with SetHelpFile()!", " Attention");
+    fn::MSGSTOP("No Help file defined with SetHelpFile()!", " Attention");
     return false;
   }
-  if (!call("FILE", file).asLogical()) {
-    call("MSGSTOP", "Help file '" + file + "' are not exist\r\nor name (with path) to long!", " Attention");
+  if (!fn::FILE(file).asLogical()) {
+    fn::MSGSTOP("Help file '" + file + "' are not exist\r\nor name (with path) to long!", " Attention");
     return false;
   }
   return true;
 }
 
+// The viewer calls, each with the call frame of its native function.
+template <class... A>
+Value htmlHelp(A&&... a) {
+  return detail::callNative("HTML_HELP", helpViewers().htmlHelp, std::forward<A>(a)...);
+}
+template <class... A>
+Value htmlPopup(A&&... a) {
+  return detail::callNative("HTMLPOP", helpViewers().htmlPopup, std::forward<A>(a)...);
+}
+template <class... A>
+Value htmlSearch(A&&... a) {
+  return detail::callNative("HTMLSEARCH", helpViewers().htmlSearch, std::forward<A>(a)...);
+}
+
 // WinHelp with numeric or text data, owned by the active window.
 void winHelp(const std::string& file, int command, const Value& data) {
   if (data.isString())
-    call("SPWINHELPC", activeWindow(), file, command, data);
+    detail::callNative("SPWINHELPC", helpViewers().winHelpText, activeWindow(), file, command, data);
   else
-    call("SPWINHELP", activeWindow(), file, command, data.asInt());
+    detail::callNative("SPWINHELP", helpViewers().winHelp, activeWindow(), file, command, data.asInt());
 }
 
 // The text after the line ".Topic n" (or ".topic n") of a pop-up file, to
 // the line's end or the file's; false when the topic is missing.
 bool popupText(const std::string& text, const Value& topic, std::string& found) {
   for (const char* mark : {".Topic ", ".topic "}) {
-    const std::string key = mark + numberText(topic) + "\r\n";
+    const std::string key = mark + trimmedNumber(topic) + "\r\n";
     const size_t at = text.find(key);
     if (at == std::string::npos) continue;
     const size_t start = at + key.size();
@@ -82,13 +119,13 @@ bool popupText(const std::string& text, const Value& topic, std::string& found) 
 
 Value chmHelpTopic(Args& args) {
   const std::string file = helpFile();
-  if (args.count() == 0) return call("HTML_HELP", activeWindow(), file, kHhDisplayToc);
+  if (args.count() == 0) return htmlHelp(activeWindow(), file, kHhDisplayToc);
   const Value& topic = args[1];
-  if (topic.isNumber()) return call("HTML_HELP", activeWindow(), file, kHhHelpContext, topic);
-  if (topic.isString()) return call("HTML_HELP", activeWindow(), file, kHhDisplayTopic, extHtm(topic.asString()));
+  if (topic.isNumber()) return htmlHelp(activeWindow(), file, kHhHelpContext, topic);
+  if (topic.isString()) return htmlHelp(activeWindow(), file, kHhDisplayTopic, extHtm(topic.asString()));
   const std::string standard = helpTopic();
-  if (!standard.empty()) return call("HTML_HELP", activeWindow(), file, kHhDisplayTopic, standard);
-  return call("HTML_HELP", activeWindow(), file, kHhDisplayToc);
+  if (!standard.empty()) return htmlHelp(activeWindow(), file, kHhDisplayTopic, standard);
+  return htmlHelp(activeWindow(), file, kHhDisplayToc);
 }
 
 }  // namespace
@@ -103,7 +140,7 @@ XB_FUNC(HELPTOPIC) {
   const std::string file = helpFile();
   if (!isHelpFile(file)) return Value(false);
   const Value& topic = args[1];
-  if (isChm(file)) return call("EMPTY", topic).asLogical() ? call("CHMHELPTOPIC") : call("CHMHELPTOPIC", topic);
+  if (isChm(file)) return fn::EMPTY(topic).asLogical() ? fn::CHMHELPTOPIC() : fn::CHMHELPTOPIC(topic);
   if (topic.isNumber())
     winHelp(file, kHelpContext, topic);
   else if (topic.isString())
@@ -116,7 +153,7 @@ XB_FUNC(HELPTOPIC) {
 XB_FUNC(HELPINDEX) {
   const std::string file = helpFile();
   if (!isHelpFile(file)) return Value(false);
-  if (isChm(file)) return call("CHMHELPTOPIC", args[1]);
+  if (isChm(file)) return fn::CHMHELPTOPIC(args[1]);
   winHelp(file, kHelpFinder, Value(0));
   return Value(true);
 }
@@ -125,7 +162,7 @@ XB_FUNC(HELPSEARCH) {
   const std::string file = helpFile();
   if (!isHelpFile(file)) return Value(false);
   const Value text = args[1].isString() ? args[1] : Value("");
-  if (isChm(file)) return call("CHMHELPINDEX", text);
+  if (isChm(file)) return fn::CHMHELPINDEX(text);
   winHelp(file, kHelpPartialKey, text);
   return Value(true);
 }
@@ -135,8 +172,8 @@ XB_FUNC(HELPPOPUP) {
   const std::string file = helpFile();
   if (!isHelpFile(file)) return Value(false);
   if (isChm(file)) {
-    if (args.count() >= 4) return call("CHMHELPPOPUP", args[1], args[2], args[3], args[4]);
-    return call("CHMHELPPOPUP", args[1], Value(), Value(), call("GETFOCUS"));
+    if (args.count() >= 4) return fn::CHMHELPPOPUP(args[1], args[2], args[3], args[4]);
+    return fn::CHMHELPPOPUP(args[1], Value(), Value(), native::handleValue(GetFocus()));
   }
   winHelp(file, kHelpContextPopup, args[1]);
   return Value(true);
@@ -153,11 +190,11 @@ XB_FUNC(WINHELP) {
 XB_FUNC(CHMHELPTOPIC) { return chmHelpTopic(args); }
 
 XB_FUNC(CHMHELPINDEX) {
-  return call("HTML_HELP", activeWindow(), helpFile(), kHhDisplayIndex, argOr(args, 1, Value(helpTopic())));
+  return htmlHelp(activeWindow(), helpFile(), kHhDisplayIndex, argOr(args, 1, Value(helpTopic())));
 }
 
 XB_FUNC(CHMHELPSEARCH) {
-  return call("HTMLSEARCH", activeWindow(), helpFile(), kHhDisplaySearch, argOr(args, 1, Value(helpTopic())));
+  return htmlSearch(activeWindow(), helpFile(), kHhDisplaySearch, argOr(args, 1, Value(helpTopic())));
 }
 
 // CHMHELPPOPUP(xTopic, nRow, nCol, hWnd, nColor1, nColor2).
@@ -166,7 +203,7 @@ XB_FUNC(CHMHELPPOPUP) {
   const Value& topic = args[1];
   const std::string popupFile = s.file.asString();
   if (topic.isNumber() && popupFile.empty()) {
-    call("MSGSTOP", "No Help popup file available", " Attention");
+    fn::MSGSTOP("No Help popup file available", " Attention");
     return Value(false);
   }
   POINT at{static_cast<LONG>(argOr(args, 3, s.col).asInt()), static_cast<LONG>(argOr(args, 2, s.row).asInt())};
@@ -178,19 +215,19 @@ XB_FUNC(CHMHELPPOPUP) {
   }
   Value file, text;
   if (topic.isNumber()) {
-    if (call("FILE", popupFile).asLogical()) {
+    if (fn::FILE(popupFile).asLogical()) {
       std::string found;
-      if (!popupText(call("MEMOREAD", popupFile).asString(), topic, found)) return Value();
+      if (!popupText(fn::MEMOREAD(popupFile).asString(), topic, found)) return Value();
       text = Value(found);
     } else {
       file = Value(helpFile() + "::/" + popupFile);
       text = topic;
     }
   } else if (topic.isString()) {
-    const std::string t = call("ALLTRIM", topic).asString();
+    const std::string t = fn::ALLTRIM(topic).asString();
     if (!t.empty()) text = Value(t);
   }
-  return call("HTMLPOP", owner, file, kHhDisplayTextPopup, text, static_cast<int64_t>(at.y),
+  return htmlPopup(owner, file, kHhDisplayTextPopup, text, static_cast<int64_t>(at.y),
               static_cast<int64_t>(at.x), color1, color2);
 }
 
@@ -209,6 +246,6 @@ XB_FUNC(GETHELPPOPUP) {
   return Value::array({s.file, s.row, s.col, s.color1, s.color2});
 }
 
-XB_EXIT_PROC(ChmExit, "CHMEXIT$") { call("FREEHTMLDLL"); }
+XB_EXIT_PROC(ChmExit, "CHMEXIT$") { fn::FREEHTMLDLL(); }
 
 }  // namespace xb

@@ -4,6 +4,18 @@
 #pragma once
 #include "runtime/functions.h"
 
+namespace xb {
+
+// The viewer calls of the front ends: the native WinHelp (numeric and text
+// data) and HTML Help functions, unless another set is put in their place
+// (the tests record the calls this way).
+struct HelpViewers {
+  NativeFn winHelp, winHelpText, htmlHelp, htmlPopup, htmlSearch;
+};
+HelpViewers& helpViewers();
+
+}  // namespace xb
+
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
 XB_FUNC_DECL(CHMHELPINDEX)
 XB_FUNC_DECL(CHMHELPPOPUP)

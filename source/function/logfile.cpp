@@ -1,6 +1,7 @@
 #include "source/function/logfile.h"
 
 #include "runtime/callstack.h"
+#include "runtime/fn_date.h"
 #include "runtime/functions.h"
 #include "runtime/os.h"
 #include "source/function/valtext.h"
@@ -21,7 +22,7 @@ void appendText(const std::string& file, const std::string& text) {
 }  // namespace
 
 void appendLogLine(const std::string& file, const std::vector<std::string>& texts) {
-  std::string line = call("DTOC", call("DATE")).asString() + " " + call("TIME").asString() + ": ";
+  std::string line = fn::DTOC(fn::DATE()).asString() + " " + fn::TIME().asString() + ": ";
   for (const std::string& text : texts) line += text + "\t";
   line += "\r\n";
   appendText(file, line);

@@ -55,12 +55,12 @@ XB_FUNC(_CLSSETERROR) {
 }
 
 // 1 when the object's class is the other object's class or derives from
-// it (class names compared in any case), else 0.
+// it, else 0.
 XB_FUNC(CHILDLEVEL) {
   const HBObject* object = args[1].asObject();
   const HBObject* other = args[2].asObject();
   if (!object || !other) return Value(0);
-  return Value(object->xbClass().isKindOf(other->className()) ? 1 : 0);
+  return Value(object->xbClass().isKindOf(other->xbClass()) ? 1 : 0);
 }
 
 // A copy of the object (nil for a class whose objects cannot be copied).

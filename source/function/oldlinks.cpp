@@ -2,12 +2,13 @@
 // linking: the 32-bit DLL loaders under their old names, and entries of the
 // 16-bit system (VBX controls, memory segment sizes) that answer fixed
 // values whatever their arguments.
+#include "native/libraries.h"
 #include "runtime/functions.h"
 
 namespace xb {
 
-XB_FUNC(LOADLIB32) { return callArgs("LOADLIBRARY", args); }
-XB_FUNC(FREELIB32) { return callArgs("FREELIBRARY", args); }
+XB_FUNC(LOADLIB32) { return fn::LOADLIBRARY(args); }
+XB_FUNC(FREELIB32) { return fn::FREELIBRARY(args); }
 
 XB_FUNC(NTXPOS) { return Value(0); }
 XB_FUNC(ULOADOBJECT) { return Value(); }

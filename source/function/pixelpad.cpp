@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/functions.h"
+#include "runtime/fn_string.h"
 
 namespace {
 
@@ -49,11 +50,11 @@ XB_FUNC(XPADL) { return padToPixels(args, true); }
 XB_FUNC(XPADC) {
   if (!args[1].isString()) return Value("");
   const std::string& text = args.cs(1);
-  const Value trimmed = xb::call("ALLTRIM", text);
+  const Value trimmed = xb::fn::ALLTRIM(text);
   const std::string c = padChar(args);
   const int width = screenTextWidth(text), charWidth = screenTextWidth(c);
   const int64_t pixels = args.ni(2);
   if (pixels <= width || charWidth <= 0) return trimmed;
   const int64_t length = static_cast<int64_t>(text.size()) + (pixels - width) / charWidth;
-  return xb::call("PADC", trimmed, length, c);
+  return xb::fn::PADC(trimmed, length, c);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/fn_file.h"
 #include "runtime/functions.h"
 
 namespace xb {
@@ -17,14 +18,14 @@ constexpr int kFromStart = 0, kFromHere = 1;
 // none for a handle that is not open).
 std::string readBytes(const Value& file, size_t n) {
   Value buffer(std::string(n, '\0'));
-  const int64_t got = call("FREAD", file, byRef(buffer), static_cast<int64_t>(n)).asInt();
+  const int64_t got = fn::FREAD(file, byRef(buffer), static_cast<int64_t>(n)).asInt();
   std::string bytes = buffer.asString();
   bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
   return bytes;
 }
 
-int64_t position(const Value& file) { return call("FSEEK", file, 0, kFromHere).asInt(); }
-void seekTo(const Value& file, int64_t offset) { call("FSEEK", file, offset, kFromStart); }
+int64_t position(const Value& file) { return fn::FSEEK(file, 0, kFromHere).asInt(); }
+void seekTo(const Value& file, int64_t offset) { fn::FSEEK(file, offset, kFromStart); }
 
 // Reads a line as CFREADLINE does: the bytes up to a CR or the end of the
 // file, then one byte more (the LF). Answers the number of bytes consumed,
@@ -50,9 +51,9 @@ int64_t readLine(const Value& file, std::string& line) {
 // it could not be opened.
 class OpenFile {
 public:
-  OpenFile(const Value& name, int64_t mode) : handle_(call("FOPEN", name, mode)) {}
+  OpenFile(const Value& name, int64_t mode) : handle_(fn::FOPEN(name, mode)) {}
   ~OpenFile() {
-    if (valid()) call("FCLOSE", handle_);
+    if (valid()) fn::FCLOSE(handle_);
   }
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
@@ -115,7 +116,7 @@ XB_FUNC(DBFCLEARFLAG) {
   OpenFile file(args[1], kReadWrite);
   if (!file.valid()) return Value(false);
   seekTo(file.handle(), 28);
-  call("FWRITE", file.handle(), std::string(1, '\0'), 1);
+  fn::FWRITE(file.handle(), std::string(1, '\0'), 1);
   return Value(true);
 }
 

@@ -4,6 +4,8 @@
 #include "native/winproc.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
+#include "source/classes/get.h"
+#include "source/classes/members.h"
 
 using namespace xb;
 
@@ -16,10 +18,8 @@ XB_FUNC(READVAR) {
   const ArrayData* windows = registry.asArray();
   if (!windows) return Value();
   for (const Value& w : windows->items) {
-    HBObject* o = w.asObject();
-    if (o && o->xbClass().isKindOf("TGET") &&
-        reinterpret_cast<HWND>(static_cast<intptr_t>(send(w, "hWnd").asInt())) == focus)
-      return w;
+    const TGet* get = as<TGet>(w);
+    if (get && hwndOf(get->hWnd) == focus) return w;
   }
   return Value();
 }

@@ -1,7 +1,6 @@
 // The parameters and locals of the calls on the call stack, for the error
 // report. Level 0 is the caller of the function, n the call n levels above
-// it; each function asks the runtime's debug functions one level further
-// out, for its own call.
+// it.
 #pragma once
 #include "runtime/functions.h"
 

@@ -11,20 +11,33 @@
 #include <string>
 #include <vector>
 
+#include "native/bitmappair.h"
+#include "native/brush.h"
+#include "native/dib.h"
+#include "native/loop.h"
+#include "native/painters.h"
 #include "runtime/block.h"
+#include "runtime/fn_file.h"
+#include "runtime/fn_memo.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
+#include "source/classes/button.h"
+#include "source/classes/dialog.h"
+#include "source/classes/font.h"
 #include "source/classes/members.h"
+#include "source/classes/timer.h"
+#include "source/function/pixelpad.h"
 #include "source/function/valtext.h"
 
 namespace xb {
 
 namespace {
 
-Value newObject(const char* cls, std::vector<Value> args) {
-  Value obj = call(cls);
-  Args a(args.data(), args.size());
-  return sendArgs(obj, "New", a);
+// The window handle of a window object; null for anything else.
+HWND windowHandle(const Value& wnd) {
+  const TWindow* w = as<TWindow>(wnd);
+  return w ? hwndOf(w->hWnd) : nullptr;
 }
 
 // Text sizes measured in a font.
@@ -86,17 +99,19 @@ XB_FUNC(ALERT) {
     SelectObject(screen, old);
     ReleaseDC(nullptr, screen);
   }
-  const Value font = newObject("TFONT", {Value(std::string(face)), 0, -14});
-  const Measure measure(handleOf<HFONT>(send(font, "hFont")));
+  const Value font = create<TFont>(std::string(face), 0, -14);
+  TFont* alertFont = as<TFont>(font);
+  const HFONT hFont = alertFont ? handleOf<HFONT>(alertFont->hFont) : nullptr;
+  const Measure measure(hFont);
   const int charHeight = measure.height();
 
   // The message in lines of at most 254 characters, trailing blanks off.
   const std::string raw = message.isString() ? message.asString() : cValToChar(message);
-  const int64_t count = call("MLCOUNT", raw, 254).asInt();
+  const int64_t count = fn::MLCOUNT(raw, 254).asInt();
   std::string text;
   int widest = 0;
   for (int64_t i = 1; i <= count; ++i) {
-    const std::string line = call("RTRIM", call("MEMOLINE", raw, 254, i)).asString();
+    const std::string line = fn::RTRIM(fn::MEMOLINE(raw, 254, i)).asString();
     if (i > 1) text += "\r\n";
     text += line;
     widest = std::max(widest, measure.width(line));
@@ -119,26 +134,29 @@ XB_FUNC(ALERT) {
   const int dlgHeight = static_cast<int>(charHeight * 1.7) + buttonRow + 50;
   if (n * buttonWidth + (n + 2) * 7 > dlgWidth) dlgWidth = n * buttonWidth + (n + 2) * 7 + 10;
 
-  Value dlg = newObject("TDIALOG", {0, 0, Value(), Value(), Value(title), Value(), Value(), Value(), Value(), Value(),
-                                    Value(), Value(), Value(), true, Value(), font, Value(), dlgWidth, dlgHeight});
-  HBObject* dialog = dlg.asObject();
+  const Value dlg = create<TDialog>(0, 0, Value(), Value(), Value(title), Value(), Value(), Value(), Value(), Value(),
+                                    Value(), Value(), Value(), true, Value(), font, Value(), dlgWidth, dlgHeight);
+  TDialog* dialog = as<TDialog>(dlg);
+  if (!dialog) {
+    if (alertFont) alertFont->End();
+    return Value(int64_t{0});
+  }
   int64_t result = 0;
   std::vector<Value> buttons;
   for (int i = 0; i < n; ++i) {
     const int64_t option = i + 1;
-    buttons.push_back(newObject(
-        "TBUTTON", {buttonRow, 0, labels[static_cast<size_t>(i)], dlg, block([&result, dialog, option](Args&) {
-                      result = option;
-                      send(Value(dialog), "End");
-                      return Value();
-                    }),
-                    buttonWidth, buttonHeight, Value(), Value(), false, true}));
+    buttons.push_back(create<TButton>(buttonRow, 0, labels[static_cast<size_t>(i)], dlg,
+                                      block([&result, dialog, option](Args&) {
+                                        result = option;
+                                        dialog->End();
+                                        return Value();
+                                      }),
+                                      buttonWidth, buttonHeight, Value(), Value(), false, true));
   }
   HICON icon = alertIcon(args[5]);
 
   const Value init = block([&](Args&) {
-    HWND h = windowOf(Value(dialog));
-    HFONT hFont = handleOf<HFONT>(send(font, "hFont"));
+    HWND h = hwndOf(dialog->hWnd);
     HWND iconWnd = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, 18, 20, 32, 32, h, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
     SendMessageA(iconWnd, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
@@ -148,63 +166,64 @@ XB_FUNC(ALERT) {
     SendMessageA(textWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), 0);
     int x = (dlgWidth - n * buttonWidth - (n + 14)) / 2;
     for (const Value& b : buttons) {
-      SetWindowPos(windowOf(b), nullptr, x, buttonRow, buttonWidth, buttonHeight, SWP_NOZORDER);
+      SetWindowPos(windowHandle(b), nullptr, x, buttonRow, buttonWidth, buttonHeight, SWP_NOZORDER);
       x += buttonWidth + 7;
     }
     centreOnScreen(h, dlgWidth, dlgHeight);
     const size_t focus = nDefault >= 1 && nDefault <= n ? static_cast<size_t>(nDefault - 1) : 0;
-    SetFocus(windowOf(buttons[focus]));
+    SetFocus(windowHandle(buttons[focus]));
     return Value(false);
   });
-  send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true, init);
-  send(font, "End");
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), false, Value(), true, init);
+  if (alertFont) alertFont->End();
   return Value(result);
 }
 
-// LOGOTIMER(oDlg, nSeconds): ends the dialog after nSeconds (4 by default).
+// LOGOTIMER(oDlg, nSeconds): ends the dialog (any window) after nSeconds
+// (4 by default).
 XB_FUNC(LOGOTIMER) {
   const Value dlg = args[1];
   const int64_t seconds = argOr(args, 2, 4).asInt();
-  HBObject* dialog = dlg.asObject();
-  Value timer = newObject("TTIMER", {seconds * 1000, block([dialog](Args&) {
-                                       send(Value(dialog), "End");
+  TWindow* window = as<TWindow>(dlg);
+  const Value timer = create<TTimer>(seconds * 1000, block([window](Args&) {
+                                       if (window) window->End();
                                        return Value();
                                      }),
-                                     dlg});
-  send(timer, "Activate");
+                                     dlg);
+  if (TTimer* t = as<TTimer>(timer)) t->Activate();
   return timer;
 }
 
 // MSGLOGO(cBitmap, nSeconds) -> the dialog: a borderless splash picture,
 // closed by a click or after nSeconds (none for 0).
 XB_FUNC(MSGLOGO) {
-  const std::string name = call("ALLTRIM", args.cs(1)).asString();
+  const std::string name = fn::ALLTRIM(args.cs(1)).asString();
   const Value bitmap = bitmapByName(Value(name));
   const SIZE size = bitmapSize(bitmap);
-  Value dlg = newObject("TDIALOG", {0, 0, Value(), Value(), "", Value(), Value(), Value(),
+  const Value dlg = create<TDialog>(0, 0, Value(), Value(), "", Value(), Value(), Value(),
                                     static_cast<int64_t>(WS_POPUP | DS_MODALFRAME), Value(), Value(), Value(), Value(),
-                                    true, Value(), Value(), Value(), size.cx + 2, size.cy + 2});
-  if (bitmap.asInt() == 0) return dlg;
-  HBObject* dialog = dlg.asObject();
+                                    true, Value(), Value(), Value(), size.cx + 2, size.cy + 2);
+  TDialog* dialog = as<TDialog>(dlg);
+  if (bitmap.asInt() == 0 || !dialog) return dlg;
   const Value seconds = argOr(args, 2, 4);
-  const Value paint = block([bitmap](Args& a) { return call("DRAWBITMAP", a[1], bitmap, 0, 0); });
+  const Value paint = block([bitmap](Args& a) { return fn::DRAWBITMAP(a[1], bitmap, 0, 0); });
   const Value click = block([dialog](Args&) {
-    send(Value(dialog), "End");
+    dialog->End();
     return Value();
   });
   const Value init = block([dialog, size, seconds](Args&) {
-    HWND h = windowOf(Value(dialog));
+    HWND h = hwndOf(dialog->hWnd);
     centreOnScreen(h, size.cx + 2, size.cy + 2);
-    if (seconds.asInt() != 0) send(Value(dialog), "_Cargo", call("LOGOTIMER", Value(dialog), seconds));
+    if (seconds.asInt() != 0) dialog->Cargo = fn::LOGOTIMER(Value(dialog), seconds);
     UpdateWindow(h);
     return Value();
   });
   // The bitmap goes with the dialog's window.
-  send(dlg, "_bValid", block([bitmap](Args&) {
-         call("DELETEOBJECT", bitmap);
-         return Value(true);
-       }));
-  send(dlg, "Activate", click, Value(), paint, false, Value(), false, init);
+  dialog->bValid = block([bitmap](Args&) {
+    fn::DELETEOBJECT(bitmap);
+    return Value(true);
+  });
+  invoke<&TDialog::Activate>(*dialog, click, Value(), paint, false, Value(), false, init);
   return dlg;
 }
 
@@ -212,8 +231,8 @@ XB_FUNC(MSGLOGO) {
 // nSeconds (5 by default), the screen restored afterwards.
 XB_FUNC(MSGSPLASH) {
   const std::string file = args.cs(1);
-  if (!call("FILE", file).asLogical()) return Value();
-  const Value hBitmap = call("READBITMAP", 0, file);
+  if (!fn::FILE(file).asLogical()) return Value();
+  const Value hBitmap = fn::READBITMAP(0, file);
   HBITMAP bitmap = handleOf<HBITMAP>(hBitmap);
   if (!bitmap) return Value();
   const SIZE size = bitmapSize(bitmap);
@@ -232,7 +251,7 @@ XB_FUNC(MSGSPLASH) {
   DeleteDC(saved);
   DeleteDC(source);
   DeleteObject(under);
-  call("DELETEOBJECT", hBitmap);
+  fn::DELETEOBJECT(hBitmap);
   ReleaseDC(nullptr, screen);
   ShowCursor(TRUE);
   return Value();
@@ -243,24 +262,25 @@ XB_FUNC(MSGSPLASH) {
 XB_FUNC(MSGRUN) {
   const std::string message = args[1].isString() ? args.cs(1) : std::string("Please, wait...");
   const Value action = args[3].isBlock() ? args[3] : block([](Args&) {
-    call("WAITSECONDS", 1);
+    fn::WAITSECONDS(1);
     return Value();
   });
   Value dlg;
   if (!args[2].isString()) {
-    dlg = newObject("TDIALOG", {0, 0, 3, static_cast<int64_t>(message.size() + 4), "", Value(), Value(), Value(),
-                                static_cast<int64_t>(WS_POPUP | DS_MODALFRAME)});
+    dlg = create<TDialog>(0, 0, 3, static_cast<int64_t>(message.size() + 4), "", Value(), Value(), Value(),
+                          static_cast<int64_t>(WS_POPUP | DS_MODALFRAME));
   } else {
     const std::string title = args.cs(2);
-    dlg = newObject("TDIALOG", {0, 0, 4, static_cast<int64_t>(std::max(message.size(), title.size()) + 4),
-                                Value(title), Value(), Value(), Value(), static_cast<int64_t>(DS_MODALFRAME)});
+    dlg = create<TDialog>(0, 0, 4, static_cast<int64_t>(std::max(message.size(), title.size()) + 4), Value(title),
+                          Value(), Value(), Value(), static_cast<int64_t>(DS_MODALFRAME));
   }
-  HBObject* dialog = dlg.asObject();
+  TDialog* dialog = as<TDialog>(dlg);
+  if (!dialog) return Value();
   const Value paint = block([dialog, message](Args& a) {
-    HWND h = windowOf(Value(dialog));
+    HWND h = hwndOf(dialog->hWnd);
     RECT client{};
     GetClientRect(h, &client);
-    const std::string line = call("XPADC", message, static_cast<int64_t>(client.right)).asString();
+    const std::string line = fn::XPADC(message, static_cast<int64_t>(client.right)).asString();
     HDC dc = handleOf<HDC>(a[1]);
     const int mode = SetBkMode(dc, TRANSPARENT);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0)));
@@ -272,22 +292,22 @@ XB_FUNC(MSGRUN) {
     return Value();
   });
   const Value init = block([dialog, action](Args&) {
-    HWND h = windowOf(Value(dialog));
+    HWND h = hwndOf(dialog->hWnd);
     ShowWindow(h, SW_SHOW);
     UpdateWindow(h);
     eval(action, Value(dialog));
-    send(Value(dialog), "End");
-    call("SYSREFRESH");
+    dialog->End();
+    native::sysRefresh();
     return Value();
   });
-  send(dlg, "Activate", Value(), Value(), paint, true, Value(), true, init);
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), paint, true, Value(), true, init);
   return Value();
 }
 
 // MSGWAIT(cMessage, cTitle, nSeconds): MSGRUN waiting nSeconds (4).
 XB_FUNC(MSGWAIT) {
   const Value seconds = argOr(args, 3, 4);
-  return call("MSGRUN", args[1], args[2], block([seconds](Args&) { return call("WAITSECONDS", seconds); }));
+  return fn::MSGRUN(args[1], args[2], block([seconds](Args&) { return fn::WAITSECONDS(seconds); }));
 }
 
 // WAITSECONDS(nSeconds): waits on the tick count, processing no messages.
@@ -303,7 +323,7 @@ XB_FUNC(STOPUNTIL) {
   const Value condition = args[1];
   while (!eval(condition).asLogical()) {
     WaitMessage();
-    call("SYSREFRESH");
+    native::sysRefresh();
   }
   return Value();
 }

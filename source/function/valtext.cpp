@@ -3,15 +3,26 @@
 
 #include <string_view>
 
+#include "runtime/datetext.h"
+#include "runtime/fn_date.h"
+#include "runtime/fn_number.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
+#include "runtime/numtext.h"
+#include "runtime/set.h"
+#include "runtime/transform.h"
 
 namespace xb {
 
 std::string cValToChar(const Value& v) {
   if (v.isString()) return v.asString();
-  if (v.isDate()) return call("DTOC", v).asString();
+  if (v.isDate()) return dateToText(v.asDate(), setDateFormat());
   if (v.isLogical()) return v.asLogical() ? ".T." : ".F.";
-  if (v.isNumber()) return call("ALLTRIM", call("STR", v)).asString();
+  if (v.isNumber()) {
+    std::string s = numberText(v);
+    s.erase(0, s.find_first_not_of(' '));
+    return s;
+  }
   if (v.isBlock()) return "{|| ... }";
   if (v.isArray()) return "{ ... }";
   if (v.isObject()) return "Object";
@@ -29,17 +40,17 @@ bool replaceAll(std::string& s, std::string_view what, const std::string& with) 
   return found;
 }
 
-std::string twoDigits(int64_t n) { return call("STRZERO", n, 2).asString(); }
+std::string twoDigits(int64_t n) { return fn::STRZERO(n, 2).asString(); }
 
 // A date under a picture of dd, mmmm, mmm, mm, yyyy and yy: the picture in
 // lower case with each replaced.
 std::string dateByPicture(const Value& date, const std::string& picture) {
-  std::string s = call("LOWER", picture).asString();
-  replaceAll(s, "dd", twoDigits(call("DAY", date).asInt()));
-  const std::string month = call("CMONTH", date).asString();
+  std::string s = fn::LOWER(picture).asString();
+  replaceAll(s, "dd", twoDigits(fn::DAY(date).asInt()));
+  const std::string month = fn::CMONTH(date).asString();
   if (!replaceAll(s, "mmmm", month) && !replaceAll(s, "mmm", month.substr(0, 3)))
-    replaceAll(s, "mm", twoDigits(call("MONTH", date).asInt()));
-  const std::string year = call("STRZERO", call("YEAR", date), 4).asString();
+    replaceAll(s, "mm", twoDigits(fn::MONTH(date).asInt()));
+  const std::string year = fn::STRZERO(fn::YEAR(date), 4).asString();
   if (!replaceAll(s, "yyyy", year)) replaceAll(s, "yy", year.substr(2));
   return s;
 }
@@ -61,7 +72,7 @@ XB_FUNC(CVALTOSTR) {
   const std::string& picture = args.cs(2);
   if (picture.empty()) return Value(cValToChar(v));
   if (v.isDate() && picture[0] != '@') return Value(dateByPicture(v, picture));
-  return call("TRANSFORM", v, picture);
+  return fn::TRANSFORM(v, picture);
 }
 
 // UVALBLANK(xValue): the blank of the value's type.

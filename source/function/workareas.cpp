@@ -3,6 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "native/msgbox.h"
+#include "runtime/fn_db.h"
+#include "runtime/fn_number.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 
 using namespace xb;
@@ -11,7 +15,7 @@ using namespace xb;
 XB_FUNC(AGETWORKAREAS) {
   std::vector<Value> aliases;
   for (int64_t n = 1; n <= 255; ++n) {
-    Value alias = call("ALIAS", n);
+    Value alias = fn::ALIAS(n);
     if (!alias.asString().empty()) aliases.push_back(std::move(alias));
   }
   return Value::array(std::move(aliases));
@@ -21,10 +25,10 @@ XB_FUNC(AGETWORKAREAS) {
 // one of cAlias + "001", "002", ...
 XB_FUNC(CGETNEWALIAS) {
   const std::string alias = args.cs(1);
-  if (call("SELECT", alias).asInt() == 0) return Value(alias);
+  if (fn::SELECT(alias).asInt() == 0) return Value(alias);
   for (int64_t n = 1;; ++n) {
-    std::string name = alias + call("STRZERO", n, 3).asString();
-    if (call("SELECT", name).asInt() == 0) return Value(std::move(name));
+    std::string name = alias + fn::STRZERO(n, 3).asString();
+    if (fn::SELECT(name).asInt() == 0) return Value(std::move(name));
   }
 }
 
@@ -33,9 +37,9 @@ XB_FUNC(CGETNEWALIAS) {
 XB_FUNC(GETORDNAMES) {
   std::vector<Value> names;
   for (int64_t n = 1;; ++n) {
-    const std::string name = call("ORDNAME", n).asString();
+    const std::string name = fn::ORDNAME(n).asString();
     if (name.empty()) break;
-    names.emplace_back(upper(name.substr(0, 1)) + call("LOWER", name.substr(1)).asString());
+    names.emplace_back(upper(name.substr(0, 1)) + fn::LOWER(name.substr(1)).asString());
   }
   return Value::array(std::move(names));
 }
@@ -43,15 +47,15 @@ XB_FUNC(GETORDNAMES) {
 // DUPRECORD(): appends a copy of the current record; when the new record
 // cannot be locked the user is told to try again.
 XB_FUNC(DUPRECORD) {
-  const int64_t count = call("FCOUNT").asInt();
+  const int64_t count = fn::FCOUNT().asInt();
   std::vector<Value> fields;
-  for (int64_t i = 1; i <= count; ++i) fields.push_back(call("FIELDGET", i));
-  call("DBAPPEND");
-  if (call("RLOCK").asLogical()) {
-    for (int64_t i = 1; i <= count; ++i) call("FIELDPUT", i, fields[static_cast<size_t>(i - 1)]);
-    call("DBUNLOCK");
+  for (int64_t i = 1; i <= count; ++i) fields.push_back(fn::FIELDGET(i));
+  fn::DBAPPEND();
+  if (fn::RLOCK().asLogical()) {
+    for (int64_t i = 1; i <= count; ++i) fn::FIELDPUT(i, fields[static_cast<size_t>(i - 1)]);
+    fn::DBUNLOCK();
   } else {
-    call("MSGINFO", "Record in use", "Please, try again");
+    fn::MSGINFO("Record in use", "Please, try again");
   }
   return Value();
 }

@@ -255,6 +255,7 @@ TEST_F(ErrorHandler, DialogAndReport) {
   EXPECT_EQ(after("Variables in use"), (std::vector<std::string>{"Variables in use", "================",
                                                                  "   Procedure     Type   Value",
                                                                  "   ==========================", "   RAISER"}));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "   CPU type: " + call("GETCPU").asString()), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "   Free System resources: 90 %"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Classes in use:"), lines.end());
   EXPECT_EQ(lines.back().substr(0, 21), "      Highest Value: ");
@@ -316,12 +317,21 @@ TEST_F(ErrorHandler, ButtonsAndTheirAnswers) {
   }
 }
 
+// The handler evaluated with anything but an error object has nothing to
+// handle: it answers nil and reports nothing.
+TEST_F(ErrorHandler, ValueThatIsNoErrorIsLeftAlone) {
+  for (const Value& v : {Value(), Value("text"), Value(int64_t{5})}) {
+    EXPECT_TRUE(eval(errorBlock(), v).isNil());
+    EXPECT_FALSE(std::filesystem::exists("Error.log"));
+  }
+}
+
 // An error raised while the handler runs ends the program at once.
 TEST_F(ErrorHandler, ErrorInsideTheHandlerEndsTheProgram) {
   int quitCode = -2;
   std::vector<std::function<void()>> steps = {[&] {
     try {
-      call("ERRORMESSAGE", Value());  // sends to nil: an error inside the handler
+      call("ERRORMESSAGE", Value());  // not an error object: an error inside the handler
     } catch (const QuitRequest& q) {
       quitCode = q.exitCode;
       HWND dlg = FindWindowA("#32770", kTitle);

@@ -10,6 +10,7 @@
 
 #include "native/libmessages.h"
 #include "runtime/functions.h"
+#include "source/function/helpfront.h"
 #include "tests/support/gui.h"
 
 using namespace xb;
@@ -31,19 +32,13 @@ Value recPop(Args& a) { return record("HTMLPOP", a); }
 
 // Replaces the viewer calls while it lives.
 struct Recorders {
-  const char* names[4] = {"SPWINHELP", "SPWINHELPC", "HTML_HELP", "HTMLPOP"};
-  NativeFn saved[4] = {};
+  HelpViewers saved = helpViewers();
   Recorders() {
-    NativeFn mine[4] = {&recWin, &recWinC, &recHtml, &recPop};
-    for (int i = 0; i < 4; ++i) {
-      saved[i] = FunctionTable::instance().find(names[i])->fn;
-      FunctionTable::instance().add(names[i], mine[i]);
-    }
+    HelpViewers& v = helpViewers();
+    v.winHelp = &recWin, v.winHelpText = &recWinC, v.htmlHelp = &recHtml, v.htmlPopup = &recPop;
     g_calls.clear();
   }
-  ~Recorders() {
-    for (int i = 0; i < 4; ++i) FunctionTable::instance().add(names[i], saved[i]);
-  }
+  ~Recorders() { helpViewers() = saved; }
 };
 
 int g_menuHelps = 0;
