@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "native/globalmem.h"
 #include "native/native.h"
 #include "runtime/functions.h"
 
@@ -45,4 +46,4 @@ XB_FUNC(DDECOMMAND) {
 }
 
 // The command text of a block, read no further than the block's end.
-XB_FUNC(DDEGETCOMMAND) { return callArgs("CGLOBALTEXT", args); }
+XB_FUNC(DDEGETCOMMAND) { return fn::CGLOBALTEXT(args); }

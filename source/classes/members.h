@@ -1,13 +1,12 @@
 // Small helpers the class modules share: window handles of objects,
-// argument defaults, system colours and the figures of generated source.
+// argument defaults, system colours, the figures of generated source and
+// bitmaps by name.
 #pragma once
 #include <windows.h>
 
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
-#include <string_view>
 
 #include "native/bitmappair.h"
 #include "native/dib.h"
@@ -38,23 +37,12 @@ inline HWND windowOf(const Value& obj) noexcept {
 // True for a window object that has its window.
 inline bool hasWindow(const Value& wnd) noexcept { return windowOf(wnd) != nullptr; }
 
-// True when the object's class is one of the names (upper case).
-inline bool classIs(const Value& obj, std::initializer_list<std::string_view> names) {
-  if (!obj.isObject()) return false;
-  for (std::string_view n : names)
-    if (obj.asObject()->className() == n) return true;
-  return false;
-}
-
 // A number as Windows takes an int.
 inline int intOf(const Value& v) noexcept { return static_cast<int>(v.asInt()); }
 
 // An argument, or the default when it is nil.
 inline Value argOr(const Args& a, size_t pos, Value fallback) { return a.isNil(pos) ? std::move(fallback) : a[pos]; }
 inline bool flagOr(const Args& a, size_t pos, bool fallback) { return a.isNil(pos) ? fallback : a.lg(pos); }
-
-// A message sent to an object; nil for anything else.
-inline Value sendIfObject(const Value& obj, const char* message) { return obj.isObject() ? send(obj, message) : Value(); }
 
 inline Value sysColor(int index) { return Value(static_cast<int64_t>(GetSysColor(index))); }
 

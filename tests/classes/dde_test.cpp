@@ -17,27 +17,17 @@
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "source/classes/window.h"
+#include "tests/classes/recorders.h"
 #include "tests/support/gui.h"
 
 using namespace xb;
 
 namespace {
 
+using xbtest::recorder;
+
 HWND hwndOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
 
-std::vector<Value> argsOf(const Args& a) {
-  std::vector<Value> v;
-  for (size_t i = 1; i <= a.count(); ++i) v.push_back(a[i]);
-  return v;
-}
-
-// A block that keeps the arguments of each call and answers `answer`.
-Value recorder(std::vector<std::vector<Value>>& calls, Value answer = Value()) {
-  return block([&calls, answer](Args& a) {
-    calls.push_back(argsOf(a));
-    return answer;
-  });
-}
 
 // A server window that keeps the terminates it receives (wParam), rather
 // than answering them as a client would.
@@ -59,30 +49,6 @@ void makeWindow(TWindow& w, const char* caption) {
                           false, Value(), Value(), Value(), "NONE",  false, false,   false,   false,   true};
   Args args(a.data(), a.size());
   sendArgs(Value(&w), "New", args);
-}
-
-// A plain window of no library object: it keeps the DDE terminates posted
-// to it.
-std::vector<std::pair<WPARAM, LPARAM>>& strangerTerminates() {
-  static std::vector<std::pair<WPARAM, LPARAM>> got;
-  return got;
-}
-
-LRESULT CALLBACK strangerProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
-  if (msg == WM_DDE_TERMINATE) {
-    strangerTerminates().push_back({w, l});
-    return 0;
-  }
-  return DefWindowProcA(h, msg, w, l);
-}
-
-HWND stranger() {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = &strangerProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "DdeTestStranger";
-  RegisterClassA(&wc);
-  return CreateWindowA("DdeTestStranger", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
 class Dde : public ::testing::Test {
@@ -218,13 +184,12 @@ TEST_F(Dde, TheServersTerminateEndsItsConversation) {
 }
 
 TEST_F(Dde, ATerminateFromAnUnknownWindowIsAnsweredWithATerminate) {
-  HWND other = stranger();
-  ASSERT_TRUE(other);
-  strangerTerminates().clear();
-  SendMessageA(hwndOf(client->hWnd), WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(other), 0);
-  XB_WAIT_UNTIL(!strangerTerminates().empty());
-  ASSERT_EQ(strangerTerminates().size(), 1u);
-  EXPECT_EQ(strangerTerminates()[0].first, reinterpret_cast<WPARAM>(hwndOf(client->hWnd)));
-  EXPECT_EQ(strangerTerminates()[0].second, 1);
-  DestroyWindow(other);
+  // A plain window of no library object, which keeps the terminates.
+  const xbtest::MessageKeeper other(WM_DDE_TERMINATE);
+  ASSERT_TRUE(other.window());
+  SendMessageA(hwndOf(client->hWnd), WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(other.window()), 0);
+  XB_WAIT_UNTIL(!other.got().empty());
+  ASSERT_EQ(other.got().size(), 1u);
+  EXPECT_EQ(other.got()[0].first, reinterpret_cast<WPARAM>(hwndOf(client->hWnd)));
+  EXPECT_EQ(other.got()[0].second, 1);
 }

@@ -20,6 +20,7 @@
 #include "runtime/functions.h"
 #include "source/classes/menu.h"
 #include "source/classes/window.h"
+#include "tests/classes/recorders.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -374,29 +375,6 @@ public:
 
 XB_CLASS(TProbe, TWindow) { c.overrides<&TProbe::Notify>("Notify"); }
 
-// A client window of a DDE conversation: it keeps the acknowledgements.
-std::vector<std::pair<WPARAM, LPARAM>>& ddeAcks() {
-  static std::vector<std::pair<WPARAM, LPARAM>> acks;
-  return acks;
-}
-
-LRESULT CALLBACK ddeClientProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
-  if (msg == WM_DDE_ACK) {
-    ddeAcks().push_back({w, l});
-    return 0;
-  }
-  return DefWindowProcA(h, msg, w, l);
-}
-
-HWND ddeClient() {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = &ddeClientProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "MenuTestDdeClient";
-  RegisterClassA(&wc);
-  return CreateWindowA("MenuTestDdeClient", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
-}
-
 // A drop of `files` at a client point, as the shell hands it over.
 HDROP dropOf(POINT at, const std::vector<std::string>& files) {
   std::string names;
@@ -483,8 +461,9 @@ TEST_F(Menu, DroppedFilesReachTheBlock) {
 TEST_F(Menu, DdeServerAcknowledges) {
   Value w = shownWindow();
   HWND server = hwndOf(send(w, "hWnd"));
-  HWND client = ddeClient();
-  ddeAcks().clear();
+  const xbtest::MessageKeeper keeper(WM_DDE_ACK);
+  HWND client = keeper.window();
+  auto& acks = keeper.got();
   std::vector<Value> init, exec;
   Value answer = true;
   send(w, "_bDdeInit", block([&](Args& a) {
@@ -502,31 +481,30 @@ TEST_F(Menu, DdeServerAcknowledges) {
   EXPECT_EQ(init[0].asInt(), num(client));
   EXPECT_EQ(init[1].asString(), "MenuTest");
   EXPECT_EQ(init[2].asString(), "System");
-  ASSERT_EQ(ddeAcks().size(), 1u);
-  EXPECT_EQ(ddeAcks()[0].first, reinterpret_cast<WPARAM>(server));
-  EXPECT_EQ(ddeAcks()[0].second, MAKELPARAM(app, topic));
+  ASSERT_EQ(acks.size(), 1u);
+  EXPECT_EQ(acks[0].first, reinterpret_cast<WPARAM>(server));
+  EXPECT_EQ(acks[0].second, MAKELPARAM(app, topic));
   answer = false;  // a server that declines sends no acknowledgement
   SendMessageA(server, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(client), MAKELPARAM(app, topic));
-  EXPECT_EQ(ddeAcks().size(), 1u);
+  EXPECT_EQ(acks.size(), 1u);
 
   const std::string command = "[Open(\"x.prg\")]";
   HGLOBAL commands = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, command.size() + 1);
   memcpy(GlobalLock(commands), command.c_str(), command.size() + 1);
   GlobalUnlock(commands);
   PostMessageA(server, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(client), reinterpret_cast<LPARAM>(commands));
-  XB_WAIT_UNTIL(ddeAcks().size() == 2);
+  XB_WAIT_UNTIL(acks.size() == 2);
   ASSERT_EQ(exec.size(), 2u);
   EXPECT_EQ(exec[1].asString(), command);
   UINT_PTR status = 0, handle = 0;
-  ASSERT_TRUE(UnpackDDElParam(WM_DDE_ACK, ddeAcks()[1].second, &status, &handle));
-  FreeDDElParam(WM_DDE_ACK, ddeAcks()[1].second);
+  ASSERT_TRUE(UnpackDDElParam(WM_DDE_ACK, acks[1].second, &status, &handle));
+  FreeDDElParam(WM_DDE_ACK, acks[1].second);
   EXPECT_EQ(status & 0x8000, 0x8000u);
   EXPECT_EQ(handle, reinterpret_cast<UINT_PTR>(commands));
 
   GlobalFree(commands);
   GlobalDeleteAtom(app);
   GlobalDeleteAtom(topic);
-  DestroyWindow(client);
   destroy(w);
 }
 

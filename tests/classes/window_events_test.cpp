@@ -16,11 +16,15 @@
 #include "runtime/functions.h"
 #include "source/classes/window.h"
 #include "tests/classes/test_controls.h"
+#include "tests/classes/recorders.h"
 #include "tests/support/gui.h"
 
 using namespace xb;
 
 namespace {
+
+using xbtest::argsOf;
+using xbtest::recorder;
 
 using xbtest::hwndOf;
 using xbtest::windowOf;
@@ -56,19 +60,6 @@ void destroy(const Value& w) {
   if (HWND h = windowOf(w)) DestroyWindow(h);
 }
 
-std::vector<Value> argsOf(const Args& a) {
-  std::vector<Value> v;
-  for (size_t i = 1; i <= a.count(); ++i) v.push_back(a[i]);
-  return v;
-}
-
-// A block that stores the arguments of each call and answers `answer`.
-Value recorder(std::vector<std::vector<Value>>& calls, Value answer = Value()) {
-  return block([&calls, answer](Args& a) {
-    calls.push_back(argsOf(a));
-    return answer;
-  });
-}
 
 class WindowEvents : public ::testing::Test {
 protected:
