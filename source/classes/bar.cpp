@@ -115,14 +115,6 @@ void refresh(const Value& v) {
   if (auto* w = as<TWindow>(v)) w->Refresh(Value());
 }
 
-// The height of the window's message bar: its nHeight.
-Value heightOf(const Value& msgBar) {
-  if (const TMsgBar* bar = as<TMsgBar>(msgBar)) return bar->nHeight;
-  Args none;
-  auto* w = as<TWindow>(msgBar);
-  return w ? w->nHeight(none) : Value(0);
-}
-
 // The window's text colour, a block evaluated with false.
 Value textColourOf(const TWindow* wnd) {
   const Value text = wnd ? wnd->nClrText : Value();
@@ -382,7 +374,7 @@ Value TBar::BtnAdjust() {
 Value TBar::Adjust() {
   const TWindow* wnd = owner();
   const Value msgBar = wnd ? wnd->oMsgBar : Value();
-  const Value height = msgBar.isObject() ? heightOf(msgBar) : Value(0);
+  const Value height(heightOf(msgBar));
   fn::BARADJUST(hWnd, nMode, msgBar.isObject(), height);
   return Value();
 }

@@ -117,30 +117,6 @@ bool barHasRange(const Value& bar) {
   return scroll && scroll->nMax.asInt() != 0;
 }
 
-// A window's own scroll bar for the control, without a range yet.
-Value windowBar(TBitmap& owner, bool vertical) {
-  Ref<TScrollBar> bar = make<TScrollBar>();
-  return invoke<&TScrollBar::WinNew>(*bar, Value(), Value(), Value(), vertical, Value(&owner));
-}
-
-// The parent's width and height as its nWidth and nHeight answer them: a
-// bitmap control's picture, a splitter's thickness, a message bar's height
-// DATA, else the window's size.
-int64_t widthOf(const Value& wnd) {
-  if (auto* picture = as<TBitmap>(wnd)) return picture->PicWidth().asInt();
-  if (auto* splitter = as<TSplitter>(wnd)) return splitter->nThickness.asInt();
-  Args none;
-  auto* window = as<TWindow>(wnd);
-  return window ? window->nWidth(none).asInt() : 0;
-}
-
-int64_t heightOf(const Value& wnd) {
-  if (auto* picture = as<TBitmap>(wnd)) return picture->PicHeight().asInt();
-  if (auto* bar = as<TMsgBar>(wnd)) return bar->nHeight.asInt();
-  Args none;
-  auto* window = as<TWindow>(wnd);
-  return window ? window->nHeight(none).asInt() : 0;
-}
 
 HWND windowHandle(const Value& wnd) {
   auto* window = as<TWindow>(wnd);
@@ -151,6 +127,10 @@ HWND windowHandle(const Value& wnd) {
 
 int TBitmap::picHeight() { return intOf(PicHeight()); }
 int TBitmap::picWidth() { return intOf(PicWidth()); }
+
+int64_t TBitmap::heightByName() { return PicHeight().asInt(); }
+
+int64_t TBitmap::widthByName() { return PicWidth().asInt(); }
 
 int TBitmap::ctlHeight() {
   Args none;
@@ -352,8 +332,8 @@ Value TBitmap::Command(const Value&, const Value& nLParam) {
 Value TBitmap::Default() {
   if (lScroll.isNil()) lScroll = fn::WNDHASSCROLLS(hWnd);
   if (lScroll.asLogical()) {
-    oVScroll = windowBar(*this, true);
-    oHScroll = windowBar(*this, false);
+    oVScroll = ownBar(true);
+    oHScroll = ownBar(false);
     ScrollAdjust();
   }
   if (hBitmap.asInt() != 0) fn::PALBMPNEW(hWnd, hBitmap, hPalette);

@@ -61,6 +61,9 @@ public:
   // The picture's size times nZoom (the control's own in design mode).
   Value PicHeight();
   Value PicWidth();
+  // nHeight and nWidth answer the picture's size.
+  int64_t heightByName() override;
+  int64_t widthByName() override;
   Value ScrollUp();
   Value ScrollLeft();
   Value ScrollDown();

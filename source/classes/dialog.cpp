@@ -589,9 +589,9 @@ Value TDialog::Initiate(const Value&, const Value& hDlg) {
   if (fromResource) nStyle = Value(static_cast<int64_t>(static_cast<DWORD>(GetWindowLongPtrA(h, GWL_STYLE))));
   const int64_t style = nStyle.asInt();
   if (style & WS_VSCROLL)
-    oVScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), true, self);
+    oVScroll = ownBar(true);
   if (style & WS_HSCROLL)
-    oHScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), false, self);
+    oHScroll = ownBar(false);
   if (auto* icon = as<TIcon>(oIcon)) SendMessageA(h, WM_SETICON, 0, static_cast<LPARAM>(icon->hIcon.asInt()));
   const Value init = eval(bInit, self);
   if (init.isLogical() && !init.asLogical()) answer = false;  // bInit placed the focus itself

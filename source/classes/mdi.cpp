@@ -385,8 +385,8 @@ Value TMdiClient::New(Args& a) {
   if (h) Link(Value());
   lVisible = true;
   lValidating = false;
-  if (a.lg(5)) oVScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), true, self);
-  if (a.lg(6)) oHScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), false, self);
+  if (a.lg(5)) oVScroll = ownBar(true);
+  if (a.lg(6)) oHScroll = ownBar(false);
   GetFont();
   return self;
 }
@@ -623,9 +623,9 @@ Value TMdiChild::New(Args& a) {
 
   if (a[7].isObject()) SetMenuAt(a[7], nMenuInfo);
   if (flagOr(a, 10, false))
-    oVScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), true, self);
+    oVScroll = ownBar(true);
   if (flagOr(a, 16, false))
-    oHScroll = invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), false, self);
+    oHScroll = ownBar(false);
   addFontUser(GetFont());
   if (clientWindow) clientWindow->Add(self);
   defaultWindow() = self;

@@ -34,6 +34,17 @@ inline HWND windowOf(const Value& obj) noexcept {
   return w ? hwndOf(w->hWnd) : nullptr;
 }
 
+// What a window object answers to nHeight and nWidth (its window's size,
+// or its class's own answer); 0 for anything else.
+inline int64_t heightOf(const Value& wnd) {
+  auto* w = as<TWindow>(wnd);
+  return w ? w->heightByName() : 0;
+}
+inline int64_t widthOf(const Value& wnd) {
+  auto* w = as<TWindow>(wnd);
+  return w ? w->widthByName() : 0;
+}
+
 // True for a window object that has its window.
 inline bool hasWindow(const Value& wnd) noexcept { return windowOf(wnd) != nullptr; }
 

@@ -14,6 +14,8 @@ namespace xb {
 class TMsgBar : public TWindow {
   XB_OBJECT(TMsgBar)
 public:
+  // nHeight answers the bar's height DATA.
+  int64_t heightByName() override { return nHeight.asInt(); }
   Value cMsgDef, lCentered, lInset, oTimer, aItem, nItem, oKeyNum, oKeyCaps, oKeyIns, oClock, oDate, nSizeItem, nHeight,
       lCheckRes, lInfoRes, l2007, lPainting;
 

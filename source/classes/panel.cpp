@@ -8,7 +8,6 @@
 #include "native/themes.h"
 #include "runtime/functions.h"
 #include "source/classes/brush.h"
-#include "source/classes/extents.h"
 #include "source/classes/folder.h"
 #include "source/classes/members.h"
 #include "source/classes/radio.h"

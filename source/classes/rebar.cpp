@@ -7,7 +7,6 @@
 
 #include "native/rebar.h"
 #include "runtime/functions.h"
-#include "source/classes/extents.h"
 #include "source/classes/members.h"
 
 namespace xb {

@@ -13,7 +13,6 @@
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "source/classes/brush.h"
-#include "source/classes/extents.h"
 #include "source/classes/mdi.h"
 #include "source/classes/members.h"
 

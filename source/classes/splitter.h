@@ -13,6 +13,8 @@ namespace xb {
 class TSplitter : public TControl {
   XB_OBJECT(TSplitter)
 public:
+  // nWidth answers the bar's thickness.
+  int64_t widthByName() override { return nThickness.asInt(); }
   const ControlKind& kind() const override;
   Value lVertical, aPrevCtrols, aHindCtrols, bFirstMargin, bLastMargin, nLong;
   Value nThickness;  // DATA nWidth: the thickness of the bar

@@ -456,10 +456,6 @@ Value TWindow::New(Args& a) {
   SetColor(argOr(a, 13, sysColor(COLOR_WINDOWTEXT)), argOr(a, 14, sysColor(COLOR_WINDOW)), a[8]);
 
   if (oMenu.isObject()) SetMenu(oMenu);
-  // The window's own bars (WinNew(nMin, nMax, nPgStep, lVertical, oWnd)).
-  auto ownBar = [&](bool vertical) {
-    return invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), vertical, self);
-  };
   if (flagOr(a, 11, false)) oVScroll = ownBar(true);
   if (flagOr(a, 12, false)) oHScroll = ownBar(false);
 
@@ -835,6 +831,20 @@ Value TWindow::Destroy() {
   if (GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) oWnd = Value();
   hWnd = 0;
   return Value();
+}
+
+Value TWindow::ownBar(bool vertical) {
+  return invoke<&TScrollBar::WinNew>(*make<TScrollBar>(), Value(), Value(), Value(), vertical, Value(this));
+}
+
+int64_t TWindow::heightByName() {
+  Args none;
+  return nHeight(none).asInt();
+}
+
+int64_t TWindow::widthByName() {
+  Args none;
+  return nWidth(none).asInt();
 }
 
 Value TWindow::Refresh(const Value& lErase) {

@@ -196,6 +196,14 @@ public:
   Value nHorzRes();
 
   // Layout and scrolling.
+  // A scroll-bar object for the window's own vertical or horizontal bar
+  // (TScrollBar:WinNew without a range).
+  Value ownBar(bool vertical);
+  // What the window answers to nHeight and nWidth: its window's size, or
+  // what the class answers those messages with instead (a message bar's
+  // height, a bitmap's picture, a splitter's thickness).
+  virtual int64_t heightByName();
+  virtual int64_t widthByName();
   virtual Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight);
   virtual Value Moved(const Value& nRow, const Value& nCol);
   virtual Value GetMinMaxInfo(const Value& pInfo);
