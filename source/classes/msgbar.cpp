@@ -16,6 +16,7 @@
 #include "native/memstats.h"
 #include "native/msgpaint.h"
 #include "native/native.h"
+#include "native/processes.h"
 #include "runtime/block.h"
 #include "runtime/fn_date.h"
 #include "runtime/fn_number.h"
@@ -244,11 +245,18 @@ Value TMsgBar::removeItem(Value& slot) {
   return DelItem(item);
 }
 
-// The clock and the date have no click action yet: the control panel's
-// date and time page starts with the process functions.
+namespace {
+
+// A click on the clock or the date opens the date and time panel.
+Value dateTimePanel() {
+  return block([](Args&) { return fn::WINEXEC("Control date/time"); });
+}
+
+}  // namespace
+
 Value TMsgBar::ClockOn() {
   if (oClock.isObject()) return Value();
-  oClock = standardItem(fn::TIME(), Value(), block([](Args&) { return fn::TIME(); }));
+  oClock = standardItem(fn::TIME(), dateTimePanel(), block([](Args&) { return fn::TIME(); }));
   return CheckTimer();
 }
 
@@ -256,7 +264,7 @@ Value TMsgBar::ClockOff() { return removeItem(oClock); }
 
 Value TMsgBar::DateOn() {
   if (oDate.isObject()) return Value();
-  oDate = standardItem(fn::DTOC(fn::DATE()), Value(), block([](Args&) { return fn::DTOC(fn::DATE()); }));
+  oDate = standardItem(fn::DTOC(fn::DATE()), dateTimePanel(), block([](Args&) { return fn::DTOC(fn::DATE()); }));
   return CheckTimer();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "native/machine.h"
 #include "native/memstats.h"
 #include "runtime/argerror.h"
 #include "runtime/callstack.h"
@@ -44,12 +45,6 @@ std::string infoText(const Value& v) {
   if (v.isObject()) return "Class: " + v.asObject()->className();
   if (v.isArray()) return "Len: " + str(Value(static_cast<int64_t>(v.asArray()->items.size())), 4);
   return cValToChar(v);
-}
-
-std::string executablePath() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  return path;
 }
 
 int64_t fileSize(const std::string& path) {
@@ -125,7 +120,7 @@ std::string errorMessage(const ErrorObject& e) {
 std::string errorReport(const ErrorObject& e, size_t firstLevel, std::vector<std::string>& stack) {
   std::string r;
   auto line = [&r](const std::string& s) { r += s + kEol; };
-  const std::string exe = executablePath();
+  const std::string exe = fn::GETMODULEFILENAME(0).asString();
 
   line("Application");
   line("===========");
@@ -156,7 +151,7 @@ std::string errorReport(const ErrorObject& e, size_t firstLevel, std::vector<std
   line("");
   line("System");
   line("======");
-  line("   CPU type: " + fn::GETCPU().asString());
+  line("   CPU type: " + fn::GETCPU().asString() + " " + strTrim(fn::GETCPUSPEED()) + " Mhz");
   MEMORYSTATUSEX memory{};
   memory.dwLength = sizeof memory;
   GlobalMemoryStatusEx(&memory);
@@ -166,6 +161,11 @@ std::string errorReport(const ErrorObject& e, size_t firstLevel, std::vector<std
   line("   Free System resources: " + resources(0) + " %");
   line("        GDI    resources: " + resources(1) + " %");
   line("        User   resources: " + resources(2) + " %");
+  line("");
+  line("   Compiler version: " + fn::VERSION().asString());
+  const std::vector<Value> version = fn::GETVERSION().asArray()->items;
+  line("   Windows version: " + strTrim(version[0]) + "." + strTrim(version[1]) + ", Build " + strTrim(version[2]) +
+       " " + version[4].asString());
   line("");
   const Value tasks = fn::GETTASKS();
   const std::vector<Value> titles = tasks.isArray() ? tasks.asArray()->items : std::vector<Value>{};

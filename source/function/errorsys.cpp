@@ -14,7 +14,9 @@
 #include "native/brush.h"
 #include "native/builtinimages.h"
 #include "native/loop.h"
+#include "native/machine.h"
 #include "native/painters.h"
+#include "native/processes.h"
 #include "native/resources.h"
 #include "runtime/block.h"
 #include "runtime/callstack.h"
@@ -46,7 +48,6 @@ bool g_handling = false;
   quit();
 }
 
-bool onNT() { return GetVersion() < 0x80000000u; }
 
 // "Error.log" in one piece; a failure to write it is ignored.
 void writeReport(const std::string& report) {
@@ -65,7 +66,7 @@ enum class Choice { None, Retry, Default, Quit };
 // The error dialog; answers what the user chose.
 Choice showDialog(const std::string& description, const std::vector<std::string>& stack, bool canRetry,
                   bool canDefault) {
-  const int nt = onNT() ? 1 : 0;
+  const int nt = fn::ISWINNT().asLogical() ? 1 : 0;
   const Value dlg = create<TDialog>(0, 0, Value(), Value(), "Torvane for Harbour", Value(), Value(), Value(), Value(),
                                     Value(), Value(), Value(), Value(), true, Value(), Value(), Value(), 450,
                                     300 + 50 * nt);
@@ -90,7 +91,7 @@ Choice showDialog(const std::string& description, const std::vector<std::string>
                    Value::array(std::move(lines)), 220, 118 + 18 * nt, Value(), dlg, Value(), Value(), Value(), true);
 
   create<TButton>(21, 175, "See Error.log file", dlg, block([](Args&) {
-                    WinExec("Notepad.exe error.log", SW_SHOWNORMAL);
+                    fn::WINEXEC("Notepad.exe error.log", int64_t{SW_SHOWNORMAL});
                     return Value();
                   }),
                   46, 10, Value(), Value(), false, true);

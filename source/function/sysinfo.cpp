@@ -1,5 +1,5 @@
 // System-information utilities: the system font, the Windows version by
-// name, and fixed answers of the older system.
+// name, the runtime's version text, and fixed answers of the older system.
 #include "source/function/sysinfo.h"
 
 #include <windows.h>
@@ -40,6 +40,14 @@ std::string winVersionName() {
 bool winVersionHas(const char* part) { return winVersionName().find(part) != std::string::npos; }
 
 }  // namespace
+
+// VERSION(): the runtime's version text: the runtime, the compiler that
+// built it and the program's width.
+XB_FUNC(VERSION) {
+  return xb::Value("Torvane xBase runtime (MinGW-w64 GCC " + std::to_string(__GNUC__) + "." +
+                   std::to_string(__GNUC_MINOR__) + "." + std::to_string(__GNUC_PATCHLEVEL__) + ", " +
+                   std::to_string(sizeof(void*) * 8) + " bits)");
+}
 
 XB_FUNC(CWINVERSION) { return xb::Value(winVersionName()); }
 XB_FUNC(ISWINVISTA) { return xb::Value(winVersionHas("Vista")); }

@@ -1,5 +1,5 @@
 // System-information utilities: the system font, the Windows version by
-// name, and fixed answers of the older system.
+// name, the runtime's version text, and fixed answers of the older system.
 #pragma once
 #include "runtime/functions.h"
 
@@ -7,3 +7,4 @@
 XB_FUNC_DECL(CWINVERSION)
 XB_FUNC_DECL(GETFREESYSTEMRESOURCES)
 XB_FUNC_DECL(GETSYSFONT)
+XB_FUNC_DECL(VERSION)

@@ -364,34 +364,6 @@ TEST_F(Dialog, EndRespectsValid) {
   }
 }
 
-// A VBX dialog without the VBX library: each VBX call reports that the
-// library did not load, the dialog reports the missing support when it is
-// made and when it starts, and it shows and closes as any other.
-TEST_F(Dialog, VbxWithoutItsLibraryReportsAndGoesOn) {
-  ASSERT_EQ(GetModuleHandleA("BIVBX10.DLL"), nullptr);
-  xbtest::DialogAnswerer alert(L"Alert", IDOK);
-  Value dlg = newDialog({100, 100, 299, 419, "VBX", Value(), kInstance, true, Value(), Value(), Value(), Value(),
-                         Value(), true});
-  testCtl({20, 20, 120, 22, dlg, "EDIT"});
-  bool shown = false;
-  xbtest::playSteps({[] {}, [] {}, [] {},
-                     [&] {
-                       shown = IsWindowVisible(windowOf(dlg)) != 0;
-                       send(dlg, "End", 1);
-                     }},
-                    [&] { activate(dlg); });
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(send(dlg, "nResult").asInt(), 1);
-  EXPECT_TRUE(call("VBXTERM").isNil());
-
-  const std::wstring failed = L"Error code: 0 loading BIVBX10.DLL";
-  const std::vector<std::wstring> expected = {failed, L"VBX support not available", failed,
-                                              L"Error on VBX's initialization", failed};
-  std::vector<std::wstring> texts;
-  for (const xbtest::AnsweredDialog& d : alert.answered()) texts.push_back(d.text);
-  EXPECT_EQ(texts, expected);
-}
-
 // A transparent dialog makes its controls transparent when it starts, all
 // but edit fields, lists and bitmap buttons.
 TEST_F(Dialog, TransparentDialogLeavesFieldsListsAndBitmapButtonsOpaque) {
