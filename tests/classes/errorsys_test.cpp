@@ -20,6 +20,7 @@
 #include "runtime/error.h"
 #include "runtime/functions.h"
 #include "runtime/program.h"
+#include "tests/support/child.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -255,10 +256,54 @@ TEST_F(ErrorHandler, DialogAndReport) {
   EXPECT_EQ(after("Variables in use"), (std::vector<std::string>{"Variables in use", "================",
                                                                  "   Procedure     Type   Value",
                                                                  "   ==========================", "   RAISER"}));
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "   CPU type: " + call("GETCPU").asString()), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "   Free System resources: 90 %"), lines.end());
+  // The processor's name and its clock (measured again for the report, so
+  // compared within a tenth); the compiler and the Windows version.
+  const std::string cpu = "   CPU type: " + call("GETCPU").asString() + " ";
+  const auto cpuLine = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("   CPU type: ", 0) == 0; });
+  ASSERT_NE(cpuLine, lines.end());
+  ASSERT_EQ(cpuLine->substr(0, cpu.size()), cpu);
+  ASSERT_EQ(cpuLine->substr(cpuLine->size() - 4), " Mhz");
+  const std::string mhz = cpuLine->substr(cpu.size(), cpuLine->size() - 4 - cpu.size());
+  ASSERT_FALSE(mhz.empty());
+  EXPECT_EQ(mhz.find_first_not_of("0123456789"), std::string::npos) << mhz;
+  EXPECT_NEAR(std::stod(mhz), static_cast<double>(call("GETCPUSPEED").asInt()), call("GETCPUSPEED").asInt() / 10.0);
+  const Value version = call("GETVERSION");
+  const std::vector<Value>& v = version.asArray()->items;
+  const std::string windows = "   Windows version: " + std::to_string(v[0].asInt()) + "." + std::to_string(v[1].asInt()) +
+                              ", Build " + std::to_string(v[2].asInt()) + " " + v[4].asString();
+  EXPECT_EQ(after("   Free System resources: 90 %"),
+            (std::vector<std::string>{"   Free System resources: 90 %", "        GDI    resources: 90 %",
+                                      "        User   resources: 90 %", "", "   Compiler version: " + call("VERSION").asString()}));
+  const auto compiler = std::find(lines.begin(), lines.end(), "   Compiler version: " + call("VERSION").asString());
+  ASSERT_NE(compiler, lines.end());
+  ASSERT_LT(compiler + 3, lines.end());
+  EXPECT_EQ(compiler[1], windows);
+  EXPECT_EQ(compiler[2], "");
+  EXPECT_EQ(compiler[3].rfind("   Windows total applications running: ", 0), 0u) << compiler[3];
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Classes in use:"), lines.end());
   EXPECT_EQ(lines.back().substr(0, 21), "      Highest Value: ");
+}
+
+// "See Error.log file" starts "Notepad.exe error.log", shown normally,
+// without waiting; the dialog stays. The program started is the stand-in
+// notepad.exe beside the test program, found before the system's.
+TEST_F(ErrorHandler, SeeErrorLogStartsNotepadOnTheReport) {
+  ASSERT_TRUE(std::filesystem::exists(xbtest::besideTests("notepad.exe")));
+  xbtest::ChildRecord record;
+  bool started = false;
+  const Outcome out = raise(fixedError(false, true), {press("See Error.log file"),
+                                                      [&] {
+                                                        started = xbtest::waitUntil(
+                                                            [&] { return !record.lines().empty(); }, "notepad started");
+                                                      },
+                                                      press("&Default")});
+  EXPECT_EQ(out.answer, ErrorAnswer::Default);
+  ASSERT_TRUE(started);
+  const std::vector<xbtest::ChildStart> starts = record.lines();
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_TRUE(std::filesystem::equivalent(starts[0].program, xbtest::besideTests("notepad.exe"))) << starts[0].program;
+  EXPECT_EQ(starts[0].commandLine, "Notepad.exe error.log");
+  EXPECT_EQ(starts[0].show, SW_SHOWNORMAL);
 }
 
 // The buttons shown, and what Quit, Retry and Escape do: Retry retries

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "tests/classes/text_controls.h"
+#include "tests/support/child.h"
 #include "tests/support/gui.h"
 
 using namespace xb;
@@ -291,6 +293,27 @@ TEST_F(MsgBars, ClickOnACellRunsItsAction) {
   xbtest::post::click(h, onNum);
   xbtest::pumpFor(std::chrono::milliseconds(0));
   EXPECT_EQ(call("GETKEYTOGGLE", 144).asLogical(), was);
+}
+
+// A click on the clock or the date starts the date and time panel with
+// "Control date/time", shown normally. The program started is the stand-in
+// control.exe beside the test program, which the search for "Control"
+// finds before the system's; it records how it was started.
+TEST_F(MsgBars, ClockAndDateClicksOpenTheDateAndTimePanel) {
+  ASSERT_TRUE(std::filesystem::exists(xbtest::besideTests("control.exe")));
+  Value b = bar("", true, true, false);
+  HWND h = windowOf(b);
+  xbtest::ChildRecord record;
+  for (const char* cell : {"oClock", "oDate"}) {
+    SCOPED_TRACE(cell);
+    const size_t before = record.lines().size();
+    xbtest::post::click(h, {static_cast<LONG>(num(send(b, cell), "nLeft") + 5), 10});
+    XB_WAIT_UNTIL(record.lines().size() == before + 1);
+    const xbtest::ChildStart start = record.lines().back();
+    EXPECT_TRUE(std::filesystem::equivalent(start.program, xbtest::besideTests("control.exe"))) << start.program;
+    EXPECT_EQ(start.commandLine, "Control date/time");
+    EXPECT_EQ(start.show, SW_SHOWNORMAL);
+  }
 }
 
 // SetText shows a value's text in the cell at once; the text set back

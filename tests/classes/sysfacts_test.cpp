@@ -58,6 +58,14 @@ TEST(SystemFacts, TheWindowsVersionByName) {
   EXPECT_EQ(call("WHEELSCROLL").asInt(), 1);
 }
 
+// The runtime's version text names the runtime, the compiler that built it
+// and the program's width.
+TEST(SystemFacts, TheRuntimesVersionText) {
+  EXPECT_EQ(call("VERSION").asString(), "Torvane xBase runtime (MinGW-w64 GCC " + std::to_string(__GNUC__) + "." +
+                                            std::to_string(__GNUC_MINOR__) + "." + std::to_string(__GNUC_PATCHLEVEL__) +
+                                            ", 64 bits)");
+}
+
 TEST(PixelPadding, RightAndLeft) {
   const int target = screenWidth("ab") + 5 * screenWidth(".");
   const std::string right = call("XPADR", "ab", target, ".").asString();
