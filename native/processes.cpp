@@ -50,6 +50,17 @@ std::string searchedPath(const std::string& name) {
   return path;
 }
 
+// Why a command line names no program: its folder is missing
+// (ERROR_PATH_NOT_FOUND) or the file is (ERROR_FILE_NOT_FOUND).
+DWORD missingProgram(const std::string& cmdLine) {
+  const std::string name = programWord(cmdLine);
+  const size_t slash = name.find_last_of("\\/");
+  if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;
+  const DWORD attributes = GetFileAttributesA(name.substr(0, slash + 1).c_str());
+  const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  return folder ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 std::string programPath(const std::string& cmdLine) {
@@ -67,7 +78,7 @@ std::string programPath(const std::string& cmdLine) {
 
 StartedProgram startProgram(const std::string& cmdLine, int show, DWORD flags) {
   const std::string program = programPath(cmdLine);
-  if (program.empty()) return {nullptr, ERROR_FILE_NOT_FOUND};
+  if (program.empty()) return {nullptr, missingProgram(cmdLine)};
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;

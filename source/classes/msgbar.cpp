@@ -145,6 +145,11 @@ const KeyCell kKeyCells[] = {{"Num", kVkNumLock, &TMsgBar::oKeyNum},
                              {"Caps", kVkCapital, &TMsgBar::oKeyCaps},
                              {"Ins", kVkInsert, &TMsgBar::oKeyIns}};
 
+// A click on the clock or the date opens the date and time panel.
+Value dateTimePanel() {
+  return block([](Args&) { return fn::WINEXEC("Control date/time"); });
+}
+
 }  // namespace
 
 Value TMsgBar::New(Args& a) {
@@ -244,15 +249,6 @@ Value TMsgBar::removeItem(Value& slot) {
   slot = Value();
   return DelItem(item);
 }
-
-namespace {
-
-// A click on the clock or the date opens the date and time panel.
-Value dateTimePanel() {
-  return block([](Args&) { return fn::WINEXEC("Control date/time"); });
-}
-
-}  // namespace
 
 Value TMsgBar::ClockOn() {
   if (oClock.isObject()) return Value();

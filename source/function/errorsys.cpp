@@ -48,7 +48,6 @@ bool g_handling = false;
   quit();
 }
 
-
 // "Error.log" in one piece; a failure to write it is ignored.
 void writeReport(const std::string& report) {
   const Value previous = setErrorBlock(block([](Args&) -> Value { doBreak(Value()); }));

@@ -183,7 +183,8 @@ TEST(WaitRun, TheWindowKeepsPaintingAndItsTimerFiresWhileItWaits) {
 
 // WINEXEC answers as soon as the program started (above 31); the program
 // goes on alone and writes its file when it is released. A missing
-// program gives WinExec's "file not found" (2).
+// program gives WinExec's "file not found" (2), one in a missing folder
+// "path not found" (3).
 TEST(WinExec, StartsTheProgramWithoutWaiting) {
   TempFolder temp("xb winexec");
   const fs::path out = temp / "out.txt";
@@ -196,6 +197,7 @@ TEST(WinExec, StartsTheProgramWithoutWaiting) {
   CloseHandle(release);
 
   EXPECT_EQ(fn::WINEXEC(quoted((temp / "none.exe").string())).asInt(), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(fn::WINEXEC(quoted((temp / "no folder" / "none.exe").string())).asInt(), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(call("WINEXEC", "nosuchprogram").asInt(), ERROR_FILE_NOT_FOUND);
 }
 
