@@ -208,12 +208,17 @@ bool Table::placeCursor(Order& o) {
 bool Table::orderStep(Order& o, bool forward) {
   IndexLock lock(*o.index, false);
   bool natural = forward != o.flipped;  // the direction in the index file
+  // Off the record until a step succeeds: after an error the next step
+  // finds the record's entry again.
+  bool onRecord = cursorOnRecord_;
+  cursorOnRecord_ = false;
   bool ok;
   if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) {
     ok = natural ? false : o.index->last(o.cursor);
-  } else if (!cursorOnRecord_ && !placeCursor(o)) {
+  } else if (!onRecord && !placeCursor(o)) {
     ok = natural ? o.cursor.onEntry() : (o.cursor.onEntry() ? o.index->prev(o.cursor) : o.index->last(o.cursor));
   } else {
+    cursorOnRecord_ = false;  // placeCursor found the entry; the step has not been made
     ok = natural ? o.index->next(o.cursor) : o.index->prev(o.cursor);
   }
   if (ok) takeEntry(o);

@@ -143,4 +143,33 @@ INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kCases), [](const a
   return n;
 });
 
+// Every link of the index's one page but the first points outside the
+// file: each skip from the first key meets one. The error leaves the
+// record where it was, and the next skip starts again from it (rather
+// than from a position the failed skip had already advanced).
+TEST(DamagedIndex, AFailedSkipLeavesTheRecordAndTheNextStartsAfresh) {
+  std::string dir = scratchDir("corrupt_skip");
+  for (const char* f : {"types.dbf", "types.dbt"}) writeFile(dir + f, readFile(fixtureDir() + f));
+  std::string ntx = readFile(fixtureDir() + "types_name.ntx");
+  const unsigned root = 1024, maxItems = get16(ntx, 18);
+  for (unsigned i = 1; i <= maxItems; ++i) put32(ntx, root + get16(ntx, root + 2 + 2 * i), 0x7FFFF000);
+  writeFile(dir + "types_name.ntx", ntx);
+  auto t = openWithName(dir);
+  t->goTop();
+  const std::uint32_t top = t->recno();
+  for (int i = 0; i < 600; ++i) {
+    try {
+      t->skip(1);
+      FAIL() << "skip " << i << " moved to record " << t->recno();
+    } catch (const DbError& e) {
+      ASSERT_EQ(e.genCode, xb::EG_CORRUPTION) << e.what();
+    }
+    ASSERT_EQ(t->recno(), top);
+    ASSERT_FALSE(t->eof());
+  }
+  t->skip(-1);
+  EXPECT_TRUE(t->bof());
+  EXPECT_EQ(t->recno(), top);
+}
+
 }  // namespace
