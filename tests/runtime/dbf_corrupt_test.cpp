@@ -35,6 +35,8 @@ struct Case {
   std::function<void(const std::string& dir)> action;  // must raise the corruption error
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::unique_ptr<Table> openTypes(const std::string& dir) { return Table::open(dir + "types.dbf", false, false, MemoType::Dbt); }
 
 std::unique_ptr<Table> openWithName(const std::string& dir) {
@@ -55,6 +57,14 @@ const Case kCases[] = {
      [](const std::string& d) { openTypes(d); }},
     {"field without length", "types", "", "dbf", [](std::string& b) { b[32 + 16] = 0; },
      [](const std::string& d) { openTypes(d); }},
+    {"numeric field with as many decimals as digits", "types", "", "dbf", [](std::string& b) { b[32 + 3 * 32 + 17] = 5; },
+     [](const std::string& d) { openTypes(d); }},
+    {"date field not 8 bytes long", "types", "", "dbf",
+     [](std::string& b) {
+       b[32 + 8 * 32 + 16] = 6;
+       put16(b, 10, get16(b, 10) - 2);
+     },
+     [](const std::string& d) { openTypes(d); }},
     {"not a table", "types", "", "dbf", [](std::string& b) { b[0] = 'B'; }, [](const std::string& d) { openTypes(d); }},
     {"memo block past the end", "types", "", "dbf", [](std::string& b) { b.replace(386 + 76, 10, "     99999"); },
      [](const std::string& d) {
@@ -71,6 +81,18 @@ const Case kCases[] = {
      }},
     {"memo header truncated", "types", "", "memo", [](std::string& b) { b.resize(100); },
      [](const std::string& d) { openTypes(d); }},
+    {"DBT next free block past the end", "types", "", "memo", [](std::string& b) { put32(b, 0, 1000); },
+     [](const std::string& d) {
+       auto t = openTypes(d);
+       t->goTo(1);
+       t->writeMemo(t->file().fieldIndex("NOTES"), std::string(600, 'x'));
+     }},
+    {"FPT next free block past the end", "fpt", "", "memo", [](std::string& b) { putBe32(b, 0, 100000); },
+     [](const std::string& d) {
+       auto t = Table::open(d + "fpt.dbf", false, false, MemoType::Dbt);
+       t->goTo(2);
+       t->writeMemo(1, std::string(600, 'x'));
+     }},
     {"FPT memo longer than the file", "fpt", "", "memo", [](std::string& b) { putBe32(b, 16 * 64 + 4, 0x7FFFFFFF); },
      [](const std::string& d) {
        auto t = Table::open(d + "fpt.dbf", false, false, MemoType::Dbt);
@@ -142,6 +164,29 @@ INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kCases), [](const a
   for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return n;
 });
+
+// A DBT memo whose end mark is missing (a file cut short) ends at the end
+// of the file.
+TEST(DamagedMemo, ADbtMemoWithoutEndMarkEndsAtTheEndOfTheFile) {
+  std::string dir = scratchDir("corrupt_memo_end");
+  Table::create(dir + "m.dbf", {{"NOTES", 'M', 10, 0}}, MemoType::Dbt);
+  {
+    auto t = Table::open(dir + "m.dbf", false, false, MemoType::Dbt);
+    for (const char* text : {"first memo", "last memo"}) {
+      t->append();
+      t->writeMemo(0, text);
+    }
+  }
+  std::string dbt = readFile(dir + "m.dbt");
+  ASSERT_EQ(dbt.substr(dbt.size() - 2), "\x1A\x1A");
+  dbt.resize(dbt.size() - 2);
+  writeFile(dir + "m.dbt", dbt);
+  auto t = Table::open(dir + "m.dbf", false, true, MemoType::Dbt);
+  t->goTo(2);
+  EXPECT_EQ(t->readMemo(0), "last memo");
+  t->goTo(1);
+  EXPECT_EQ(t->readMemo(0), "first memo");
+}
 
 // Every link of the index's one page but the first points outside the
 // file: each skip from the first key meets one. The error leaves the
