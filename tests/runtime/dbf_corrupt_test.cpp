@@ -188,6 +188,31 @@ TEST(DamagedMemo, ADbtMemoWithoutEndMarkEndsAtTheEndOfTheFile) {
   EXPECT_EQ(t->readMemo(0), "first memo");
 }
 
+// A memo field one digit long (as another program may have declared it):
+// a block number it cannot hold is refused, not silently left out.
+TEST(DamagedMemo, AMemoFieldTooShortForItsBlockNumber) {
+  std::string dir = scratchDir("corrupt_memo_field");
+  Table::create(dir + "m.dbf", {{"NOTES", 'M', 10, 0}}, MemoType::Dbt);
+  std::string dbf = readFile(dir + "m.dbf");
+  dbf[32 + 16] = 1;
+  put16(dbf, 10, 2);
+  writeFile(dir + "m.dbf", dbf);
+  auto t = Table::open(dir + "m.dbf", false, false, MemoType::Dbt);
+  const std::string first(5000, 'a');  // blocks 1 to 10: the next memo starts at block 11
+  t->append();
+  t->writeMemo(0, first);
+  t->append();
+  try {
+    t->writeMemo(0, "second");
+    FAIL() << "no error";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.genCode, xb::EG_DATAWIDTH) << e.what();
+  }
+  EXPECT_EQ(t->readMemo(0), "");
+  t->goTo(1);
+  EXPECT_EQ(t->readMemo(0), first);
+}
+
 // Every link of the index's one page but the first points outside the
 // file: each skip from the first key meets one. The error leaves the
 // record where it was, and the next skip starts again from it (rather
