@@ -292,7 +292,7 @@ void releaseArea(WorkAreas& w, WorkArea& a) noexcept {
   a.filterText.clear();
   a.driver = nullptr;
   w.changed();
-  if (t) t->discard();
+  t->discard();
 }
 
 }  // namespace
@@ -303,9 +303,11 @@ void WorkAreas::close(int n) {
   if (!a.table) return;
   // The pending change reaches the table and its orders while the area is
   // whole: the keys read the area's fields. The area is released whatever
-  // the error handler answers, and also when an error leaves it.
+  // the error handler answers, and also when an error leaves it; unless
+  // the handler has closed it itself (or opened another table in it).
+  const rdd::Table* table = a.table.get();
   try {
-    while (a.table) {  // the error handler may have closed the area itself
+    while (a.table.get() == table) {
       try {
         a.table->close();
         break;
@@ -314,10 +316,10 @@ void WorkAreas::close(int n) {
       }
     }
   } catch (...) {
-    releaseArea(*this, a);
+    if (a.table.get() == table) releaseArea(*this, a);
     throw;
   }
-  releaseArea(*this, a);
+  if (a.table.get() == table) releaseArea(*this, a);
 }
 
 void WorkAreas::closeAll() {
