@@ -306,6 +306,19 @@ void WorkAreas::close(int n) {
   // the error handler answers, and also when an error leaves it; unless
   // the handler has closed it itself (or opened another table in it).
   const rdd::Table* table = a.table.get();
+  // Releasing gives up a change that could not be written, still in the
+  // area: a new record stays blank, with its keys, so that table and
+  // orders agree.
+  auto release = [&] {
+    if (a.table.get() != table) return;
+    try {
+      a.table->revert();
+      a.table->close();
+    } catch (...) {
+      // Reported already; what could not be written is dropped.
+    }
+    releaseArea(*this, a);
+  };
   try {
     while (a.table.get() == table) {
       try {
@@ -316,10 +329,10 @@ void WorkAreas::close(int n) {
       }
     }
   } catch (...) {
-    if (a.table.get() == table) releaseArea(*this, a);
+    release();
     throw;
   }
-  if (a.table.get() == table) releaseArea(*this, a);
+  release();
 }
 
 void WorkAreas::closeAll() {

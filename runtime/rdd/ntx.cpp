@@ -701,9 +701,9 @@ bool NtxIndex::next(NtxCursor& c) {
   ensureCurrent(c);
   if (!c.onEntry()) return false;
   NtxCursor::Frame& f = c.path.back();
-  framePage(f, true);
+  Page& p = framePage(f, true);
   ++f.pos;
-  std::uint32_t child = page(f.page).child(f.pos);
+  std::uint32_t child = p.child(f.pos);
   if (child) descendLeft(c, child);
   return settleForward(c);
 }

@@ -100,6 +100,16 @@ Table::~Table() {
   }
 }
 
+void Table::revert() {
+  if (!hot_) return;
+  if (newRecord_) {
+    std::fill(buf_.begin(), buf_.end(), ' ');
+    return;
+  }
+  hot_ = false;
+  loaded_ = false;
+}
+
 void Table::discard() noexcept {
   hot_ = false;
   newRecord_ = false;
