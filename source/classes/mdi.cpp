@@ -301,12 +301,15 @@ Value TMdiFrame::SelectAll() { return toActive(&TWindow::SelectAll); }
 Value TMdiFrame::SetMenu(const Value& oMenu) { return SetMenuAt(oMenu, Value()); }
 
 // The frame's own menu goes with the frame also while a child's menu is
-// shown in its place (the window then ends only the menu it shows).
+// shown in its place (the window then ends only the menu it shows); a frame
+// whose window is gone is no longer the last frame made.
 Value TMdiFrame::Destroy() {
+  Value self(this);
   const Value start = std::exchange(oMenuStart, Value());
   const bool shown = start.sameAs(oMenu);
   Value answer = TWindow::Destroy();
   if (auto* menu = as<TMenu>(start); menu && !shown) menu->End();
+  if (lastFrame().sameAs(self)) lastFrame() = Value();
   return answer;
 }
 
@@ -670,8 +673,19 @@ Value TMdiChild::Destroy() {
   // window's own: it is ended here (unless kept), after the client has put
   // the frame's menu back, and not destroyed as a window menu.
   Value menu = std::exchange(oMenu, Value());
+  const Value self(this), frame = oWnd;
+  // The child holds its font twice (made with one more user): the window
+  // ends it once.
+  if (hWnd.asInt())
+    if (auto* font = as<TFont>(oFont)) font->End();
   Value answer = TWindow::Destroy();
   if (auto* m = as<TMenu>(menu); m && !lKeepMenu.asLogical()) m->End();
+  // A child destroyed with its frame, not closed through the client, leaves
+  // the client's list and the frame too: they would hold it, and it them.
+  if (auto* c = client(); c && c->aWnd.isArray())
+    std::erase_if(c->aWnd.asArray()->items, [&](const Value& v) { return v.sameAs(self); });
+  if (auto* f = as<TMdiFrame>(frame); f && f->oWndActive.sameAs(self)) f->oWndActive = Value();
+  oWndClient = Value();
   return answer;
 }
 
