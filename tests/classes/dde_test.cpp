@@ -16,9 +16,11 @@
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
+#include "source/classes/dde.h"
 #include "source/classes/window.h"
 #include "tests/classes/recorders.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 
@@ -30,18 +32,34 @@ HWND hwndOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t
 
 
 // A server window that keeps the terminates it receives (wParam), rather
-// than answering them as a client would.
+// than answering them as a client would; with `holdExecutes` it keeps the
+// command blocks of the executes without acknowledging them.
 class TDdeServer : public TWindow {
   XB_OBJECT(TDdeServer)
 public:
   std::vector<Value> terminates;
+  bool holdExecutes = false;
+  std::vector<HGLOBAL> held;
   Value DdeTerminate(const Value& hWndClient) override {
     terminates.push_back(hWndClient);
     return Value(0);
   }
+  Value DdeExecute(const Value& hWndClient, const Value& hCommands) override {
+    if (!holdExecutes) return TWindow::DdeExecute(hWndClient, hCommands);
+    held.push_back(reinterpret_cast<HGLOBAL>(static_cast<intptr_t>(hCommands.asInt())));
+    return Value(0);
+  }
 };
 
-XB_CLASS(TDdeServer, TWindow) { c.overrides<&TDdeServer::DdeTerminate>("DdeTerminate"); }
+XB_CLASS(TDdeServer, TWindow) {
+  c.overrides<&TDdeServer::DdeTerminate>("DdeTerminate").overrides<&TDdeServer::DdeExecute>("DdeExecute");
+}
+
+// A positive acknowledge of an execute, from `from`, returning the block.
+void postAck(HWND client, HWND from, HGLOBAL block) {
+  PostMessageA(client, WM_DDE_ACK, reinterpret_cast<WPARAM>(from),
+               PackDDElParam(WM_DDE_ACK, 0x8000, reinterpret_cast<UINT_PTR>(block)));
+}
 
 // A hidden top-level window made by New in pixels.
 void makeWindow(TWindow& w, const char* caption) {
@@ -192,4 +210,105 @@ TEST_F(Dde, ATerminateFromAnUnknownWindowIsAnsweredWithATerminate) {
   ASSERT_EQ(other.got().size(), 1u);
   EXPECT_EQ(other.got()[0].first, reinterpret_cast<WPARAM>(hwndOf(client->hWnd)));
   EXPECT_EQ(other.got()[0].second, 1);
+}
+
+// Two servers answer one initiate: the first to answer is the server of the
+// conversation being started (not of a conversation made later), and the
+// other is told to terminate.
+TEST_F(Dde, TheFirstServerToAnswerWinsAndTheOtherIsTerminated) {
+  Ref<TDdeServer> second = make<TDdeServer>();
+  makeWindow(*second, "dde second server");
+  std::vector<HWND> answered;
+  auto answering = [&](HWND self) {
+    return block([&answered, self](Args&) {
+      answered.push_back(self);
+      return Value(true);
+    });
+  };
+  server->bDdeInit = answering(hwndOf(server->hWnd));
+  second->bDdeInit = answering(hwndOf(second->hWnd));
+  std::vector<std::vector<Value>> ends;
+  Value dde = conversation(ends);
+  Value later = conversation(ends);
+  send(dde, "Activate");
+  ASSERT_EQ(answered.size(), 2u);
+  EXPECT_TRUE(send(dde, "lActive").asLogical());
+  EXPECT_EQ(send(send(dde, "oWndServer"), "hWnd").asInt(), reinterpret_cast<intptr_t>(answered[0]));
+  EXPECT_FALSE(send(later, "lActive").asLogical());
+  TDdeServer* loser = answered[1] == hwndOf(second->hWnd) ? second.get() : server.get();
+  TDdeServer* winner = loser == second.get() ? server.get() : second.get();
+  XB_WAIT_UNTIL(loser->terminates.size() == 1);
+  EXPECT_EQ(loser->terminates[0].asInt(), client->hWnd.asInt());
+  EXPECT_TRUE(winner->terminates.empty());
+
+  send(dde, "End");
+  XB_WAIT_UNTIL(winner->terminates.size() == 1);
+  send(later, "End");  // no server answered it: nothing is posted
+  xbtest::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(winner->terminates.size() + loser->terminates.size(), 2u);
+  for (const char* atom : {"nService", "nTopic", "nItem"}) EXPECT_EQ(send(later, atom).asInt(), 0) << atom;
+  DestroyWindow(hwndOf(second->hWnd));
+}
+
+// While an execute waits, an acknowledge from another window is ignored:
+// the wait goes on (the command block stays the server's) until the
+// server's own acknowledge returns the block, which is freed then.
+TEST_F(Dde, AnAcknowledgeFromAnotherWindowIsIgnored) {
+  std::vector<std::vector<Value>> inits, ends;
+  serve(inits);
+  server->holdExecutes = true;
+  Value dde = conversation(ends);
+  send(dde, "Activate");
+  ASSERT_TRUE(send(dde, "lActive").asLogical());
+  const xbtest::MessageKeeper stranger(WM_DDE_TERMINATE);
+  HWND clientWnd = hwndOf(client->hWnd), serverWnd = hwndOf(server->hWnd);
+  bool returned = false;
+  LPARAM strangers = 0;
+  xbtest::playSteps({[&] {
+                       // Sent, not posted: Wine hands a posted acknowledge's
+                       // command block over between the windows only once.
+                       ASSERT_EQ(server->held.size(), 1u);
+                       strangers = PackDDElParam(WM_DDE_ACK, 0x8000, reinterpret_cast<UINT_PTR>(server->held[0]));
+                       SendMessageA(clientWnd, WM_DDE_ACK, reinterpret_cast<WPARAM>(stranger.window()), strangers);
+                     },
+                     [&] {},
+                     [&] {
+                       EXPECT_FALSE(returned) << "still waiting";
+                       EXPECT_NE(GlobalSize(server->held[0]), 0u) << "the block is not freed";
+                       postAck(clientWnd, serverWnd, server->held[0]);
+                     }},
+                    [&] {
+                      send(dde, "Execute", "[Wait()]");
+                      returned = true;
+                    });
+  EXPECT_TRUE(returned);
+  UINT_PTR lo = 0, hi = 0;
+  EXPECT_TRUE(UnpackDDElParam(WM_DDE_ACK, strangers, &lo, &hi)) << "the stranger's parameter was left alone";
+  FreeDDElParam(WM_DDE_ACK, strangers);
+  send(dde, "End");
+}
+
+// An execute that no acknowledge answers stops waiting after the time
+// limit, or as soon as the server's window is gone.
+TEST_F(Dde, ExecuteStopsWaitingAfterTheLimitOrWhenTheServerIsGone) {
+  std::vector<std::vector<Value>> inits, ends;
+  serve(inits);
+  server->holdExecutes = true;
+  Value dde = conversation(ends);
+  send(dde, "Activate");
+  ASSERT_TRUE(send(dde, "lActive").asLogical());
+  const auto saved = std::exchange(ddeExecuteLimit(), std::chrono::milliseconds(300));
+  auto start = std::chrono::steady_clock::now();
+  send(dde, "Execute", "[Never()]");
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::milliseconds(3000));
+  EXPECT_EQ(server->held.size(), 1u);
+
+  ddeExecuteLimit() = std::chrono::milliseconds(20000);
+  start = std::chrono::steady_clock::now();
+  xbtest::playSteps({[&] { DestroyWindow(hwndOf(server->hWnd)); }}, [&] { send(dde, "Execute", "[Gone()]"); });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+  ddeExecuteLimit() = saved;
+  send(dde, "End");
 }
