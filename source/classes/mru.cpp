@@ -1,5 +1,6 @@
 #include "source/classes/mru.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 

@@ -55,6 +55,22 @@ XB_CLASS(TDdeServer, TWindow) {
   c.overrides<&TDdeServer::DdeTerminate>("DdeTerminate").overrides<&TDdeServer::DdeExecute>("DdeExecute");
 }
 
+// A client window that keeps the blocks the acknowledges it receives
+// return, as it receives them.
+class TDdeClient : public TWindow {
+  XB_OBJECT(TDdeClient)
+public:
+  std::vector<HGLOBAL> acked;
+  Value DdeAck(const Value& hWndServer, const Value& lParam) override {
+    UINT_PTR lo = 0, hi = 0;
+    if (UnpackDDElParam(WM_DDE_ACK, static_cast<LPARAM>(lParam.asInt()), &lo, &hi))
+      acked.push_back(reinterpret_cast<HGLOBAL>(hi));
+    return TWindow::DdeAck(hWndServer, lParam);
+  }
+};
+
+XB_CLASS(TDdeClient, TWindow) { c.overrides<&TDdeClient::DdeAck>("DdeAck"); }
+
 // A positive acknowledge of an execute, from `from`, returning the block.
 void postAck(HWND client, HWND from, HGLOBAL block) {
   PostMessageA(client, WM_DDE_ACK, reinterpret_cast<WPARAM>(from),
@@ -94,7 +110,7 @@ protected:
     server->bDdeInit = recorder(inits, std::move(answer));
   }
 
-  Ref<TWindow> client = make<TWindow>();
+  Ref<TDdeClient> client = make<TDdeClient>();
   Ref<TDdeServer> server = make<TDdeServer>();
   HWND savedMain = nullptr;
 };
@@ -250,9 +266,11 @@ TEST_F(Dde, TheFirstServerToAnswerWinsAndTheOtherIsTerminated) {
   DestroyWindow(hwndOf(second->hWnd));
 }
 
-// While an execute waits, an acknowledge from another window is ignored:
-// the wait goes on (the command block stays the server's) until the
-// server's own acknowledge returns the block, which is freed then.
+// While an execute waits, an acknowledge from another window that claims
+// the command block is ignored: the block stays and the wait goes on. (Wine hands a posted
+// block back between windows only once, so the server's own acknowledge
+// cannot follow here: the server's window goes instead, which ends the
+// wait; the acknowledge that ends it is shown above.)
 TEST_F(Dde, AnAcknowledgeFromAnotherWindowIsIgnored) {
   std::vector<std::vector<Value>> inits, ends;
   serve(inits);
@@ -261,30 +279,25 @@ TEST_F(Dde, AnAcknowledgeFromAnotherWindowIsIgnored) {
   send(dde, "Activate");
   ASSERT_TRUE(send(dde, "lActive").asLogical());
   const xbtest::MessageKeeper stranger(WM_DDE_TERMINATE);
-  HWND clientWnd = hwndOf(client->hWnd), serverWnd = hwndOf(server->hWnd);
+  HWND clientWnd = hwndOf(client->hWnd);
   bool returned = false;
-  LPARAM strangers = 0;
   xbtest::playSteps({[&] {
-                       // Sent, not posted: Wine hands a posted acknowledge's
-                       // command block over between the windows only once.
                        ASSERT_EQ(server->held.size(), 1u);
-                       strangers = PackDDElParam(WM_DDE_ACK, 0x8000, reinterpret_cast<UINT_PTR>(server->held[0]));
-                       SendMessageA(clientWnd, WM_DDE_ACK, reinterpret_cast<WPARAM>(stranger.window()), strangers);
+                       postAck(clientWnd, stranger.window(), server->held[0]);
                      },
-                     [&] {},
+                     [&] {}, [&] {},
                      [&] {
                        EXPECT_FALSE(returned) << "still waiting";
-                       EXPECT_NE(GlobalSize(server->held[0]), 0u) << "the block is not freed";
-                       postAck(clientWnd, serverWnd, server->held[0]);
+                       ASSERT_EQ(client->acked.size(), 1u);
+                       EXPECT_NE(GlobalSize(client->acked[0]), 0u) << "the client's block is not freed";
+                       DestroyWindow(hwndOf(server->hWnd));
                      }},
                     [&] {
                       send(dde, "Execute", "[Wait()]");
                       returned = true;
                     });
   EXPECT_TRUE(returned);
-  UINT_PTR lo = 0, hi = 0;
-  EXPECT_TRUE(UnpackDDElParam(WM_DDE_ACK, strangers, &lo, &hi)) << "the stranger's parameter was left alone";
-  FreeDDElParam(WM_DDE_ACK, strangers);
+  EXPECT_EQ(GlobalSize(client->acked[0]), 0u) << "freed once its server had gone";
   send(dde, "End");
 }
 
