@@ -571,11 +571,13 @@ Value TMenuItem::New(Args& a) {
   return Value(this);
 }
 
+// The resource wins over the file: the file is read only without one.
 void TMenuItem::takeBitmap(const Value& cBmpFile, const Value& cResName) {
   const std::string& file = cBmpFile.asString();
-  if (!file.empty() && GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES)
+  if (!cResName.asString().empty())
+    hBitmap = fn::LOADBITMAP(fn::GETRESOURCES(), cResName);
+  else if (!file.empty() && GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES)
     hBitmap = fn::READBITMAP(0, cBmpFile);
-  if (!cResName.asString().empty()) hBitmap = fn::LOADBITMAP(fn::GETRESOURCES(), cResName);
 }
 
 void TMenuItem::takeId(int64_t id) {
