@@ -106,7 +106,11 @@ protected:
     HWND h = windowOf(form);
     ASSERT_TRUE(xbtest::focus(h));
     bool done = false;
-    xbtest::playSteps({[&] { xbtest::input::key('F', {VK_MENU}); }, [&] { xbtest::input::key(digit); },
+    xbtest::playSteps({[&] { xbtest::input::key('F', {VK_MENU}); },
+                       [&] {
+                         xbtest::captureClient(GetDesktopWindow()).saveArtifact("mru_menu");
+                         xbtest::input::key(digit);
+                       },
                        [&] { done = true; }},
                       [&] { xbtest::waitUntil([&] { return done; }, "the keyboard steps"); }, 200);
   }
