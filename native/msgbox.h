@@ -16,6 +16,7 @@ std::string ValueToText(const Value& value);
 }  // namespace xb::native
 
 // The stock message boxes: MSGALERT(xText, cTitle) and the others.
+XB_FUNC_DECL(MSGABOUT)
 XB_FUNC_DECL(MSGALERT)
 XB_FUNC_DECL(MSGINFO)
 XB_FUNC_DECL(MSGSTOP)

@@ -4,6 +4,7 @@
 #include <dde.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,19 +33,31 @@ XB_CLASS(TDde, HBObject) {
 
 namespace {
 
+// A command block posted to a server: freed when the server's acknowledge
+// returns it, or when the server's window is gone.
+struct Outstanding {
+  HWND server;
+  HGLOBAL block;
+};
+
 // The conversations in creation order, the state of the last request
-// (0, WM_DDE_INITIATE, WM_DDE_EXECUTE or WM_DDE_ACK) and the command block
-// of an execute that waits for its acknowledge.
+// (0, WM_DDE_INITIATE, WM_DDE_EXECUTE or WM_DDE_ACK), the conversation
+// whose initiate is under way, the server an execute waits for and the
+// command blocks not yet returned.
 struct DdeState {
   std::vector<Ref<TDde>> conversations;
   UINT request = 0;
-  HGLOBAL pending = nullptr;
+  TDde* initiating = nullptr;
+  HWND waitingFor = nullptr;
+  std::vector<Outstanding> outstanding;
 };
 
 DdeState& ddeState() {
   static DdeState s;
   return s;
 }
+
+void freeBlock(const Outstanding& o) { GlobalFree(o.block); }
 
 HWND mainWindow() noexcept { return native::loopState().mainWindow; }
 
@@ -68,10 +81,21 @@ Value TDde::New(const Value& cService, const Value& cTopic, const Value& cItem, 
   return Value(this);
 }
 
+std::chrono::milliseconds& ddeExecuteLimit() {
+  static std::chrono::milliseconds limit{10000};
+  return limit;
+}
+
+// The servers acknowledge while the broadcast is under way; the first one
+// becomes this conversation's server (DDEACK).
 Value TDde::Activate() {
-  ddeState().request = WM_DDE_INITIATE;
+  DdeState& s = ddeState();
+  const Value self(this);
+  s.request = WM_DDE_INITIATE;
+  s.initiating = this;
   SendMessageA(HWND_BROADCAST, WM_DDE_INITIATE, reinterpret_cast<WPARAM>(mainWindow()),
                MAKELPARAM(atomOf(nService), atomOf(nTopic)));
+  s.initiating = nullptr;
   return Value();
 }
 
@@ -89,19 +113,27 @@ Value TDde::Execute(const Value& cCommand) {
     CopyMemory(p, command.c_str(), command.size() + 1);
     GlobalUnlock(block);
   }
-  s.pending = block;
   if (!block || !PostMessageA(server, WM_DDE_EXECUTE, reinterpret_cast<WPARAM>(mainWindow()),
                               reinterpret_cast<LPARAM>(block))) {
     if (block) GlobalFree(block);
-    s.pending = nullptr;
     return Value();
   }
-  // Until an acknowledge comes; a server window that goes away ends the
-  // wait too, and so does the end of the program's loop.
-  while (s.request != WM_DDE_ACK && IsWindow(server)) {
+  s.outstanding.push_back({server, block});
+  s.waitingFor = server;
+  // Until the acknowledge comes, the time limit passes, the server's window
+  // goes away or the program's loop ends.
+  const auto until = std::chrono::steady_clock::now() + ddeExecuteLimit();
+  while (s.request != WM_DDE_ACK && IsWindow(server) && std::chrono::steady_clock::now() < until) {
     if (!native::sysRefresh()) break;
     if (s.request != WM_DDE_ACK) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
   }
+  s.waitingFor = nullptr;
+  // A server that has gone returns nothing any more.
+  std::erase_if(s.outstanding, [](const Outstanding& o) {
+    if (IsWindow(o.server)) return false;
+    freeBlock(o);
+    return true;
+  });
   return Value();
 }
 
@@ -125,24 +157,39 @@ Value TDde::End() {
 
 using namespace xb;
 
+// Acknowledges count only from the conversation's server: during an
+// initiate the first server to answer is taken and any later one is told
+// to terminate; an execute's acknowledge returns its command block, which
+// is freed then. Anything else is ignored.
 XB_FUNC(DDEACK) {
   DdeState& s = ddeState();
-  if (s.request == WM_DDE_INITIATE) {
-    if (!s.conversations.empty()) {
-      TDde& last = *s.conversations.back();
+  const HWND from = hwndOf(args[1]);
+  if (!from) return Value();
+  if (TDde* starting = s.initiating) {
+    if (!windowOf(starting->oWndServer)) {
       auto server = make<TWindow>();
       server->hWnd = args[1];
-      last.oWndServer = Value(server);
-      last.lActive = true;
+      starting->oWndServer = Value(server);
+      starting->lActive = true;
+      s.request = WM_DDE_ACK;
+    } else if (windowOf(starting->oWndServer) != from) {
+      PostMessageA(from, WM_DDE_TERMINATE, reinterpret_cast<WPARAM>(mainWindow()), 0);
     }
-  } else if (s.request == WM_DDE_EXECUTE) {
-    // The command block comes back to its sender with the acknowledge, in a
-    // packed parameter that the receiver releases.
-    FreeDDElParam(WM_DDE_ACK, static_cast<LPARAM>(args[2].asInt()));
-    if (s.pending) GlobalFree(s.pending);
-    s.pending = nullptr;
+    return Value();
   }
-  s.request = WM_DDE_ACK;
+  const auto lParam = static_cast<LPARAM>(args[2].asInt());
+  UINT_PTR status = 0, returned = 0;
+  if (!UnpackDDElParam(WM_DDE_ACK, lParam, &status, &returned)) return Value();
+  const auto mine = std::find_if(s.outstanding.begin(), s.outstanding.end(), [&](const Outstanding& o) {
+    return o.server == from && reinterpret_cast<UINT_PTR>(o.block) == returned;
+  });
+  if (mine == s.outstanding.end()) return Value();
+  freeBlock(*mine);
+  s.outstanding.erase(mine);
+  // The acknowledge comes back to its receiver in a packed parameter that
+  // the receiver releases.
+  FreeDDElParam(WM_DDE_ACK, lParam);
+  if (s.request == WM_DDE_EXECUTE && from == s.waitingFor) s.request = WM_DDE_ACK;
   return Value();
 }
 

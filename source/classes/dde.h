@@ -3,6 +3,8 @@
 // execute commands and the end. The application's main window passes the
 // server's acknowledge and terminate messages to DDEACK and DDETERMINATE.
 #pragma once
+#include <chrono>
+
 #include "runtime/functions.h"
 #include "runtime/object.h"
 
@@ -19,6 +21,9 @@ public:
   Value Execute(const Value& cCommand);
   Value End();
 };
+
+// How long Execute waits for the server's acknowledge (10 seconds).
+std::chrono::milliseconds& ddeExecuteLimit();
 
 }  // namespace xb
 

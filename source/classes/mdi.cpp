@@ -54,6 +54,7 @@ XB_CLASS(TMdiFrame, TWindow) {
       .overrides<&TMdiFrame::ReSize>("ReSize")
       .overrides<&TMdiFrame::Command>("Command")
       .overrides<&TMdiFrame::End>("End")
+      .overrides<&TMdiFrame::Destroy>("Destroy")
       .replaces<&TMdiFrame::SetMenuAt>("SetMenu")
       .overrides<&TMdiFrame::GotFocus>("GotFocus");
 }
@@ -172,9 +173,9 @@ Value iconOf(const Value& icon) {
   return create<TIcon>(Value(), Value(), isFile ? Value() : icon, isFile ? icon : Value());
 }
 
-// The default frame menu. Its actions find the frame by its window handle,
-// filled in once the frame has its window, so the menu holds no reference
-// to the frame.
+// The default frame menu: "&Childs", then the standard window and help
+// popups. The "&Childs" actions find the frame by its window handle, filled
+// in once the frame has its window.
 Value defaultFrameMenu(const std::shared_ptr<HWND>& frameWindow) {
   auto action = [frameWindow](Value (*command)(TMdiFrame&)) {
     return block([frameWindow, command](Args&) {
@@ -190,6 +191,11 @@ Value defaultFrameMenu(const std::shared_ptr<HWND>& frameWindow) {
   fn::MENUADDITEM();
   fn::MENUADDITEM("E&xit", Value(), Value(), Value(), action([](TMdiFrame& frame) { return frame.End(); }));
   fn::MENUEND();
+  // The standard window and help popups address the menu's window, the
+  // frame once the menu is attached.
+  auto* bar = as<TMenu>(menu);
+  bar->AddMdi();
+  bar->AddHelp("Torvane", "Multiple-document frame");
   fn::MENUEND();
   return menu;
 }
@@ -293,6 +299,19 @@ Value TMdiFrame::Replace() { return toActive(&TWindow::Replace); }
 Value TMdiFrame::SelectAll() { return toActive(&TWindow::SelectAll); }
 
 Value TMdiFrame::SetMenu(const Value& oMenu) { return SetMenuAt(oMenu, Value()); }
+
+// The frame's own menu goes with the frame also while a child's menu is
+// shown in its place (the window then ends only the menu it shows); a frame
+// whose window is gone is no longer the last frame made.
+Value TMdiFrame::Destroy() {
+  Value self(this);
+  const Value start = std::exchange(oMenuStart, Value());
+  const bool shown = start.sameAs(oMenu);
+  Value answer = TWindow::Destroy();
+  if (auto* menu = as<TMenu>(start); menu && !shown) menu->End();
+  if (lastFrame().sameAs(self)) lastFrame() = Value();
+  return answer;
+}
 
 TWindow& TMdiFrame::contentWindow() {
   auto* client = as<TWindow>(oWndClient);
@@ -654,8 +673,19 @@ Value TMdiChild::Destroy() {
   // window's own: it is ended here (unless kept), after the client has put
   // the frame's menu back, and not destroyed as a window menu.
   Value menu = std::exchange(oMenu, Value());
+  const Value self(this), frame = oWnd;
+  // The child holds its font twice (made with one more user): the window
+  // ends it once.
+  if (hWnd.asInt())
+    if (auto* font = as<TFont>(oFont)) font->End();
   Value answer = TWindow::Destroy();
   if (auto* m = as<TMenu>(menu); m && !lKeepMenu.asLogical()) m->End();
+  // A child destroyed with its frame, not closed through the client, leaves
+  // the client's list and the frame too: they would hold it, and it them.
+  if (auto* c = client(); c && c->aWnd.isArray())
+    std::erase_if(c->aWnd.asArray()->items, [&](const Value& v) { return v.sameAs(self); });
+  if (auto* f = as<TMdiFrame>(frame); f && f->oWndActive.sameAs(self)) f->oWndActive = Value();
+  oWndClient = Value();
   return answer;
 }
 

@@ -53,6 +53,7 @@ public:
   Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) override;
   Value Command(const Value& wParam, const Value& lParam) override;
   Value End() override;
+  Value Destroy() override;
   // SetMenu(oMenu, nMenuInfo)
   Value SetMenuAt(const Value& oMenu, const Value& nInfo);
   Value SetMenu(const Value& oMenu) override;

@@ -54,6 +54,11 @@ XB_CLASS(TMenu, HBObject) {
       .classdata("oLastItem", &TMenu::oLastItem)
       .method<&TMenu::New>("New")
       .method<&TMenu::NewSys>("NewSys")
+      .method<&TMenu::ReDefine>("ReDefine")
+      .method<&TMenu::AddFile>("AddFile")
+      .method<&TMenu::AddEdit>("AddEdit")
+      .method<&TMenu::AddMdi>("AddMdi")
+      .method<&TMenu::AddHelp>("AddHelp")
       .method<&TMenu::Add>("Add")
       .method<&TMenu::Insert>("Insert")
       .accessAssign<&TMenu::aItems>("aItems")
@@ -83,7 +88,7 @@ XB_CLASS(TMenuItem, HBObject) {
   c.data("cPrompt", &TMenuItem::cPrompt)
       .data("cMsg", &TMenuItem::cMsg)
       .data("cVarName", &TMenuItem::cVarName)
-      .data("nId", &TMenuItem::nId)
+      .accessAssign<&TMenuItem::id>("nId")
       .data("nHelpId", &TMenuItem::nHelpId)
       .data("bAction", &TMenuItem::bAction)
       .data("bWhen", &TMenuItem::bWhen)
@@ -103,6 +108,7 @@ XB_CLASS(TMenuItem, HBObject) {
       .classdata("aProperties", &TMenuItem::aProperties)
       .classdata("aEvents", &TMenuItem::aEvents)
       .method<&TMenuItem::New>("New")
+      .method<&TMenuItem::ReDefine>("ReDefine")
       .accessAssign<&TMenuItem::cCaption>("cCaption")
       .method<&TMenuItem::SetPrompt>("SetPrompt")
       .method<&TMenuItem::SetCheck>("SetCheck")
@@ -473,6 +479,8 @@ void TMenu::windowGone() {
   if (oLastItem.isObject() && !as<TMenuItem>(oLastItem)->oMenu.isObject()) oLastItem = Value();
 }
 
+void TMenu::joinLivePopups() { joinPopups(Value(this)); }
+
 Value TMenu::DelItems() {
   std::vector<Value>& items = itemsOf(aMenuItems);
   while (!items.empty()) {
@@ -552,19 +560,36 @@ Value TMenuItem::New(Args& a) {
   hBitmap = 0;
 
   const uint16_t id = nextCommandId();
-  claim_.take(id);
-  nId = id;
+  takeId(id);
   cVarName = "oMItem" + std::to_string(id);
 
-  const std::string& file = a.cs(6);
-  if (!file.empty() && GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES)
-    hBitmap = fn::READBITMAP(0, a[6]);
-  if (!a.cs(7).empty()) hBitmap = fn::LOADBITMAP(fn::GETRESOURCES(), a[7]);
+  takeBitmap(a[6], a[7]);
   if (!a.isNil(9)) {
     nVKState = a[8];
     nVirtKey = a[9];
   }
   return Value(this);
+}
+
+// The resource wins over the file: the file is read only without one.
+void TMenuItem::takeBitmap(const Value& cBmpFile, const Value& cResName) {
+  const std::string& file = cBmpFile.asString();
+  if (!cResName.asString().empty())
+    hBitmap = fn::LOADBITMAP(fn::GETRESOURCES(), cResName);
+  else if (!file.empty() && GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES)
+    hBitmap = fn::READBITMAP(0, cBmpFile);
+}
+
+void TMenuItem::takeId(int64_t id) {
+  nId = id;
+  claim_.take(id >= 1 && id <= kLastCommandId ? static_cast<uint16_t>(id) : 0);
+}
+
+Value TMenuItem::id(Args& a) {
+  if (a.count() == 0) return nId;
+  takeId(a[1].isNumber() ? a[1].asInt() : 0);
+  nId = a[1];
+  return nId;
 }
 
 Value TMenuItem::cCaption(Args& a) {

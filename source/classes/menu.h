@@ -22,6 +22,18 @@ public:
 
   Value New(const Value& lPopup, const Value& oWnd, const Value& l2007);
   Value NewSys(const Value& oWnd);
+  // ReDefine(cnResource, lPopup): the menu resource of that name or number
+  // in the current resource module becomes this menu (copied into a new
+  // popup menu for a popup), its items and submenus objects that keep the
+  // resource's ids.
+  Value ReDefine(const Value& cnResource, const Value& lPopup);
+  // The standard submenus, each collected in the open menu build as one
+  // prompt item with its submenu (nil when no build is open). Their actions
+  // address the window this menu belongs to when the item is chosen.
+  Value AddFile();
+  Value AddEdit();
+  Value AddMdi();
+  Value AddHelp(const Value& xAbout, const Value& cText);
   Value Add(const Value& oItem, const Value& lRoot);
   Value Insert(const Value& oItem, const Value& nPos);
   // aItems answers the item list; _aItems adds each item of an array.
@@ -42,6 +54,9 @@ public:
   // their items let go of one another and of the window, so that nothing
   // keeps them alive but their own holders.
   void windowGone();
+  // The menu joins the list of live popup menus, where an opening submenu
+  // is found (GetPopup).
+  void joinLivePopups();
   Value Disable();
   Value Enable();
   Value Hilite(const Value& nItem);
@@ -81,6 +96,18 @@ public:
   // New(cPrompt, cMsg, lChecked, lActive, bAction, cBmpFile, cResName,
   //     nVKState, nVirtKey, lHelp, nHelpId, bWhen, lBreak)
   Value New(Args& a);
+  // ReDefine(cPrompt, cMsg, lChecked, lActive, bAction, cBmpFile, cResName,
+  //          oMenu, bBlock, nId, nVKState, nVirtKey, nHelpId, bWhen): binds
+  // this object to the item nId of a menu made from a resource; it takes
+  // that item's place in the menu.
+  Value ReDefine(Args& a);
+  // nId and _nId: an id assigned (a loaded item's) is held like one taken
+  // by New, so no later item is given it.
+  Value id(Args& a);
+  void takeId(int64_t id);
+  // The item's bitmap: read from the file when it exists, loaded from the
+  // resource of the current resource module when one is named (it wins).
+  void takeBitmap(const Value& cBmpFile, const Value& cResName);
   Value cCaption(Args& a);
   Value SetPrompt(const Value& cPrompt);
   Value SetCheck(const Value& lOnOff);
@@ -117,6 +144,8 @@ constexpr int64_t kLastCommandId = 0xFFFF;
 }  // namespace xb
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(LASTITEMPOS)
+XB_FUNC_DECL(LASTMENU)
 XB_FUNC_DECL(MENUADDITEM)
 XB_FUNC_DECL(MENUBEGIN)
 XB_FUNC_DECL(MENUEND)

@@ -16,9 +16,11 @@
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
+#include "source/classes/dde.h"
 #include "source/classes/window.h"
 #include "tests/classes/recorders.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 
@@ -30,18 +32,50 @@ HWND hwndOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t
 
 
 // A server window that keeps the terminates it receives (wParam), rather
-// than answering them as a client would.
+// than answering them as a client would; with `holdExecutes` it keeps the
+// command blocks of the executes without acknowledging them.
 class TDdeServer : public TWindow {
   XB_OBJECT(TDdeServer)
 public:
   std::vector<Value> terminates;
+  bool holdExecutes = false;
+  std::vector<HGLOBAL> held;
   Value DdeTerminate(const Value& hWndClient) override {
     terminates.push_back(hWndClient);
     return Value(0);
   }
+  Value DdeExecute(const Value& hWndClient, const Value& hCommands) override {
+    if (!holdExecutes) return TWindow::DdeExecute(hWndClient, hCommands);
+    held.push_back(reinterpret_cast<HGLOBAL>(static_cast<intptr_t>(hCommands.asInt())));
+    return Value(0);
+  }
 };
 
-XB_CLASS(TDdeServer, TWindow) { c.overrides<&TDdeServer::DdeTerminate>("DdeTerminate"); }
+XB_CLASS(TDdeServer, TWindow) {
+  c.overrides<&TDdeServer::DdeTerminate>("DdeTerminate").overrides<&TDdeServer::DdeExecute>("DdeExecute");
+}
+
+// A client window that keeps the blocks the acknowledges it receives
+// return, as it receives them.
+class TDdeClient : public TWindow {
+  XB_OBJECT(TDdeClient)
+public:
+  std::vector<HGLOBAL> acked;
+  Value DdeAck(const Value& hWndServer, const Value& lParam) override {
+    UINT_PTR lo = 0, hi = 0;
+    if (UnpackDDElParam(WM_DDE_ACK, static_cast<LPARAM>(lParam.asInt()), &lo, &hi))
+      acked.push_back(reinterpret_cast<HGLOBAL>(hi));
+    return TWindow::DdeAck(hWndServer, lParam);
+  }
+};
+
+XB_CLASS(TDdeClient, TWindow) { c.overrides<&TDdeClient::DdeAck>("DdeAck"); }
+
+// A positive acknowledge of an execute, from `from`, returning the block.
+void postAck(HWND client, HWND from, HGLOBAL block) {
+  PostMessageA(client, WM_DDE_ACK, reinterpret_cast<WPARAM>(from),
+               PackDDElParam(WM_DDE_ACK, 0x8000, reinterpret_cast<UINT_PTR>(block)));
+}
 
 // A hidden top-level window made by New in pixels.
 void makeWindow(TWindow& w, const char* caption) {
@@ -76,7 +110,7 @@ protected:
     server->bDdeInit = recorder(inits, std::move(answer));
   }
 
-  Ref<TWindow> client = make<TWindow>();
+  Ref<TDdeClient> client = make<TDdeClient>();
   Ref<TDdeServer> server = make<TDdeServer>();
   HWND savedMain = nullptr;
 };
@@ -192,4 +226,102 @@ TEST_F(Dde, ATerminateFromAnUnknownWindowIsAnsweredWithATerminate) {
   ASSERT_EQ(other.got().size(), 1u);
   EXPECT_EQ(other.got()[0].first, reinterpret_cast<WPARAM>(hwndOf(client->hWnd)));
   EXPECT_EQ(other.got()[0].second, 1);
+}
+
+// Two servers answer one initiate: the first to answer is the server of the
+// conversation being started (not of a conversation made later), and the
+// other is told to terminate.
+TEST_F(Dde, TheFirstServerToAnswerWinsAndTheOtherIsTerminated) {
+  Ref<TDdeServer> second = make<TDdeServer>();
+  makeWindow(*second, "dde second server");
+  std::vector<HWND> answered;
+  auto answering = [&](HWND self) {
+    return block([&answered, self](Args&) {
+      answered.push_back(self);
+      return Value(true);
+    });
+  };
+  server->bDdeInit = answering(hwndOf(server->hWnd));
+  second->bDdeInit = answering(hwndOf(second->hWnd));
+  std::vector<std::vector<Value>> ends;
+  Value dde = conversation(ends);
+  Value later = conversation(ends);
+  send(dde, "Activate");
+  ASSERT_EQ(answered.size(), 2u);
+  EXPECT_TRUE(send(dde, "lActive").asLogical());
+  EXPECT_EQ(send(send(dde, "oWndServer"), "hWnd").asInt(), reinterpret_cast<intptr_t>(answered[0]));
+  EXPECT_FALSE(send(later, "lActive").asLogical());
+  TDdeServer* loser = answered[1] == hwndOf(second->hWnd) ? second.get() : server.get();
+  TDdeServer* winner = loser == second.get() ? server.get() : second.get();
+  XB_WAIT_UNTIL(loser->terminates.size() == 1);
+  EXPECT_EQ(loser->terminates[0].asInt(), client->hWnd.asInt());
+  EXPECT_TRUE(winner->terminates.empty());
+
+  send(dde, "End");
+  XB_WAIT_UNTIL(winner->terminates.size() == 1);
+  send(later, "End");  // no server answered it: nothing is posted
+  xbtest::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(winner->terminates.size() + loser->terminates.size(), 2u);
+  for (const char* atom : {"nService", "nTopic", "nItem"}) EXPECT_EQ(send(later, atom).asInt(), 0) << atom;
+  DestroyWindow(hwndOf(second->hWnd));
+}
+
+// While an execute waits, an acknowledge from another window that claims
+// the command block is ignored: the block stays and the wait goes on. (Wine hands a posted
+// block back between windows only once, so the server's own acknowledge
+// cannot follow here: the server's window goes instead, which ends the
+// wait; the acknowledge that ends it is shown above.)
+TEST_F(Dde, AnAcknowledgeFromAnotherWindowIsIgnored) {
+  std::vector<std::vector<Value>> inits, ends;
+  serve(inits);
+  server->holdExecutes = true;
+  Value dde = conversation(ends);
+  send(dde, "Activate");
+  ASSERT_TRUE(send(dde, "lActive").asLogical());
+  const xbtest::MessageKeeper stranger(WM_DDE_TERMINATE);
+  HWND clientWnd = hwndOf(client->hWnd);
+  bool returned = false;
+  xbtest::playSteps({[&] {
+                       ASSERT_EQ(server->held.size(), 1u);
+                       postAck(clientWnd, stranger.window(), server->held[0]);
+                     },
+                     [&] {}, [&] {},
+                     [&] {
+                       EXPECT_FALSE(returned) << "still waiting";
+                       ASSERT_EQ(client->acked.size(), 1u);
+                       EXPECT_NE(GlobalSize(client->acked[0]), 0u) << "the client's block is not freed";
+                       DestroyWindow(hwndOf(server->hWnd));
+                     }},
+                    [&] {
+                      send(dde, "Execute", "[Wait()]");
+                      returned = true;
+                    });
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(GlobalSize(client->acked[0]), 0u) << "freed once its server had gone";
+  send(dde, "End");
+}
+
+// An execute that no acknowledge answers stops waiting after the time
+// limit, or as soon as the server's window is gone.
+TEST_F(Dde, ExecuteStopsWaitingAfterTheLimitOrWhenTheServerIsGone) {
+  std::vector<std::vector<Value>> inits, ends;
+  serve(inits);
+  server->holdExecutes = true;
+  Value dde = conversation(ends);
+  send(dde, "Activate");
+  ASSERT_TRUE(send(dde, "lActive").asLogical());
+  const auto saved = std::exchange(ddeExecuteLimit(), std::chrono::milliseconds(300));
+  auto start = std::chrono::steady_clock::now();
+  send(dde, "Execute", "[Never()]");
+  auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::milliseconds(3000));
+  EXPECT_EQ(server->held.size(), 1u);
+
+  ddeExecuteLimit() = std::chrono::milliseconds(20000);
+  start = std::chrono::steady_clock::now();
+  xbtest::playSteps({[&] { DestroyWindow(hwndOf(server->hWnd)); }}, [&] { send(dde, "Execute", "[Gone()]"); });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5000));
+  ddeExecuteLimit() = saved;
+  send(dde, "End");
 }

@@ -14,8 +14,10 @@
 #include "native/loop.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "source/function/helpfront.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 using xbtest::newObject;
@@ -55,7 +57,7 @@ class Mdi : public ::testing::Test {
 protected:
   void SetUp() override { savedMain = std::exchange(native::loopState().mainWindow, nullptr); }
   void TearDown() override {
-    if (HWND h = windowOf(frame)) DestroyWindow(h);
+    if (HWND h = frame.isObject() ? windowOf(frame) : nullptr) DestroyWindow(h);
     xbtest::pumpFor(std::chrono::milliseconds(0));
     native::loopState().mainWindow = savedMain;
   }
@@ -330,4 +332,121 @@ TEST_F(Mdi, TheClientLiesBetweenTheBars) {
   EXPECT_EQ(place.top, barHeight);
   EXPECT_EQ(place.bottom, fc.bottom - (mb.bottom - mb.top));
   EXPECT_EQ(place.right, fc.right);
+}
+
+namespace {
+
+std::vector<std::string> g_helpCalls;
+Value recordHelp(Args& a) {
+  std::string s;
+  for (size_t i = 2; i <= a.count(); ++i) s += (i > 2 ? "|" : "") + call("CVALTOCHAR", a[i]).asString();
+  g_helpCalls.push_back(s);
+  return Value();
+}
+
+// The items of the frame menu's popup at a position.
+std::vector<Value> popupItems(const Value& frame, size_t pos) {
+  const Value popup = send(send(send(frame, "oMenu"), "aMenuItems").asArray()->items[pos], "bAction");
+  return send(popup, "aMenuItems").asArray()->items;
+}
+
+Value itemOf(const std::vector<Value>& items, const std::string& start) {
+  for (const Value& it : items)
+    if (send(it, "cPrompt").asString().starts_with(start)) return it;
+  ADD_FAILURE() << "no item " << start;
+  return Value();
+}
+
+}  // namespace
+
+// The default menu's standard popups: the window items are enabled while
+// the client has children ("&Next Window" while it has two) and reach the
+// client, from commands and from the keyboard; the help items reach the
+// help front end and the about box. The frame's objects go with it.
+TEST_F(Mdi, TheDefaultMenusWindowAndHelpPopups) {
+  const int64_t before = HBObject::liveCount();
+  makeFrame();
+  HWND fw = windowOf(frame);
+  HMENU bar = GetMenu(fw);
+  EXPECT_EQ(menuText(bar, 1), "&Window");
+  EXPECT_EQ(menuText(bar, 2), "&Help");
+  std::vector<Value> window = popupItems(frame, 1), help = popupItems(frame, 2);
+  HMENU windowMenu = GetSubMenu(bar, 1);
+  auto opened = [&] {
+    SendMessageA(fw, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(windowMenu), 1);
+    std::string states;
+    for (const Value& it : window)
+      if (send(it, "cPrompt").isString()) states += send(it, "lActive").asLogical() ? '+' : '-';
+    return states;
+  };
+  auto choose = [&](const std::vector<Value>& items, const std::string& start) {
+    SendMessageA(fw, WM_COMMAND, static_cast<WPARAM>(send(itemOf(items, start), "nId").asInt()), 0);
+  };
+  EXPECT_EQ(opened(), "-------");
+  childNew();
+  EXPECT_EQ(opened(), "+++-+++");
+  childNew();
+  EXPECT_EQ(opened(), "+++++++");
+
+  HWND a = windowOf(child(0)), b = windowOf(child(1));
+  choose(window, "&Tile Vertical");
+  EXPECT_EQ(placeOf(a).top, placeOf(b).top);
+  EXPECT_NE(placeOf(a).left, placeOf(b).left);
+  choose(window, "&Tile Horizontal");
+  EXPECT_EQ(placeOf(a).left, placeOf(b).left);
+  EXPECT_NE(placeOf(a).top, placeOf(b).top);
+  const HWND wasActive = active();
+  choose(window, "&Next Window");
+  EXPECT_NE(active(), wasActive);
+
+  // Cascade from the keyboard: Alt+W, C.
+  const RECT tiled = placeOf(a);
+  ASSERT_TRUE(xbtest::focus(active()));  // the keys reach the frame's menu from the active child
+  bool done = false;
+  xbtest::playSteps({[&] { xbtest::input::key('W', {VK_MENU}); }, [&] { xbtest::input::key('C'); },
+                     [&] { done = true; }},
+                    [&] { xbtest::waitUntil([&] { return done; }, "the keyboard steps"); }, 200);
+  EXPECT_FALSE(samePlace(placeOf(a), tiled));
+  EXPECT_NE(placeOf(a).left, placeOf(b).left);
+  EXPECT_NE(placeOf(a).top, placeOf(b).top);
+
+  choose(window, "&Iconize All");
+  EXPECT_TRUE(IsIconic(a) && IsIconic(b));
+  SetWindowPos(a, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  const RECT moved = placeOf(a);
+  choose(window, "&Arrange Icons");
+  EXPECT_FALSE(samePlace(placeOf(a), moved));
+  choose(window, "C&lose All");
+  EXPECT_EQ(childCount(), 0u);
+  EXPECT_EQ(opened(), "-------");
+
+  // Help: the contents and the search through the help front end, and the
+  // library's about box.
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string helpFile = std::string(temp) + "mdi_test.hlp";
+  CloseHandle(CreateFileA(helpFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  const HelpViewers saved = helpViewers();
+  helpViewers().winHelp = helpViewers().winHelpText = &recordHelp;
+  const Value savedFile = call("GETHELPFILE");
+  call("SETHELPFILE", helpFile);
+  g_helpCalls.clear();
+  choose(help, "&Contents");
+  choose(help, "&Search");
+  EXPECT_EQ(g_helpCalls, (std::vector<std::string>{helpFile + "|11|0", helpFile + "|261|"}));
+  call("SETHELPFILE", savedFile);
+  helpViewers() = saved;
+  DeleteFileA(helpFile.c_str());
+  {
+    xbtest::DialogAnswerer about(L"About Torvane", IDOK);
+    choose(help, "&About");
+    EXPECT_EQ(about.answered().size(), 1u);
+  }
+
+  DestroyWindow(fw);
+  frame = client = Value();
+  window.clear();
+  help.clear();
+  xbtest::pumpFor(std::chrono::milliseconds(0));
+  EXPECT_EQ(HBObject::liveCount(), before);
 }

@@ -449,6 +449,30 @@ TEST_F(Streams, MenuItemCheckedAndEventThroughSaveAndLoad) {
   EXPECT_TRUE(send(f, "aClicks").asArray()->items[0].sameAs(fresh));
 }
 
+// A loaded item holds the id it was saved with: items made later pass it
+// over. Its prompt, set while it is in no menu, is only stored.
+TEST_F(Streams, ALoadedMenuItemHoldsItsId) {
+  const int64_t ahead = send(call("TMENUITEM"), "nInitId").asInt() + 50;
+  Value saved = newObject("TMENUITEM", {"&Saved"});
+  send(saved, "_nId", ahead);
+  const std::string record = send(saved, "Save").asString();
+  saved = Value();  // the id is free again
+
+  Value loaded = newObject("TMENUITEM", {});
+  send(loaded, "Load", bodyOf(record));
+  EXPECT_EQ(send(loaded, "nId").asInt(), ahead);
+  EXPECT_EQ(send(loaded, "cPrompt").asString(), "&Saved");
+  std::vector<Value> later;
+  for (int i = 0; i < 60; ++i) {
+    later.push_back(newObject("TMENUITEM", {"&Later"}));
+    EXPECT_NE(send(later.back(), "nId").asInt(), ahead) << i;
+  }
+  EXPECT_GT(send(later.back(), "nId").asInt(), ahead) << "the counter went past the held id";
+
+  EXPECT_TRUE(send(loaded, "SetPrompt", "&Renamed").isNil());
+  EXPECT_EQ(send(loaded, "cPrompt").asString(), "&Renamed");
+}
+
 TEST_F(Streams, FilesOfRecords) {
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof temp, temp);
