@@ -92,3 +92,17 @@ function(xb_test name)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
   endif()
 endfunction()
+
+# Puts a run-time DLL of the project (a library target) beside a program
+# that loads it from its own folder; the program's folder is the current
+# binary folder, where xb_executable and xb_test put it.
+function(xb_ship_dll target dll)
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/$<TARGET_FILE_NAME:${dll}>)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${dll}.shipped
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:${dll}> ${copy}
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_CURRENT_BINARY_DIR}/${dll}.shipped
+    DEPENDS ${dll} $<TARGET_FILE:${dll}>
+    COMMENT "Shipping ${dll} beside ${target}")
+  add_custom_target(${target}_ships_${dll} DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${dll}.shipped)
+  add_dependencies(${target} ${target}_ships_${dll})
+endfunction()

@@ -147,8 +147,6 @@ int TBitmap::vBarWidth() { return barHasRange(oVScroll) ? GetSystemMetrics(SM_CX
 int TBitmap::visibleHeight() { return ctlHeight() - hBarHeight(); }
 int TBitmap::visibleWidth() { return ctlWidth() - vBarWidth(); }
 
-// A pair {hBitmap, hPalette} taken in place of the current one, which is
-// freed, and registered for this control's window.
 void TBitmap::takePair(const Value& pair) {
   if (hBitmap.asInt() != 0) fn::PALBMPFREE(hBitmap, hPalette);
   hBitmap = item(pair, 0);
