@@ -26,21 +26,11 @@ XB_CLASS(TImage, TBitmap) {
 
 namespace {
 
-bool named(const Value& name) {
-  if (name.isString()) return !name.asString().empty();
-  return name.isNumber() && name.asInt() != 0;
-}
-
 // The trimmed name of an existing file; empty for anything else.
 std::string existingFile(const Value& name) {
   if (!name.isString()) return {};
   std::string file = fn::ALLTRIM(name).asString();
   return !file.empty() && fn::FILE(file).asLogical() ? file : std::string();
-}
-
-Value item(const Value& array, size_t i) {
-  const ArrayData* a = array.asArray();
-  return a && i < a->items.size() ? a->items[i] : Value(0);
 }
 
 }  // namespace
@@ -54,7 +44,7 @@ Value TImage::New(Args& a) {
 }
 
 Value TImage::pictureOf(const Value& resName, const Value& bmpFile) {
-  if (named(resName)) return fn::PALBMPLOAD(resName);
+  if (isPictureName(resName)) return fn::PALBMPLOAD(resName);
   const std::string file = existingFile(bmpFile);
   return Value::array({file.empty() ? Value(0) : fn::FILOADIMG(file), 0});
 }
@@ -66,14 +56,14 @@ Value TImage::Define(const Value& cResNameArg, const Value& cBmpFileArg, const V
   hBitmap = 0;
   hPalette = 0;
   const Value pair = pictureOf(cResNameArg, cBmpFileArg);
-  if (named(cResNameArg)) {
+  if (isPictureName(cResNameArg)) {
     cResName = cResNameArg;
     cBmpFile = Value();
   } else if (const std::string file = existingFile(cBmpFileArg); !file.empty()) {
     cBmpFile = file;
   }
-  hBitmap = item(pair, 0);
-  hPalette = item(pair, 1);
+  hBitmap = elementAt(pair, 0);
+  hPalette = elementAt(pair, 1);
   if (hBitmap.asInt() != 0) fn::PALBMPNEW(0, hBitmap, hPalette);
   return self;
 }
@@ -82,11 +72,11 @@ Value TImage::LoadPicture(const Value& cResNameArg, const Value& cBmpFileArg) {
   const Value resName = cResNameArg.isNil() ? cResName : cResNameArg;
   const Value bmpFile = cBmpFileArg.isNil() ? cBmpFile : cBmpFileArg;
   const Value pair = pictureOf(resName, bmpFile);
-  if (item(pair, 0).asInt() == 0) {
+  if (elementAt(pair, 0).asInt() == 0) {
     if (hBitmap.asInt() == 0) cBmpFile = Value();
     return Value(false);
   }
-  if (named(resName)) {
+  if (isPictureName(resName)) {
     cResName = resName;
     cBmpFile = Value();
   } else {
