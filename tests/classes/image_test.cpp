@@ -126,7 +126,6 @@ TEST_F(ImageCtl, ShowsPngAndJpeg) {
   c = shown(h);
   EXPECT_GT(c.count(kBlue, RECT{0, 0, 64, 48}, 12), 64 * 48 * 9 / 10);
   EXPECT_EQ(c.count(kRed, 12), 0);
-  EXPECT_EQ(call("FILOADIMG", jpeg).asInt() != 0, true);
 
   send(image, "Progress", false);
   EXPECT_EQ(send(image, "nProgress").asInt(), 0);
@@ -245,6 +244,43 @@ TEST_F(ImageCtl, MissingLibrary) {
   }
   SetCurrentDirectoryA(current);
   for (const std::string& f : {png, bmp, scratch("freeimage.dll").string()}) fs::remove(f);
+}
+
+// The library's functions as applications call them: nothing is called
+// while no library is held; held, they read a picture's format, size, depth
+// and bits; FILOADIMG frees it again.
+TEST_F(ImageCtl, LibraryFunctions) {
+  const std::string png = writePicture(quarters(), "imagectl_functions.png", GUID_ContainerFormatPng);
+  EXPECT_TRUE(call("FIGETWIDTH", 1).isNil());
+  EXPECT_TRUE(call("FIGETFILETYPE", png, 0).isNil());
+  call("LOADFREEIMAGE");
+  EXPECT_NE(GetModuleHandleA("freeimage.dll"), nullptr);
+  EXPECT_EQ(call("FIGETFILETYPE", png, 0).asInt(), 13);
+  EXPECT_EQ(call("FIGETFILETYPE", scratch("imagectl_none.png").string(), 0).asInt(), -1);
+  const Value dib = call("FILOAD", 13, png, 0);
+  ASSERT_NE(dib.asInt(), 0);
+  EXPECT_EQ(call("FIGETWIDTH", dib).asInt(), 40);
+  EXPECT_EQ(call("FIGETHEIGHT", dib).asInt(), 30);
+  EXPECT_FALSE(call("FIISTRANSPARENT", dib).asLogical());
+  const Value dib32 = call("FICONVTO32", dib);
+  const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(call("FIGETINFOHEADER", dib32).asInt());
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->biBitCount, 32);
+  EXPECT_EQ(call("FIGETINFO", dib32).asInt(), call("FIGETINFOHEADER", dib32).asInt());
+  // The bottom row comes first: blue, then yellow from x = 20.
+  const auto* bits = reinterpret_cast<const RGBQUAD*>(call("FIGETBITS", dib32).asInt());
+  EXPECT_EQ(RGB(bits[0].rgbRed, bits[0].rgbGreen, bits[0].rgbBlue), kBlue);
+  EXPECT_EQ(RGB(bits[20].rgbRed, bits[20].rgbGreen, bits[20].rgbBlue), kYellow);
+  call("FISETTRANSPARENT", dib32, true);
+  EXPECT_TRUE(call("FIISTRANSPARENT", dib32).asLogical());
+  call("FIUNLOAD", dib32);
+  call("FIUNLOAD", dib);
+  EXPECT_EQ(call("FIGETWIDTH", dib).asInt(), 0);
+  const Value bitmap = call("FILOADIMG", png);
+  EXPECT_TRUE(isBitmap(bitmap));
+  EXPECT_EQ(GetModuleHandleA("freeimage.dll"), nullptr);
+  DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(bitmap.asInt())));
+  fs::remove(png);
 }
 
 // The splash dialog shows a PNG at its size + 2 and closes on a click.
