@@ -92,3 +92,18 @@ function(xb_test name)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
   endif()
 endfunction()
+
+# Puts a run-time DLL of the project beside a program that loads it from
+# its own folder: `dll` is a shared-library target whose file is named as
+# the target (no prefix); the program's folder is the current binary
+# folder, where xb_executable and xb_test put it. The copy is a build
+# output, so a copy that is missing or older is made again.
+function(xb_ship_dll target dll)
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/${dll}${CMAKE_SHARED_LIBRARY_SUFFIX})
+  add_custom_command(OUTPUT ${copy}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${dll}> ${copy}
+    DEPENDS ${dll} $<TARGET_FILE:${dll}>
+    COMMENT "Shipping ${dll} beside ${target}")
+  add_custom_target(${target}_ships_${dll} DEPENDS ${copy})
+  add_dependencies(${target} ${target}_ships_${dll})
+endfunction()

@@ -1,5 +1,5 @@
-// Escaping text for rich-text output and reading it back: bytes above 126
-// as \'hh, and a backslash before "\", "{" and "}".
+#include "native/rtftext.h"
+
 #include <string>
 
 #include "runtime/functions.h"

@@ -94,11 +94,6 @@ XB_CLASS(TBitmap, TControl) {
 
 namespace {
 
-bool named(const Value& name) {
-  if (name.isString()) return !name.asString().empty();
-  return name.isNumber() && name.asInt() != 0;
-}
-
 bool fileExists(const std::string& file) {
   if (file.empty()) return false;
   const DWORD attributes = GetFileAttributesA(file.c_str());
@@ -106,11 +101,6 @@ bool fileExists(const std::string& file) {
 }
 
 std::string trimmed(const Value& text) { return fn::ALLTRIM(text.isString() ? text : Value("")).asString(); }
-
-Value item(const Value& array, size_t i) {
-  const ArrayData* a = array.asArray();
-  return a && i < a->items.size() ? a->items[i] : Value(0);
-}
 
 bool barHasRange(const Value& bar) {
   auto* scroll = as<TScrollBar>(bar);
@@ -147,12 +137,10 @@ int TBitmap::vBarWidth() { return barHasRange(oVScroll) ? GetSystemMetrics(SM_CX
 int TBitmap::visibleHeight() { return ctlHeight() - hBarHeight(); }
 int TBitmap::visibleWidth() { return ctlWidth() - vBarWidth(); }
 
-// A pair {hBitmap, hPalette} taken in place of the current one, which is
-// freed, and registered for this control's window.
 void TBitmap::takePair(const Value& pair) {
   if (hBitmap.asInt() != 0) fn::PALBMPFREE(hBitmap, hPalette);
-  hBitmap = item(pair, 0);
-  hPalette = item(pair, 1);
+  hBitmap = elementAt(pair, 0);
+  hPalette = elementAt(pair, 1);
   fn::PALBMPNEW(hWnd, hBitmap, hPalette);
 }
 
@@ -168,7 +156,7 @@ Value TBitmap::New(Args& a) {
   LoadPicture(a[5], a[6]);
 
   Value width = a[3], height = a[4];
-  if (named(a[5]) || named(a[6])) {
+  if (isPictureName(a[5]) || isPictureName(a[6])) {
     if (width.isNil()) width = std::min<int64_t>(PicWidth().asInt(), widthOf(wnd));
     if (height.isNil()) height = std::min<int64_t>(PicHeight().asInt(), heightOf(wnd));
   } else {
@@ -217,7 +205,7 @@ Value TBitmap::Define(const Value& cResNameArg, const Value& cBmpFileArg, const 
   const Value wnd = oWndArg.isNil() ? defaultWindow() : oWndArg;
   hWnd = 0;
   Value pair;
-  if (named(cResNameArg)) {
+  if (isPictureName(cResNameArg)) {
     pair = fn::PALBMPLOAD(cResNameArg);
   } else if (const std::string file = trimmed(cBmpFileArg); fileExists(file)) {
     cBmpFile = file;
@@ -227,8 +215,8 @@ Value TBitmap::Define(const Value& cResNameArg, const Value& cBmpFileArg, const 
     ::ReleaseDC(lender, dc);
   }
   if (pair.isArray()) {
-    hBitmap = item(pair, 0);
-    hPalette = item(pair, 1);
+    hBitmap = elementAt(pair, 0);
+    hPalette = elementAt(pair, 1);
     fn::PALBMPNEW(0, hBitmap, hPalette);
   }
   return self;
@@ -445,7 +433,7 @@ Value TBitmap::Paint() {
     if (auto* parentBrush = parent ? as<TBrush>(parent->oBrush) : nullptr)
       FillRect(dc, &client, handleOf<HBRUSH>(parentBrush->hBrush));
   }
-  if (hBitmap.asInt() == 0 && named(cBmpFile)) LoadBMP(cBmpFile);
+  if (hBitmap.asInt() == 0 && isPictureName(cBmpFile)) LoadBMP(cBmpFile);
 
   HBITMAP bitmap = handleOf<HBITMAP>(hBitmap);
   if (bitmap && (lStretch.asLogical() || nZoom.asDouble() > 0)) {
@@ -499,7 +487,7 @@ Value TBitmap::LoadPicture(const Value& cResNameArg, const Value& cBmpFileArg) {
   const Value resName = cResNameArg.isNil() ? cResName : cResNameArg;
   const Value bmpFile = cBmpFileArg.isNil() ? cBmpFile : cBmpFileArg;
   Value pair;
-  if (named(resName)) {
+  if (isPictureName(resName)) {
     pair = fn::PALBMPLOAD(resName);
     cResName = resName;
     cBmpFile = Value();

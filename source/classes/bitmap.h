@@ -24,7 +24,7 @@ public:
   //     lPixel, bValid, lDesign); rows are 14 pixels, columns 8 without
   // lPixel.
   Value New(Args& a) override;
-  Value Define(const Value& cResName, const Value& cBmpFile, const Value& oWnd);
+  virtual Value Define(const Value& cResName, const Value& cBmpFile, const Value& oWnd);
   // ReDefine(nId, cResName, cBmpFile, oWnd, bLClicked, bRClicked, lScroll,
   //          lStretch, oCursor, , lUpdate, bWhen, bValid, lTransparent).
   Value ReDefine(Args& a);
@@ -49,8 +49,8 @@ public:
   Value Paint() override;
   Value LoadFromClipboard(const Value& oWndClip);
   Value LoadFromString(const Value& cBmp);
-  // LoadImage([cResName], [cBmpFile]).
-  Value LoadPicture(const Value& cResNameArg, const Value& cBmpFileArg);
+  // LoadImage([cResName], [cBmpFile]): whether a picture was taken.
+  virtual Value LoadPicture(const Value& cResNameArg, const Value& cBmpFileArg);
   Value ReLoad(const Value& cResNameArg, const Value& cBmpFileArg);
   Value ReSize(const Value& nType, const Value& nWidth, const Value& nHeight) override;
   Value SetBMP(const Value& cResNameArg);
@@ -75,6 +75,9 @@ public:
 
 protected:
   void windowMade() override;
+  // A pair {hBitmap, hPalette} taken in place of the current one, which is
+  // freed, and registered for this control's window.
+  void takePair(const Value& pair);
 
 private:
   int picHeight();
@@ -86,7 +89,6 @@ private:
   int visibleWidth();
   int hBarHeight();
   int vBarWidth();
-  void takePair(const Value& pair);
   void moveChildren(int dy, int dx, bool reverse);
 };
 

@@ -63,6 +63,20 @@ inline Value pixels(double d) { return d == std::floor(d) ? Value(static_cast<in
 // A number right-aligned in three characters, as STR writes it.
 inline std::string str3(const Value& n) { return fn::STR(n, 3).asString(); }
 
+// True for the name of a resource or file: a non-empty text or a non-zero
+// number.
+inline bool isPictureName(const Value& name) {
+  if (name.isString()) return !name.asString().empty();
+  return name.isNumber() && name.asInt() != 0;
+}
+
+// Element i (from 0) of an array, as a bitmap pair's parts are read; 0 for
+// anything else or past its end.
+inline Value elementAt(const Value& array, size_t i) {
+  const ArrayData* a = array.asArray();
+  return a && i < a->items.size() ? a->items[i] : Value(0);
+}
+
 // A bitmap by name: the .bmp file of that name when there is one, else the
 // bitmap resource of that name (or number) in the current resource module;
 // 0 without a name.

@@ -1,5 +1,5 @@
-// File names: splitting a path into drive, folder, name and extension (upper
-// case), and fresh file names.
+#include "source/function/filenames.h"
+
 #include <windows.h>
 
 #include <string>

@@ -1,6 +1,5 @@
-// Messages by name for code written for older versions of the library:
-// sending to one object or to every object of an array, the generic
-// "message not found" error, class kinship and object copies.
+#include "source/function/msgsend.h"
+
 #include <string>
 #include <string_view>
 

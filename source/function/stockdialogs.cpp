@@ -1,7 +1,7 @@
 // Ready-made dialogs: ALERT (a message with an icon and option buttons),
-// MSGLOGO (a borderless splash picture that closes itself), MSGRUN and
-// MSGWAIT (a small wait box that runs an action), and the waiting helpers
-// WAITSECONDS and STOPUNTIL.
+// MSGLOGO (a borderless splash picture of any format the image library
+// reads, that closes itself), MSGRUN and MSGWAIT (a small wait box that runs
+// an action), and the waiting helpers WAITSECONDS and STOPUNTIL.
 #include "source/function/stockdialogs.h"
 
 #include <windows.h>
@@ -27,6 +27,8 @@
 #include "source/classes/font.h"
 #include "source/classes/members.h"
 #include "source/classes/timer.h"
+#include "source/function/filenames.h"
+#include "source/function/freeimage.h"
 #include "source/function/pixelpad.h"
 #include "source/function/valtext.h"
 
@@ -77,6 +79,14 @@ HICON alertIcon(const Value& xIcon) {
   }
   const int id = xIcon.isNumber() ? intOf(xIcon) : 32515;
   return LoadIconA(nullptr, MAKEINTRESOURCEA(id));
+}
+
+// The splash picture: a picture file that is not a .bmp through the image
+// library, else the .bmp file or the bitmap resource of that name.
+Value logoPicture(const std::string& name) {
+  if (upper(fn::CFILEEXT(name).asString()) != "BMP" && !name.empty() && fn::FILE(name).asLogical())
+    return fn::FILOADIMG(name);
+  return bitmapByName(Value(name));
 }
 
 }  // namespace
@@ -198,7 +208,7 @@ XB_FUNC(LOGOTIMER) {
 // closed by a click or after nSeconds (none for 0).
 XB_FUNC(MSGLOGO) {
   const std::string name = fn::ALLTRIM(args.cs(1)).asString();
-  const Value bitmap = bitmapByName(Value(name));
+  const Value bitmap = logoPicture(name);
   const SIZE size = bitmapSize(bitmap);
   const Value dlg = create<TDialog>(0, 0, Value(), Value(), "", Value(), Value(), Value(),
                                     static_cast<int64_t>(WS_POPUP | DS_MODALFRAME), Value(), Value(), Value(), Value(),

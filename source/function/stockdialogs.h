@@ -1,7 +1,7 @@
 // Ready-made dialogs: ALERT (a message with an icon and option buttons),
-// MSGLOGO (a borderless splash picture that closes itself), MSGRUN and
-// MSGWAIT (a small wait box that runs an action), and the waiting helpers
-// WAITSECONDS and STOPUNTIL.
+// MSGLOGO (a borderless splash picture of any format the image library
+// reads, that closes itself), MSGRUN and MSGWAIT (a small wait box that runs
+// an action), and the waiting helpers WAITSECONDS and STOPUNTIL.
 #pragma once
 #include "runtime/functions.h"
 

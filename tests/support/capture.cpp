@@ -70,7 +70,9 @@ int Capture::differing(const Capture& other, const RECT& area) const {
   return n;
 }
 
-bool Capture::savePng(const std::filesystem::path& file) const {
+bool Capture::savePng(const std::filesystem::path& file) const { return save(file, GUID_ContainerFormatPng); }
+
+bool Capture::save(const std::filesystem::path& file, const GUID& container) const {
   const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   bool ok = false;
   {
@@ -91,7 +93,7 @@ bool Capture::savePng(const std::filesystem::path& file) const {
                                     IID_IWICImagingFactory, reinterpret_cast<void**>(factory.out()))) &&
          SUCCEEDED(factory->CreateStream(stream.out())) &&
          SUCCEEDED(stream->InitializeFromFilename(file.c_str(), GENERIC_WRITE)) &&
-         SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.out())) &&
+         SUCCEEDED(factory->CreateEncoder(container, nullptr, encoder.out())) &&
          SUCCEEDED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) &&
          SUCCEEDED(encoder->CreateNewFrame(frame.out(), options.out())) &&
          SUCCEEDED(frame->Initialize(options.p)) &&

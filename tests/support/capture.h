@@ -42,6 +42,9 @@ class Capture {
 
   // Writes the capture as a PNG file; false on failure.
   bool savePng(const std::filesystem::path& file) const;
+  // Writes it in the format of an imaging-component container
+  // (GUID_ContainerFormatJpeg, ...) at 24 bits per pixel.
+  bool save(const std::filesystem::path& file, const GUID& container) const;
   // Writes NAME.png into the test's artifact folder (XB_ARTIFACTS, set by
   // CTest to <build>/artifacts/<test>) and returns its path; empty on failure.
   std::filesystem::path saveArtifact(std::string_view name) const;
