@@ -189,6 +189,9 @@ HRESULT answerGrid(StandIn::Call& c) {
   return S_OK;
 }
 
+// Set when the probe's Target took an object by reference.
+bool g_targetByRef = false;
+
 StandIn* makeProbe() {
   auto* p = new StandIn("Probe");
   p->on(L"Echo", [](StandIn::Call& c) { return c.args.empty() ? DISP_E_BADPARAMCOUNT : VariantCopyInd(c.result, c.args[0]); })
@@ -227,6 +230,13 @@ StandIn* makeProbe() {
               if (V_DISPATCH(c.args[0])->GetIDsOfNames(IID_NULL, &name, 1, 0, &id) == S_OK)
                 V_BOOL(c.result) = VARIANT_TRUE;
             }
+            return S_OK;
+          })
+      .on(L"Target",
+          [](StandIn::Call& c) {
+            // An object property written only by reference, as some servers keep them.
+            if (c.flags & DISPATCH_PROPERTYPUT) return DISP_E_MEMBERNOTFOUND;
+            g_targetByRef = (c.flags & DISPATCH_PROPERTYPUTREF) && V_VT(c.args.back()) == VT_DISPATCH;
             return S_OK;
           })
       .on(L"Fail", [](StandIn::Call& c) {
@@ -530,6 +540,9 @@ TEST_F(OleAuto, ObjectsGoBackAsTheirInterfaces) {
   EXPECT_TRUE(send(probe, "IsProbe", probe).asLogical());
   EXPECT_FALSE(send(probe, "IsProbe", excel).asLogical());
   EXPECT_TRUE(send(probe, "IsProbe", Value::array({probe})).isLogical());
+  g_targetByRef = false;
+  EXPECT_TRUE(send(probe, "_Target", excel).sameAs(excel));
+  EXPECT_TRUE(g_targetByRef);
 
   // A value with no automation form is refused before the call.
   Raised raised(Value("refused"));
