@@ -36,8 +36,8 @@ ErrorInfo oleError(int genCode, SubCode subCode, std::string description, std::s
 
 std::string systemText(HRESULT hr) {
   char* buffer = nullptr;
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  constexpr DWORD kFlags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  const DWORD n = FormatMessageA(kFlags, nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
   std::string text(buffer ? buffer : "", n);
   LocalFree(buffer);
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -191,16 +191,15 @@ Value TOleAuto::wrap(IDispatch* disp) {
 }
 
 Value TOleAuto::New(Args& a) {
-  letGo();
-  attach(serverObject(a.cs(1), kCreate, "Cannot create the automation object", [](const CLSID& clsid, IDispatch** disp) {
+  const auto createServer = [](const CLSID& clsid, IDispatch** disp) {
     return CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch, reinterpret_cast<void**>(disp));
-  }));
+  };
+  attach(serverObject(a.cs(1), kCreate, "Cannot create the automation object", createServer));
   return Value(this);
 }
 
 Value TOleAuto::GetActiveObject(Args& a) {
-  letGo();
-  attach(serverObject(a.cs(1), kNotRunning, "No running automation object", [](const CLSID& clsid, IDispatch** disp) {
+  const auto findRunning = [](const CLSID& clsid, IDispatch** disp) {
     IUnknown* unk = nullptr;
     HRESULT hr = ::GetActiveObject(clsid, nullptr, &unk);
     if (SUCCEEDED(hr)) {
@@ -208,7 +207,8 @@ Value TOleAuto::GetActiveObject(Args& a) {
       unk->Release();
     }
     return hr;
-  }));
+  };
+  attach(serverObject(a.cs(1), kNotRunning, "No running automation object", findRunning));
   return Value(this);
 }
 

@@ -194,7 +194,8 @@ bool g_targetByRef = false;
 
 StandIn* makeProbe() {
   auto* p = new StandIn("Probe");
-  p->on(L"Echo", [](StandIn::Call& c) { return c.args.empty() ? DISP_E_BADPARAMCOUNT : VariantCopyInd(c.result, c.args[0]); })
+  p->on(L"Echo",
+        [](StandIn::Call& c) { return c.args.empty() ? DISP_E_BADPARAMCOUNT : VariantCopyInd(c.result, c.args[0]); })
       .on(L"Swap",
           [](StandIn::Call& c) {
             if (c.args.size() != 2) return DISP_E_BADPARAMCOUNT;
@@ -500,7 +501,8 @@ TEST_F(OleAuto, ValuesTravelBothWays) {
   const Value leap = Value::date(julianFromYMD(2024, 2, 29));
   const Value epoch = Value::date(julianFromYMD(1899, 12, 30));
   const Value early = Value::date(julianFromYMD(1800, 1, 1));  // a negative OLE date
-  const Value nested = Value::array({Value(1), Value("a"), Value::array({Value(2.5), Value(true), leap, Value::array(size_t{0})}), Value()});
+  const Value inner = Value::array({Value(2.5), Value(true), leap, Value::array(size_t{0})});
+  const Value nested = Value::array({Value(1), Value("a"), inner, Value()});
   const Value cases[] = {Value(7), Value(-2147483647 - 1), Value(2.25), Value(true), Value(false),
                          Value("text with \xE4\xF6\xFC"), Value(""), leap, epoch, early, nested};
   for (const Value& v : cases) EXPECT_TRUE(sameValue(send(probe, "Echo", v), v)) << v.valType();
