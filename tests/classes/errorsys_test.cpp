@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "native/loop.h"
+#include "native/oleauto.h"
 #include "runtime/block.h"
 #include "runtime/callstack.h"
 #include "runtime/error.h"
@@ -360,6 +361,29 @@ TEST_F(ErrorHandler, ButtonsAndTheirAnswers) {
     }
     setErrorLevel(0);
   }
+}
+
+// An automation server that cannot be started reaches the handler through
+// the error block: the dialog names the ProgID, offers Retry and Default,
+// and Default leaves the object without a server.
+TEST_F(ErrorHandler, AutomationServerThatCannotStart) {
+  std::string description;
+  std::vector<std::string> buttons;
+  Value excel;
+  xbtest::playSteps({[&] {
+                       HWND dlg = FindWindowA("#32770", kTitle);
+                       ASSERT_NE(dlg, nullptr);
+                       for (HWND h : children(dlg))
+                         if (windowText(h).find("Error description") != std::string::npos) description = windowText(h);
+                       buttons = buttonTexts(dlg);
+                     },
+                     press("&Default")},
+                    [&] { excel = create<native::TOleAuto>("Xb.NoSuchServer"); });
+  EXPECT_EQ(description, "   Error description: (DOS Error " + std::to_string(static_cast<int>(CO_E_CLASSSTRING)) +
+                             ") TOLEAUTO/1  Cannot create the automation object: Xb.NoSuchServer\r\n");
+  EXPECT_EQ(buttons, (std::vector<std::string>{"See Error.log file", "&Retry", "&Quit", "&Default"}));
+  ASSERT_NE(as<native::TOleAuto>(excel), nullptr);
+  EXPECT_EQ(as<native::TOleAuto>(excel)->dispatch(), nullptr);
 }
 
 // The handler evaluated with anything but an error object has nothing to
