@@ -99,15 +99,16 @@ TEST_F(Reference, TablesAndOrdersThroughTheFunctions) {
     }
     for (const IndexInfo& ix : m.indexes) {
       SCOPED_TRACE(ix.file);
-      call("DBSETINDEX", fixtureDir() + ix.file);
+      EXPECT_TRUE(call("DBSETINDEX", fixtureDir() + ix.file).asLogical());
       int n = static_cast<int>(call("ORDNUMBER", fileBase(ix.file)).asInt());
       ASSERT_GT(n, 0);
       call("ORDSETFOCUS", n);
       EXPECT_EQ(call("ORDKEY").asString(), ix.key);
       EXPECT_EQ(call("ORDFOR").asString(), ix.forExpr);
       EXPECT_EQ(call("ORDNAME").asString(), upperAscii(fileBase(ix.file)));
-      EXPECT_EQ(call("ORDBAGNAME").asString(), ix.file);
+      EXPECT_EQ(call("ORDBAGNAME").asString(), fileBase(ix.file));
       EXPECT_EQ(call("ORDDESCEND").asLogical(), ix.descend);
+      EXPECT_EQ(call("ORDISUNIQUE").asLogical(), ix.unique);
       EXPECT_EQ(call("ORDKEYCOUNT").asInt(), ix.keys);
       std::vector<std::uint32_t> order;
       for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) order.push_back(static_cast<std::uint32_t>(call("RECNO").asInt()));
@@ -319,13 +320,14 @@ TEST_F(Closed, IndexOrders) {
   call("DBGOBOTTOM");
   EXPECT_EQ(call("RECNO").asInt(), 5);
 
-  // Deleted records and a filter hide records from moves and counts.
+  // SET DELETED hides deleted records from moves but not from the key
+  // count (as the reference counts); a filter hides records from both.
   call("DBDELETE");
   EXPECT_TRUE(call("DELETED").asLogical());
   setPut(SET_DELETED, Value(true));
   call("DBGOBOTTOM");
   EXPECT_NE(call("RECNO").asInt(), 5);
-  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 999);
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 1000);
   setPut(SET_DELETED, Value(false));
   call("DBGOTO", 5);
   call("DBRECALL");
