@@ -285,10 +285,11 @@ void WorkAreas::select(int n) {
   changed();
 }
 
-void WorkAreas::close(int n) {
-  if (static_cast<std::size_t>(n) >= areas_.size() || !areas_[static_cast<std::size_t>(n)]) return;
-  WorkArea& a = *areas_[static_cast<std::size_t>(n)];
-  if (!a.table) return;
+namespace {
+
+// Takes the table out of its area and releases it, dropping a change that
+// could not be written.
+void releaseArea(WorkAreas& w, WorkArea& a) noexcept {
   std::unique_ptr<rdd::Table> t = std::move(a.table);
   a.alias.clear();
   a.filter = Value();
@@ -296,15 +297,33 @@ void WorkAreas::close(int n) {
   a.scopes.clear();
   a.condition = {};
   a.driver = nullptr;
-  changed();
-  for (;;) {
-    try {
-      t->close();
-      return;
-    } catch (const rdd::DbError& e) {
-      if (!dbFailure(e, "DBCLOSEAREA", &a)) return;
+  w.changed();
+  if (t) t->discard();
+}
+
+}  // namespace
+
+void WorkAreas::close(int n) {
+  if (static_cast<std::size_t>(n) >= areas_.size() || !areas_[static_cast<std::size_t>(n)]) return;
+  WorkArea& a = *areas_[static_cast<std::size_t>(n)];
+  if (!a.table) return;
+  // The pending change reaches the table and its orders while the area is
+  // whole: the keys read the area's fields. The area is released whatever
+  // the error handler answers, and also when an error leaves it.
+  try {
+    while (a.table) {  // the error handler may have closed the area itself
+      try {
+        a.table->close();
+        break;
+      } catch (const rdd::DbError& e) {
+        if (!dbFailure(e, "DBCLOSEAREA", &a)) break;
+      }
     }
+  } catch (...) {
+    releaseArea(*this, a);
+    throw;
   }
+  releaseArea(*this, a);
 }
 
 void WorkAreas::closeAll() {
@@ -417,9 +436,8 @@ void keyBytes(const KeySpec& s, const Value& v, std::string& out, const std::str
 
 rdd::KeyFn keyFunction(WorkArea& a, const KeySpec& spec) {
   WorkArea* area = &a;
-  return [area, spec](std::string& out) {
-    keyBytes(spec, evalKey(*area, spec), out, area->table->file().path());
-  };
+  std::string path = a.table->file().path();
+  return [area, spec, path](std::string& out) { keyBytes(spec, evalKey(*area, spec), out, path); };
 }
 
 rdd::CondFn condFunction(WorkArea& a, const KeySpec& spec) {

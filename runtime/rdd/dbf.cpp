@@ -47,7 +47,7 @@ DbfFile::~DbfFile() {
   if (!readOnly_ && file_.valid()) {
     try {
       flush();
-    } catch (const DbError&) {
+    } catch (...) {
       // Nothing more can be done at close; what was written stays valid.
     }
   }

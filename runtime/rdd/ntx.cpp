@@ -283,7 +283,7 @@ NtxIndex::~NtxIndex() {
   if (!readOnly_ && file_.valid()) {
     try {
       flush();
-    } catch (const DbError&) {
+    } catch (...) {
       // An index can be rebuilt; nothing more can be done here.
     }
   }

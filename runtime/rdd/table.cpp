@@ -20,7 +20,7 @@ public:
   ~IndexLock() {
     if (held_) try {
         index_.unlock();
-      } catch (const DbError&) {
+      } catch (...) {
         // Already leaving with an error.
       }
   }
@@ -87,9 +87,23 @@ void Table::create(const std::string& path, const std::vector<FieldSpec>& fields
 Table::~Table() {
   try {
     close();
-  } catch (const DbError&) {
-    // Closing at the end: what could be written is written.
+  } catch (...) {
+    discard();
   }
+}
+
+void Table::discard() noexcept {
+  hot_ = false;
+  newRecord_ = false;
+  loaded_ = false;
+  try {
+    close();
+  } catch (...) {
+    // What could be written is written; the files are released below.
+  }
+  orders_.clear();
+  memo_.reset();
+  file_.reset();
 }
 
 void Table::close() {

@@ -53,8 +53,13 @@ public:
   ~Table();
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
-  // Writes what is pending and releases the locks; errors are raised.
+  // Writes what is pending and releases the locks and files. An error is
+  // raised with the table still open, so that closing can be tried again.
   void close();
+  // Releases the locks and files without the current record's pending
+  // change (one close() could not write): the record stays as the file
+  // holds it. Raises nothing.
+  void discard() noexcept;
 
   DbfFile& file() { return *file_; }
   MemoFile* memo() { return memo_.get(); }

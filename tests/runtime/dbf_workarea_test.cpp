@@ -399,6 +399,96 @@ TEST_F(Closed, Drivers) {
   EXPECT_EQ(trap.errors[0]->Description.asString().rfind("Operation not supported", 0), 0u);
 }
 
+// Closing an area with a changed record and open orders: the change
+// reaches the table and every order while the area is whole, and is found
+// through the orders after reopening (a changed record, then a new one).
+TEST_F(Closed, ClosingWritesThePendingChangeAndItsKeys) {
+  std::string dir = scratchDir("wa_close");
+  ErrorTrap trap;
+  Value st = Value::array({Value::array({"CODE", "C", 6, 0}), Value::array({"N", "N", 3, 0})});
+  call("DBCREATE", dir + "s", st);
+  call("DBUSEAREA", true, Value(), dir + "s", "S");
+  for (const char* code : {"B200", "A100", "C300"}) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, code);
+    call("FIELDPUT", 2, call("RECNO"));
+  }
+  call("DBCREATEINDEX", dir + "s_code", "CODE");
+  call("DBCREATEINDEX", dir + "s_n", "-N");
+  call("DBSETINDEX", dir + "s_code");
+  auto reopen = [&] {
+    call("DBUSEAREA", true, Value(), dir + "s", "S");
+    call("DBSETINDEX", dir + "s_code");
+    call("DBSETINDEX", dir + "s_n");
+  };
+  auto orderOf = [&](int n) {
+    call("ORDSETFOCUS", n);
+    std::string r;
+    for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) r += std::to_string(call("RECNO").asInt());
+    return r;
+  };
+  call("DBGOTO", 1);
+  call("FIELDPUT", 1, "Z999");
+  call("FIELDPUT", 2, 9);
+  call("DBCLOSEAREA");
+  EXPECT_FALSE(call("USED").asLogical());
+  reopen();
+  EXPECT_EQ(orderOf(1), "231");
+  EXPECT_EQ(orderOf(2), "132");
+  call("DBAPPEND");
+  call("FIELDPUT", 1, "A000");
+  call("FIELDPUT", 2, 5);
+  call("DBCLOSEALL");
+  reopen();
+  EXPECT_EQ(orderOf(1), "4231");
+  EXPECT_EQ(orderOf(2), "1432");
+  call("ORDSETFOCUS", 1);
+  EXPECT_TRUE(call("DBSEEK", "Z999").asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), 1);
+  EXPECT_EQ(call("ORDKEYCOUNT", 1).asInt(), 4);
+  for (const auto& e : trap.errors) ADD_FAILURE() << e->Description.asString();
+}
+
+// A key that cannot be computed when the area closes: the error is
+// raised, the area is closed all the same, and the change, which could not
+// reach the order, is not written, so that table and order still agree.
+TEST_F(Closed, AKeyFailingAtCloseLeavesTableAndOrderAgreeing) {
+  std::string dir = scratchDir("wa_close_key");
+  Value st = Value::array({Value::array({"NAME", "C", 6, 0})});
+  call("DBCREATE", dir + "k", st);
+  const char* key = "IF(TRIM(NAME) == 'bad', 1 / 'x', NAME)";
+  struct Case {
+    const char* name;
+    bool handler;  // an error block answering .F., or none (the error leaves DBCLOSEAREA)
+  };
+  for (const Case& c : {Case{"no handler", false}, Case{"handler", true}}) {
+    SCOPED_TRACE(c.name);
+    call("DBUSEAREA", true, Value(), dir + "k", "K");
+    if (call("LASTREC").asInt() == 0) {
+      call("DBAPPEND");
+      call("FIELDPUT", 1, "good");
+    }
+    call("DBCREATEINDEX", dir + "k_name", key);
+    call("DBGOTO", 1);
+    call("FIELDPUT", 1, "bad");
+    if (c.handler) {
+      ErrorTrap trap;
+      call("DBCLOSEAREA");
+      EXPECT_FALSE(trap.errors.empty());
+    } else {
+      EXPECT_THROW(call("DBCLOSEAREA"), UnhandledError);
+    }
+    EXPECT_FALSE(call("USED").asLogical());
+    EXPECT_EQ(call("ALIAS").asString(), "");
+    call("DBUSEAREA", true, Value(), dir + "k", "K");
+    call("DBSETINDEX", dir + "k_name");
+    EXPECT_EQ(call("FIELDGET", 1).asString(), "good  ");
+    EXPECT_TRUE(call("DBSEEK", "good").asLogical());
+    EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 1);
+    call("DBCLOSEAREA");
+  }
+}
+
 // The handler the library installs: a failed shared open or append lock
 // that can default sets NETERR and answers false.
 TEST_F(Closed, NetErrFromTheHandler) {
