@@ -596,6 +596,7 @@ Value callList(std::string_view name, std::vector<Value> values) {
 // Copies a reference table into a scratch folder and opens it exclusive.
 std::string openCopy(const std::string& name, const std::string& dir) {
   std::filesystem::copy_file(fixtureDir() + name + ".dbf", dir + name + ".dbf");
+  std::filesystem::permissions(dir + name + ".dbf", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
   EXPECT_TRUE(call("DBUSEAREA", true, "DBFNTX", dir + name, Value(), false).asLogical());
   EXPECT_TRUE(call("USED").asLogical());
   return dir + name;
@@ -647,8 +648,9 @@ TEST_F(Closed, OrderCreationWritesTheReferenceFiles) {
     std::vector<std::int64_t> want(ix.order.begin(), ix.order.end());
     EXPECT_EQ(visitOrder(), want);
     // The header as the reference writes it, and as many pages (unused
-    // item slots hold whatever the reference's buffers held).
-    call("DBCOMMIT");
+    // item slots hold whatever the reference's buffers held), read once
+    // the index is closed.
+    call("DBCLEARINDEX");
     std::string made = readFile(dir + c.file), ref = readFile(fixtureDir() + c.file);
     EXPECT_EQ(made.size(), ref.size());
     EXPECT_TRUE(made.compare(0, 1024, ref, 0, 1024) == 0);
