@@ -462,32 +462,44 @@ XB_FUNC(LASTREC) {
   return query([](WorkArea&, rdd::Table& t) { return Value(static_cast<std::int64_t>(t.lastRec())); }, Value(0));
 }
 
+namespace {
+
+// Visits the records of a scope (WHILE, NEXT, RECORD, REST) that FOR
+// accepts: from the top when none of WHILE, NEXT and REST is given, else
+// from the current record; nRecord: that record alone. Stops when `visit`
+// answers false (the table was closed under it).
+template <class F>
+void walkScope(WorkArea& a, rdd::Table& t, const WorkArea::Scope& s, F&& visit) {
+  auto accepted = [](const Value& b) { return !b.isBlock() || eval(b).asLogical(); };
+  if (s.record.isNumber()) {
+    std::int64_t r = s.record.asInt();
+    t.goTo(r > 0 && r <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(r) : 0);
+    if (!t.eof() && accepted(s.whileBlock) && accepted(s.forBlock)) visit();
+    return;
+  }
+  bool counted = s.next.isNumber();
+  if (!s.rest && !counted && !s.whileBlock.isBlock()) t.goTop();
+  for (std::int64_t n = 0; !t.eof() && (!counted || n < s.next.asInt()); ++n) {
+    if (!accepted(s.whileBlock)) break;
+    if (accepted(s.forBlock) && !visit()) break;
+    if (a.table.get() != &t) break;  // the block closed the table
+    a.syncFilter();
+    t.skip(1);
+  }
+}
+
+}  // namespace
+
 // DBEVAL(bBlock, bFor, bWhile, nNext, nRecord, lRest): runs bBlock on the
-// records FOR accepts, from the top (or, with WHILE, NEXT or REST, from the
-// current record) while WHILE holds, at most nNext of them; nRecord: that
-// record alone.
+// records of the scope FOR accepts.
 XB_FUNC(DBEVAL) {
-  Value body = args[1], forBlock = args[2], whileBlock = args[3];
-  bool counted = args[4].isNumber();
-  std::int64_t next = args.ni(4);
-  Value record = args[5];
-  bool rest = args.lg(6);
+  Value body = args[1];
+  WorkArea::Scope scope{args[2], args[3], args[4], args[5], args.lg(6)};
   return onTable("DBEVAL", args, [&](WorkArea& a, rdd::Table& t) {
-    auto accepted = [&](const Value& b) { return !b.isBlock() || eval(b).asLogical(); };
-    if (record.isNumber()) {
-      std::int64_t r = record.asInt();
-      t.goTo(r > 0 && r <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(r) : 0);
-      if (!t.eof() && accepted(whileBlock) && accepted(forBlock)) eval(body);
-      return Value();
-    }
-    if (!rest && !counted && !whileBlock.isBlock()) t.goTop();
-    for (std::int64_t n = 0; !t.eof() && (!counted || n < next); ++n) {
-      if (!accepted(whileBlock)) break;
-      if (accepted(forBlock)) eval(body);
-      if (a.table.get() != &t) break;  // the block closed the table
-      a.syncFilter();
-      t.skip(1);
-    }
+    walkScope(a, t, scope, [&] {
+      eval(body);
+      return true;
+    });
     return Value();
   });
 }
@@ -646,6 +658,22 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
           if (!s.cond) return Value(false);
         }
         s.condBlock = c.forBlock.isBlock() ? c.forBlock : Value();
+        rdd::CondFn cond = condFunction(a, s);
+        if (c.scope.whileBlock.isBlock() || c.scope.next.isNumber() || c.scope.record.isNumber() || c.scope.rest ||
+            c.start > 0) {
+          // The records of the scope, found before the build reads them all.
+          std::vector<bool> in(t.lastRec() + 1);
+          if (c.start > 0) t.goTo(c.start <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(c.start) : 0);
+          walkScope(a, t, c.scope, [&] {
+            if (t.recno() < in.size()) in[t.recno()] = true;
+            return true;
+          });
+          if (a.table.get() != &t) return Value(false);
+          rdd::Table* table = &t;
+          cond = [table, in = std::move(in), forCond = std::move(cond)] {
+            return table->recno() < in.size() && in[table->recno()] && (!forCond || forCond());
+          };
+        }
         if (!c.additive) clearOrders(a);
         rdd::NtxParams p;
         p.keyExpr = expr;
@@ -657,7 +685,7 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
         Value progress = c.evalBlock;
         std::function<void()> step;
         if (progress.isBlock()) step = [progress] { eval(progress); };
-        t.createIndex(path, p, keyFunction(a, s), condFunction(a, s), step,
+        t.createIndex(path, p, keyFunction(a, s), cond, step,
                       static_cast<std::uint32_t>(std::clamp<std::int64_t>(c.interval, 1, 0xFFFFFFFF)));
         return Value(true);
       },
@@ -678,10 +706,11 @@ XB_FUNC(DBCREATEINDEX) {
 }
 
 // ORDCONDSET(cFor, bFor, lAll, bWhile, bEval, nInterval, nStart, nNext,
-// nRecord, lRest, lDescend, , lAdditive): the FOR condition, the block run
-// every nInterval records while building, the direction and whether the
-// next ORDCREATE keeps the open orders. The scope arguments (while, next,
-// record, rest) are not kept: an index holds every record FOR accepts.
+// nRecord, lRest, lDescend, , lAdditive): the FOR condition, the records
+// indexed (all, or a scope as DBEVAL takes it, walked in the controlling
+// order from record nStart when given), the block run every nInterval
+// records while building, the direction and whether the next ORDCREATE
+// keeps the open orders.
 XB_FUNC(ORDCONDSET) {
   return onTable(
       "ORDCONDSET", args,
@@ -689,6 +718,8 @@ XB_FUNC(ORDCONDSET) {
         WorkArea::Condition c;
         c.forText = args[1].isString() ? trimmedCopy(args.cs(1)) : std::string();
         c.forBlock = args[2].isBlock() ? args[2] : Value();
+        c.scope = {Value(), args[4], args[8], args[9], args.lg(10)};
+        c.start = args[7].isNumber() ? args.ni(7) : 0;
         c.evalBlock = args[5].isBlock() ? args[5] : Value();
         c.interval = args[6].isNumber() ? args.ni(6) : 1;
         c.descending = args.lg(11);

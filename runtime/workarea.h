@@ -41,10 +41,17 @@ public:
   // The scope values ORDSCOPE set, {top, bottom} for each order by
   // number (nil for none); emptied whenever the orders are.
   std::vector<std::array<Value, 2>> scopes;
+  // Records as DBEVAL and ORDCONDSET choose them (nil: not given).
+  struct Scope {
+    Value forBlock, whileBlock, next, record;
+    bool rest = false;
+  };
   // What ORDCONDSET set for the next ORDCREATE.
   struct Condition {
     std::string forText;
     Value forBlock;
+    Scope scope;  // its FOR is forText/forBlock, compiled into the order
+    std::int64_t start = 0;
     Value evalBlock;
     std::int64_t interval = 0;
     bool descending = false;

@@ -664,7 +664,7 @@ TEST_F(Closed, OrderCreationWritesTheReferenceFiles) {
 // ORDCREATE keeps the open orders when ORDCONDSET asks for it (lAdditive,
 // the 13th argument); DBCREATEINDEX never does. DBCLEARINDEX closes them
 // all and the record stays; the evaluation block runs every nInterval
-// records.
+// records; the scope arguments choose the records indexed.
 TEST_F(Closed, OrdersAddedClearedAndTheirProgress) {
   std::string dir = scratchDir("wa_additive");
   Value st = Value::array({Value::array({"NAME", "C", 8, 0}), Value::array({"N", "N", 4, 0})});
@@ -701,6 +701,29 @@ TEST_F(Closed, OrdersAddedClearedAndTheirProgress) {
   EXPECT_EQ(call("ORDCOUNT").asInt(), 0);
   EXPECT_EQ(call("INDEXORD").asInt(), 0);
   EXPECT_EQ(call("RECNO").asInt(), 4);
+  // The records an order holds: a WHILE from the current record, NEXT from
+  // nStart, one RECORD, REST; FOR on top of them.
+  struct Case {
+    std::int64_t from;
+    std::vector<Value> cond;
+    std::vector<std::int64_t> keys;
+  };
+  const Case scoped[] = {
+      {3, {Value(), Value(), Value(), macroExprBlock("N < 7")}, {3, 4, 5, 6}},
+      {1, {Value(), Value(), Value(), Value(), Value(), Value(), Value(8), Value(2)}, {8, 9}},
+      {1, {Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(5)}, {5}},
+      {7, {"N % 2 == 0", Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(true)}, {8, 10}},
+  };
+  for (const Case& c : scoped) {
+    call("DBCLEARINDEX");  // the scope walks the controlling order: here the natural one
+    call("DBGOTO", c.from);
+    callList("ORDCONDSET", c.cond);
+    call("ORDCREATE", dir + "t_part", Value(), "N");
+    std::vector<std::int64_t> keys;
+    for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) keys.push_back(call("FIELDGET", 2).asInt());
+    EXPECT_EQ(keys, c.keys);
+  }
+  call("DBCLEARINDEX");
   // An order that is not open leaves the natural order current.
   call("DBSETINDEX", dir + "t_name");
   EXPECT_EQ(call("INDEXORD").asInt(), 1);
