@@ -777,19 +777,19 @@ Value addIndex(const char* operation, Args& args) {
 XB_FUNC(DBSETINDEX) { return addIndex("DBSETINDEX", args); }
 XB_FUNC(ORDLISTADD) { return addIndex("ORDLISTADD", args); }
 
-XB_FUNC(DBCLEARINDEX) {
-  return onTable("DBCLEARINDEX", args, [](WorkArea& a, rdd::Table&) {
+namespace {
+
+Value clearIndexes(const char* operation, Args& args) {
+  return onTable(operation, args, [](WorkArea& a, rdd::Table&) {
     clearOrders(a);
     return Value();
   });
 }
 
-XB_FUNC(ORDLISTCLEAR) {
-  return onTable("ORDLISTCLEAR", args, [](WorkArea& a, rdd::Table&) {
-    clearOrders(a);
-    return Value();
-  });
-}
+}  // namespace
+
+XB_FUNC(DBCLEARINDEX) { return clearIndexes("DBCLEARINDEX", args); }
+XB_FUNC(ORDLISTCLEAR) { return clearIndexes("ORDLISTCLEAR", args); }
 
 XB_FUNC(ORDCOUNT) {
   return query([](WorkArea&, rdd::Table& t) { return Value(t.orderCount()); }, Value(0));

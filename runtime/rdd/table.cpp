@@ -349,7 +349,8 @@ void Table::seek(std::string_view key, bool soft, bool last) {
   if (ok && !inScope(o, o.cursor.key)) {
     // Outside the scope: a soft seek before its top stops on the top.
     const std::optional<std::string>& top = o.flipped ? o.high : o.low;
-    bool before = top && (boundCompare(o, o.cursor.key, *top) < 0) != o.flipped;
+    int side = top ? boundCompare(o, o.cursor.key, *top) : 0;
+    bool before = o.flipped ? side > 0 : side < 0;
     match = false;
     ok = soft && before && scopeEnd(o, o.flipped);
   }

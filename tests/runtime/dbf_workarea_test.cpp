@@ -783,6 +783,10 @@ TEST_F(Closed, ScopesBoundTheControllingOrder) {
   EXPECT_EQ(call("ORDKEYNO").asInt(), 2);
   ASSERT_TRUE(call("ORDKEYGOTO", 1).asLogical());
   EXPECT_EQ(call("RECNO").asInt(), 8);
+  EXPECT_FALSE(call("DBSEEK", "D", true).asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), 8);
+  EXPECT_FALSE(call("DBSEEK", "A", true).asLogical());
+  EXPECT_TRUE(call("EOF").asLogical());
   call("ORDDESCEND", Value(), Value(), false);
   // With a filter the count is of the visible records in the scope.
   call("DBSETFILTER", macroExprBlock("RIGHT(RTRIM(CODE), 1) == '1'"), "RIGHT(RTRIM(CODE), 1) == '1'");
