@@ -298,7 +298,7 @@ void releaseArea(WorkAreas& w, WorkArea& a) noexcept {
   a.condition = {};
   a.driver = nullptr;
   w.changed();
-  if (t) t->discard();
+  t->discard();
 }
 
 }  // namespace
@@ -309,9 +309,24 @@ void WorkAreas::close(int n) {
   if (!a.table) return;
   // The pending change reaches the table and its orders while the area is
   // whole: the keys read the area's fields. The area is released whatever
-  // the error handler answers, and also when an error leaves it.
+  // the error handler answers, and also when an error leaves it; unless
+  // the handler has closed it itself (or opened another table in it).
+  const rdd::Table* table = a.table.get();
+  // Releasing gives up a change that could not be written, still in the
+  // area: a new record stays blank, with its keys, so that table and
+  // orders agree.
+  auto release = [&] {
+    if (a.table.get() != table) return;
+    try {
+      a.table->revert();
+      a.table->close();
+    } catch (...) {
+      // Reported already; what could not be written is dropped.
+    }
+    releaseArea(*this, a);
+  };
   try {
-    while (a.table) {  // the error handler may have closed the area itself
+    while (a.table.get() == table) {
       try {
         a.table->close();
         break;
@@ -320,10 +335,10 @@ void WorkAreas::close(int n) {
       }
     }
   } catch (...) {
-    releaseArea(*this, a);
+    release();
     throw;
   }
-  releaseArea(*this, a);
+  release();
 }
 
 void WorkAreas::closeAll() {

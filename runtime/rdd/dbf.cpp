@@ -108,6 +108,9 @@ void DbfFile::parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fi
       dec = 0;
     }
     if (len == 0) corrupt(path_, "field " + f.name + " has no length");
+    if ((f.type == 'N' || f.type == 'F') && dec > 0 && dec >= len)
+      corrupt(path_, "field " + f.name + " has more decimals than digits");
+    if (f.type == 'D' && len != 8) corrupt(path_, "field " + f.name + " is a date that is not 8 bytes long");
     f.len = static_cast<std::uint16_t>(len);
     f.dec = static_cast<std::uint8_t>(dec);
     f.offset = offset;

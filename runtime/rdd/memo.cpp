@@ -129,6 +129,10 @@ std::uint32_t MemoFile::readNextFree() {
   if (next < firstBlock_) corrupt(path_, "the next free memo block lies inside the header");
   if (static_cast<std::uint64_t>(next) * blockSize_ < fileSize_)
     corrupt(path_, "the next free memo block lies inside stored memos");
+  // The last memo need not fill its last block; a block beyond that is not
+  // the end of this file.
+  if (static_cast<std::uint64_t>(next - 1) * blockSize_ >= fileSize_)
+    corrupt(path_, "the next free memo block lies past the end of the memo file");
   return next;
 }
 
@@ -186,6 +190,7 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view data) {
   if (data.empty()) return 0;
   if (type_ == MemoType::Dbt && data.find('\x1A') != std::string_view::npos)
     raise(EG_DATATYPE, EDBF_DATATYPE, path_, "a DBT memo cannot hold the byte 0x1A; use an FPT memo file");
+  if (data.size() > 0xFFFFFFFFull - 8) raise(EG_LIMIT, EDBF_LIMITEXCEEDED, path_, "the memo is too long");
   HeaderLock lock(file_.get(), shared_);
   std::uint32_t next = readNextFree();
   std::uint64_t stored = data.size() + (type_ == MemoType::Fpt ? 8 : 2);
@@ -222,7 +227,6 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view data) {
     buf[data.size()] = 0x1A;
     buf[data.size() + 1] = 0x1A;
   }
-  if (data.size() > 0xFFFFFFFFull - 8) raise(EG_LIMIT, EDBF_LIMITEXCEEDED, path_, "the memo is too long");
   // A memo rewritten in place keeps the bytes after it; only a memo at the
   // end of the file is written with its padding.
   std::size_t n = buf.size();

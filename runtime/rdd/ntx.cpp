@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "runtime/rdd/bytes.h"
 #include "runtime/rdd/dberror.h"
@@ -12,6 +13,23 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 64;  // deeper than any real tree: a loop of pages
 constexpr std::size_t kMaxCachedPages = 65536;
+
+// Leaves a cursor on no entry when a navigation fails part-way (a damaged
+// page, a read error), so that the next one starts afresh from a key
+// instead of from a half-moved position.
+class Moving {
+public:
+  explicit Moving(NtxCursor& c) : c_(c), failing_(std::uncaught_exceptions()) {}
+  ~Moving() {
+    if (std::uncaught_exceptions() > failing_) c_.path.clear();
+  }
+  Moving(const Moving&) = delete;
+  Moving& operator=(const Moving&) = delete;
+
+private:
+  NtxCursor& c_;
+  int failing_;
+};
 
 
 // The page layout, on raw page bytes.
@@ -593,8 +611,14 @@ int NtxIndex::comparePrefix(const std::uint8_t* key, std::string_view k) const {
   return params_.descend ? -c : c;
 }
 
+NtxIndex::Page& NtxIndex::framePage(const NtxCursor::Frame& f, bool onKey) {
+  Page& p = page(f.page);
+  if (f.pos > p.count() || (onKey && f.pos == p.count())) damaged("an index position lies past the keys of its page");
+  return p;
+}
+
 bool NtxIndex::capture(NtxCursor& c) {
-  Page& p = page(c.path.back().page);
+  Page& p = framePage(c.path.back(), true);
   unsigned i = c.path.back().pos;
   c.key.assign(reinterpret_cast<const char*>(p.key(i)), static_cast<std::size_t>(params_.keySize));
   c.recno = p.rec(i);
@@ -629,7 +653,7 @@ void NtxIndex::descendRight(NtxCursor& c, std::uint32_t pg) {
 // or, past the page's last key, the entry after this page in the parent.
 bool NtxIndex::settleForward(NtxCursor& c) {
   while (!c.path.empty()) {
-    if (c.path.back().pos < page(c.path.back().page).count()) return capture(c);
+    if (c.path.back().pos < framePage(c.path.back(), false).count()) return capture(c);
     c.path.pop_back();
   }
   return false;
@@ -657,6 +681,7 @@ void NtxIndex::ensureCurrent(NtxCursor& c) {
 }
 
 bool NtxIndex::first(NtxCursor& c) {
+  Moving m(c);
   ensureCurrent(c);
   c.path.clear();
   descendLeft(c, root_);
@@ -664,6 +689,7 @@ bool NtxIndex::first(NtxCursor& c) {
 }
 
 bool NtxIndex::last(NtxCursor& c) {
+  Moving m(c);
   ensureCurrent(c);
   c.path.clear();
   descendRight(c, root_);
@@ -671,25 +697,29 @@ bool NtxIndex::last(NtxCursor& c) {
 }
 
 bool NtxIndex::next(NtxCursor& c) {
+  Moving m(c);
   ensureCurrent(c);
   if (!c.onEntry()) return false;
   NtxCursor::Frame& f = c.path.back();
+  Page& p = framePage(f, true);
   ++f.pos;
-  std::uint32_t child = page(f.page).child(f.pos);
+  std::uint32_t child = p.child(f.pos);
   if (child) descendLeft(c, child);
   return settleForward(c);
 }
 
 bool NtxIndex::prev(NtxCursor& c) {
+  Moving m(c);
   ensureCurrent(c);
   if (!c.onEntry()) return false;
   NtxCursor::Frame& f = c.path.back();
-  std::uint32_t child = page(f.page).child(f.pos);
+  std::uint32_t child = framePage(f, true).child(f.pos);
   if (child) descendRight(c, child);
   return settleBackward(c);
 }
 
 bool NtxIndex::seek(NtxCursor& c, std::string_view key, bool last) {
+  Moving m(c);
   ensureCurrent(c);
   c.path.clear();
   std::uint32_t pg = root_;
@@ -714,6 +744,7 @@ bool NtxIndex::seek(NtxCursor& c, std::string_view key, bool last) {
 }
 
 bool NtxIndex::seekEntry(NtxCursor& c, std::string_view key, std::uint32_t recno) {
+  Moving m(c);
   ensureCurrent(c);
   c.path.clear();
   std::uint32_t pg = root_;
@@ -774,9 +805,9 @@ std::uint32_t NtxIndex::position(NtxCursor& c) {
   if (!c.onEntry()) return 0;
   std::uint64_t n = 0;
   for (std::size_t d = 0; d < c.path.size(); ++d) {
-    Page& p = page(c.path[d].page);
-    unsigned pos = c.path[d].pos;
     bool entry = d + 1 == c.path.size();
+    Page& p = framePage(c.path[d], entry);
+    unsigned pos = c.path[d].pos;
     for (unsigned j = 0; j < pos + (entry ? 1u : 0u); ++j)
       if (std::uint32_t child = p.child(j)) n += subtree(child, static_cast<int>(d + 1));
     n += pos;
@@ -785,6 +816,7 @@ std::uint32_t NtxIndex::position(NtxCursor& c) {
 }
 
 bool NtxIndex::gotoPosition(NtxCursor& c, std::uint32_t n) {
+  Moving m(c);
   ensureCurrent(c);
   c.path.clear();
   if (n == 0) return false;

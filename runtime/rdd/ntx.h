@@ -75,7 +75,8 @@ public:
   void unlock();
 
   // Navigation in index order. Each answers false, leaving the cursor on
-  // no entry, when there is no such entry.
+  // no entry, when there is no such entry; one that raises an error leaves
+  // it on no entry too.
   bool first(NtxCursor& c);
   bool last(NtxCursor& c);
   bool next(NtxCursor& c);
@@ -126,6 +127,9 @@ private:
   void descendRight(NtxCursor& c, std::uint32_t page);
   bool settleForward(NtxCursor& c);
   bool settleBackward(NtxCursor& c);
+  // The page of a cursor's frame, its position checked against the page's
+  // keys: on one of them, or (onKey false) also just after the last.
+  Page& framePage(const NtxCursor::Frame& f, bool onKey);
   bool capture(NtxCursor& c);
   void ensureCurrent(NtxCursor& c);
   std::uint32_t subtree(std::uint32_t page, int depth);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/rdd/bytes.h"
 #include "runtime/rdd/dberror.h"
 #include "runtime/rdd/fieldcodec.h"
 
@@ -48,6 +49,13 @@ void fit(std::string& key, int size) { key.resize(static_cast<std::size_t>(size)
 
 bool memoType(char t) { return t == 'M' || t == 'G' || t == 'P' || t == 'W' || t == 'B'; }
 
+// The memo block a memo field names: 4 bytes binary, or digits; 0 for none.
+std::uint32_t memoBlock(const Field& f, std::string_view v) {
+  if (f.len == 4) return le32(reinterpret_cast<const std::uint8_t*>(v.data()));
+  Number num = parseNumber(v.data(), v.size());
+  return num.integral && num.i > 0 && num.i <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(num.i) : 0;
+}
+
 }  // namespace
 
 std::unique_ptr<Table> Table::open(const std::string& path, bool shared, bool readOnly, MemoType memoDefault) {
@@ -90,6 +98,16 @@ Table::~Table() {
   } catch (...) {
     discard();
   }
+}
+
+void Table::revert() {
+  if (!hot_) return;
+  if (newRecord_) {
+    std::fill(buf_.begin(), buf_.end(), ' ');
+    return;
+  }
+  hot_ = false;
+  loaded_ = false;
 }
 
 void Table::discard() noexcept {
@@ -243,12 +261,17 @@ void Table::scopeRange(Order& o, std::uint32_t& first, std::uint32_t& last) {
 bool Table::orderStep(Order& o, bool forward) {
   IndexLock lock(*o.index, false);
   bool natural = forward != o.flipped;  // the direction in the index file
+  // Off the record until a step succeeds: after an error the next step
+  // finds the record's entry again.
+  bool onRecord = cursorOnRecord_;
+  cursorOnRecord_ = false;
   bool ok;
   if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) {
     ok = natural ? false : scopeEnd(o, true);
-  } else if (!cursorOnRecord_ && !placeCursor(o)) {
+  } else if (!onRecord && !placeCursor(o)) {
     ok = natural ? o.cursor.onEntry() : (o.cursor.onEntry() ? o.index->prev(o.cursor) : o.index->last(o.cursor));
   } else {
+    cursorOnRecord_ = false;  // placeCursor found the entry; the step has not been made
     ok = natural ? o.index->next(o.cursor) : o.index->prev(o.cursor);
   }
   ok = ok && inScope(o, o.cursor.key);
@@ -410,16 +433,7 @@ bool Table::setDeleted(bool del) {
 std::string Table::readMemo(int i) {
   const Field& f = fields()[static_cast<std::size_t>(i)];
   if (!memo_ || !memoType(f.type)) return {};
-  std::string_view v = field(i);
-  std::uint32_t block;
-  if (f.len == 4) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
-    block = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-  } else {
-    Number num = parseNumber(v.data(), v.size());
-    block = num.integral && num.i > 0 && num.i <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(num.i) : 0;
-  }
-  return memo_->read(block);
+  return memo_->read(memoBlock(f, field(i)));
 }
 
 bool Table::writeMemo(int i, std::string_view data) {
@@ -427,25 +441,14 @@ bool Table::writeMemo(int i, std::string_view data) {
   const Field& f = fields()[static_cast<std::size_t>(i)];
   if (!memo_ || !memoType(f.type)) raise(EG_DATATYPE, EDBF_DATATYPE, file_->path(), "field " + f.name + " is not a memo");
   requireWrite();
-  std::string_view v = field(i);
-  std::uint32_t old;
-  if (f.len == 4) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
-    old = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-  } else {
-    Number num = parseNumber(v.data(), v.size());
-    old = num.integral && num.i > 0 && num.i <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(num.i) : 0;
-  }
-  std::uint32_t block = memo_->write(old, data);
+  std::uint32_t block = memo_->write(memoBlock(f, field(i)), data);
+  std::string stored(f.len, ' ');
+  if (f.len == 4)
+    put32(reinterpret_cast<std::uint8_t*>(stored.data()), block);
+  else if (block != 0 && !formatInteger(block, f.len, 0, stored.data()))
+    raise(EG_DATAWIDTH, EDBF_DATAWIDTH, file_->path(), "field " + f.name + " is too short for the memo's block number");
   makeHot();
-  std::uint8_t* p = buf_.data() + f.offset;
-  if (f.len == 4) {
-    for (int k = 0; k < 4; ++k) p[k] = static_cast<std::uint8_t>(block >> (8 * k));
-  } else if (block == 0) {
-    std::memset(p, ' ', f.len);
-  } else {
-    formatInteger(block, f.len, 0, reinterpret_cast<char*>(p));
-  }
+  std::memcpy(buf_.data() + f.offset, stored.data(), f.len);
   return true;
 }
 

@@ -56,9 +56,12 @@ public:
   // Writes what is pending and releases the locks and files. An error is
   // raised with the table still open, so that closing can be tried again.
   void close();
+  // Gives up the current record's pending change (one that could not be
+  // written): a changed record reads again as the file holds it; a new
+  // one goes back to blank, its keys still to be written.
+  void revert();
   // Releases the locks and files without the current record's pending
-  // change (one close() could not write): the record stays as the file
-  // holds it. Raises nothing.
+  // change: the record stays as the file holds it. Raises nothing.
   void discard() noexcept;
 
   DbfFile& file() { return *file_; }

@@ -35,6 +35,8 @@ struct Case {
   std::function<void(const std::string& dir)> action;  // must raise the corruption error
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::unique_ptr<Table> openTypes(const std::string& dir) { return Table::open(dir + "types.dbf", false, false, MemoType::Dbt); }
 
 std::unique_ptr<Table> openWithName(const std::string& dir) {
@@ -55,6 +57,14 @@ const Case kCases[] = {
      [](const std::string& d) { openTypes(d); }},
     {"field without length", "types", "", "dbf", [](std::string& b) { b[32 + 16] = 0; },
      [](const std::string& d) { openTypes(d); }},
+    {"numeric field with as many decimals as digits", "types", "", "dbf", [](std::string& b) { b[32 + 3 * 32 + 17] = 5; },
+     [](const std::string& d) { openTypes(d); }},
+    {"date field not 8 bytes long", "types", "", "dbf",
+     [](std::string& b) {
+       b[32 + 8 * 32 + 16] = 6;
+       put16(b, 10, get16(b, 10) - 2);
+     },
+     [](const std::string& d) { openTypes(d); }},
     {"not a table", "types", "", "dbf", [](std::string& b) { b[0] = 'B'; }, [](const std::string& d) { openTypes(d); }},
     {"memo block past the end", "types", "", "dbf", [](std::string& b) { b.replace(386 + 76, 10, "     99999"); },
      [](const std::string& d) {
@@ -71,6 +81,18 @@ const Case kCases[] = {
      }},
     {"memo header truncated", "types", "", "memo", [](std::string& b) { b.resize(100); },
      [](const std::string& d) { openTypes(d); }},
+    {"DBT next free block past the end", "types", "", "memo", [](std::string& b) { put32(b, 0, 1000); },
+     [](const std::string& d) {
+       auto t = openTypes(d);
+       t->goTo(1);
+       t->writeMemo(t->file().fieldIndex("NOTES"), std::string(600, 'x'));
+     }},
+    {"FPT next free block past the end", "fpt", "", "memo", [](std::string& b) { putBe32(b, 0, 100000); },
+     [](const std::string& d) {
+       auto t = Table::open(d + "fpt.dbf", false, false, MemoType::Dbt);
+       t->goTo(2);
+       t->writeMemo(1, std::string(600, 'x'));
+     }},
     {"FPT memo longer than the file", "fpt", "", "memo", [](std::string& b) { putBe32(b, 16 * 64 + 4, 0x7FFFFFFF); },
      [](const std::string& d) {
        auto t = Table::open(d + "fpt.dbf", false, false, MemoType::Dbt);
@@ -142,5 +164,82 @@ INSTANTIATE_TEST_SUITE_P(Files, Damaged, ::testing::ValuesIn(kCases), [](const a
   for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return n;
 });
+
+// A DBT memo whose end mark is missing (a file cut short) ends at the end
+// of the file.
+TEST(DamagedMemo, ADbtMemoWithoutEndMarkEndsAtTheEndOfTheFile) {
+  std::string dir = scratchDir("corrupt_memo_end");
+  Table::create(dir + "m.dbf", {{"NOTES", 'M', 10, 0}}, MemoType::Dbt);
+  {
+    auto t = Table::open(dir + "m.dbf", false, false, MemoType::Dbt);
+    for (const char* text : {"first memo", "last memo"}) {
+      t->append();
+      t->writeMemo(0, text);
+    }
+  }
+  std::string dbt = readFile(dir + "m.dbt");
+  ASSERT_EQ(dbt.substr(dbt.size() - 2), "\x1A\x1A");
+  dbt.resize(dbt.size() - 2);
+  writeFile(dir + "m.dbt", dbt);
+  auto t = Table::open(dir + "m.dbf", false, true, MemoType::Dbt);
+  t->goTo(2);
+  EXPECT_EQ(t->readMemo(0), "last memo");
+  t->goTo(1);
+  EXPECT_EQ(t->readMemo(0), "first memo");
+}
+
+// A memo field one digit long (as another program may have declared it):
+// a block number it cannot hold is refused, not silently left out.
+TEST(DamagedMemo, AMemoFieldTooShortForItsBlockNumber) {
+  std::string dir = scratchDir("corrupt_memo_field");
+  Table::create(dir + "m.dbf", {{"NOTES", 'M', 10, 0}}, MemoType::Dbt);
+  std::string dbf = readFile(dir + "m.dbf");
+  dbf[32 + 16] = 1;
+  put16(dbf, 10, 2);
+  writeFile(dir + "m.dbf", dbf);
+  auto t = Table::open(dir + "m.dbf", false, false, MemoType::Dbt);
+  const std::string first(5000, 'a');  // blocks 1 to 10: the next memo starts at block 11
+  t->append();
+  t->writeMemo(0, first);
+  t->append();
+  try {
+    t->writeMemo(0, "second");
+    FAIL() << "no error";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.genCode, xb::EG_DATAWIDTH) << e.what();
+  }
+  EXPECT_EQ(t->readMemo(0), "");
+  t->goTo(1);
+  EXPECT_EQ(t->readMemo(0), first);
+}
+
+// Every link of the index's one page but the first points outside the
+// file: each skip from the first key meets one. The error leaves the
+// record where it was, and the next skip starts again from it (rather
+// than from a position the failed skip had already advanced).
+TEST(DamagedIndex, AFailedSkipLeavesTheRecordAndTheNextStartsAfresh) {
+  std::string dir = scratchDir("corrupt_skip");
+  for (const char* f : {"types.dbf", "types.dbt"}) writeFile(dir + f, readFile(fixtureDir() + f));
+  std::string ntx = readFile(fixtureDir() + "types_name.ntx");
+  const unsigned root = 1024, maxItems = get16(ntx, 18);
+  for (unsigned i = 1; i <= maxItems; ++i) put32(ntx, root + get16(ntx, root + 2 + 2 * i), 0x7FFFF000);
+  writeFile(dir + "types_name.ntx", ntx);
+  auto t = openWithName(dir);
+  t->goTop();
+  const std::uint32_t top = t->recno();
+  for (int i = 0; i < 600; ++i) {
+    try {
+      t->skip(1);
+      FAIL() << "skip " << i << " moved to record " << t->recno();
+    } catch (const DbError& e) {
+      ASSERT_EQ(e.genCode, xb::EG_CORRUPTION) << e.what();
+    }
+    ASSERT_EQ(t->recno(), top);
+    ASSERT_FALSE(t->eof());
+  }
+  t->skip(-1);
+  EXPECT_TRUE(t->bof());
+  EXPECT_EQ(t->recno(), top);
+}
 
 }  // namespace

@@ -454,7 +454,8 @@ TEST_F(Closed, ClosingWritesThePendingChangeAndItsKeys) {
 
 // A key that cannot be computed when the area closes: the error is
 // raised, the area is closed all the same, and the change, which could not
-// reach the order, is not written, so that table and order still agree.
+// reach the order, is given up: a changed record keeps what the file held,
+// a new one stays blank with its key, so that table and order agree.
 TEST_F(Closed, AKeyFailingAtCloseLeavesTableAndOrderAgreeing) {
   std::string dir = scratchDir("wa_close_key");
   Value st = Value::array({Value::array({"NAME", "C", 6, 0})});
@@ -462,17 +463,26 @@ TEST_F(Closed, AKeyFailingAtCloseLeavesTableAndOrderAgreeing) {
   const char* key = "IF(TRIM(NAME) == 'bad', 1 / 'x', NAME)";
   struct Case {
     const char* name;
-    bool handler;  // an error block answering .F., or none (the error leaves DBCLOSEAREA)
+    bool handler;    // an error block answering .F., or none (the error leaves DBCLOSEAREA)
+    bool newRecord;  // the change is to an appended record
   };
-  for (const Case& c : {Case{"no handler", false}, Case{"handler", true}}) {
+  const Case cases[] = {{"no handler", false, false},
+                        {"handler", true, false},
+                        {"no handler, new record", false, true},
+                        {"handler, new record", true, true}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     call("DBUSEAREA", true, Value(), dir + "k", "K");
     if (call("LASTREC").asInt() == 0) {
       call("DBAPPEND");
       call("FIELDPUT", 1, "good");
     }
+    std::int64_t records = call("LASTREC").asInt() + (c.newRecord ? 1 : 0);
     call("DBCREATEINDEX", dir + "k_name", key);
-    call("DBGOTO", 1);
+    if (c.newRecord)
+      call("DBAPPEND");
+    else
+      call("DBGOTO", 1);
     call("FIELDPUT", 1, "bad");
     if (c.handler) {
       ErrorTrap trap;
@@ -485,9 +495,17 @@ TEST_F(Closed, AKeyFailingAtCloseLeavesTableAndOrderAgreeing) {
     EXPECT_EQ(call("ALIAS").asString(), "");
     call("DBUSEAREA", true, Value(), dir + "k", "K");
     call("DBSETINDEX", dir + "k_name");
+    EXPECT_EQ(call("LASTREC").asInt(), records);
+    EXPECT_EQ(call("ORDKEYCOUNT").asInt(), records);
+    call("DBGOTO", 1);
     EXPECT_EQ(call("FIELDGET", 1).asString(), "good  ");
     EXPECT_TRUE(call("DBSEEK", "good").asLogical());
-    EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 1);
+    EXPECT_EQ(call("RECNO").asInt(), 1);
+    if (c.newRecord) {
+      call("DBGOTO", records);
+      EXPECT_EQ(call("FIELDGET", 1).asString(), "      ");
+      EXPECT_TRUE(call("DBSEEK", "      ").asLogical());
+    }
     call("DBCLOSEAREA");
   }
 }
