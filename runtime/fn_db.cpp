@@ -3,6 +3,8 @@
 #include "runtime/fn_db.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "runtime/block.h"
 #include "runtime/error.h"
@@ -19,11 +21,15 @@ namespace {
 WorkAreas& areas() { return workAreas(); }
 WorkArea& cur() { return workAreas().current(); }
 
-std::string trimmedUpper(std::string_view s) {
+std::string trimmedCopy(std::string_view s) {
   std::size_t a = s.find_first_not_of(' ');
   if (a == std::string_view::npos) return {};
   std::size_t b = s.find_last_not_of(' ');
-  std::string r(s.substr(a, b - a + 1));
+  return std::string(s.substr(a, b - a + 1));
+}
+
+std::string trimmedUpper(std::string_view s) {
+  std::string r = trimmedCopy(s);
   for (char& c : r) c = upperChar(c);
   return r;
 }
@@ -116,27 +122,28 @@ bool validAlias(const std::string& alias) {
   });
 }
 
-// Opens `path` in the current area under `alias`, as DBUSEAREA does.
-void useTable(const Driver& d, const std::string& path, const std::string& alias, bool shared, bool readOnly,
+// Opens `path` in the current area under `alias`, as DBUSEAREA does;
+// false when it stays closed.
+bool useTable(const Driver& d, const std::string& path, const std::string& alias, bool shared, bool readOnly,
               const char* operation, const Args& args) {
   WorkAreas& w = areas();
   if (!validAlias(alias)) {
     raiseCmd(EG_BADALIAS, 1010, "Invalid alias", operation, args);
-    return;
+    return false;
   }
   int other = w.findAlias(alias);
   if (other != 0 && other != w.currentNumber()) {
     raiseCmd(EG_DUPALIAS, 1011, "Alias already in use", operation, args);
-    return;
+    return false;
   }
   for (;;) {
     try {
       w.use(d, path, alias, shared, readOnly);
-      return;
+      return true;
     } catch (const rdd::DbError& e) {
       WorkArea a;
       a.driver = &d;
-      if (!dbFailure(e, operation, &a)) return;
+      if (!dbFailure(e, operation, &a)) return false;
     }
   }
 }
@@ -158,12 +165,6 @@ int orderArg(rdd::Table& t, const Value& v) {
     if (tag == name) return n;
   }
   return -1;
-}
-
-std::string bagName(const rdd::Table::Order& o) {
-  const std::string& p = o.index->path();
-  std::size_t slash = p.find_last_of("/\\:");
-  return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
 void requireIndexes(WorkArea& a) {
@@ -205,8 +206,7 @@ XB_FUNC(DBUSEAREA) {
   std::string path = fileName(args.cs(3), ".dbf");
   std::string alias = args[4].isString() && !trimmedUpper(args.cs(4)).empty() ? trimmedUpper(args.cs(4))
                                                                               : trimmedUpper(fileBase(path));
-  useTable(*d, path, alias, defaultShared(args, 5), args.lg(6), "DBUSEAREA", args);
-  return Value();
+  return Value(useTable(*d, path, alias, defaultShared(args, 5), args.lg(6), "DBUSEAREA", args));
 }
 
 XB_FUNC(DBCLOSEAREA) {
@@ -337,6 +337,14 @@ XB_FUNC(DBSTRUCT) {
       Value::array(std::vector<Value>{}));
 }
 
+XB_FUNC(HEADER) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(static_cast<int>(t.file().headerLength())); }, Value(0));
+}
+
+XB_FUNC(RECSIZE) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(static_cast<int>(t.file().recordLength())); }, Value(0));
+}
+
 XB_FUNC(FCOUNT) {
   return query([](WorkArea&, rdd::Table& t) { return Value(static_cast<int>(t.fields().size())); }, Value(0));
 }
@@ -454,6 +462,48 @@ XB_FUNC(LASTREC) {
   return query([](WorkArea&, rdd::Table& t) { return Value(static_cast<std::int64_t>(t.lastRec())); }, Value(0));
 }
 
+namespace {
+
+// Visits the records of a scope (WHILE, NEXT, RECORD, REST) that FOR
+// accepts: from the top when none of WHILE, NEXT and REST is given, else
+// from the current record; nRecord: that record alone. Stops when `visit`
+// answers false (the table was closed under it).
+template <class F>
+void walkScope(WorkArea& a, rdd::Table& t, const WorkArea::Scope& s, F&& visit) {
+  auto accepted = [](const Value& b) { return !b.isBlock() || eval(b).asLogical(); };
+  if (s.record.isNumber()) {
+    std::int64_t r = s.record.asInt();
+    t.goTo(r > 0 && r <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(r) : 0);
+    if (!t.eof() && accepted(s.whileBlock) && accepted(s.forBlock)) visit();
+    return;
+  }
+  bool counted = s.next.isNumber();
+  if (!s.rest && !counted && !s.whileBlock.isBlock()) t.goTop();
+  for (std::int64_t n = 0; !t.eof() && (!counted || n < s.next.asInt()); ++n) {
+    if (!accepted(s.whileBlock)) break;
+    if (accepted(s.forBlock) && !visit()) break;
+    if (a.table.get() != &t) break;  // the block closed the table
+    a.syncFilter();
+    t.skip(1);
+  }
+}
+
+}  // namespace
+
+// DBEVAL(bBlock, bFor, bWhile, nNext, nRecord, lRest): runs bBlock on the
+// records of the scope FOR accepts.
+XB_FUNC(DBEVAL) {
+  Value body = args[1];
+  WorkArea::Scope scope{args[2], args[3], args[4], args[5], args.lg(6)};
+  return onTable("DBEVAL", args, [&](WorkArea& a, rdd::Table& t) {
+    walkScope(a, t, scope, [&] {
+      eval(body);
+      return true;
+    });
+    return Value();
+  });
+}
+
 // Records
 
 XB_FUNC(DBAPPEND) {
@@ -461,6 +511,15 @@ XB_FUNC(DBAPPEND) {
   areas().setNetErr(false);
   return onTable("DBAPPEND", args, [release](WorkArea&, rdd::Table& t) {
     t.append(release);
+    return Value();
+  });
+}
+
+XB_FUNC(DBCOMMIT) {
+  return onTable("DBCOMMIT", args, [](WorkArea&, rdd::Table& t) {
+    t.flushRecord();
+    for (int n = 1; n <= t.orderCount(); ++n) t.order(n).index->flush();
+    t.file().flush();
     return Value();
   });
 }
@@ -558,64 +617,212 @@ XB_FUNC(DBUNLOCK) {
   });
 }
 
+// The records this area holds locked (none in exclusive use).
+XB_FUNC(DBRLOCKLIST) {
+  return query(
+      [](WorkArea&, rdd::Table& t) {
+        std::vector<Value> list;
+        for (std::uint32_t r : t.lockedRecords()) list.emplace_back(static_cast<std::int64_t>(r));
+        return Value::array(std::move(list));
+      },
+      Value::array(std::vector<Value>{}));
+}
+
 XB_FUNC(FLOCK) {
   return onTable("FLOCK", args, [](WorkArea&, rdd::Table& t) { return Value(t.lockFile()); }, Value(false));
 }
 
 // Index orders
 
+namespace {
+
+// Drops the area's orders and their scopes.
+void clearOrders(WorkArea& a) {
+  a.table->clearOrders();
+  a.scopes.clear();
+}
+
+// Builds the index `path` on the key `expr` (or its block) and makes it the
+// current order: alone (the open orders closed) or, `additive`, after them.
+Value buildIndex(const char* operation, const Args& args, const std::string& path, const std::string& expr,
+                 const Value& keyBlock, bool unique, const WorkArea::Condition& c) {
+  return onTable(
+      operation, args,
+      [&](WorkArea& a, rdd::Table& t) {
+        requireIndexes(a);
+        Ref<Macro> m = macroCompile(expr);
+        if (!m) return Value(false);
+        KeySpec s = keySpecFor(a, m, keyBlock.isBlock() ? keyBlock : Value());
+        if (!c.forText.empty() && !c.forBlock.isBlock()) {
+          s.cond = macroCompile(c.forText);
+          if (!s.cond) return Value(false);
+        }
+        s.condBlock = c.forBlock.isBlock() ? c.forBlock : Value();
+        rdd::CondFn cond = condFunction(a, s);
+        if (c.scope.whileBlock.isBlock() || c.scope.next.isNumber() || c.scope.record.isNumber() || c.scope.rest ||
+            c.start > 0) {
+          // The records of the scope, found before the build reads them all.
+          std::vector<bool> in(t.lastRec() + 1);
+          if (c.start > 0) t.goTo(c.start <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(c.start) : 0);
+          walkScope(a, t, c.scope, [&] {
+            if (t.recno() < in.size()) in[t.recno()] = true;
+            return true;
+          });
+          if (a.table.get() != &t) return Value(false);
+          rdd::Table* table = &t;
+          cond = [table, in = std::move(in), forCond = std::move(cond)] {
+            return table->recno() < in.size() && in[table->recno()] && (!forCond || forCond());
+          };
+        }
+        if (!c.additive) clearOrders(a);
+        rdd::NtxParams p;
+        p.keyExpr = expr;
+        p.forExpr = c.forText;
+        p.keySize = s.size;
+        p.keyDec = s.dec;
+        p.unique = unique;
+        p.descend = c.descending;
+        Value progress = c.evalBlock;
+        std::function<void()> step;
+        if (progress.isBlock()) step = [progress] { eval(progress); };
+        t.createIndex(path, p, keyFunction(a, s), cond, step,
+                      static_cast<std::uint32_t>(std::clamp<std::int64_t>(c.interval, 1, 0xFFFFFFFF)));
+        return Value(true);
+      },
+      Value(false));
+}
+
+bool uniqueArg(const Args& a, std::size_t pos) {
+  return a[pos].isLogical() ? a.lg(pos) : setGet(SET_UNIQUE).asLogical();
+}
+
+}  // namespace
+
+// The new index replaces the open ones; the conditions of ORDCONDSET are
+// not used (they wait for ORDCREATE).
 XB_FUNC(DBCREATEINDEX) {
-  std::string expr = args.cs(2);
-  Value keyBlock = args[3];
-  bool unique = args[4].isLogical() ? args.lg(4) : setGet(SET_UNIQUE).asLogical();
-  std::string path = fileName(args.cs(1), ".ntx");
-  return onTable("DBCREATEINDEX", args, [&](WorkArea& a, rdd::Table& t) {
-    requireIndexes(a);
-    Ref<Macro> m = macroCompile(expr);
-    if (!m) return Value();
-    t.clearOrders();
-    KeySpec s = keySpecFor(a, m, keyBlock.isBlock() ? keyBlock : Value());
-    rdd::NtxParams p;
-    p.keyExpr = expr;
-    p.keySize = s.size;
-    p.keyDec = s.dec;
-    p.unique = unique;
-    t.createIndex(path, p, keyFunction(a, s), {});
-    return Value();
-  });
+  buildIndex("DBCREATEINDEX", args, fileName(args.cs(1), ".ntx"), args.cs(2), args[3], uniqueArg(args, 4), {});
+  return Value();
+}
+
+// ORDCONDSET(cFor, bFor, lAll, bWhile, bEval, nInterval, nStart, nNext,
+// nRecord, lRest, lDescend, , lAdditive): the FOR condition, the records
+// indexed (all, or a scope as DBEVAL takes it, walked in the controlling
+// order from record nStart when given), the block run every nInterval
+// records while building, the direction and whether the next ORDCREATE
+// keeps the open orders.
+XB_FUNC(ORDCONDSET) {
+  return onTable(
+      "ORDCONDSET", args,
+      [&](WorkArea& a, rdd::Table&) {
+        WorkArea::Condition c;
+        c.forText = args[1].isString() ? trimmedCopy(args.cs(1)) : std::string();
+        c.forBlock = args[2].isBlock() ? args[2] : Value();
+        c.scope = {Value(), args[4], args[8], args[9], args.lg(10)};
+        c.start = args[7].isNumber() ? args.ni(7) : 0;
+        c.evalBlock = args[5].isBlock() ? args[5] : Value();
+        c.interval = args[6].isNumber() ? args.ni(6) : 1;
+        c.descending = args.lg(11);
+        c.additive = args.lg(13);
+        a.condition = std::move(c);
+        return Value(true);
+      },
+      Value(false));
+}
+
+// ORDCREATE(cBag, cTag, cKey, bKey, lUnique): builds with what ORDCONDSET
+// set (and forgets it). NTX keeps one order a bag: without a bag the tag
+// names the file.
+XB_FUNC(ORDCREATE) {
+  std::string bag = trimmedCopy(args.cs(1));
+  std::string path = fileName(bag.empty() ? trimmedCopy(args.cs(2)) : bag, ".ntx");
+  WorkArea::Condition c = cur().condition;
+  cur().condition = {};
+  buildIndex("ORDCREATE", args, path, args.cs(3), args[4], uniqueArg(args, 5), c);
+  return Value();
 }
 
 namespace {
 
 Value addIndex(const char* operation, Args& args) {
   std::string path = fileName(args.cs(1), ".ntx");
-  return onTable(operation, args, [&](WorkArea& a, rdd::Table& t) {
-    requireIndexes(a);
-    auto index = rdd::NtxIndex::open(path, t.shared(), t.readOnly());
-    Ref<Macro> m = macroCompile(index->params().keyExpr);
-    if (!m) return Value();
-    Ref<Macro> cond;
-    if (!index->params().forExpr.empty()) {
-      cond = macroCompile(index->params().forExpr);
-      if (!cond) return Value();
-    }
-    KeySpec s = keySpecFor(a, m, Value());
-    s.size = index->keySize();
-    s.dec = index->params().keyDec;
-    s.cond = cond;
-    int n = t.addOrder(std::move(index), keyFunction(a, s), condFunction(a, s));
-    if (t.currentOrder() == 0) {
-      t.setOrder(n);
-      t.goTop();
-    }
-    return Value();
-  });
+  return onTable(
+      operation, args,
+      [&](WorkArea& a, rdd::Table& t) {
+        requireIndexes(a);
+        auto index = rdd::NtxIndex::open(path, t.shared(), t.readOnly());
+        Ref<Macro> m = macroCompile(index->params().keyExpr);
+        if (!m) return Value(false);
+        Ref<Macro> cond;
+        if (!index->params().forExpr.empty()) {
+          cond = macroCompile(index->params().forExpr);
+          if (!cond) return Value(false);
+        }
+        KeySpec s = keySpecFor(a, m, Value());
+        s.size = index->keySize();
+        s.dec = index->params().keyDec;
+        s.cond = cond;
+        int n = t.addOrder(std::move(index), keyFunction(a, s), condFunction(a, s));
+        if (t.currentOrder() == 0) {
+          t.setOrder(n);
+          t.goTop();
+        }
+        return Value(true);
+      },
+      Value(false));
 }
 
 }  // namespace
 
 XB_FUNC(DBSETINDEX) { return addIndex("DBSETINDEX", args); }
 XB_FUNC(ORDLISTADD) { return addIndex("ORDLISTADD", args); }
+
+namespace {
+
+Value clearIndexes(const char* operation, Args& args) {
+  return onTable(operation, args, [](WorkArea& a, rdd::Table&) {
+    clearOrders(a);
+    return Value();
+  });
+}
+
+}  // namespace
+
+XB_FUNC(DBCLEARINDEX) { return clearIndexes("DBCLEARINDEX", args); }
+XB_FUNC(ORDLISTCLEAR) { return clearIndexes("ORDLISTCLEAR", args); }
+
+XB_FUNC(ORDCOUNT) {
+  return query([](WorkArea&, rdd::Table& t) { return Value(t.orderCount()); }, Value(0));
+}
+
+XB_FUNC(ORDBAGEXT) {
+  WorkArea& a = cur();
+  const Driver* d = a.used() ? a.driver : areas().defaultDriver();
+  return Value(d->indexes ? ".ntx" : "");
+}
+
+// ORDSCOPE(nWhich, [xKey]): the top (0) or bottom (1) scope of the current
+// order, set to xKey when given (nil clears it); answers the one before.
+XB_FUNC(ORDSCOPE) {
+  std::int64_t which = args.ni(1);
+  bool set = args.count() >= 2;
+  Value key = args[2];
+  return query(
+      [&](WorkArea& a, rdd::Table& t) {
+        int n = t.currentOrder();
+        if (n == 0 || which < 0 || which > 1) return Value();
+        if (a.scopes.size() < static_cast<std::size_t>(n)) a.scopes.resize(static_cast<std::size_t>(n));
+        Value& slot = a.scopes[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(which)];
+        Value old = slot;
+        if (set) {
+          t.setScope(which == 1, key.isNil() ? std::nullopt
+                                             : std::optional<std::string>(seekKey(*t.order(n).index, key)));
+          slot = key;
+        }
+        return old;
+      },
+      Value());
+}
 
 XB_FUNC(DBREINDEX) {
   return onTable("DBREINDEX", args, [](WorkArea&, rdd::Table& t) {
@@ -646,8 +853,8 @@ XB_FUNC(ORDSETFOCUS) {
         int n = t.currentOrder();
         Value old(n ? trimmedUpper(t.order(n).name) : std::string());
         if (given && !which.isNil()) {
-          int m = orderArg(t, which);
-          if (m >= 0) t.setOrder(m);
+          // An order not open leaves the natural order current.
+          t.setOrder(std::max(orderArg(t, which), 0));
         }
         return old;
       },
@@ -697,7 +904,7 @@ XB_FUNC(ORDBAGNAME) {
   return query(
       [&](WorkArea&, rdd::Table& t) {
         int n = orderArg(t, which);
-        return Value(n > 0 ? bagName(t.order(n)) : std::string());
+        return Value(n > 0 ? t.order(n).name : std::string());
       },
       Value(""));
 }
@@ -713,6 +920,16 @@ XB_FUNC(ORDDESCEND) {
         bool old = o.descending();
         if (flag.isLogical()) o.flipped = flag.asLogical() != o.index->descending();
         return Value(old);
+      },
+      Value(false));
+}
+
+XB_FUNC(ORDISUNIQUE) {
+  Value which = args[1];
+  return query(
+      [&](WorkArea&, rdd::Table& t) {
+        int n = orderArg(t, which);
+        return Value(n > 0 && t.order(n).index->params().unique);
       },
       Value(false));
 }

@@ -19,6 +19,7 @@ enum class T : uint8_t {
   End, Num, Str, Ident, True, False,
   LParen, RParen, LBracket, RBracket, LBrace, RBrace, Comma, Pipe, Colon, Assign, Arrow, At,
   Plus, Minus, Star, Slash, Percent, Power, Eq, EqEq, Ne, Lt, Le, Gt, Ge, Dollar, Not, And, Or, Inc, Dec,
+  AddAssign, SubAssign, MulAssign, DivAssign, ModAssign, PowAssign,
 };
 
 struct Token {
@@ -40,14 +41,23 @@ bool matchWord(std::string_view s, size_t i, std::string_view word) {
   return true;
 }
 
-// A number literal: digits with an optional fraction. Integers that do not
-// fit in 64 bits become doubles; a double keeps the count of its decimals.
+// A number literal: digits with an optional fraction. An integer that does
+// not fit in 64 bits becomes a double, as wide as its digits and a sign: the
+// digits that fit are read as an integer, each further one multiplies by
+// ten and adds (the double of 123456789012345678901234 is one unit in the
+// last place off the nearest, as in the reference). A double keeps the
+// count of its decimals.
 Value number(std::string_view s) {
   size_t dot = s.find('.');
   if (dot == std::string_view::npos) {
     int64_t i = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), i);
-    if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return Value(i);
+    size_t k = 0;
+    for (int64_t next; k < s.size(); ++k, i = next)
+      if (__builtin_mul_overflow(i, 10, &next) || __builtin_add_overflow(next, s[k] - '0', &next)) break;
+    if (k == s.size()) return Value(i);
+    double big = static_cast<double>(i);
+    for (; k < s.size(); ++k) big = big * 10 + (s[k] - '0');
+    return Value::number(big, static_cast<int>(s.size()) + 1, 0);
   }
   double d = 0;
   std::from_chars(s.data(), s.data() + s.size(), d);
@@ -129,20 +139,34 @@ std::vector<Token> lex(std::string_view s) {
       case '@': add(T::At, i, 1); break;
       case '$': add(T::Dollar, i, 1); break;
       case '#': add(T::Ne, i, 1); break;
-      case '^': add(T::Power, i, 1); break;
-      case '%': add(T::Percent, i, 1); break;
-      case '/': add(T::Slash, i, 1); break;
+      case '^': next == '=' ? add(T::PowAssign, i, 2) : add(T::Power, i, 1); break;
+      case '%': next == '=' ? add(T::ModAssign, i, 2) : add(T::Percent, i, 1); break;
+      case '/': next == '=' ? add(T::DivAssign, i, 2) : add(T::Slash, i, 1); break;
       case ':': next == '=' ? add(T::Assign, i, 2) : add(T::Colon, i, 1); break;
-      case '+': next == '+' ? add(T::Inc, i, 2) : add(T::Plus, i, 1); break;
+      case '+':
+        if (next == '+')
+          add(T::Inc, i, 2);
+        else if (next == '=')
+          add(T::AddAssign, i, 2);
+        else
+          add(T::Plus, i, 1);
+        break;
       case '-':
         if (next == '-')
           add(T::Dec, i, 2);
         else if (next == '>')
           add(T::Arrow, i, 2);
+        else if (next == '=')
+          add(T::SubAssign, i, 2);
         else
           add(T::Minus, i, 1);
         break;
-      case '*': next == '*' ? add(T::Power, i, 2) : add(T::Star, i, 1); break;
+      case '*':
+        if (next == '*')
+          i + 2 < n && s[i + 2] == '=' ? add(T::PowAssign, i, 3) : add(T::Power, i, 2);
+        else
+          next == '=' ? add(T::MulAssign, i, 2) : add(T::Star, i, 1);
+        break;
       case '=': next == '=' ? add(T::EqEq, i, 2) : add(T::Eq, i, 1); break;
       case '!': next == '=' ? add(T::Ne, i, 2) : add(T::Not, i, 1); break;
       case '<':
@@ -200,6 +224,7 @@ private:
     return std::move(toks_[pos_++].text);  // each token is read once
   }
 
+  // := and the compound assignments, right-associative: a := b += c.
   NodePtr expr() {
     Deeper d(depth_);
     NodePtr lhs = logicalOr();
@@ -207,7 +232,24 @@ private:
       if (!lhs->assignable()) throw SyntaxError{};
       return assign(std::move(lhs), expr());
     }
+    if (BinaryFn op = compoundOperator(cur().t)) {
+      ++pos_;
+      if (!lhs->assignable()) throw SyntaxError{};
+      return compoundAssign(std::move(lhs), op, expr());
+    }
     return lhs;
+  }
+
+  static BinaryFn compoundOperator(T t) {
+    switch (t) {
+      case T::AddAssign: return &opPlus;
+      case T::SubAssign: return &opMinus;
+      case T::MulAssign: return &opMult;
+      case T::DivAssign: return &opDivide;
+      case T::ModAssign: return &opModulus;
+      case T::PowAssign: return &opPower;
+      default: return nullptr;
+    }
   }
 
   // A left-associative chain: each operator adds a level to the tree.

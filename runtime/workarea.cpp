@@ -216,7 +216,7 @@ void WorkArea::syncFilter() {
   if (!table) return;
   bool deleted = setDeleted();
   if (!deleted && filter.isNil()) {
-    if (table->filtered()) table->setFilter({});
+    if (table->filtered()) table->setFilter({}, false);
     return;
   }
   if (table->filtered() && deleted == deletedFilter_ && filter.sameAs(filterInstalled_)) return;
@@ -224,11 +224,15 @@ void WorkArea::syncFilter() {
   filterInstalled_ = filter;
   rdd::Table* t = table.get();
   Value blk = filter;
-  table->setFilter([this, t, deleted, blk] {
-    if (deleted && t->deleted()) return false;
-    if (blk.isNil()) return true;
-    return inArea(*this, [&] { return eval(blk); }).asLogical();
-  });
+  // SET DELETED hides records from moves alone; a filter expression also
+  // from the key counts.
+  table->setFilter(
+      [this, t, deleted, blk] {
+        if (deleted && t->deleted()) return false;
+        if (blk.isNil()) return true;
+        return inArea(*this, [&] { return eval(blk); }).asLogical();
+      },
+      !blk.isNil());
 }
 
 // The set of areas
@@ -290,6 +294,8 @@ void releaseArea(WorkAreas& w, WorkArea& a) noexcept {
   a.alias.clear();
   a.filter = Value();
   a.filterText.clear();
+  a.scopes.clear();
+  a.condition = {};
   a.driver = nullptr;
   w.changed();
   t->discard();
@@ -450,10 +456,13 @@ rdd::KeyFn keyFunction(WorkArea& a, const KeySpec& spec) {
 }
 
 rdd::CondFn condFunction(WorkArea& a, const KeySpec& spec) {
-  if (!spec.cond) return {};
+  if (!spec.cond && !spec.condBlock.isBlock()) return {};
   WorkArea* area = &a;
   Ref<Macro> cond = spec.cond;
-  return [area, cond] { return inArea(*area, [&] { return cond->eval(); }).asLogical(); };
+  Value condBlock = spec.condBlock;
+  return [area, cond, condBlock] {
+    return inArea(*area, [&] { return condBlock.isBlock() ? eval(condBlock) : cond->eval(); }).asLogical();
+  };
 }
 
 std::string seekKey(const rdd::NtxIndex& index, const Value& v) {

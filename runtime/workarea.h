@@ -4,6 +4,8 @@
 // (runtime/fn_db.cpp) work on the current area, and the macro compiler
 // reaches fields through the FieldResolver installed here.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +38,25 @@ public:
   std::unique_ptr<rdd::Table> table;
   Value filter;  // block, or nil
   std::string filterText;
+  // The scope values ORDSCOPE set, {top, bottom} for each order by
+  // number (nil for none); emptied whenever the orders are.
+  std::vector<std::array<Value, 2>> scopes;
+  // Records as DBEVAL and ORDCONDSET choose them (nil: not given).
+  struct Scope {
+    Value forBlock, whileBlock, next, record;
+    bool rest = false;
+  };
+  // What ORDCONDSET set for the next ORDCREATE.
+  struct Condition {
+    std::string forText;
+    Value forBlock;
+    Scope scope;  // its FOR is forText/forBlock, compiled into the order
+    std::int64_t start = 0;
+    Value evalBlock;
+    std::int64_t interval = 0;
+    bool descending = false;
+    bool additive = false;
+  } condition;
 
   bool used() const { return static_cast<bool>(table); }
   // The area's field as a value, and storing a value in it (raising the
@@ -102,6 +123,7 @@ struct KeySpec {
   Ref<Macro> expr;
   Value block;  // evaluated instead of expr when set
   Ref<Macro> cond;
+  Value condBlock;  // evaluated instead of cond when set
   char type = 'C';
   int size = 0;
   int dec = 0;

@@ -4,8 +4,10 @@
 //   VALTYPE<TAB>value
 //
 // numbers as STR() gives them, strings raw (escaped as the reference data
-// escapes them), dates as DTOS(), .T./.F., NIL, arrays and objects in a
-// readable form; an error as "-<TAB>ERROR <gencode> <subcode> <description>".
+// escapes them), dates as DTOS(), .T./.F., NIL; arrays as {a, b} (numbers
+// trimmed, strings quoted, dates as 0dYYYYMMDD), blocks as {|| ... },
+// objects as OBJECT <class name>. An error, alone on its line, as
+// "ERROR <gencode> <subcode> <description>" (a BREAK as "BREAK <value>").
 // Blank lines are skipped. What a line does (a variable assigned, a table
 // opened) stays for the next.
 #include <cstdio>
@@ -30,24 +32,43 @@ using namespace xb;
 
 namespace {
 
+// A value inside an array (and a block or object anywhere).
+std::string element(const Value& v) {
+  switch (v.type()) {
+    case Type::Number: {
+      std::string s = call("STR", v).asString();
+      return s.substr(std::min(s.find_first_not_of(' '), s.size()));
+    }
+    case Type::String: return "\"" + escapeText(v.asString()) + "\"";
+    case Type::Date: return v.asDate() == 0 ? "0d00000000" : "0d" + call("DTOS", v).asString();
+    case Type::Array: {
+      std::string s = "{";
+      const auto& items = v.asArray()->items;
+      for (std::size_t i = 0; i < items.size(); ++i) s += (i ? ", " : "") + element(items[i]);
+      return s + "}";
+    }
+    case Type::Block: return "{|| ... }";
+    case Type::Object: return "OBJECT " + v.asObject()->className();
+    default: return valueText(v);
+  }
+}
+
 std::string render(const Value& v) {
   std::string text;
   switch (v.type()) {
     case Type::Number: text = call("STR", v).asString(); break;
     case Type::String: text = escapeText(v.asString()); break;
     case Type::Date: text = call("DTOS", v).asString(); break;
-    case Type::Logical: text = v.asLogical() ? ".T." : ".F."; break;
-    case Type::Nil: text = "NIL"; break;
-    default: text = valueText(v); break;
+    default: text = element(v); break;
   }
   return std::string(1, v.valType()) + "\t" + text;
 }
 
 std::string failure(const Value& broken) {
   if (auto* e = dynamic_cast<ErrorObject*>(broken.asObject()))
-    return "-\tERROR " + std::to_string(e->GenCode.asInt()) + " " + std::to_string(e->SubCode.asInt()) + " " +
+    return "ERROR " + std::to_string(e->GenCode.asInt()) + " " + std::to_string(e->SubCode.asInt()) + " " +
            e->Description.asString();
-  return "-\tBREAK " + valueText(broken);
+  return "BREAK " + element(broken);
 }
 
 // One line's result; an error or BREAK, also one raised while rendering,

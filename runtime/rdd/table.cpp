@@ -223,6 +223,41 @@ bool Table::placeCursor(Order& o) {
   return exact;
 }
 
+namespace {
+
+// A key against a scope bound (a prefix), in the index file's order.
+int boundCompare(const Table::Order& o, std::string_view key, const std::string& bound) {
+  std::size_t n = std::min(bound.size(), key.size());
+  int c = n ? std::memcmp(key.data(), bound.data(), n) : 0;
+  return o.index->descending() ? -c : c;
+}
+
+}  // namespace
+
+bool Table::inScope(const Order& o, std::string_view key) const {
+  return (!o.low || boundCompare(o, key, *o.low) >= 0) && (!o.high || boundCompare(o, key, *o.high) <= 0);
+}
+
+// Puts the cursor on the first (or, `high`, the last) key of the scope, in
+// the index file's order; false when the scope holds no key.
+bool Table::scopeEnd(Order& o, bool high) {
+  bool ok;
+  if (high)
+    ok = o.high ? o.index->seek(o.cursor, *o.high, true) : o.index->last(o.cursor);
+  else
+    ok = o.low ? o.index->seek(o.cursor, *o.low, false) : o.index->first(o.cursor);
+  return ok && inScope(o, o.cursor.key);
+}
+
+void Table::scopeRange(Order& o, std::uint32_t& first, std::uint32_t& last) {
+  std::uint32_t total = o.index->count();
+  first = 1;
+  last = total;
+  NtxCursor c;
+  if (o.low) first = o.index->seek(c, *o.low, false) ? o.index->position(c) : total + 1;
+  if (o.high) last = o.index->seek(c, *o.high, true) ? o.index->position(c) : 0;
+}
+
 bool Table::orderStep(Order& o, bool forward) {
   IndexLock lock(*o.index, false);
   bool natural = forward != o.flipped;  // the direction in the index file
@@ -232,13 +267,14 @@ bool Table::orderStep(Order& o, bool forward) {
   cursorOnRecord_ = false;
   bool ok;
   if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) {
-    ok = natural ? false : o.index->last(o.cursor);
+    ok = natural ? false : scopeEnd(o, true);
   } else if (!onRecord && !placeCursor(o)) {
     ok = natural ? o.cursor.onEntry() : (o.cursor.onEntry() ? o.index->prev(o.cursor) : o.index->last(o.cursor));
   } else {
     cursorOnRecord_ = false;  // placeCursor found the entry; the step has not been made
     ok = natural ? o.index->next(o.cursor) : o.index->prev(o.cursor);
   }
+  ok = ok && inScope(o, o.cursor.key);
   if (ok) takeEntry(o);
   lock.done();
   return ok;
@@ -280,7 +316,7 @@ void Table::goEnd(bool top) {
   } else {
     Order& o = order(current_);
     IndexLock lock(*o.index, false);
-    ok = o.flipped == top ? o.index->last(o.cursor) : o.index->first(o.cursor);
+    ok = scopeEnd(o, o.flipped == top);
     if (ok) takeEntry(o);
     lock.done();
   }
@@ -333,6 +369,14 @@ void Table::seek(std::string_view key, bool soft, bool last) {
   bool ok = o.index->seek(o.cursor, key, o.flipped ? !last : last);
   bool match = ok && matches();
   if (!match && soft) ok = o.index->seek(o.cursor, key, o.flipped);
+  if (ok && !inScope(o, o.cursor.key)) {
+    // Outside the scope: a soft seek before its top stops on the top.
+    const std::optional<std::string>& top = o.flipped ? o.high : o.low;
+    int side = top ? boundCompare(o, o.cursor.key, *top) : 0;
+    bool before = o.flipped ? side > 0 : side < 0;
+    match = false;
+    ok = soft && before && scopeEnd(o, o.flipped);
+  }
   if (ok && (match || soft)) takeEntry(o);
   lock.done();
   bof_ = eof_ = false;
@@ -515,13 +559,21 @@ void Table::unlockAll() {
   }
 }
 
+void Table::setScope(bool high, std::optional<std::string> key) {
+  if (current_ == 0) return;
+  Order& o = order(current_);
+  if (key && key->size() > static_cast<std::size_t>(o.index->keySize())) key->resize(static_cast<std::size_t>(o.index->keySize()));
+  (high ? o.high : o.low) = std::move(key);
+}
+
 void Table::setOrder(int n) {
   if (n < 0 || n > orderCount()) return;
   current_ = n;
   cursorOnRecord_ = false;
 }
 
-void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries) {
+void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries,
+                         const std::function<void()>& progress, std::uint32_t step) {
   std::uint32_t total = lastRec();
   const std::size_t es = static_cast<std::size_t>(params.keySize) + 4;
   entries.clear();
@@ -536,6 +588,7 @@ void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uin
       std::memcpy(buf_.data(), chunk.data() + static_cast<std::size_t>(i) * recLen, recLen);
       recno_ = first + i;
       loaded_ = true;
+      if (progress && step && recno_ % step == 0) progress();
       if (o.cond && !o.cond()) continue;
       k.clear();
       o.key(k);
@@ -548,14 +601,15 @@ void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uin
   loaded_ = false;
 }
 
-void Table::createIndex(const std::string& path, const NtxParams& params, KeyFn key, CondFn cond) {
+void Table::createIndex(const std::string& path, const NtxParams& params, KeyFn key, CondFn cond,
+                        const std::function<void()>& progress, std::uint32_t step) {
   flushRecord();
   auto o = std::make_unique<Order>();
   o->key = std::move(key);
   o->cond = std::move(cond);
   o->name = baseName(path);
   std::vector<std::uint8_t> entries;
-  buildEntries(params, *o, entries);
+  buildEntries(params, *o, entries, progress, step);
   NtxIndex::build(path, params, entries);
   o->index = NtxIndex::open(path, file_->shared(), false);
   orders_.push_back(std::move(o));
@@ -600,13 +654,14 @@ void Table::reindex() {
 
 std::uint32_t Table::keyCount() {
   flushRecord();
-  if (!visible_) {
+  if (!filterCounted_) {
     if (current_ == 0) return lastRec();
     Order& o = order(current_);
     IndexLock lock(*o.index, false);
-    std::uint32_t n = o.index->count();
+    std::uint32_t first, last;
+    scopeRange(o, first, last);
     lock.done();
-    return n;
+    return last >= first ? last - first + 1 : 0;
   }
   // Counting visible keys visits every record; the position is restored.
   std::uint32_t saved = recno_;
@@ -628,14 +683,16 @@ std::uint32_t Table::keyCount() {
 std::uint32_t Table::keyNo() {
   flushRecord();
   if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return 0;
-  if (!visible_) {
+  if (!filterCounted_) {
     if (current_ == 0) return recno_;
     Order& o = order(current_);
     IndexLock lock(*o.index, false);
     std::uint32_t pos = 0;
-    if (cursorOnRecord_ || placeCursor(o)) {
-      pos = o.index->position(o.cursor);
-      if (o.flipped) pos = o.index->count() - pos + 1;
+    if ((cursorOnRecord_ || placeCursor(o)) && inScope(o, o.cursor.key)) {
+      std::uint32_t first, last;
+      scopeRange(o, first, last);
+      pos = o.index->position(o.cursor) - first + 1;
+      if (o.flipped) pos = last - first + 1 - pos + 1;
     }
     lock.done();
     return pos;
@@ -662,7 +719,7 @@ std::uint32_t Table::keyNo() {
 
 bool Table::keyGoto(std::uint32_t n) {
   if (n == 0) return false;
-  if (!visible_) {
+  if (!filterCounted_) {
     if (current_ == 0) {
       if (n > lastRec()) return false;
       goTo(n);
@@ -671,8 +728,10 @@ bool Table::keyGoto(std::uint32_t n) {
     leave();
     Order& o = order(current_);
     IndexLock lock(*o.index, false);
-    std::uint32_t total = o.index->count();
-    bool ok = n <= total && o.index->gotoPosition(o.cursor, o.flipped ? total - n + 1 : n);
+    std::uint32_t first, last;
+    scopeRange(o, first, last);
+    bool ok = last >= first && n <= last - first + 1 &&
+              o.index->gotoPosition(o.cursor, o.flipped ? last - n + 1 : first + n - 1);
     if (ok) takeEntry(o);
     lock.done();
     if (ok) bof_ = eof_ = false;

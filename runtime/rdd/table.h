@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     NtxCursor cursor;
     std::string oldKey;  // of the record being changed
     bool oldIn = false;
+    // The scope: the keys from `low` to `high` (each a key prefix, in the
+    // index file's own order) are the order's visible part.
+    std::optional<std::string> low, high;
     bool descending() const { return index->descending() != flipped; }
   };
 
@@ -74,8 +78,13 @@ public:
   std::uint32_t lastRec();
 
   // Visible records: a filter over the current record (the deleted
-  // setting and the filter expression); empty for all.
-  void setFilter(CondFn visible) { visible_ = std::move(visible); }
+  // setting and the filter expression); empty for all. `counted`: key
+  // counts and positions count only the visible records (a filter
+  // expression); else they count every key of the order's scope.
+  void setFilter(CondFn visible, bool counted) {
+    visible_ = std::move(visible);
+    filterCounted_ = visible_ && counted;
+  }
   bool filtered() const { return static_cast<bool>(visible_); }
 
   void goTo(std::uint32_t recno);
@@ -112,11 +121,16 @@ public:
   Order& order(int n) { return *orders_[static_cast<std::size_t>(n - 1)]; }
   int currentOrder() const { return current_; }
   void setOrder(int n);
-  // Builds an index of every record, adds it and makes it current.
-  void createIndex(const std::string& path, const NtxParams& params, KeyFn key, CondFn cond);
+  // Builds an index of every record (those `cond` accepts), adds it and
+  // makes it current. `progress` runs after every `step` records read.
+  void createIndex(const std::string& path, const NtxParams& params, KeyFn key, CondFn cond,
+                   const std::function<void()>& progress = {}, std::uint32_t step = 0);
   int addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond);
   void clearOrders();
   void reindex();
+  // Sets or clears (nullopt) the current order's scope bounds; the cursor
+  // does not move.
+  void setScope(bool high, std::optional<std::string> key);
   std::uint32_t keyCount();
   std::uint32_t keyNo();
   bool keyGoto(std::uint32_t n);
@@ -130,7 +144,13 @@ private:
   void setEof();
   std::string keyOf(Order& o);
   bool inOrder(Order& o);
-  void buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries);
+  void buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries,
+                    const std::function<void()>& progress = {}, std::uint32_t step = 0);
+  bool inScope(const Order& o, std::string_view key) const;
+  bool scopeEnd(Order& o, bool high);
+  // The 1-based index positions of the scope's first and last keys
+  // (first > last when the scope holds none).
+  void scopeRange(Order& o, std::uint32_t& first, std::uint32_t& last);
   // Index-order steps from the current record; false past the end.
   bool orderStep(Order& o, bool forward);
   bool placeCursor(Order& o);
@@ -144,6 +164,7 @@ private:
   std::vector<std::unique_ptr<Order>> orders_;
   int current_ = 0;
   CondFn visible_;
+  bool filterCounted_ = false;
 
   std::uint32_t recno_ = 0;
   bool bof_ = true, eof_ = true, found_ = false;

@@ -5,7 +5,10 @@
 // into NETERR.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "runtime/block.h"
 #include "runtime/error.h"
@@ -99,15 +102,16 @@ TEST_F(Reference, TablesAndOrdersThroughTheFunctions) {
     }
     for (const IndexInfo& ix : m.indexes) {
       SCOPED_TRACE(ix.file);
-      call("DBSETINDEX", fixtureDir() + ix.file);
+      EXPECT_TRUE(call("DBSETINDEX", fixtureDir() + ix.file).asLogical());
       int n = static_cast<int>(call("ORDNUMBER", fileBase(ix.file)).asInt());
       ASSERT_GT(n, 0);
       call("ORDSETFOCUS", n);
       EXPECT_EQ(call("ORDKEY").asString(), ix.key);
       EXPECT_EQ(call("ORDFOR").asString(), ix.forExpr);
       EXPECT_EQ(call("ORDNAME").asString(), upperAscii(fileBase(ix.file)));
-      EXPECT_EQ(call("ORDBAGNAME").asString(), ix.file);
+      EXPECT_EQ(call("ORDBAGNAME").asString(), fileBase(ix.file));
       EXPECT_EQ(call("ORDDESCEND").asLogical(), ix.descend);
+      EXPECT_EQ(call("ORDISUNIQUE").asLogical(), ix.unique);
       EXPECT_EQ(call("ORDKEYCOUNT").asInt(), ix.keys);
       std::vector<std::uint32_t> order;
       for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) order.push_back(static_cast<std::uint32_t>(call("RECNO").asInt()));
@@ -319,13 +323,14 @@ TEST_F(Closed, IndexOrders) {
   call("DBGOBOTTOM");
   EXPECT_EQ(call("RECNO").asInt(), 5);
 
-  // Deleted records and a filter hide records from moves and counts.
+  // SET DELETED hides deleted records from moves but not from the key
+  // count (as the reference counts); a filter hides records from both.
   call("DBDELETE");
   EXPECT_TRUE(call("DELETED").asLogical());
   setPut(SET_DELETED, Value(true));
   call("DBGOBOTTOM");
   EXPECT_NE(call("RECNO").asInt(), 5);
-  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 999);
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 1000);
   setPut(SET_DELETED, Value(false));
   call("DBGOTO", 5);
   call("DBRECALL");
@@ -594,6 +599,284 @@ TEST_F(Closed, ExtraFieldTypesRead) {
   EXPECT_EQ(call("DTOS", call("FIELDGET", 4)).asString(), "20000101");
   EXPECT_EQ(call("FIELDGET", 5).asString(), "varchar   ");
   EXPECT_EQ(call("FIELDGET", 6).asString(), std::string(1, '\0'));
+}
+
+}  // namespace
+
+namespace {
+
+// Calls a function with a list of arguments (nil holes included).
+Value callList(std::string_view name, std::vector<Value> values) {
+  Args a(values.data(), values.size());
+  return callArgs(name, a);
+}
+
+// Copies a reference table into a scratch folder and opens it exclusive.
+std::string openCopy(const std::string& name, const std::string& dir) {
+  std::filesystem::copy_file(fixtureDir() + name + ".dbf", dir + name + ".dbf");
+  std::filesystem::permissions(dir + name + ".dbf", std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_TRUE(call("DBUSEAREA", true, "DBFNTX", dir + name, Value(), false).asLogical());
+  EXPECT_TRUE(call("USED").asLogical());
+  return dir + name;
+}
+
+std::vector<std::int64_t> visitOrder() {
+  std::vector<std::int64_t> order;
+  for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) order.push_back(call("RECNO").asInt());
+  return order;
+}
+
+// The reference's FOR, UNIQUE and DESCENDING indexes, made again through
+// ORDCONDSET and ORDCREATE: the same headers and sizes, the same orders.
+TEST_F(Closed, OrderCreationWritesTheReferenceFiles) {
+  std::string dir = scratchDir("wa_ordcreate");
+  Manifest m = readManifest("big");
+  openCopy("big", dir);
+  EXPECT_EQ(call("HEADER").asInt(), std::stoi(attr(m.header, "hdrlen")));
+  EXPECT_EQ(call("RECSIZE").asInt(), std::stoi(attr(m.header, "reclen")));
+  struct Case {
+    const char* file;
+    std::function<void()> create;
+  };
+  const Case cases[] = {
+      {"big_for.ntx",
+       [&] {
+         EXPECT_TRUE(call("ORDCONDSET", "AGE > 60", macroExprBlock("AGE > 60")).asLogical());
+         call("ORDCREATE", dir + "big_for", "BIG_FOR", "LAST", macroExprBlock("LAST"));
+       }},
+      {"big_code_u.ntx", [&] { call("ORDCREATE", dir + "big_code_u", Value(), "CODE", Value(), true); }},
+      {"big_age_d.ntx",
+       [&] {
+         std::vector<Value> cond(11);
+         cond[10] = Value(true);
+         callList("ORDCONDSET", cond);
+         call("ORDCREATE", dir + "big_age_d", Value(), "AGE");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const IndexInfo& ix = *std::find_if(m.indexes.begin(), m.indexes.end(), [&](const IndexInfo& i) { return i.file == c.file; });
+    c.create();
+    EXPECT_EQ(call("ORDCOUNT").asInt(), 1);
+    EXPECT_EQ(call("ORDKEY").asString(), ix.key);
+    EXPECT_EQ(call("ORDFOR").asString(), ix.forExpr);
+    EXPECT_EQ(call("ORDISUNIQUE").asLogical(), ix.unique);
+    EXPECT_EQ(call("ORDDESCEND").asLogical(), ix.descend);
+    EXPECT_EQ(call("ORDKEYCOUNT").asInt(), ix.keys);
+    std::vector<std::int64_t> want(ix.order.begin(), ix.order.end());
+    EXPECT_EQ(visitOrder(), want);
+    // The header as the reference writes it, and as many pages (unused
+    // item slots hold whatever the reference's buffers held), read once
+    // the index is closed.
+    call("DBCLEARINDEX");
+    std::string made = readFile(dir + c.file), ref = readFile(fixtureDir() + c.file);
+    EXPECT_EQ(made.size(), ref.size());
+    EXPECT_TRUE(made.compare(0, 1024, ref, 0, 1024) == 0);
+  }
+  // The conditions serve one ORDCREATE: the next one indexes every record.
+  call("ORDCREATE", dir + "all", Value(), "LAST");
+  EXPECT_EQ(call("ORDFOR").asString(), "");
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 20000);
+}
+
+// ORDCREATE keeps the open orders when ORDCONDSET asks for it (lAdditive,
+// the 13th argument); DBCREATEINDEX never does. DBCLEARINDEX closes them
+// all and the record stays; the evaluation block runs every nInterval
+// records; the scope arguments choose the records indexed.
+TEST_F(Closed, OrdersAddedClearedAndTheirProgress) {
+  std::string dir = scratchDir("wa_additive");
+  Value st = Value::array({Value::array({"NAME", "C", 8, 0}), Value::array({"N", "N", 4, 0})});
+  call("DBCREATE", dir + "t", st, Value(), true);
+  for (int i = 1; i <= 10; ++i) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, std::string(1, static_cast<char>('k' - i)));
+    call("FIELDPUT", 2, i);
+  }
+  call("DBCREATEINDEX", dir + "t_name", "NAME");
+  std::vector<std::int64_t> ticks;
+  Value tick = block([&](Args&) {
+    ticks.push_back(call("RECNO").asInt());
+    return Value(true);
+  });
+  std::vector<Value> cond(13);
+  cond[4] = tick;
+  cond[5] = Value(3);
+  cond[12] = Value(true);
+  callList("ORDCONDSET", cond);
+  call("ORDCREATE", dir + "t_n", "T_N", "N");
+  EXPECT_EQ(ticks, (std::vector<std::int64_t>{3, 6, 9}));
+  EXPECT_EQ(call("ORDCOUNT").asInt(), 2);
+  EXPECT_EQ(call("INDEXORD").asInt(), 2);
+  EXPECT_EQ(call("ORDBAGNAME", 1).asString(), "t_name");
+  EXPECT_EQ(call("ORDBAGEXT").asString(), ".ntx");
+  call("ORDCREATE", dir + "t_n2", Value(), "N");
+  EXPECT_EQ(call("ORDCOUNT").asInt(), 1);
+  call("DBSETINDEX", dir + "t_name");
+  call("DBCREATEINDEX", dir + "t_n", "N");
+  EXPECT_EQ(call("ORDCOUNT").asInt(), 1);
+  call("DBGOTO", 4);
+  call("DBCLEARINDEX");
+  EXPECT_EQ(call("ORDCOUNT").asInt(), 0);
+  EXPECT_EQ(call("INDEXORD").asInt(), 0);
+  EXPECT_EQ(call("RECNO").asInt(), 4);
+  // The records an order holds: a WHILE from the current record, NEXT from
+  // nStart, one RECORD, REST; FOR on top of them.
+  struct Case {
+    std::int64_t from;
+    std::vector<Value> cond;
+    std::vector<std::int64_t> keys;
+  };
+  const Case scoped[] = {
+      {3, {Value(), Value(), Value(), macroExprBlock("N < 7")}, {3, 4, 5, 6}},
+      {1, {Value(), Value(), Value(), Value(), Value(), Value(), Value(8), Value(2)}, {8, 9}},
+      {1, {Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(5)}, {5}},
+      {7, {"N % 2 == 0", Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(true)}, {8, 10}},
+  };
+  for (const Case& c : scoped) {
+    call("DBCLEARINDEX");  // the scope walks the controlling order: here the natural one
+    call("DBGOTO", c.from);
+    callList("ORDCONDSET", c.cond);
+    call("ORDCREATE", dir + "t_part", Value(), "N");
+    std::vector<std::int64_t> keys;
+    for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) keys.push_back(call("FIELDGET", 2).asInt());
+    EXPECT_EQ(keys, c.keys);
+  }
+  call("DBCLEARINDEX");
+  // An order that is not open leaves the natural order current.
+  call("DBSETINDEX", dir + "t_name");
+  EXPECT_EQ(call("INDEXORD").asInt(), 1);
+  call("ORDSETFOCUS", "NOSUCH");
+  EXPECT_EQ(call("INDEXORD").asInt(), 0);
+  call("ORDSETFOCUS", 1);
+  call("ORDSETFOCUS", 5);
+  EXPECT_EQ(call("INDEXORD").asInt(), 0);
+}
+
+// Scopes bound the controlling order for moves, counts and positions, in
+// either direction, and stay out of the natural order.
+TEST_F(Closed, ScopesBoundTheControllingOrder) {
+  std::string dir = scratchDir("wa_scope");
+  Value st = Value::array({Value::array({"CODE", "C", 4, 0})});
+  call("DBCREATE", dir + "t", st, Value(), true);
+  const char* codes[] = {"D1", "A1", "C2", "B1", "C1", "E1", "B2", "C3"};
+  for (const char* c : codes) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, c);
+  }
+  EXPECT_TRUE(call("ORDSCOPE", 0).isNil());  // no order
+  call("DBCREATEINDEX", dir + "t_code", "CODE");
+  EXPECT_TRUE(call("ORDSCOPE", 0, "B").isNil());
+  EXPECT_TRUE(call("ORDSCOPE", 1, "C").isNil());
+  EXPECT_EQ(call("ORDSCOPE", 0).asString(), "B");
+  EXPECT_EQ(visitOrder(), (std::vector<std::int64_t>{4, 7, 5, 3, 8}));
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 5);
+  call("DBGOBOTTOM");
+  EXPECT_EQ(call("RECNO").asInt(), 8);
+  EXPECT_EQ(call("ORDKEYNO").asInt(), 5);
+  call("DBSKIP");
+  EXPECT_TRUE(call("EOF").asLogical());
+  call("DBSKIP", -1);
+  EXPECT_EQ(call("RECNO").asInt(), 8);
+  call("DBGOTOP");
+  EXPECT_EQ(call("ORDKEYNO").asInt(), 1);
+  call("DBSKIP", -1);
+  EXPECT_TRUE(call("BOF").asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), 4);
+  ASSERT_TRUE(call("ORDKEYGOTO", 3).asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), 5);
+  EXPECT_FALSE(call("ORDKEYGOTO", 6).asLogical());
+  // Seeks: inside, past the bottom, and soft before the top.
+  EXPECT_TRUE(call("DBSEEK", "C2").asLogical());
+  EXPECT_FALSE(call("DBSEEK", "D1").asLogical());
+  EXPECT_TRUE(call("EOF").asLogical());
+  EXPECT_FALSE(call("DBSEEK", "A", true).asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), 4);
+  // A record outside the scope has no position in it.
+  call("DBGOTO", 1);
+  EXPECT_EQ(call("ORDKEYNO").asInt(), 0);
+  // Turned over, the scope's bottom comes first.
+  call("ORDDESCEND", Value(), Value(), true);
+  EXPECT_EQ(visitOrder(), (std::vector<std::int64_t>{8, 3, 5, 7, 4}));
+  call("DBGOTO", 3);
+  EXPECT_EQ(call("ORDKEYNO").asInt(), 2);
+  ASSERT_TRUE(call("ORDKEYGOTO", 1).asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), 8);
+  EXPECT_FALSE(call("DBSEEK", "D", true).asLogical());
+  EXPECT_EQ(call("RECNO").asInt(), 8);
+  EXPECT_FALSE(call("DBSEEK", "A", true).asLogical());
+  EXPECT_TRUE(call("EOF").asLogical());
+  call("ORDDESCEND", Value(), Value(), false);
+  // With a filter the count is of the visible records in the scope.
+  call("DBSETFILTER", macroExprBlock("RIGHT(RTRIM(CODE), 1) == '1'"), "RIGHT(RTRIM(CODE), 1) == '1'");
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 2);
+  EXPECT_EQ(visitOrder(), (std::vector<std::int64_t>{4, 5}));
+  call("DBCLEARFILTER");
+  // An empty scope; then cleared, every record again.
+  call("ORDSCOPE", 0, "X");
+  call("DBGOTOP");
+  EXPECT_TRUE(call("EOF").asLogical());
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 0);
+  EXPECT_EQ(call("ORDSCOPE", 0, Value()).asString(), "X");
+  call("ORDSCOPE", 1, Value());
+  EXPECT_EQ(visitOrder().size(), 8u);
+  // The natural order ignores the scopes of the orders.
+  call("ORDSCOPE", 0, "C");
+  call("ORDSETFOCUS", 0);
+  EXPECT_EQ(visitOrder().size(), 8u);
+  // Each order keeps its own; a new index starts without.
+  call("ORDSETFOCUS", 1);
+  EXPECT_EQ(call("ORDSCOPE", 0).asString(), "C");
+  call("DBCREATEINDEX", dir + "t_code", "CODE");
+  EXPECT_TRUE(call("ORDSCOPE", 0).isNil());
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 8);
+}
+
+// DBEVAL's scope arguments, and the lock list of shared and exclusive use.
+TEST_F(Closed, DbEvalScopesAndTheLockList) {
+  std::string dir = scratchDir("wa_dbeval");
+  Value st = Value::array({Value::array({"N", "N", 3, 0})});
+  call("DBCREATE", dir + "t", st, Value(), true);
+  for (int i = 1; i <= 10; ++i) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, i);
+  }
+  std::vector<std::int64_t> seen;
+  Value body = block([&](Args&) {
+    seen.push_back(call("FIELDGET", 1).asInt());
+    return Value();
+  });
+  auto run = [&](std::vector<Value> a) {
+    seen.clear();
+    a.insert(a.begin(), body);
+    callList("DBEVAL", a);
+    return seen;
+  };
+  using V = std::vector<std::int64_t>;
+  call("DBGOTO", 5);
+  EXPECT_EQ(run({}), (V{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_TRUE(call("EOF").asLogical());
+  EXPECT_EQ(run({macroExprBlock("N % 3 == 0")}), (V{3, 6, 9}));
+  call("DBGOTO", 5);
+  EXPECT_EQ(run({Value(), Value(), Value(3)}), (V{5, 6, 7}));
+  call("DBGOTO", 5);
+  EXPECT_EQ(run({Value(), macroExprBlock("N < 8")}), (V{5, 6, 7}));
+  call("DBGOTO", 8);
+  EXPECT_EQ(run({Value(), Value(), Value(), Value(), Value(true)}), (V{8, 9, 10}));
+  EXPECT_EQ(run({Value(), Value(), Value(), Value(2)}), (V{2}));
+  EXPECT_EQ(run({Value(), Value(), Value(0)}), V{});
+  // A table opened exclusive keeps no list; shared, the records locked.
+  call("DBRLOCK", 4);
+  EXPECT_TRUE(call("DBRLOCKLIST").asArray()->items.empty());
+  call("DBCLOSEALL");
+  call("DBUSEAREA", true, Value(), dir + "t", "S", true);
+  call("DBRLOCK", 4);
+  call("DBRLOCK", 7);
+  Value list = call("DBRLOCKLIST");
+  ASSERT_EQ(list.asArray()->items.size(), 2u);
+  EXPECT_EQ(list.asArray()->items[0].asInt(), 4);
+  EXPECT_EQ(list.asArray()->items[1].asInt(), 7);
+  call("DBUNLOCK");
+  EXPECT_TRUE(call("DBRLOCKLIST").asArray()->items.empty());
 }
 
 }  // namespace
