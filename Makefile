@@ -2,6 +2,9 @@
 #   make test   install what is missing, build host, win64 and win32, run the
 #               tests of host and win64 (win64 under Wine in Xvfb)
 #   make run    install what is missing, build win64, start the environment
+#   make fuzz   install clang and libFuzzer, build the fuzz preset and run
+#               each fuzz target for FUZZ_SECONDS (new inputs and crashes
+#               go to build/fuzz/finds/<target>/)
 
 SHELL := /bin/bash
 .SHELLFLAGS := -euo pipefail -c
@@ -18,15 +21,24 @@ PACKAGES := cmake ninja-build g++ googletest ccache python3 \
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
   wine64 fonts-wine xvfb xauth python3-dbfread python3-dbf
 
+# What the fuzz build needs: CMake, Ninja, clang and libFuzzer's runtime.
+FUZZ_PACKAGES := cmake ninja-build ccache clang libclang-rt-14-dev
+
+# Seconds each fuzz target runs, and the longest input each is given.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := macro_compile:512 eval:512 transform:256 dbf:4096 ntx:4096 dbt:32768 fpt:32768
+
 # ccache shares hits between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: test run deps
+.PHONY: test run deps fuzz fuzz-deps
 
-deps:
+deps: PACKAGE_LIST = $(PACKAGES)
+fuzz-deps: PACKAGE_LIST = $(FUZZ_PACKAGES)
+deps fuzz-deps:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(PACKAGE_LIST); do \
 	  dpkg-query -W -f='$${db:Status-Status}' "$$p" 2>/dev/null | grep -qx installed || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -51,3 +63,21 @@ run: deps
 	cmake --preset win64
 	cmake --build --preset win64 -j $(JOBS)
 	scripts/run-ambrel
+
+# Each target starts from its kept inputs (tests/fuzz/corpus/<target>/,
+# read only) and writes what it finds under build/fuzz/finds/<target>/:
+# new inputs in corpus/, crashing ones as crash-*, leak-*, timeout-*. The
+# paths are absolute: a target works in a scratch folder of its own.
+fuzz: fuzz-deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	status=0; \
+	for spec in $(FUZZ_TARGETS); do \
+	  target=$${spec%%:*}; maxlen=$${spec##*:}; \
+	  finds=$(CURDIR)/build/fuzz/finds/$$target; mkdir -p $$finds/corpus; \
+	  echo "== fuzz_$$target: $(FUZZ_SECONDS) s"; \
+	  build/fuzz/tests/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=$$maxlen \
+	    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$$finds/ \
+	    $$finds/corpus $(CURDIR)/tests/fuzz/corpus/$$target || status=1; \
+	done; \
+	exit $$status
