@@ -26,7 +26,9 @@ FUZZ_PACKAGES := cmake ninja-build ccache clang libclang-rt-14-dev
 
 # Seconds each fuzz target runs, and the longest input each is given.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := macro_compile:512 eval:512 transform:256 dbf:4096 ntx:4096 dbt:32768 fpt:32768
+# The targets' scratch folders: in memory where the machine has /dev/shm.
+FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
+FUZZ_TARGETS := macro_compile:512 eval:512 transform:256 dbf:4096 ntx:16384 dbt:32768 fpt:32768
 
 # ccache shares hits between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -67,7 +69,8 @@ run: deps
 # Each target starts from its kept inputs (tests/fuzz/corpus/<target>/,
 # read only) and writes what it finds under build/fuzz/finds/<target>/:
 # new inputs in corpus/, crashing ones as crash-*, leak-*, timeout-*. The
-# paths are absolute: a target works in a scratch folder of its own.
+# paths are absolute: a target works in a scratch folder of its own. Fork
+# mode goes on after a crash, so one fault does not hide the others.
 fuzz: fuzz-deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
@@ -76,8 +79,12 @@ fuzz: fuzz-deps
 	  target=$${spec%%:*}; maxlen=$${spec##*:}; \
 	  finds=$(CURDIR)/build/fuzz/finds/$$target; mkdir -p $$finds/corpus; \
 	  echo "== fuzz_$$target: $(FUZZ_SECONDS) s"; \
-	  build/fuzz/tests/fuzz/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=$$maxlen \
-	    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=$$finds/ \
-	    $$finds/corpus $(CURDIR)/tests/fuzz/corpus/$$target || status=1; \
+	  TMPDIR=$(FUZZ_TMPDIR) build/fuzz/tests/fuzz/fuzz_$$target \
+	    -max_total_time=$(FUZZ_SECONDS) -max_len=$$maxlen -timeout=10 -rss_limit_mb=2048 \
+	    -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -print_final_stats=1 \
+	    -artifact_prefix=$$finds/ $$finds/corpus $(CURDIR)/tests/fuzz/corpus/$$target || status=1; \
+	  for f in $$finds/crash-* $$finds/leak-* $$finds/timeout-* $$finds/oom-*; do \
+	    if [ -e "$$f" ]; then echo "fuzz_$$target found: $$f"; status=1; fi; \
+	  done; \
 	done; \
 	exit $$status
