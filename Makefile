@@ -2,6 +2,9 @@
 #   make test   install what is missing, build host, win64 and win32, run the
 #               tests of host and win64 (win64 under Wine in Xvfb)
 #   make run    install what is missing, build win64, start the environment
+#   make fuzz   install clang and libFuzzer, build the fuzz preset and run
+#               each fuzz target for FUZZ_SECONDS (new inputs and crashes
+#               go to build/fuzz/finds/<target>/)
 
 SHELL := /bin/bash
 .SHELLFLAGS := -euo pipefail -c
@@ -18,15 +21,31 @@ PACKAGES := cmake ninja-build g++ googletest ccache python3 \
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
   wine64 fonts-wine xvfb xauth python3-dbfread python3-dbf
 
+# What the fuzz build needs: CMake, Ninja, clang and libFuzzer's runtime.
+FUZZ_PACKAGES := cmake ninja-build ccache clang libclang-rt-14-dev
+
+# Seconds each fuzz target runs; for each target the longest input it is
+# given and its own options, separated by commas. The macro targets mutate
+# with the tokens of the language; the evaluator's inputs make reference
+# cycles, which the runtime leaves to the program to break (there is no
+# collector), so it does not look for leaks.
+FUZZ_SECONDS ?= 60
+# The targets' scratch folders: in memory where the machine has /dev/shm.
+FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
+FUZZ_DICT := -dict=$(CURDIR)/tests/fuzz/macro.dict
+FUZZ_TARGETS := macro_compile:512:$(FUZZ_DICT) eval:512:-detect_leaks=0,$(FUZZ_DICT) transform:256 dbf:4096 ntx:16384 dbt:32768 fpt:32768
+
 # ccache shares hits between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: test run deps
+.PHONY: test run deps fuzz fuzz-deps
 
-deps:
+deps: PACKAGE_LIST = $(PACKAGES)
+fuzz-deps: PACKAGE_LIST = $(FUZZ_PACKAGES)
+deps fuzz-deps:
 	@missing=""; \
-	for p in $(PACKAGES); do \
+	for p in $(PACKAGE_LIST); do \
 	  dpkg-query -W -f='$${db:Status-Status}' "$$p" 2>/dev/null | grep -qx installed || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -51,3 +70,26 @@ run: deps
 	cmake --preset win64
 	cmake --build --preset win64 -j $(JOBS)
 	scripts/run-ambrel
+
+# Each target starts from its kept inputs (tests/fuzz/corpus/<target>/,
+# read only) and writes what it finds under build/fuzz/finds/<target>/:
+# new inputs in corpus/, crashing ones as crash-*, leak-*, timeout-*. The
+# paths are absolute: a target works in a scratch folder of its own. Fork
+# mode goes on after a crash, so one fault does not hide the others.
+fuzz: fuzz-deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	status=0; \
+	for spec in $(FUZZ_TARGETS); do \
+	  IFS=: read -r target maxlen options <<< "$$spec"; \
+	  finds=$(CURDIR)/build/fuzz/finds/$$target; mkdir -p $$finds/corpus; \
+	  echo "== fuzz_$$target: $(FUZZ_SECONDS) s"; \
+	  TMPDIR=$(FUZZ_TMPDIR) build/fuzz/tests/fuzz/fuzz_$$target \
+	    -max_total_time=$(FUZZ_SECONDS) -max_len=$$maxlen -timeout=10 -rss_limit_mb=2048 \
+	    -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -print_final_stats=1 \
+	    $${options//,/ } -artifact_prefix=$$finds/ $$finds/corpus $(CURDIR)/tests/fuzz/corpus/$$target || status=1; \
+	  for f in $$finds/crash-* $$finds/leak-* $$finds/timeout-* $$finds/oom-*; do \
+	    if [ -e "$$f" ]; then echo "fuzz_$$target found: $$f"; status=1; fi; \
+	  done; \
+	done; \
+	exit $$status

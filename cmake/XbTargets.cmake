@@ -6,6 +6,11 @@ set(XB_WARNINGS -Wall -Wextra -Wsuggest-override -Woverloaded-virtual)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND XB_WARNINGS -Wno-restrict)
 endif()
+# Functions callable by name have C linkage and return a Value on purpose
+# (one symbol whatever namespace defines them; see runtime/functions.h).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND XB_WARNINGS -Wno-return-type-c-linkage)
+endif()
 
 # The layers, bottom up: runtime/, native/, source/, ide/. A layer includes
 # headers of the layers below it only; configuring fails on a file that

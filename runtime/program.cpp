@@ -96,7 +96,7 @@ int runtimeExit() {
   if (!g_exitsRun) {
     g_exitsRun = true;
     // A QUIT inside an EXIT procedure ends that procedure only.
-    for (auto& [name, p] : exits().procs) runProgram([&] { runProc(name, p); });
+    for (auto& e : exits().procs) runProgram([&] { runProc(e.first, e.second); });
     if (FunctionTable::instance().find("DBCLOSEALL")) runProgram([] { call("DBCLOSEALL"); });
     memvarClearAll();
   }
