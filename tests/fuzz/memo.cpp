@@ -61,9 +61,11 @@ Memos readAll(std::int64_t last, const std::vector<std::int64_t>& fields) {
 
 // Writes `text` into the first memo field of record 1 or 2 and reads all
 // back after leaving the record: the memo written must read as written, and
-// every other memo that read before must read as it did, but for one that
-// starts inside the written memo's old blocks (a damaged file: the memo ran
-// into it); the memo file grows by no more than the blocks the memo needs.
+// every other memo that read before must read as it did, but for one whose
+// blocks overlap the written memo's old blocks (a damaged file: two memos
+// share blocks) or that has no end mark and so runs to the end of the
+// file; the memo file grows by no more than the blocks the memo
+// needs.
 void writeAndReadBack(std::int64_t recno, const std::string& text, std::int64_t last,
                       const std::vector<std::int64_t>& fields, Memos& before) {
   std::int64_t field = fields[0];
@@ -72,7 +74,15 @@ void writeAndReadBack(std::int64_t recno, const std::string& text, std::int64_t 
   std::uintmax_t overhead = memo.type() == xb::rdd::MemoType::Fpt ? 8 : 2;
   std::uintmax_t size = std::filesystem::file_size(kMemoFile);
   Memo& old = before[static_cast<std::size_t>(recno - 1)][0];
-  std::uintmax_t oldEnd = old.block + (old.text.isString() ? (old.text.asString().size() + overhead + blockSize - 1) / blockSize : 0);
+  auto end = [&](const Memo& m) -> std::uintmax_t {
+    return m.block + (m.text.isString() ? (m.text.asString().size() + overhead + blockSize - 1) / blockSize : 0);
+  };
+  std::uintmax_t oldEnd = end(old);
+  // A memo without an end mark ends at the end of the file, so a memo
+  // appended after it becomes part of it.
+  auto runsToTheEnd = [&](const Memo& m) {
+    return m.text.isString() && m.block * blockSize + m.text.asString().size() >= size;
+  };
   bool written = fuzz::attempt([&] {
     xb::call("DBGOTO", recno);
     xb::call("FIELDPUT", field, text);
@@ -91,7 +101,7 @@ void writeAndReadBack(std::int64_t recno, const std::string& text, std::int64_t 
       if (self) {
         if (!is.isString() || is.asString() != text) fail("the memo written reads back otherwise", r, fields[i]);
       } else if (was.text.isString() && (!is.isString() || is.asString() != was.text.asString()) &&
-                 !(was.block >= old.block && was.block < oldEnd)) {
+                 !(was.block < oldEnd && end(was) > old.block) && !runsToTheEnd(was)) {
         fail("writing a memo changed another", r, fields[i]);
       }
     }
