@@ -366,6 +366,11 @@ private:
   static Value join(const Value* parts, size_t n) {
     size_t total = 0;
     for (size_t i = 0; i < n; ++i) total += parts[i].asString().size();
+    if (total > kMaxStringSize) {  // the operator raises the overflow where it happens
+      Value acc = parts[0];
+      for (size_t i = 1; i < n; ++i) acc = opPlus(acc, parts[i]);
+      return acc;
+    }
     std::string s;
     s.reserve(total);
     for (size_t i = 0; i < n; ++i) s += parts[i].asString();

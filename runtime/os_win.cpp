@@ -223,9 +223,12 @@ LocalTime now() noexcept {
 }
 
 void tone(int frequency, std::uint32_t milliseconds) noexcept {
-  // The range Beep accepts; it returns once the tone has ended.
-  if (frequency >= 37 && frequency <= 32767 && Beep(static_cast<DWORD>(frequency), milliseconds)) return;
-  Sleep(milliseconds);
+  // Beep takes 37 to 32767 Hz and returns once the tone has ended; where it
+  // returns sooner (no speaker, or Wine) the rest of the time is waited.
+  ULONGLONG start = GetTickCount64();
+  if (frequency >= 37 && frequency <= 32767) Beep(static_cast<DWORD>(frequency), milliseconds);
+  ULONGLONG spent = GetTickCount64() - start;
+  if (spent < milliseconds) Sleep(static_cast<DWORD>(milliseconds - spent));
 }
 
 }  // namespace xb::os
