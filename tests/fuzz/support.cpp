@@ -20,12 +20,13 @@ namespace fuzz {
 namespace {
 
 // Functions that create, write, delete, rename, read or run files or
-// programs, read the environment, or end the process. Inputs see them as
+// programs, read the environment, wait, or end the process. Inputs see them as
 // functions that do nothing and answer NIL.
 constexpr const char* kOutsideReaching[] = {
     "FOPEN",  "FCREATE",  "FCLOSE",    "FREAD",        "FWRITE",     "FSEEK",      "FILE",
     "FERASE", "FRENAME",  "DIRECTORY", "GETENV",       "MEMOREAD",   "MEMOWRIT",   "DBUSEAREA",
-    "DBCREATE", "DBCREATEINDEX", "DBSETINDEX", "ORDLISTADD", "DBREINDEX", "QUIT",
+    "DBCREATE", "DBCREATEINDEX", "DBSETINDEX", "ORDLISTADD", "ORDCREATE", "DBREINDEX", "QUIT",
+    "TONE",
 };
 
 Value harmless(Args&) { return Value(); }
