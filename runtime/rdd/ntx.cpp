@@ -414,6 +414,7 @@ NtxIndex::Page& NtxIndex::page(std::uint32_t offset) {
       pages_[n + i] = &block[i];
     }
     cached_ += count;
+    peakBytes_ = std::max(peakBytes_, cached_ * kNtxPageSize);
     blocks_.push_back(std::move(block));
     data_.push_back(std::move(data));
     p = pages_[n];
@@ -553,6 +554,7 @@ std::uint32_t NtxIndex::allocPage() {
     if (pages_.size() <= n) pages_.resize(n + 1, nullptr);
     pages_[n] = &block[0];
     ++cached_;
+    peakBytes_ = std::max(peakBytes_, cached_ * kNtxPageSize);
     blocks_.push_back(std::move(block));
   }
   headerDirty_ = true;

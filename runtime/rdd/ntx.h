@@ -100,6 +100,10 @@ public:
 
   void flush();
 
+  // The most bytes of pages the cache has held at once since the index
+  // was opened.
+  std::size_t cachePeakBytes() const { return peakBytes_; }
+
 private:
   struct Page;
   struct Entry {
@@ -158,6 +162,7 @@ private:
   std::vector<std::unique_ptr<Page[]>> blocks_;
   std::vector<std::unique_ptr<std::uint8_t[]>> data_;
   std::size_t cached_ = 0;
+  std::size_t peakBytes_ = 0;
   std::unordered_map<std::uint32_t, std::uint32_t> counts_;  // keys under a page, while unchanged
   std::uint64_t generation_ = 1;
   bool headerDirty_ = false;
