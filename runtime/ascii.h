@@ -6,7 +6,9 @@
 namespace xb {
 
 constexpr bool isDigitChar(char c) noexcept { return c >= '0' && c <= '9'; }
-constexpr bool isAlphaChar(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool isUpperChar(char c) noexcept { return c >= 'A' && c <= 'Z'; }
+constexpr bool isLowerChar(char c) noexcept { return c >= 'a' && c <= 'z'; }
+constexpr bool isAlphaChar(char c) noexcept { return isLowerChar(c) || isUpperChar(c); }
 constexpr char lowerChar(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace xb

@@ -1,4 +1,5 @@
-// The string functions, and LEN, EMPTY and VALTYPE.
+// The string functions, the character tests (ISALPHA...), and LEN, EMPTY
+// and VALTYPE.
 #include "runtime/fn_string.h"
 
 #include <algorithm>
@@ -62,8 +63,20 @@ Value pad(Args& args, Pad where) {
   return Value(s);
 }
 
+// The character tests look at the first character of a string; an empty
+// string or a value of another kind answers .F.
+template <bool (*Test)(char)>
+Value firstCharIs(const Args& args) {
+  const Value& v = args[1];
+  return v.isString() && !v.asString().empty() && Test(v.asString()[0]);
+}
 
 }  // namespace
+
+XB_FUNC(ISALPHA) { return firstCharIs<isAlphaChar>(args); }
+XB_FUNC(ISDIGIT) { return firstCharIs<isDigitChar>(args); }
+XB_FUNC(ISUPPER) { return firstCharIs<isUpperChar>(args); }
+XB_FUNC(ISLOWER) { return firstCharIs<isLowerChar>(args); }
 
 XB_FUNC(UPPER) {
   if (!args[1].isString()) return argError(args, 1102, "UPPER");

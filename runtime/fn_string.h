@@ -1,4 +1,5 @@
-// The string functions, and LEN, EMPTY and VALTYPE.
+// The string functions, the character tests (ISALPHA...), and LEN, EMPTY
+// and VALTYPE.
 #pragma once
 #include "runtime/functions.h"
 

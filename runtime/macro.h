@@ -13,12 +13,15 @@
 // o:data := v; array literals {a, b} and indexing a[i], a[i, j]; blocks
 // {|a, b| expr, expr}, whose parameters only their own body sees (a block
 // inside a block sees the outer one's parameters as variables); lists
-// (a, b); := and ++/-- before and after variables, fields, array elements
-// and object data; the operators of runtime/operators.h with the
-// language's precedence.
+// (a, b); :=, the compound assignments += -= *= /= %= ^= **= and ++/--
+// before and after variables, fields, array elements and object data; the
+// operators of runtime/operators.h with the language's precedence.
 //
 // Assigning a name that is neither a field nor a visible variable declares
-// it PRIVATE at the current scope, as the language does.
+// it PRIVATE at the current scope, as the language does. A compound
+// assignment to a bare name is one to the variable of that name even where
+// a field of that name exists: without the variable it raises "Variable
+// does not exist" and the field is left alone.
 //
 // A text that is not an expression raises BASE/1449 "Syntax error"
 // (EG_SYNTAX) with operation "&" and the text as the error's argument,

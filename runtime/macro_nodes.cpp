@@ -151,6 +151,18 @@ public:
       *findOrCreateMemvar(name_) = v;
     return v;
   }
+  // A compound assignment to a name is one to the variable of that name,
+  // even where a field of that name exists (the field is left alone).
+  Value update(EvalFrame& f, const Change& c, bool post) const override {
+    if (!c.compound()) return Node::update(f, c, post);
+    Value* v = memvarReference(name_);
+    if (!v) return Value();
+    Value old = *v;
+    Value now = c.apply(old);
+    // The operator's error handling may have released the variable.
+    if ((v = memvarFind(name_))) *v = now;
+    return post ? old : now;
+  }
   bool referable() const noexcept override { return true; }
   Value* reference(EvalFrame&) const override { return memvarReference(name_); }
 
@@ -558,11 +570,11 @@ public:
     setData(obj, v);
     return v;
   }
-  Value update(EvalFrame& f, UnaryFn op, bool post) const override {
+  Value update(EvalFrame& f, const Change& c, bool post) const override {
     Value obj = object_->eval(f);
     Args none;
     Value old = sendArgs(obj, message_, none);
-    Value now = op(old);
+    Value now = c.apply(old);
     setData(obj, now);
     return post ? old : now;
   }
@@ -604,14 +616,14 @@ public:
     if (Value* slot = element(base, idx, true, subst)) *slot = v;
     return v;
   }
-  Value update(EvalFrame& f, UnaryFn op, bool post) const override {
+  Value update(EvalFrame& f, const Change& c, bool post) const override {
     Value base = base_->eval(f);
     Value idx = index_->eval(f);
     Value subst;
     Value* slot = element(base, idx, false, subst);
     if (!slot) return subst;
     Value old = *slot;
-    Value now = op(old);
+    Value now = c.apply(old);
     // The operator's error handling may have resized the array.
     if ((slot = element(base, idx, true, subst))) *slot = now;
     return post ? old : now;
@@ -656,12 +668,30 @@ private:
 class IncDecNode final : public Node {
 public:
   IncDecNode(NodePtr target, bool inc, bool post) : target_(std::move(target)), inc_(inc), post_(post) {}
-  Value eval(EvalFrame& f) const override { return target_->update(f, inc_ ? &opInc : &opDec, post_); }
+  Value eval(EvalFrame& f) const override { return target_->update(f, Change{inc_ ? &opInc : &opDec, nullptr, {}}, post_); }
   void check(TypeCheck& tc) const override { target_->check(tc); }
 
 private:
   NodePtr target_;
   bool inc_, post_;
+};
+
+// target op= value: the value first, then the target read, changed and
+// written back (n += n += 1 adds the new n to itself).
+class CompoundNode final : public Node {
+public:
+  CompoundNode(NodePtr target, BinaryFn op, NodePtr value)
+      : target_(std::move(target)), op_(op), value_(std::move(value)) {}
+  Value eval(EvalFrame& f) const override { return target_->update(f, Change{nullptr, op_, value_->eval(f)}, false); }
+  void check(TypeCheck& tc) const override {
+    target_->check(tc);
+    value_->check(tc);
+  }
+
+private:
+  NodePtr target_;
+  BinaryFn op_;
+  NodePtr value_;
 };
 
 // ---- blocks ---------------------------------------------------------------
@@ -735,9 +765,9 @@ std::string MacroBlock::text() const { return node_->text(); }
 
 Value Node::assign(EvalFrame&, const Value& v) const { return v; }
 
-Value Node::update(EvalFrame& f, UnaryFn op, bool post) const {
+Value Node::update(EvalFrame& f, const Change& c, bool post) const {
   Value old = eval(f);
-  Value now = op(old);
+  Value now = c.apply(old);
   assign(f, now);
   return post ? old : now;
 }
@@ -775,6 +805,9 @@ NodePtr list(NodeList items) { return std::make_unique<ListNode>(std::move(items
 NodePtr assign(NodePtr target, NodePtr value) { return std::make_unique<AssignNode>(std::move(target), std::move(value)); }
 NodePtr incDec(NodePtr target, bool inc, bool post) {
   return std::make_unique<IncDecNode>(std::move(target), inc, post);
+}
+NodePtr compoundAssign(NodePtr target, BinaryFn op, NodePtr value) {
+  return std::make_unique<CompoundNode>(std::move(target), op, std::move(value));
 }
 NodePtr block(size_t params, NodeList body, std::string text) {
   return std::make_unique<BlockNode>(params, std::move(body), std::move(text));

@@ -34,6 +34,17 @@ struct TypeCheck {
 using UnaryFn = Value (*)(const Value&);
 using BinaryFn = Value (*)(const Value&, const Value&);
 
+// What ++, -- and the compound assignments (+= -= *= /= %= ^=) make of
+// their target's value: `unary` of it, or `binary` of it and the operand
+// (evaluated before the target is read).
+struct Change {
+  UnaryFn unary = nullptr;
+  BinaryFn binary = nullptr;
+  Value operand;
+  bool compound() const noexcept { return binary != nullptr; }
+  Value apply(const Value& old) const { return unary ? unary(old) : binary(old, operand); }
+};
+
 class Node {
 public:
   virtual ~Node() = default;
@@ -47,9 +58,9 @@ public:
   // Assignment targets: variables, fields, array elements, object data.
   virtual bool assignable() const noexcept { return false; }
   virtual Value assign(EvalFrame& f, const Value& v) const;
-  // ++ and --: applies `op` to the target, answers the old value (`post`)
-  // or the new one.
-  virtual Value update(EvalFrame& f, UnaryFn op, bool post) const;
+  // ++, -- and the compound assignments: applies the change to the
+  // target, answers the old value (`post`) or the new one.
+  virtual Value update(EvalFrame& f, const Change& c, bool post) const;
   // Names passed by reference (@name): the variable, or null after the
   // error for a variable that does not exist.
   virtual bool referable() const noexcept { return false; }
@@ -83,6 +94,8 @@ NodePtr arrayLiteral(NodeList items);
 NodePtr list(NodeList items);  // (a, b, c): the last value
 NodePtr assign(NodePtr target, NodePtr value);
 NodePtr incDec(NodePtr target, bool increment, bool post);
+// target op= value: `op` is the operator of the compound assignment.
+NodePtr compoundAssign(NodePtr target, BinaryFn op, NodePtr value);
 // A block literal with `params` parameters; `text` is its source.
 NodePtr block(size_t params, NodeList body, std::string text);
 

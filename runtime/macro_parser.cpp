@@ -19,6 +19,7 @@ enum class T : uint8_t {
   End, Num, Str, Ident, True, False,
   LParen, RParen, LBracket, RBracket, LBrace, RBrace, Comma, Pipe, Colon, Assign, Arrow, At,
   Plus, Minus, Star, Slash, Percent, Power, Eq, EqEq, Ne, Lt, Le, Gt, Ge, Dollar, Not, And, Or, Inc, Dec,
+  AddAssign, SubAssign, MulAssign, DivAssign, ModAssign, PowAssign,
 };
 
 struct Token {
@@ -129,20 +130,34 @@ std::vector<Token> lex(std::string_view s) {
       case '@': add(T::At, i, 1); break;
       case '$': add(T::Dollar, i, 1); break;
       case '#': add(T::Ne, i, 1); break;
-      case '^': add(T::Power, i, 1); break;
-      case '%': add(T::Percent, i, 1); break;
-      case '/': add(T::Slash, i, 1); break;
+      case '^': next == '=' ? add(T::PowAssign, i, 2) : add(T::Power, i, 1); break;
+      case '%': next == '=' ? add(T::ModAssign, i, 2) : add(T::Percent, i, 1); break;
+      case '/': next == '=' ? add(T::DivAssign, i, 2) : add(T::Slash, i, 1); break;
       case ':': next == '=' ? add(T::Assign, i, 2) : add(T::Colon, i, 1); break;
-      case '+': next == '+' ? add(T::Inc, i, 2) : add(T::Plus, i, 1); break;
+      case '+':
+        if (next == '+')
+          add(T::Inc, i, 2);
+        else if (next == '=')
+          add(T::AddAssign, i, 2);
+        else
+          add(T::Plus, i, 1);
+        break;
       case '-':
         if (next == '-')
           add(T::Dec, i, 2);
         else if (next == '>')
           add(T::Arrow, i, 2);
+        else if (next == '=')
+          add(T::SubAssign, i, 2);
         else
           add(T::Minus, i, 1);
         break;
-      case '*': next == '*' ? add(T::Power, i, 2) : add(T::Star, i, 1); break;
+      case '*':
+        if (next == '*')
+          i + 2 < n && s[i + 2] == '=' ? add(T::PowAssign, i, 3) : add(T::Power, i, 2);
+        else
+          next == '=' ? add(T::MulAssign, i, 2) : add(T::Star, i, 1);
+        break;
       case '=': next == '=' ? add(T::EqEq, i, 2) : add(T::Eq, i, 1); break;
       case '!': next == '=' ? add(T::Ne, i, 2) : add(T::Not, i, 1); break;
       case '<':
@@ -200,6 +215,7 @@ private:
     return std::move(toks_[pos_++].text);  // each token is read once
   }
 
+  // := and the compound assignments, right-associative: a := b += c.
   NodePtr expr() {
     Deeper d(depth_);
     NodePtr lhs = logicalOr();
@@ -207,7 +223,24 @@ private:
       if (!lhs->assignable()) throw SyntaxError{};
       return assign(std::move(lhs), expr());
     }
+    if (BinaryFn op = compoundOperator(cur().t)) {
+      ++pos_;
+      if (!lhs->assignable()) throw SyntaxError{};
+      return compoundAssign(std::move(lhs), op, expr());
+    }
     return lhs;
+  }
+
+  static BinaryFn compoundOperator(T t) {
+    switch (t) {
+      case T::AddAssign: return &opPlus;
+      case T::SubAssign: return &opMinus;
+      case T::MulAssign: return &opMult;
+      case T::DivAssign: return &opDivide;
+      case T::ModAssign: return &opModulus;
+      case T::PowAssign: return &opPower;
+      default: return nullptr;
+    }
   }
 
   // A left-associative chain: each operator adds a level to the tree.

@@ -1,5 +1,5 @@
-// Every row of the reference runtime's expression data (expr/values.tsv),
-// evaluated through the macro operator as the generator did it and
+// Every row of the reference runtime's expression data (expr/values.tsv
+// and expr/values-2.tsv), evaluated through the macro operator as the generator did it and
 // compared column by column: VALTYPE, the value, STR() and its length, and
 // the number's kind, width and decimals or the error's details.
 #include <gtest/gtest.h>
@@ -90,6 +90,9 @@ public:
     put("aA", macroEval("{1, \"two\", {3}}"));
     put("bAdd", macroBlock("{|a, b| a + b}"));
     put("nScratch", 0);
+    put("aScratch", Value::array(size_t{0}));
+    put("cScratch", "");
+    put("dScratch", Value::date(0));
     put("cMemo",
         "The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs. How vexingly "
         "quick daft zebras jump!\r\nSecond paragraph: a line that is long enough to wrap at the default width "
@@ -102,10 +105,15 @@ private:
   PrivateScope scope_;
 };
 
-// The settings column: the defaults, then the ones the row changes.
-// Answers false for a setting the test does not know.
+// The settings column: the settings it names at their defaults, then the
+// ones the row changes. Other settings (SET EPOCH) carry over from the rows
+// before, as they did for the generator. Answers false for a setting the
+// test does not know.
 bool applySettings(const std::string& settings, std::string& why) {
-  setResetAll();
+  setPut(SET_EXACT, false);
+  setPut(SET_FIXED, false);
+  setPut(SET_DECIMALS, 2);
+  setPut(SET_DATEFORMAT, "mm/dd/yy");
   if (settings == "-") return true;
   for (const std::string& item : split(settings, ';')) {
     size_t eq = item.find('=');
@@ -195,16 +203,20 @@ std::string missingFunctions(const std::string& expr) {
   return out;
 }
 
-TEST(ExprFixture, EveryRowMatchesTheReference) {
+// Every row of one file of the data, with its settings and the variables
+// (fresh at each @RESET).
+void checkEveryRow(const char* file, size_t minRows) {
   const char* dir = std::getenv("XB_FIXTURES");
   ASSERT_NE(dir, nullptr) << "XB_FIXTURES must name the fixtures folder";
-  std::vector<Row> rows = loadRows(std::string(dir) + "/expr/values.tsv");
-  ASSERT_GT(rows.size(), 1000u);
+  std::vector<Row> rows = loadRows(std::string(dir) + "/expr/" + file);
+  ASSERT_GE(rows.size(), minRows) << file;
 
+  setResetAll();
   auto vars = std::make_unique<Variables>();
   int matched = 0;
   for (const Row& r : rows) {
     if (r.expr == "@RESET") {
+      setResetAll();
       vars.reset();
       vars = std::make_unique<Variables>();
       ++matched;
@@ -212,7 +224,7 @@ TEST(ExprFixture, EveryRowMatchesTheReference) {
     }
     std::string why;
     if (!applySettings(r.settings, why)) {
-      ADD_FAILURE() << "line " << r.line << ": " << r.expr << ": " << why;
+      ADD_FAILURE() << file << " line " << r.line << ": " << r.expr << ": " << why;
       continue;
     }
     Outcome got = evaluate(r.expr);
@@ -220,14 +232,20 @@ TEST(ExprFixture, EveryRowMatchesTheReference) {
                 got.detail == r.detail;
     matched += same;
     std::string missing = missingFunctions(r.expr);
-    EXPECT_TRUE(same) << "line " << r.line << ": " << r.expr << "   [" << r.settings << "]"
+    EXPECT_TRUE(same) << file << " line " << r.line << ": " << r.expr << "   [" << r.settings << "]"
                       << (missing.empty() ? "" : "   (unregistered: " + missing + ")") << "\n  want: " << r.valtype
                       << " | " << r.value << " | " << r.str << " | " << r.strlen << " | " << r.detail
                       << "\n  got:  " << got.valtype << " | " << got.value << " | " << got.str << " | " << got.strlen
                       << " | " << got.detail;
   }
   setResetAll();
-  std::printf("expr fixture: %d of %zu rows match\n", matched, rows.size());
+  std::printf("%s: %d of %zu rows match\n", file, matched, rows.size());
 }
+
+TEST(ExprFixture, EveryRowMatchesTheReference) { checkEveryRow("values.tsv", 1000); }
+
+// Compound assignment, ++/--, the character tests, DESCEND, very large
+// numbers, SET() checks and MEMOLINE/MLCOUNT past the end of the text.
+TEST(ExprFixture, EveryRowOfTheSecondSetMatchesTheReference) { checkEveryRow("values-2.tsv", 150); }
 
 }  // namespace

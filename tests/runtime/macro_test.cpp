@@ -1,5 +1,6 @@
 // The macro compiler beyond the reference expression data: fields and
-// aliases through a resolver, assignment and ++/--, arguments by
+// aliases through a resolver, assignment, ++/-- and the compound
+// assignments, arguments by
 // reference, object data, blocks and their text, errors that retry or
 // substitute, and texts too deep to compile.
 #include <gtest/gtest.h>
@@ -171,6 +172,41 @@ TEST_F(MacroTest, Expressions) {
       {"{|a, a| a}", "ERROR 7 1449 &"},
       {"Eval({||})", "NIL"},
       {"Upper(\"a\",)", "\"A\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.expr), c.want) << c.expr;
+}
+
+// A compound assignment to a bare name is one to the variable, even where
+// a field of that name exists; FIELD->, aliases, elements at any depth,
+// object data and block parameters take it as their own.
+TEST_F(MacroTest, CompoundAssignment) {
+  memvarPrivate("NAME") = "memvar";
+  memvarPrivate("aDeep") = macroEval("{1, {2, {3, 4}}}");
+  memvarPrivate("oErr") = Value(make<ErrorObject>());
+  struct Case {
+    const char* expr;
+    const char* want;
+  } cases[] = {
+      {"NAME += '!'", "\"memvar!\""},
+      {"CUST->NAME", "\"Smith\""},
+      {"AGE += 1", "ERROR 14 1003 AGE"},
+      {"AGE *= 1000", "ERROR 14 1003 AGE"},
+      {"AGE", "42"},
+      {"FIELD->AGE += 1", "43"},
+      {"ITEMS->QTY **= 2", "49.00"},
+      {"ITEMS->QTY", "49.00"},
+      {"aDeep[2][2][1] += 10", "13"},
+      {"aDeep[2, 2, 2] ^= 2", "16.00"},
+      {"aDeep", "{1, {2, {13, 16.00}}}"},
+      {"aDeep[2][3] += 1", "ERROR 2 1132 array access"},
+      {"aDeep[1][1] += 1", "ERROR 1 1068 array access"},
+      {"(oErr:Cargo := 2, oErr:Cargo *= 21)", "42"},
+      {"Eval({|a, b| a -= b, a}, 10, 4)", "6"},
+      {"Eval({|a| {|| a += 1}}, 1)", "{|| a += 1}"},
+      {"(nNew := 1, nNew+=1, nNew-=5)", "-3"},
+      {"nMissing += 1", "ERROR 14 1003 NMISSING"},
+      {"1 += 2", "ERROR 7 1449 &"},
+      {"aDeep[1] + 1 -= 2", "ERROR 7 1449 &"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.expr), c.want) << c.expr;
 }
