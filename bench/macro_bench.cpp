@@ -10,8 +10,11 @@
 //  - the & operator on one text, which the compile cache makes a lookup.
 // NAME, AGE and BORN of the in-memory table are decoded from their record
 // bytes on every read as a table driver does.
+//
+//   macro_bench [small [large]]
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -144,10 +147,12 @@ Figures measure(int n, size_t& check) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int small = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int large = argc > 2 ? std::atoi(argv[2]) : 1000000;
   size_t check = 0;
-  Figures a = measure(100000, check), b = measure(1000000, check);
-  std::printf("%-44s %10s %10s %8s\n", "", "100000", "1000000", "growth");
+  Figures a = measure(small, check), b = measure(large, check);
+  std::printf("%-44s %10d %10d %8s\n", "", small, large, "growth");
   auto row = [](const char* what, double x, double y) {
     std::printf("%-44s %9.3fs %9.3fs %8.2f\n", what, x, y, x > 0 ? y / x : 0.0);
   };

@@ -42,6 +42,8 @@ public:
   // data type and width errors through the error block).
   Value get(int field);
   void put(int field, const Value& v);
+  // get() for callers joining text (FieldResolver::getText).
+  bool getText(int field, std::string& out, Value& other);
   // Makes the table's visibility follow SET DELETED and the filter.
   void syncFilter();
 
@@ -74,6 +76,7 @@ public:
   // FieldResolver
   FieldLookup find(const Value& area, std::string_view name, FieldRef& out) override;
   Value get(const FieldRef& f) override;
+  bool getText(const FieldRef& f, std::string& out, Value& other) override;
   void put(const FieldRef& f, const Value& v) override;
   bool select(const Value& area, int& previous) override;
   void restore(int previous) override;
