@@ -32,6 +32,7 @@ struct Layout {
 struct Line {
   size_t begin, end;  // the line's bytes, line end excluded
   size_t next;        // where the next line starts
+  bool hard = false;  // ended by a hard line end
 };
 
 bool isSoftCR(std::string_view s, size_t i) { return s[i] == kSoftCR && i + 1 < s.size() && s[i + 1] == '\n'; }
@@ -40,7 +41,7 @@ Line scanLine(std::string_view s, size_t pos, const Layout& lay) {
   const std::string& eol = setEol();
   size_t col = 0, lastBlank = std::string::npos;
   for (size_t i = pos; i < s.size();) {
-    if (!eol.empty() && s.compare(i, eol.size(), eol) == 0) return {pos, i, i + eol.size()};
+    if (!eol.empty() && s.compare(i, eol.size(), eol) == 0) return {pos, i, i + eol.size(), true};
     if (isSoftCR(s, i)) {
       i += 2;
       continue;
@@ -125,18 +126,24 @@ XB_FUNC(MLCOUNT) {
 }
 
 // MEMOLINE(cText [, nWidth [, nLine [, nTab [, lWrap]]]]): the line padded
-// to the width, "" past the last line.
+// to the width; "" for a line number below 1 and past the last line. A text
+// that ends with a hard line end has one more, empty, line after it (which
+// MLCOUNT does not count).
 XB_FUNC(MEMOLINE) {
   std::string_view s = args.cs(1);
   Layout lay = layout(args, 2, 4, 5);
+  if (args[3].isNumber() && args.ni(3) < 1) return Value("");
   size_t wanted = lineNumber(args, 3);
   if (lay.width == 0) return Value("");
   size_t pos = 0;
+  bool afterHardEnd = false;
   for (size_t k = 1;; ++k) {
-    if (k > 1 && pos >= s.size()) return Value("");
+    if (k > 1 && pos >= s.size() && !afterHardEnd) return Value("");
     Line l = scanLine(s, pos, lay);
     if (k == wanted) return Value(render(s, l, lay));
+    if (pos >= s.size()) return Value("");
     pos = l.next;
+    afterHardEnd = l.hard;
   }
 }
 

@@ -34,10 +34,10 @@ bool strText(Args& args, std::string& out) {
 namespace {
 
 // An integer-valued double as an integer where it fits, else as a double
-// without decimals.
+// without decimals; `width` is the width for the integer.
 Value wholeNumber(double d, int width) {
   if (d > -9.2e18 && d < 9.2e18) return Value::integer(static_cast<int64_t>(d), width);
-  return Value::number(d, width, 0);
+  return Value::number(d, defaultDoubleWidth(d), 0);
 }
 
 // The larger (MAX) or smaller (MIN) of two numbers, dates or logicals.
@@ -96,14 +96,15 @@ XB_FUNC(VAL) {
   return valOf(args.cs(1));
 }
 
-// INT(nNumber): the integer part.
+// INT(nNumber): the integer part, as wide as an integer of its size.
 XB_FUNC(INT) {
   const Value& n = args[1];
   if (!n.isNumber()) return argError(args, 1090, "INT");
   if (n.isIntegral()) return n;
   double d = n.asDouble();
   if (!std::isfinite(d)) return n;
-  return wholeNumber(std::trunc(d), n.width());
+  double t = std::trunc(d);
+  return wholeNumber(t, defaultIntWidth(static_cast<int64_t>(t)));
 }
 
 // ROUND(nNumber, nDecimals)
@@ -116,7 +117,8 @@ XB_FUNC(ROUND) {
     return Value::number(n.asDouble(), defaultDoubleWidth(n.asDouble()), dec);
   }
   double r = roundDecimals(n.asDouble(), dec);
-  if (dec <= 0) return std::isfinite(r) ? wholeNumber(r, defaultIntWidth(static_cast<int64_t>(r))) : Value(r);
+  // Rounded to a whole number: an integer as wide as a double of its size.
+  if (dec <= 0) return std::isfinite(r) ? wholeNumber(r, defaultDoubleWidth(r)) : Value(r);
   return Value::number(r, defaultDoubleWidth(r), dec);
 }
 

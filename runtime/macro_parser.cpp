@@ -41,14 +41,23 @@ bool matchWord(std::string_view s, size_t i, std::string_view word) {
   return true;
 }
 
-// A number literal: digits with an optional fraction. Integers that do not
-// fit in 64 bits become doubles; a double keeps the count of its decimals.
+// A number literal: digits with an optional fraction. An integer that does
+// not fit in 64 bits becomes a double, as wide as its digits and a sign: the
+// digits that fit are read as an integer, each further one multiplies by
+// ten and adds (the double of 123456789012345678901234 is one unit in the
+// last place off the nearest, as in the reference). A double keeps the
+// count of its decimals.
 Value number(std::string_view s) {
   size_t dot = s.find('.');
   if (dot == std::string_view::npos) {
     int64_t i = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), i);
-    if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return Value(i);
+    size_t k = 0;
+    for (int64_t next; k < s.size(); ++k, i = next)
+      if (__builtin_mul_overflow(i, 10, &next) || __builtin_add_overflow(next, s[k] - '0', &next)) break;
+    if (k == s.size()) return Value(i);
+    double big = static_cast<double>(i);
+    for (; k < s.size(); ++k) big = big * 10 + (s[k] - '0');
+    return Value::number(big, static_cast<int>(s.size()) + 1, 0);
   }
   double d = 0;
   std::from_chars(s.data(), s.data() + s.size(), d);

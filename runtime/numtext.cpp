@@ -129,9 +129,11 @@ Value valOf(std::string_view text) {
   size_t intStart = i;
   while (digitAt(i)) ++i;
   size_t intDigits = i - intStart;
+  // A point makes the number a double, even without digits (VAL(".") is
+  // the double 0); a sign without digits or a point reads as the integer 0.
   bool point = false;
   size_t fracStart = i, fracEnd = i;
-  if (i < text.size() && text[i] == '.' && (intDigits > 0 || digitAt(i + 1))) {
+  if (i < text.size() && text[i] == '.') {
     point = true;
     fracStart = ++i;
     while (digitAt(i)) ++i;
@@ -167,7 +169,10 @@ Value valOf(std::string_view text) {
   }
   double d = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), d);
-  return Value::number(negative ? -d : d, width, decimals);
+  if (negative) d = -d;
+  // An integer too large for 64 bits is a double as wide as one of its size.
+  if (!point) width = defaultDoubleWidth(d);
+  return Value::number(d, width, decimals);
 }
 
 }  // namespace xb

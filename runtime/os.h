@@ -1,4 +1,5 @@
-// The operating-system module: files, byte-range locks and the clock. The
+// The operating-system module: files, byte-range locks, the clock and the
+// speaker. The
 // only part of the runtime that talks to the operating system; it has a
 // Windows form (os_win.cpp) and a POSIX form (os_posix.cpp).
 //
@@ -75,6 +76,11 @@ struct LocalTime {
   int hour, minute, second, millisecond;
 };
 LocalTime now() noexcept;
+
+// Sounds a tone of `frequency` Hz for `milliseconds` and returns when it
+// has ended; a frequency the system cannot sound is a pause as long. The
+// POSIX form is always the pause (it has no speaker to drive).
+void tone(int frequency, std::uint32_t milliseconds) noexcept;
 
 // An owned handle, closed on destruction.
 class File {

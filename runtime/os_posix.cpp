@@ -308,4 +308,12 @@ LocalTime now() noexcept {
                    tmv.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)};
 }
 
+void tone(int, std::uint32_t milliseconds) noexcept {
+  struct timespec ts {};
+  ts.tv_sec = static_cast<time_t>(milliseconds / 1000);
+  ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  while (nanosleep(&ts, &ts) == -1 && errno == EINTR) {
+  }
+}
+
 }  // namespace xb::os

@@ -222,4 +222,10 @@ LocalTime now() noexcept {
   return LocalTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
+void tone(int frequency, std::uint32_t milliseconds) noexcept {
+  // The range Beep accepts; it returns once the tone has ended.
+  if (frequency >= 37 && frequency <= 32767 && Beep(static_cast<DWORD>(frequency), milliseconds)) return;
+  Sleep(milliseconds);
+}
+
 }  // namespace xb::os

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "runtime/argerror.h"
 #include "runtime/functions.h"
 
 namespace xb {
@@ -53,6 +54,9 @@ void refresh(int id, const Value& v) {
   }
 }
 
+// The numeric settings are counts, sizes and years: none is negative.
+bool refused(const Value& current, const Value& v) { return current.isNumber() && v.isNumber() && v.asDouble() < 0; }
+
 // A logical setting also takes "ON"/"OFF"; a numeric one takes numbers only.
 Value coerce(const Value& current, const Value& v) {
   if (current.isLogical()) {
@@ -80,6 +84,7 @@ Value setPut(int id, const Value& v) {
   auto it = table().find(id);
   if (it == table().end()) return Value();
   Value old = it->second;
+  if (refused(old, v)) return old;
   it->second = coerce(old, v);
   refresh(id, it->second);
   return old;
@@ -100,10 +105,15 @@ bool setDeleted() { return g_cache.deleted; }
 bool setInsert() { return g_cache.insert; }
 const std::string& setEol() { return g_cache.eol; }
 
-// SET(n [, xNew]) answers the previous value.
+// SET(n [, xNew]) answers the previous value; nil for an unknown number. A
+// new value of another kind is ignored; a negative number for a numeric
+// setting raises BASE/2020 and leaves the setting as it was.
 XB_FUNC(SET) {
   int id = static_cast<int>(args.ni(1));
-  if (args.count() >= 2) return setPut(id, args[2]);
+  if (args.count() >= 2) {
+    if (refused(setGet(id), args[2])) return argError(args, 2020, "SET");
+    return setPut(id, args[2]);
+  }
   return setGet(id);
 }
 

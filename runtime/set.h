@@ -24,7 +24,8 @@ enum SetId : int {
 // The current value of a setting (nil for an unknown number).
 const Value& setGet(int id);
 // Changes a setting, converting the value to the setting's kind; answers
-// the previous value. Unknown numbers are ignored.
+// the previous value. Unknown numbers, and negative numbers for a numeric
+// setting, are ignored.
 Value setPut(int id, const Value& v);
 // Restores every setting to its default.
 void setResetAll();

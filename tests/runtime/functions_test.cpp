@@ -1,6 +1,8 @@
 // Runtime functions in cases the reference data does not reach.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "runtime/block.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
@@ -104,4 +106,23 @@ TEST(RuntimeFunctions, StrRoundsAtTheLastDigitShown) {
   EXPECT_EQ(call("STR", 97523.01, 10, 2).asString(), "  97523.01");
   EXPECT_EQ(call("STR", 99999.01, 8, 2).asString(), "99999.01");
   EXPECT_EQ(call("STR", 9.999, 5, 2).asString(), "10.00");
+}
+
+// TONE lasts its duration in ticks of 1/18.2 s (the host's tone is silent)
+// and no longer; a duration of 0 or less, or arguments of another kind,
+// take no time at all.
+TEST(RuntimeFunctions, ToneLastsItsDuration) {
+  auto millisecondsOf = [](Value hz, Value ticks) {
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(call("TONE", hz, ticks).isNil());
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  };
+  auto twoTicks = millisecondsOf(440, 2);
+  EXPECT_GE(twoTicks, 100);   // 2 / 18.2 s is 110 ms
+  EXPECT_LT(twoTicks, 2000);  // a loose bound: the machine may be busy
+  EXPECT_LT(millisecondsOf(440, 0), 100);
+  EXPECT_LT(millisecondsOf(440, -100000), 100);
+  EXPECT_LT(millisecondsOf(440, "x"), 100);
+  EXPECT_LT(millisecondsOf(Value(), 1000), 100);
+  EXPECT_GE(millisecondsOf(0, 1), 50);  // a frequency that cannot sound is a pause
 }
