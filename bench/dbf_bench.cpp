@@ -5,7 +5,7 @@
 // them. Prints each time at both sizes, the growth between them (the large
 // time over the small one) and the most page bytes the open index held.
 //
-//   dbf_bench [small [large [folder]]]
+//   dbf_bench [small [large [folder [index cache bound in MB]]]]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
   const int small = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int large = argc > 2 ? std::atoi(argv[2]) : 1000000;
   std::string dir = argc > 3 ? argv[3] : "/tmp";
+  if (argc > 4) rdd::NtxIndex::setDefaultCacheLimit(static_cast<std::size_t>(std::atof(argv[4]) * 1024 * 1024));
   Figures a = measure(small, dir), b = measure(large, dir);
 
   std::printf("records %d / %d; 100000 seeks found %d / %d; skip visited %ld / %ld\n", small, large, a.found, b.found,

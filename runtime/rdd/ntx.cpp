@@ -482,18 +482,26 @@ NtxIndex::Page& NtxIndex::page(std::uint32_t offset, bool keep) {
     damaged("a page link points outside the index");
   Page* p = cachedPage(offset);
   if (!p) {
-    // A page after the one missed last starts a run read ahead in one read.
+    // While the cache has room, the uncached pages after the page come in
+    // the same read; when it is full, only a page after the one missed
+    // last starts such a run.
     std::size_t n = offset / kNtxPageSize, last = static_cast<std::size_t>(fileSize_ / kNtxPageSize);
-    std::size_t count = 1;
-    if (n == lastMiss_ + 1u) {
-      const std::size_t run = std::min<std::size_t>(16, slotLimit() / 8);
-      while (count < run && n + count < last && !cachedPage(static_cast<std::uint32_t>((n + count) * kNtxPageSize))) ++count;
-    }
+    std::size_t count = 1, room = slotLimit() - std::min(slotLimit(), slots_.size());
+    std::size_t run = room >= 64 ? 64 : n == lastMiss_ + 1u ? std::min<std::size_t>(16, slotLimit() / 8) : 1;
+    while (count < run && n + count < last && !cachedPage(static_cast<std::uint32_t>((n + count) * kNtxPageSize))) ++count;
     lastMiss_ = static_cast<std::uint32_t>(n + count - 1);
     std::size_t bytes = count * kNtxPageSize;
-    readBuf_.resize(bytes);
-    if (os::readAt(file_.get(), offset, readBuf_.data(), bytes) != static_cast<std::int64_t>(bytes))
-      ioError(EG_READ, EDBF_READ, "cannot read an index page");
+    if (count == 1) {  // straight into the slot's buffer
+      Page* slot = freeSlot(true);
+      if (os::readAt(file_.get(), offset, slot->data, bytes) != static_cast<std::int64_t>(bytes))
+        ioError(EG_READ, EDBF_READ, "cannot read an index page");
+      hold(*slot, offset);
+      count = 0;
+    } else {
+      readBuf_.resize(bytes);
+      if (os::readAt(file_.get(), offset, readBuf_.data(), bytes) != static_cast<std::int64_t>(bytes))
+        ioError(EG_READ, EDBF_READ, "cannot read an index page");
+    }
     for (std::size_t i = 0; i < count; ++i) {
       Page* slot = freeSlot(i == 0);
       if (!slot) break;
@@ -516,10 +524,21 @@ void NtxIndex::validate(Page& p) {
   if (p.count() > maxItems_) damaged("an index page holds more keys than a page can");
   std::uint16_t slots[kNtxPageSize / 2];
   const unsigned n = maxItems_ + 1u;
+  const unsigned first = firstItem(maxItems_);
+  bool onGrid = true;  // every item at one of the places a new page has
+  bool taken[kNtxPageSize / 2] = {};
   for (unsigned i = 0; i < n; ++i) {
     slots[i] = p.slot(i);
-    if (slots[i] < firstItem(maxItems_) || slots[i] + itemSize_ > kNtxPageSize)
-      damaged("an index page has an item outside the page");
+    if (slots[i] < first || slots[i] + itemSize_ > kNtxPageSize) damaged("an index page has an item outside the page");
+    unsigned place = (slots[i] - first) / itemSize_;
+    if (onGrid && (slots[i] - first) % itemSize_ == 0 && place < n && !taken[place])
+      taken[place] = true;
+    else
+      onGrid = false;
+  }
+  if (onGrid) {  // n items at n distinct places: none overlaps another
+    p.validated = true;
+    return;
   }
   std::sort(slots, slots + n);
   for (unsigned i = 1; i < n; ++i)
