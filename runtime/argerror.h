@@ -29,4 +29,18 @@ inline Value argError(const Args& a, int subCode, const char* operation, int gen
   return errorSubst(std::move(e));
 }
 
+// BASE/1209 "String overflow" (EG_STROVERFLOW): the result would be longer
+// than kMaxStringSize. Nothing has been allocated; the error block's answer
+// becomes the result.
+inline Value stringOverflow(const char* operation, Value args) {
+  ErrorInfo e;
+  e.genCode = EG_STROVERFLOW;
+  e.subCode = 1209;
+  e.description = "String overflow";
+  e.operation = operation;
+  e.args = std::move(args);
+  return errorSubst(std::move(e));
+}
+inline Value stringOverflow(const Args& a, const char* operation) { return stringOverflow(operation, argsArray(a)); }
+
 }  // namespace xb

@@ -8,6 +8,8 @@ namespace xb {
 Value evalArgs(const Value& blk, Args& args) {
   BlockData* b = blk.asBlock();
   if (!b) return Value();
+  EvalDepth depth("EVAL");
+  if (depth.refused()) return Value();
   Ref<BlockData> keep(b);  // the block may drop its last other reference while running
   return b->call(args);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/error.h"
 #include "runtime/functions.h"
 
 namespace xb {
@@ -28,7 +29,36 @@ struct Stack {
   }
 };
 constinit Stack g_stack;
+
+size_t g_evalDepth = 0;
+bool g_raisingDepthError = false;
 }  // namespace
+
+EvalDepth::EvalDepth(std::string_view operation) {
+  size_t limit = g_raisingDepthError ? kMaxEvalDepth + kEvalDepthMargin : kMaxEvalDepth;
+  if (g_evalDepth < limit) {
+    ++g_evalDepth;
+    return;
+  }
+  refused_ = true;
+  if (g_raisingDepthError) doBreak(Value());
+  g_raisingDepthError = true;
+  struct Reset {
+    ~Reset() { g_raisingDepthError = false; }
+  } reset;
+  ErrorInfo e;
+  e.genCode = EG_LIMIT;
+  e.subCode = 1300;
+  e.description = "Limit exceeded";
+  e.operation = upper(operation);
+  errorLaunch(std::move(e));
+}
+
+EvalDepth::~EvalDepth() {
+  if (!refused_) --g_evalDepth;
+}
+
+size_t evalDepth() noexcept { return g_evalDepth; }
 
 CallFrame::CallFrame(std::string_view name, int line, const Args* params) noexcept
     : index_(g_stack.push(Frame{{}, name, {}, line, params, {}})) {}

@@ -48,6 +48,35 @@ private:
   size_t index_;
 };
 
+// The evaluation depth: every function call, method call and block
+// evaluation holds an EvalDepth while it runs. Nested deeper than
+// kMaxEvalDepth (a block that evaluates itself, a function that calls
+// itself without end), the call is refused with the runtime error BASE/1300
+// "Limit exceeded" (EG_LIMIT), operation the name of what was called, and
+// answers nil when the error block returns. A level of block evaluation
+// takes about 1.1 KB of stack in the win64 build (b:eval() inside b), so
+// the limit holds in under 0.6 MB of the main thread's 2 MB. The error
+// block runs with kEvalDepthMargin more levels; a handler that itself runs
+// out of those is ended with a BREAK.
+inline constexpr size_t kMaxEvalDepth = 500;
+inline constexpr size_t kEvalDepthMargin = 50;
+
+class EvalDepth {
+public:
+  explicit EvalDepth(std::string_view operation);
+  ~EvalDepth();
+  EvalDepth(const EvalDepth&) = delete;
+  EvalDepth& operator=(const EvalDepth&) = delete;
+
+  // The call was refused: do not run it.
+  bool refused() const noexcept { return refused_; }
+
+private:
+  bool refused_ = false;
+};
+
+size_t evalDepth() noexcept;
+
 // Number of frames on the stack.
 size_t callDepth() noexcept;
 // The frame `level` calls out from the innermost (0), or null.

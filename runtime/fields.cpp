@@ -7,7 +7,7 @@ FieldResolver* g_resolver = nullptr;
 }
 
 bool appendPlainText(Value v, std::string& out, Value& other) {
-  if (v.isString() && !v.isMemo()) {
+  if (v.isString() && !v.isMemo() && textFits(out, v.asString().size())) {
     out += v.asString();
     return true;
   }

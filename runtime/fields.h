@@ -57,9 +57,10 @@ public:
   virtual uint64_t generation() const noexcept = 0;
 };
 
-// Appends `v` to `out` when it is a string and not a memo (true); else
-// moves it to `other` (false).
+// Appends `v` to `out` when it is a string and not a memo and the text
+// stays within the longest string (true); else moves it to `other` (false).
 bool appendPlainText(Value v, std::string& out, Value& other);
+inline bool textFits(const std::string& out, std::size_t more) noexcept { return out.size() + more <= kMaxStringSize; }
 
 // The installed resolver (null when none); setting answers the previous one.
 FieldResolver* fieldResolver() noexcept;

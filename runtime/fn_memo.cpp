@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "runtime/argerror.h"
 #include "runtime/functions.h"
 #include "runtime/os.h"
 #include "runtime/set.h"
@@ -97,20 +98,21 @@ Layout layout(const Args& a, size_t widthPos, size_t tabPos, size_t wrapPos) {
 
 size_t lineNumber(const Args& a, size_t pos) { return static_cast<size_t>(std::max<int64_t>(a[pos].isNumber() ? a.ni(pos) : 1, 1)); }
 
-std::string replaceLineEnds(std::string_view s, std::string_view hard, std::string_view soft) {
-  std::string out;
+// Answers false when the result would be longer than a string can be.
+bool replaceLineEnds(std::string_view s, std::string_view hard, std::string_view soft, std::string& out) {
   for (size_t i = 0; i < s.size(); ++i) {
+    std::string_view piece(&s[i], 1);
     if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
-      out += hard;
+      piece = hard;
       ++i;
     } else if (isSoftCR(s, i)) {
-      out += soft;
+      piece = soft;
       ++i;
-    } else {
-      out += s[i];
     }
+    if (out.size() + piece.size() > kMaxStringSize) return false;
+    out += piece;
   }
-  return out;
+  return true;
 }
 
 }  // namespace
@@ -132,6 +134,7 @@ XB_FUNC(MLCOUNT) {
 XB_FUNC(MEMOLINE) {
   std::string_view s = args.cs(1);
   Layout lay = layout(args, 2, 4, 5);
+  if (lay.width > kMaxStringSize) return stringOverflow(args, "MEMOLINE");
   if (args[3].isNumber() && args.ni(3) < 1) return Value("");
   size_t wanted = lineNumber(args, 3);
   if (lay.width == 0) return Value("");
@@ -164,11 +167,17 @@ XB_FUNC(MLPOS) {
 XB_FUNC(MEMOTRAN) {
   std::string hard = args[2].isString() ? args.cs(2) : ";";
   std::string soft = args[3].isString() ? args.cs(3) : " ";
-  return Value(replaceLineEnds(args.cs(1), hard, soft));
+  std::string out;
+  if (!replaceLineEnds(args.cs(1), hard, soft, out)) return stringOverflow(args, "MEMOTRAN");
+  return Value(std::move(out));
 }
 
 // HARDCR(cText): soft line ends become hard ones.
-XB_FUNC(HARDCR) { return Value(replaceLineEnds(args.cs(1), "\r\n", "\r\n")); }
+XB_FUNC(HARDCR) {
+  std::string out;
+  replaceLineEnds(args.cs(1), "\r\n", "\r\n", out);  // never longer than the text
+  return Value(std::move(out));
+}
 
 // MEMOREAD(cFile): the file's text without its final end-of-file byte; ""
 // when it cannot be read.

@@ -45,12 +45,13 @@ std::string padText(const Value& v) {
 
 enum class Pad { Left, Right, Center };
 
-Value pad(Args& args, Pad where) {
+Value pad(Args& args, Pad where, const char* name) {
   // Values of other kinds pad to "".
   int64_t n = count(args, 2);
   const Value& v = args[1];
   if (n <= 0 || !(v.isString() || v.isNumber() || v.isDate())) return Value("");
   std::string s = padText(v);
+  if (static_cast<uint64_t>(n) > kMaxStringSize) return stringOverflow(args, name);
   char fill = args[3].isString() && !args.cs(3).empty() ? args.cs(3)[0] : ' ';
   size_t len = static_cast<size_t>(n);
   if (s.size() >= len) return Value(s.substr(0, len));
@@ -111,9 +112,9 @@ XB_FUNC(ALLTRIM) {
   return Value(ltrimmed(rtrimmed(args.cs(1))));
 }
 
-XB_FUNC(PADR) { return pad(args, Pad::Right); }
-XB_FUNC(PADL) { return pad(args, Pad::Left); }
-XB_FUNC(PADC) { return pad(args, Pad::Center); }
+XB_FUNC(PADR) { return pad(args, Pad::Right, "PADR"); }
+XB_FUNC(PADL) { return pad(args, Pad::Left, "PADL"); }
+XB_FUNC(PADC) { return pad(args, Pad::Center, "PADC"); }
 
 // SUBSTR(cText, nStart [, nCount]): a start of 0 counts as 1, a negative
 // one from the end.
@@ -196,15 +197,14 @@ XB_FUNC(STRTRAN) {
     size_t p = s.find(search, i);
     if (p == std::string::npos) break;
     ++seen;
-    out.append(s, i, p - i);
-    if (seen >= start && (n < 0 || done < n)) {
-      out += repl;
-      ++done;
-    } else {
-      out += search;
-    }
+    bool replace = seen >= start && (n < 0 || done < n);
+    const std::string& piece = replace ? repl : search;
+    if (out.size() + (p - i) + piece.size() > kMaxStringSize) return stringOverflow(args, "STRTRAN");
+    out.append(s, i, p - i).append(piece);
+    done += replace;
     i = p + search.size();
   }
+  if (out.size() + (s.size() - i) > kMaxStringSize) return stringOverflow(args, "STRTRAN");
   out.append(s, i, std::string::npos);
   return Value(std::move(out));
 }
@@ -220,6 +220,7 @@ XB_FUNC(STUFF) {
   if (pos > len) pos = len;
   int64_t del = count(args, 3);
   size_t d = (del < 0 || static_cast<uint64_t>(del) > len - pos) ? len - pos : static_cast<size_t>(del);
+  if (len - d + args.cs(4).size() > kMaxStringSize) return stringOverflow(args, "STUFF");
   return Value(s.substr(0, pos) + args.cs(4) + s.substr(pos + d));
 }
 
@@ -229,6 +230,7 @@ XB_FUNC(REPLICATE) {
   const std::string& s = args.cs(1);
   std::string out;
   if (n > 0 && !s.empty()) {
+    if (static_cast<uint64_t>(n) > kMaxStringSize / s.size()) return stringOverflow(args, "REPLICATE");
     out.reserve(s.size() * static_cast<size_t>(n));
     for (int64_t i = 0; i < n; ++i) out += s;
   }
@@ -238,6 +240,7 @@ XB_FUNC(REPLICATE) {
 XB_FUNC(SPACE) {
   if (!args[1].isNumber()) return argError(args, 1105, "SPACE");
   int64_t n = count(args, 1);
+  if (n > 0 && static_cast<uint64_t>(n) > kMaxStringSize) return stringOverflow(args, "SPACE");
   return Value(n > 0 ? std::string(static_cast<size_t>(n), ' ') : std::string());
 }
 

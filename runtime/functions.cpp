@@ -68,6 +68,8 @@ Value callArgs(std::string_view name, Args& args) {
 }
 
 Value invokeFunction(const FunctionEntry& f, Args& args) {
+  EvalDepth depth(f.name);
+  if (depth.refused()) return Value();
   CallFrame frame(f.name, 0, &args);
   if (f.cls) return Value(f.cls->create());
   return f.fn(args);

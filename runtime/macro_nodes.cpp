@@ -342,8 +342,10 @@ private:
 // a + b + c ...: the operands are added left to right as the operator
 // does, except that a run of strings is joined in one piece rather than
 // through a new string per operator (joining strings cannot fail, so
-// errors still come where they would). The operands of a run append
-// their text to one buffer, sized by the node's last result.
+// errors still come where they would; text that would grow past the
+// longest string goes through the operator, which raises the overflow).
+// The operands of a run append their text to one buffer, sized by the
+// node's last result.
 class PlusChainNode final : public Node {
 public:
   explicit PlusChainNode(NodeList items) : items_(std::move(items)) {}
@@ -360,7 +362,7 @@ public:
           if (!single.isNil()) single = Value();
           continue;
         }
-        if (v.isString()) {  // a memo joins as a string
+        if (v.isString() && textFits(text, v.asString().size())) {  // a memo joins as a string
           if (&item == &items_.front()) single = v;
           else single = Value();
           text += v.asString();
@@ -596,23 +598,20 @@ private:
       evaluateArgs(f, args_, byRef_, buf);
       Args a(buf.values(), args_.size());
       std::string s;
-      if (strText(a, s)) {
-        out += s;
-        return true;
-      }
+      if (strText(a, s)) return appendPlainText(Value(std::move(s)), out, other);
       return appendPlainText(invokeFunction(*entry_, a), out, other);
     }
     Value arg;
     if (t == Text::Dtos) {
       arg = args_[0]->eval(f);
-      if (arg.isDate()) {
+      if (arg.isDate() && textFits(out, 8)) {
         appendDTOS(out, arg.asDate());
         return true;
       }
     } else {
       std::size_t from = out.size();
       bool isText = args_[0]->appendText(f, out, arg);
-      if (!isText && arg.isString()) {  // a memo: the function answers a plain string
+      if (!isText && arg.isString() && textFits(out, arg.asString().size())) {  // a memo: the function answers a plain string
         out += arg.asString();
         isText = true;
       }

@@ -207,10 +207,14 @@ Value invoke(HBObject& self, const Member& m, Args& args) {
     case Member::Kind::Data: return self.*m.data;
     case Member::Kind::ClassData: return *m.classData;
     case Member::Kind::Method: {
+      EvalDepth depth(m.name);
+      if (depth.refused()) return Value();
       CallFrame frame(m.owner->name(), m.name, &args);
       return m.method(self, args);
     }
     case Member::Kind::Inline: {
+      EvalDepth depth(m.name);
+      if (depth.refused()) return Value();
       CallFrame frame(m.owner->name(), m.name, &args);
       return m.inlineFn(self, args);
     }

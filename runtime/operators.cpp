@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "runtime/argerror.h"
 #include "runtime/error.h"
 #include "runtime/set.h"
 
@@ -107,6 +108,7 @@ Value opPlus(const Value& a, const Value& b) {
   if (a.isString() && b.isString()) {
     const std::string& s1 = a.asString();
     const std::string& s2 = b.asString();
+    if (s1.size() + s2.size() > kMaxStringSize) return stringOverflow("+", Value::array({a, b}));
     std::string r;
     r.reserve(s1.size() + s2.size());
     r.append(s1).append(s2);
@@ -130,6 +132,7 @@ Value opMinus(const Value& a, const Value& b) {
   if (a.isString() && b.isString()) {
     const std::string& s1 = a.asString();
     const std::string& s2 = b.asString();
+    if (s1.size() + s2.size() > kMaxStringSize) return stringOverflow("-", Value::array({a, b}));
     size_t kept = s1.size();
     while (kept && s1[kept - 1] == ' ') --kept;
     std::string r;

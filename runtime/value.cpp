@@ -115,6 +115,32 @@ Value Value::pointer(void* p) noexcept {
   return v;
 }
 
+namespace {
+// The values left to free by the outermost array destructor running, or
+// null when none runs.
+thread_local std::vector<Value>* t_pendingFree = nullptr;
+
+bool mayNest(const Value& v) noexcept { return v.isArray() || v.isObject() || v.isBlock(); }
+}  // namespace
+
+ArrayData::~ArrayData() {
+  if (t_pendingFree) {
+    for (Value& v : items)
+      if (mayNest(v)) t_pendingFree->push_back(std::move(v));
+    return;
+  }
+  std::vector<Value> pending;
+  for (Value& v : items)
+    if (mayNest(v)) pending.push_back(std::move(v));
+  t_pendingFree = &pending;
+  while (!pending.empty()) {
+    // Freeing `last` at the end of the turn adds what it held to `pending`.
+    Value last = std::move(pending.back());
+    pending.pop_back();
+  }
+  t_pendingFree = nullptr;
+}
+
 Value Value::array(std::initializer_list<Value> items) { return Value(make<ArrayData>(std::vector<Value>(items))); }
 Value Value::array(std::vector<Value> items) { return Value(make<ArrayData>(std::move(items))); }
 Value Value::array(size_t n) { return Value(make<ArrayData>(std::vector<Value>(n))); }

@@ -25,6 +25,12 @@ enum class Type : uint8_t { Nil, Logical, Number, String, Date, Array, Block, Ob
 // width (digits and sign before the point) and decimals, as STR shows them.
 enum class NumKind : uint8_t { Int, Long, Double };
 
+// The longest string the runtime makes (2 GB less a byte): LEN() of any
+// string is a 32-bit integer. The operations that make longer strings
+// (REPLICATE, SPACE, PADx, + and the others that grow a text) check the
+// length before they allocate and raise "String overflow" (argerror.h).
+inline constexpr uint64_t kMaxStringSize = 0x7FFFFFFF;
+
 struct StringData : Counted {
   explicit StringData(std::string v) : s(std::move(v)) {}
   XB_SMALL_BLOCKS
@@ -147,6 +153,12 @@ private:
 struct ArrayData : Counted {
   ArrayData() = default;
   explicit ArrayData(std::vector<Value> v) : items(std::move(v)) {}
+  ArrayData(const ArrayData&) = default;
+  ArrayData& operator=(const ArrayData&) = default;
+  // Frees nested arrays (and the objects and blocks in them) one at a time
+  // rather than each inside its container's destructor, so that freeing an
+  // array nested a million deep needs no more stack than freeing a flat one.
+  ~ArrayData() override;
   std::vector<Value> items;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "runtime/block.h"
 #include "runtime/functions.h"
@@ -64,7 +65,34 @@ std::string unescapeText(std::string_view s) {
   return out;
 }
 
-std::string valueText(const Value& v) {
+namespace {
+
+// The arrays being rendered, outermost first: an element that is one of
+// them (an array that contains itself) is shown as the marker, as is an
+// array nested deeper than the runtime can render without running out of
+// stack.
+struct Rendering {
+  static constexpr size_t kMaxNesting = 256;
+  std::vector<const ArrayData*> open;
+};
+
+std::string render(const Value& v, Rendering& r);
+
+std::string arrayText(const Value& v, Rendering& r) {
+  const ArrayData* a = v.asArray();
+  if (r.open.size() >= Rendering::kMaxNesting || std::find(r.open.begin(), r.open.end(), a) != r.open.end())
+    return kArrayMarker;
+  r.open.push_back(a);
+  std::string s = "{";
+  for (size_t i = 0; i < a->items.size(); ++i) {
+    if (i) s += ", ";
+    s += render(a->items[i], r);
+  }
+  r.open.pop_back();
+  return s + "}";
+}
+
+std::string render(const Value& v, Rendering& r) {
   switch (v.type()) {
     case Type::Nil: return "NIL";
     case Type::Logical: return v.asLogical() ? ".T." : ".F.";
@@ -78,15 +106,7 @@ std::string valueText(const Value& v) {
       return s.substr(std::min(s.find_first_not_of(' '), s.size()));
     }
     case Type::Date: return v.asDate() == 0 ? "D:EMPTY" : std::string("D:").append(call("DTOS", v).asString());
-    case Type::Array: {
-      std::string s = "{";
-      const auto& items = v.asArray()->items;
-      for (size_t i = 0; i < items.size(); ++i) {
-        if (i) s += ", ";
-        s += valueText(items[i]);
-      }
-      return s + "}";
-    }
+    case Type::Array: return arrayText(v, r);
     case Type::Block: return v.asBlock()->text();
     case Type::Object: return "<" + v.asObject()->className() + " object>";
     case Type::Symbol: return "@" + v.asString();
@@ -97,6 +117,13 @@ std::string valueText(const Value& v) {
     }
   }
   return "";
+}
+
+}  // namespace
+
+std::string valueText(const Value& v) {
+  Rendering r;
+  return render(v, r);
 }
 
 }  // namespace xb

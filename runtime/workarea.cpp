@@ -201,7 +201,7 @@ Value WorkArea::get(int field) {
 
 bool WorkArea::getText(int field, std::string& out, Value& other) {
   const rdd::Field& f = table->fields()[static_cast<std::size_t>(field)];
-  if (f.type != 'C' || memoType(f)) return appendPlainText(get(field), out, other);
+  if (f.type != 'C' || memoType(f) || !textFits(out, static_cast<std::size_t>(f.len))) return appendPlainText(get(field), out, other);
   for (;;) {
     try {
       out += table->field(field);

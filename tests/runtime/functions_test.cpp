@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "runtime/block.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
+#include "runtime/macro.h"
+#include "runtime/object.h"
 #include "runtime/set.h"
 #include "runtime/valuetext.h"
 
@@ -125,4 +129,60 @@ TEST(RuntimeFunctions, ToneLastsItsDuration) {
   EXPECT_LT(millisecondsOf(440, "x"), 100);
   EXPECT_LT(millisecondsOf(Value(), 1000), 100);
   EXPECT_GE(millisecondsOf(0, 1), 50);  // a frequency that cannot sound is a pause
+}
+
+// A block that evaluates itself, directly, as a message or through a
+// function, stops at the evaluation limit with BASE/1300 instead of
+// overflowing the stack; the error block can handle it with room to run,
+// and the depth is back to nothing afterwards.
+TEST(RuntimeFunctions, EndlessRecursionRaisesTheLimitError) {
+  Value seen;
+  Value old = setErrorBlock(block([&](Args& a) -> Value {
+    seen = a[1];
+    call("UPPER", "the handler may call functions");
+    doBreak(a[1]);
+  }));
+  for (const char* expr : {"(b := {|| Eval(b)}, Eval(b))", "(b := {|| b:eval()}, b:eval())",
+                           "(b := {|| AEval({1}, b)}, Eval(b))"}) {
+    seen = Value();
+    Value r = sequence([&] { return macroEval(expr); }, [](const Value& v) { return v; });
+    ASSERT_TRUE(seen.isObject()) << expr;
+    EXPECT_EQ(send(seen, "GenCode").asInt(), EG_LIMIT) << expr;
+    EXPECT_EQ(send(seen, "SubCode").asInt(), 1300) << expr;
+    EXPECT_EQ(send(seen, "Description").asString(), "Limit exceeded") << expr;
+    EXPECT_TRUE(r.sameAs(seen)) << expr;
+    EXPECT_EQ(evalDepth(), 0u) << expr;
+  }
+  // A handler that returns lets the refused call answer nil; the callers
+  // then finish.
+  setErrorBlock(block([](Args&) -> Value { return Value(); }));
+  EXPECT_TRUE(macroEval("(b := {|| Eval(b)}, Eval(b))").isNil());
+  EXPECT_EQ(evalDepth(), 0u);
+  // A handler that recurses itself is ended with a BREAK.
+  setErrorBlock(macroEval("{|e| Eval(b)}"));
+  Value r = sequence([&] { return macroEval("Eval(b)"); }, [](const Value&) { return Value("broken"); });
+  EXPECT_EQ(r.asString(), "broken");
+  EXPECT_EQ(evalDepth(), 0u);
+  setErrorBlock(old);
+  macroEval("b := NIL");
+}
+
+// Strings longer than the limit are refused before anything is allocated.
+TEST(RuntimeFunctions, StringsTooLongRaiseStringOverflow) {
+  std::vector<std::string> ops;
+  Value old = setErrorBlock(block([&](Args& a) -> Value {
+    EXPECT_EQ(send(a[1], "GenCode").asInt(), EG_STROVERFLOW);
+    EXPECT_EQ(send(a[1], "SubCode").asInt(), 1209);
+    EXPECT_EQ(send(a[1], "Description").asString(), "String overflow");
+    ops.push_back(send(a[1], "Operation").asString());
+    return Value("subst");
+  }));
+  EXPECT_EQ(macroEval("Replicate('x', 3000000000)").asString(), "subst");
+  EXPECT_EQ(macroEval("Replicate('abc', 1000000000)").asString(), "subst");
+  EXPECT_EQ(macroEval("Space(2147483648)").asString(), "subst");
+  EXPECT_EQ(macroEval("PadL('a', 3000000000)").asString(), "subst");
+  EXPECT_EQ(macroEval("MemoLine('abc', 3000000000)").asString(), "subst");
+  EXPECT_EQ(macroEval("Len(Replicate('ab', 3))").asInt(), 6);
+  setErrorBlock(old);
+  EXPECT_EQ(ops, (std::vector<std::string>{"REPLICATE", "REPLICATE", "SPACE", "PADL", "MEMOLINE"}));
 }

@@ -3,6 +3,7 @@
 #include "runtime/callstack.h"
 #include "runtime/functions.h"
 #include "runtime/value.h"
+#include "runtime/valuetext.h"
 
 using namespace xb;
 
@@ -60,4 +61,28 @@ TEST(Values, DirectCallsOfFunctionsMatchCallsByName) {
   EXPECT_EQ(b.asInt(), 1);
   EXPECT_EQ(fn::TEST_WHERE().asString(), "TEST_WHERE");
   EXPECT_EQ(call("TEST_WHERE").asString(), "TEST_WHERE");
+}
+
+// An array nested 300,000 deep is freed without running out of stack.
+TEST(Values, ADeeplyNestedArrayIsFreedWithoutRecursion) {
+  Value a = Value::array(size_t{0});
+  for (int i = 0; i < 300000; ++i) a = Value::array({a, Value("x")});
+  EXPECT_EQ(a.asArray()->items.size(), 2u);
+  a = Value();  // the old code recursed once per level here
+  EXPECT_TRUE(a.isNil());
+}
+
+// An array that contains itself shows as the marker where it recurs; one
+// nested too deep shows it at the limit, and rendering ends.
+TEST(Values, TextOfASelfContainingArrayEnds) {
+  Value a = Value::array({1});
+  a.asArray()->items.push_back(a);
+  Value b = Value::array({a, a});  // shared, not circular: shown twice
+  EXPECT_EQ(valueText(a), "{1, {...}}");
+  EXPECT_EQ(valueText(b), "{{1, {...}}, {1, {...}}}");
+  a.asArray()->items.clear();  // breaks the cycle, which reference counting keeps alive
+  Value deep = Value::array(size_t{0});
+  for (int i = 0; i < 100000; ++i) deep = Value::array({deep});
+  std::string text = valueText(deep);
+  EXPECT_EQ(text, std::string(256, '{') + kArrayMarker + std::string(256, '}'));
 }
