@@ -598,7 +598,14 @@ private:
       evaluateArgs(f, args_, byRef_, buf);
       Args a(buf.values(), args_.size());
       std::string s;
-      if (strText(a, s)) return appendPlainText(Value(std::move(s)), out, other);
+      if (strText(a, s)) {
+        if (textFits(out, s.size())) {
+          out += s;
+          return true;
+        }
+        other = Value(std::move(s));
+        return false;
+      }
       return appendPlainText(invokeFunction(*entry_, a), out, other);
     }
     Value arg;
