@@ -1,10 +1,14 @@
-// The database runtime on one million records of {NAME C20, AGE N3,
-// BORN D}: appending, INDEX ON UPPER(NAME) (the key compiled by the macro
-// compiler), random seeks and a pass through the index order, each through
-// the database functions as a program calls them. Prints each time beside
-// the reference runtime's.
+// The database runtime on tables of {NAME C20, AGE N3, BORN D}, at 100,000
+// and at 1,000,000 records: appending, INDEX ON UPPER(NAME) (the key
+// compiled by the macro compiler), 100,000 random seeks and a pass through
+// the index order, each through the database functions as a program calls
+// them. Prints each time at both sizes, the growth between them (the large
+// time over the small one) and the most page bytes the open index held.
+//
+//   dbf_bench [small [large [folder [index cache bound in MB]]]]
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "runtime/functions.h"
 #include "runtime/os.h"
 #include "runtime/value.h"
+#include "runtime/workarea.h"
 
 using namespace xb;
 
@@ -30,12 +35,15 @@ double since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
-}  // namespace
+struct Figures {
+  double append, index, seek, skip;
+  double peakMB;
+  int found;
+  long visited;
+};
 
-int main(int argc, char** argv) {
-  const int records = argc > 1 ? std::atoi(argv[1]) : 1000000;
+Figures measure(int records, const std::string& dir) {
   const int seeks = 100000;
-  std::string dir = argc > 2 ? argv[2] : "/tmp";
   std::string table = dir + "/dbf_bench.dbf", index = dir + "/dbf_bench.ntx";
 
   std::mt19937 rng(12345);
@@ -52,6 +60,7 @@ int main(int argc, char** argv) {
 
   NativeFn append = fn("DBAPPEND"), put = fn("FIELDPUT"), seek = fn("DBSEEK"), skip = fn("DBSKIP"),
            eof = fn("EOF"), gotop = fn("DBGOTOP");
+  Figures f{};
   auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < records; ++i) {
     run(append);
@@ -60,12 +69,16 @@ int main(int argc, char** argv) {
     run(put, 3, Value::date(2415021 + static_cast<std::int32_t>(rng() % 40000)));
   }
   call("DBCLOSEAREA");
-  double tAppend = since(t0);
+  f.append = since(t0);
 
   call("DBUSEAREA", true, "DBFNTX", table, "BENCH", false, false);
   t0 = std::chrono::steady_clock::now();
   call("DBCREATEINDEX", index, "UPPER(NAME)");
-  double tIndex = since(t0);
+  f.index = since(t0);
+  // Seeks and skips go through the index as opened from its file.
+  call("DBCLOSEAREA");
+  call("DBUSEAREA", true, "DBFNTX", table, "BENCH", false, false);
+  call("DBSETINDEX", index);
 
   std::vector<Value> keys;
   keys.reserve(seeks);
@@ -75,24 +88,39 @@ int main(int argc, char** argv) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     keys.emplace_back(k);
   }
-  int found = 0;
   t0 = std::chrono::steady_clock::now();
-  for (const Value& k : keys) found += run(seek, k).asLogical();
-  double tSeek = since(t0);
+  for (const Value& k : keys) f.found += run(seek, k).asLogical();
+  f.seek = since(t0);
 
-  long visited = 0;
   t0 = std::chrono::steady_clock::now();
-  for (run(gotop); !run(eof).asLogical(); run(skip)) ++visited;
-  double tSkip = since(t0);
+  for (run(gotop); !run(eof).asLogical(); run(skip)) ++f.visited;
+  f.skip = since(t0);
+  f.peakMB = static_cast<double>(workAreas().current().table->order(1).index->cachePeakBytes()) / (1024.0 * 1024.0);
   call("DBCLOSEAREA");
-
-  std::printf("records %d, seeks %d (%d found), visited %ld\n", records, seeks, found, visited);
-  std::printf("%-34s %8s %10s\n", "", "this", "reference");
-  std::printf("%-34s %7.2fs %9.2fs\n", "append 1M records", tAppend, 4.1);
-  std::printf("%-34s %7.2fs %9.2fs\n", "INDEX ON UPPER(NAME)", tIndex, 0.46);
-  std::printf("%-34s %7.2fs %9.2fs\n", "100,000 random DBSEEK", tSeek, 0.83);
-  std::printf("%-34s %7.2fs %9.2fs\n", "skip through the index order", tSkip, 0.21);
   os::remove(table);
   os::remove(index);
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int small = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int large = argc > 2 ? std::atoi(argv[2]) : 1000000;
+  std::string dir = argc > 3 ? argv[3] : "/tmp";
+  if (argc > 4) rdd::NtxIndex::setDefaultCacheLimit(static_cast<std::size_t>(std::atof(argv[4]) * 1024 * 1024));
+  Figures a = measure(small, dir), b = measure(large, dir);
+
+  std::printf("records %d / %d; 100000 seeks found %d / %d; skip visited %ld / %ld\n", small, large, a.found, b.found,
+              a.visited, b.visited);
+  std::printf("%-32s %10d %10d %8s\n", "", small, large, "growth");
+  auto row = [](const char* what, double x, double y) {
+    std::printf("%-32s %9.3fs %9.3fs %8.2f\n", what, x, y, x > 0 ? y / x : 0.0);
+  };
+  row("append", a.append, b.append);
+  row("INDEX ON UPPER(NAME)", a.index, b.index);
+  row("100000 random DBSEEK", a.seek, b.seek);
+  row("skip through the index order", a.skip, b.skip);
+  std::printf("%-32s %8.2fMB %8.2fMB\n", "index pages held (peak)", a.peakMB, b.peakMB);
   return 0;
 }

@@ -1,14 +1,20 @@
-// The macro compiler's speed on index keys:
-//  - compiling and evaluating UPPER(NAME)+STR(AGE,3) from its text 200,000
-//    times (the & operator, whose compile cache makes this a lookup; and
-//    compiling afresh every time), reference runtime 0.29 s;
+// The macro compiler's speed on index keys, each at 100,000 and at
+// 1,000,000 repetitions, with the growth between the two (the large time
+// over the small one):
 //  - evaluating the compiled key block UPPER(NAME)+STR(AGE,3)+DTOS(BORN)
-//    one million times over a record, reference runtime 0.49 s.
-// NAME, AGE and BORN are fields of a small in-memory table, decoded from
-// their record bytes on every read as a table driver does; the block is
-// also evaluated over a record of a DBF table opened in a work area.
+//    over a record of a small in-memory table and over a record of a DBF
+//    table opened in a work area;
+//  - compiling and evaluating texts UPPER(NAME)+STR(AGE,3)+"n" that are
+//    not in the compile cache (a different n every time), through the &
+//    operator;
+//  - the & operator on one text, which the compile cache makes a lookup.
+// NAME, AGE and BORN of the in-memory table are decoded from their record
+// bytes on every read as a table driver does.
+//
+//   macro_bench [small [large]]
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -78,10 +84,20 @@ double seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-}  // namespace
+const char* kKey = "UPPER(NAME)+STR(AGE,3)+DTOS(BORN)";
+
+double evalBlock(const Value& blk, int n, Table* table, size_t& check) {
+  Args none;
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < n; ++i) {
+    check += evalArgs(blk, none).asString().size();
+    if (table) table->skip();
+  }
+  return seconds(t0);
+}
 
 // The block over the first record of a DBF table with those fields.
-double overDbfRecord(const Value& blk, size_t& check) {
+double overDbfRecord(int n, size_t& check) {
   std::string path = (std::filesystem::temp_directory_path() / "macro_bench.dbf").string();
   call("DBCREATE", path,
        Value::array({Value::array({"NAME", "C", 20, 0}), Value::array({"AGE", "N", 3, 0}),
@@ -91,52 +107,59 @@ double overDbfRecord(const Value& blk, size_t& check) {
   call("FIELDPUT", 1, "smith");
   call("FIELDPUT", 2, 42);
   call("FIELDPUT", 3, Value::date(julianFromYMD(1980, 5, 17)));
-  Args none;
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < 1000000; ++i) check += evalArgs(blk, none).asString().size();
-  double s = seconds(t0);
+  double s = evalBlock(macroExprBlock(kKey), n, nullptr, check);
   call("DBCLOSEAREA");
   std::filesystem::remove(path);
   return s;
 }
 
-int main() {
+struct Figures {
+  double memory, dbf, fresh, cached;
+};
+
+Figures measure(int n, size_t& check) {
+  Figures f{};
   Table table;
   FieldResolver* areas = setFieldResolver(&table);
-  size_t check = 0;
+  f.memory = evalBlock(macroExprBlock(kKey), n, &table, check);
 
-  const char* key = "UPPER(NAME)+STR(AGE,3)";
+  std::vector<std::string> texts(static_cast<size_t>(n));
+  static int serial = 0;  // texts of one run are not in the cache at the next
+  for (auto& t : texts) t = "UPPER(NAME)+STR(AGE,3)+\"" + std::to_string(serial++) + "\"";
   auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < 200000; ++i) {
-    check += macroEval(key).asString().size();
+  for (const std::string& t : texts) {
+    check += macroEval(t).asString().size();
     table.skip();
   }
-  double cached = seconds(t0);
+  f.fresh = seconds(t0);
 
+  const char* text = "UPPER(NAME)+STR(AGE,3)";
   t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < 200000; ++i) {
-    check += macroCompileFresh(key)->eval().asString().size();
+  for (int i = 0; i < n; ++i) {
+    check += macroEval(text).asString().size();
     table.skip();
   }
-  double fresh = seconds(t0);
-
-  Value blk = macroExprBlock("UPPER(NAME)+STR(AGE,3)+DTOS(BORN)");
-  Args none;
-  t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < 1000000; ++i) {
-    check += evalArgs(blk, none).asString().size();
-    table.skip();
-  }
-  double evaluated = seconds(t0);
+  f.cached = seconds(t0);
   setFieldResolver(areas);
-  double dbf = overDbfRecord(blk, check);
+  f.dbf = overDbfRecord(n, check);
+  return f;
+}
 
-  std::printf("compile and evaluate %s x 200000: %.3f s through & (compile cache), %.3f s compiling every time"
-              " (reference 0.29 s)\n",
-              key, cached, fresh);
-  std::printf("evaluate the compiled block UPPER(NAME)+STR(AGE,3)+DTOS(BORN) x 1000000: %.3f s over an in-memory"
-              " record, %.3f s over a DBF record (reference 0.49 s)\n",
-              evaluated, dbf);
-  std::printf("(check %zu)\n", check);
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int small = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int large = argc > 2 ? std::atoi(argv[2]) : 1000000;
+  size_t check = 0;
+  Figures a = measure(small, check), b = measure(large, check);
+  std::printf("%-44s %10d %10d %8s\n", "", small, large, "growth");
+  auto row = [](const char* what, double x, double y) {
+    std::printf("%-44s %9.3fs %9.3fs %8.2f\n", what, x, y, x > 0 ? y / x : 0.0);
+  };
+  row("key block, in-memory record", a.memory, b.memory);
+  row("key block, DBF record", a.dbf, b.dbf);
+  row("compile and evaluate, texts not cached", a.fresh, b.fresh);
+  row("& on a cached text", a.cached, b.cached);
+  std::printf("(key %s; check %zu)\n", kKey, check);
   return 0;
 }

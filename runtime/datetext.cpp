@@ -1,6 +1,7 @@
 #include "runtime/datetext.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/ascii.h"
 #include "runtime/date.h"
@@ -131,13 +132,26 @@ bool setCentury(bool on) {
   return was;
 }
 
+void appendDTOS(std::string& out, int32_t julian) {
+  char text[8];
+  if (julian <= 0) {
+    std::memset(text, ' ', sizeof text);
+  } else {
+    YMD ymd = ymdFromJulian(julian);
+    auto digits = [](char* p, int v, int n) {
+      if (v < 0) v = 0;
+      for (int d = n; d-- > 0; v /= 10) p[d] = static_cast<char>('0' + v % 10);
+    };
+    digits(text, ymd.year % 10000, 4);
+    digits(text + 4, ymd.month % 100, 2);
+    digits(text + 6, ymd.day % 100, 2);
+  }
+  out.append(text, sizeof text);
+}
+
 std::string dateToDTOS(int32_t julian) {
-  if (julian <= 0) return std::string(8, ' ');
-  YMD ymd = ymdFromJulian(julian);
   std::string out;
-  putDigits(out, ymd.year % 10000, 4);
-  putDigits(out, ymd.month, 2);
-  putDigits(out, ymd.day, 2);
+  appendDTOS(out, julian);
   return out;
 }
 

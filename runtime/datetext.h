@@ -31,5 +31,7 @@ bool setCentury(bool on);
 
 // DTOS: "YYYYMMDD", eight blanks for the empty date.
 std::string dateToDTOS(int32_t julian);
+// The same appended to `out`.
+void appendDTOS(std::string& out, int32_t julian);
 
 }  // namespace xb

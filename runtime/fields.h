@@ -15,6 +15,7 @@
 // counter does it).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/value.h"
@@ -41,6 +42,12 @@ public:
   // database errors themselves (a read-only table, a wrong kind of value).
   virtual Value get(const FieldRef& f) = 0;
   virtual void put(const FieldRef& f, const Value& v) = 0;
+  // get() for a caller that joins text: a field whose value is a string
+  // (not a memo) is appended to `out`, answering true; any other value is
+  // left in `other`, answering false, with `out` as it was. Resolvers
+  // whose character fields are text already override it to skip making a
+  // value; the default goes through get().
+  virtual bool getText(const FieldRef& f, std::string& out, Value& other);
 
   // alias->(expr): makes `area` current and stores in `previous` what
   // restore() needs to go back; false when `area` names no work area.
@@ -49,6 +56,11 @@ public:
 
   virtual uint64_t generation() const noexcept = 0;
 };
+
+// Appends `v` to `out` when it is a string and not a memo and the text
+// stays within the longest string (true); else moves it to `other` (false).
+bool appendPlainText(Value v, std::string& out, Value& other);
+inline bool textFits(const std::string& out, std::size_t more) noexcept { return out.size() + more <= kMaxStringSize; }
 
 // The installed resolver (null when none); setting answers the previous one.
 FieldResolver* fieldResolver() noexcept;

@@ -15,7 +15,8 @@ namespace {
 
 bool numberOrNil(const Value& v) noexcept { return v.isNil() || v.isNumber(); }
 
-// STR's text for the arguments; false when they are of the wrong kind.
+}  // namespace
+
 bool strText(Args& args, std::string& out) {
   const Value& n = args[1];
   if (!n.isNumber() || !numberOrNil(args[2]) || !numberOrNil(args[3])) return false;
@@ -29,6 +30,8 @@ bool strText(Args& args, std::string& out) {
   }
   return true;
 }
+
+namespace {
 
 // An integer-valued double as an integer where it fits, else as a double
 // without decimals; `width` is the width for the integer.

@@ -7,3 +7,8 @@
 XB_FUNC_DECL(STR)
 XB_FUNC_DECL(STRZERO)
 XB_FUNC_DECL(VAL)
+
+namespace xb {
+// STR's text for the arguments; false when they are of the wrong kind.
+bool strText(Args& args, std::string& out);
+}  // namespace xb

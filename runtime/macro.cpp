@@ -29,15 +29,23 @@ Ref<Macro> compile(std::string_view text) {
   return make<Macro>(std::string(text), std::move(root));
 }
 
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+// A text with its hash, computed once for the lookup and the insertion.
+struct Key {
+  explicit Key(std::string_view t) noexcept : text(t), hash(std::hash<std::string_view>{}(t)) {}
+  Key(std::string_view t, size_t h) noexcept : text(t), hash(h) {}
+  bool operator==(const Key& o) const noexcept { return text == o.text; }
+  std::string_view text;
+  size_t hash;
+};
+struct KeyHash {
+  size_t operator()(const Key& k) const noexcept { return k.hash; }
 };
 
-// Compiled texts by their exact text. Emptied when it grows past the limit
-// (programs that build many distinct texts); what is in use stays alive
-// through its own references.
-using Cache = std::unordered_map<std::string, Ref<Macro>, TextHash, std::equal_to<>>;
+// Compiled texts by their exact text (the key is the compiled expression's
+// own copy of it). Emptied when it grows past the limit (programs that
+// build many distinct texts); what is in use stays alive through its own
+// references.
+using Cache = std::unordered_map<Key, Ref<Macro>, KeyHash>;
 constexpr size_t kCacheLimit = 4096;
 
 Cache& cache() {
@@ -48,11 +56,12 @@ Cache& cache() {
 // The cached or newly compiled text; null when it is not an expression.
 Ref<Macro> cached(std::string_view text) {
   Cache& c = cache();
-  if (auto it = c.find(text); it != c.end()) return it->second;
+  Key key(text);
+  if (auto it = c.find(key); it != c.end()) return it->second;
   Ref<Macro> m = compile(text);
   if (m) {
     if (c.size() >= kCacheLimit) c.clear();
-    c.emplace(std::string(text), m);
+    c.emplace(Key(m->text(), key.hash), m);
   }
   return m;
 }

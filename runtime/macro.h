@@ -46,6 +46,7 @@ class Macro final : public Counted {
 public:
   Macro(std::string text, std::unique_ptr<macro::Node> root);
   ~Macro() override;
+  XB_SMALL_BLOCKS
 
   const std::string& text() const noexcept { return text_; }
   Value eval() const;

@@ -1,13 +1,19 @@
 #include "runtime/macro_nodes.h"
 
+#include <algorithm>
 #include <new>
 #include <string_view>
 #include <utility>
 
 #include "runtime/args.h"
+#include "runtime/ascii.h"
 #include "runtime/block.h"
+#include "runtime/datetext.h"
 #include "runtime/error.h"
 #include "runtime/fields.h"
+#include "runtime/fn_date.h"
+#include "runtime/fn_number.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "runtime/macro.h"
 #include "runtime/memvar.h"
@@ -135,6 +141,17 @@ public:
       if (r && cache_.lookup(*r, nilArea(), name_) == FieldLookup::Found) return r->get(cache_.ref);
       if (Value* v = memvarFind(name_)) return *v;
       if (!retryNoVar(name_)) return Value();
+    }
+  }
+  bool appendText(EvalFrame&, std::string& out, Value& other) const override {
+    for (;;) {
+      FieldResolver* r = fieldResolver();
+      if (r && cache_.lookup(*r, nilArea(), name_) == FieldLookup::Found) return r->getText(cache_.ref, out, other);
+      if (Value* v = memvarFind(name_)) return appendPlainText(*v, out, other);
+      if (!retryNoVar(name_)) {
+        other = Value();
+        return false;
+      }
     }
   }
   void check(TypeCheck& tc) const override {
@@ -325,59 +342,61 @@ private:
 // a + b + c ...: the operands are added left to right as the operator
 // does, except that a run of strings is joined in one piece rather than
 // through a new string per operator (joining strings cannot fail, so
-// errors still come where they would).
+// errors still come where they would; text that would grow past the
+// longest string goes through the operator, which raises the overflow).
+// The operands of a run append their text to one buffer, sized by the
+// node's last result.
 class PlusChainNode final : public Node {
 public:
   explicit PlusChainNode(NodeList items) : items_(std::move(items)) {}
   Value eval(EvalFrame& f) const override {
-    constexpr size_t kRun = 8;
-    size_t n = items_.size();
-    Value acc = items_[0]->eval(f);
-    for (size_t i = 1; i < n;) {
-      Value v = items_[i++]->eval(f);
-      if (!acc.isString() || !v.isString()) {
-        acc = opPlus(acc, v);
-        continue;
-      }
-      Value run[kRun];
-      run[0] = std::move(acc);
-      run[1] = std::move(v);
-      size_t k = 2;
-      Value next;
-      bool other = false;
-      while (i < n && k < kRun) {
-        next = items_[i++]->eval(f);
-        if (!next.isString()) {
-          other = true;
-          break;
+    std::string text;      // the sum so far, while it is a string
+    Value single;          // its value, while the text is one value's
+    Value sum;             // the sum so far, while it is not a string
+    bool isText = true;
+    text.reserve(hint_);
+    for (const NodePtr& item : items_) {
+      Value v;
+      if (isText) {
+        if (item->appendText(f, text, v)) {
+          if (!single.isNil()) single = Value();
+          continue;
         }
-        run[k++] = std::move(next);
+        if (v.isString() && textFits(text, v.asString().size())) {  // a memo joins as a string
+          if (&item == &items_.front()) single = v;
+          else single = Value();
+          text += v.asString();
+          continue;
+        }
+        if (&item == &items_.front()) {
+          sum = std::move(v);
+        } else {
+          Value left = single.isNil() ? Value(std::move(text)) : std::move(single);
+          sum = opPlus(left, v);
+        }
+        isText = false;
+      } else {
+        v = item->eval(f);
+        sum = opPlus(sum, v);
       }
-      acc = join(run, k);
-      if (other) acc = opPlus(acc, next);
+      if (sum.isString()) {
+        text = sum.asString();
+        single = std::move(sum);
+        isText = true;
+      }
     }
-    return acc;
+    if (!isText) return sum;
+    if (!single.isNil()) return single;
+    hint_ = text.size();
+    return Value(std::move(text));
   }
   void check(TypeCheck& tc) const override {
     for (const NodePtr& n : items_) n->check(tc);
   }
 
 private:
-  static Value join(const Value* parts, size_t n) {
-    size_t total = 0;
-    for (size_t i = 0; i < n; ++i) total += parts[i].asString().size();
-    if (total > kMaxStringSize) {  // the operator raises the overflow where it happens
-      Value acc = parts[0];
-      for (size_t i = 1; i < n; ++i) acc = opPlus(acc, parts[i]);
-      return acc;
-    }
-    std::string s;
-    s.reserve(total);
-    for (size_t i = 0; i < n; ++i) s += parts[i].asString();
-    return Value(std::move(s));
-  }
-
   NodeList items_;
+  mutable std::size_t hint_ = 0;
 };
 
 // .AND. and .OR. skip their right operand once the left one decides.
@@ -522,12 +541,22 @@ public:
       : name_(std::move(name)), args_(std::move(args)), byRef_(std::move(byRef)) {}
 
   Value eval(EvalFrame& f) const override {
+    if (Text t = text(); t != Text::None) {
+      std::string out;
+      Value other;
+      if (!appendAs(t, f, out, other)) return other;
+      return Value(std::move(out));
+    }
     ArgBuffer buf(args_.size());
     bool anyRef = evaluateArgs(f, args_, byRef_, buf);
     Args a(buf.values(), args_.size(), anyRef ? buf.refs() : nullptr);
     if (!entry_) entry_ = FunctionTable::instance().find(name_);
     if (!entry_) return callArgs(name_, a);  // raises "Undefined function"
     return invokeFunction(*entry_, a);
+  }
+  bool appendText(EvalFrame& f, std::string& out, Value& other) const override {
+    if (Text t = text(); t != Text::None) return appendAs(t, f, out, other);
+    return Node::appendText(f, out, other);
   }
   void check(TypeCheck& tc) const override {
     const FunctionEntry* e = FunctionTable::instance().find(name_);
@@ -539,11 +568,82 @@ public:
   }
 
 private:
+  // Runtime functions whose text the node makes in place: UPPER and LOWER
+  // of a string, DTOS of a date, STR of numbers. With arguments of another
+  // kind the function itself is called with them, as eval() would.
+  enum class Text : uint8_t { None, Upper, Lower, Dtos, Str };
+
+  Text text() const noexcept {
+    if (!entry_) return Text::None;
+    if (entry_->fn != textOf_) {
+      textOf_ = entry_->fn;
+      text_ = textFor(textOf_);
+    }
+    return text_;
+  }
+  Text textFor(NativeFn fn) const noexcept {
+    if (args_.empty() || args_.size() > 3) return Text::None;
+    for (bool r : byRef_)
+      if (r) return Text::None;
+    if (fn == &xbfn_STR) return Text::Str;
+    if (args_.size() != 1) return Text::None;
+    if (fn == &xbfn_UPPER) return Text::Upper;
+    if (fn == &xbfn_LOWER) return Text::Lower;
+    if (fn == &xbfn_DTOS) return Text::Dtos;
+    return Text::None;
+  }
+  bool appendAs(Text t, EvalFrame& f, std::string& out, Value& other) const {
+    if (t == Text::Str) {
+      ArgBuffer buf(args_.size());
+      evaluateArgs(f, args_, byRef_, buf);
+      Args a(buf.values(), args_.size());
+      std::string s;
+      if (strText(a, s)) {
+        if (textFits(out, s.size())) {
+          out += s;
+          return true;
+        }
+        other = Value(std::move(s));
+        return false;
+      }
+      return appendPlainText(invokeFunction(*entry_, a), out, other);
+    }
+    Value arg;
+    if (t == Text::Dtos) {
+      arg = args_[0]->eval(f);
+      if (arg.isDate() && textFits(out, 8)) {
+        appendDTOS(out, arg.asDate());
+        return true;
+      }
+    } else {
+      std::size_t from = out.size();
+      bool isText = args_[0]->appendText(f, out, arg);
+      if (!isText && arg.isString() && textFits(out, arg.asString().size())) {  // a memo: the function answers a plain string
+        out += arg.asString();
+        isText = true;
+      }
+      if (isText) {
+        char* p = out.data();
+        if (t == Text::Upper)
+          std::transform(p + from, p + out.size(), p + from, upperChar);
+        else
+          std::transform(p + from, p + out.size(), p + from, lowerChar);
+        return true;
+      }
+    }
+    Args a(&arg, 1);
+    return appendPlainText(invokeFunction(*entry_, a), out, other);
+  }
+
   std::string name_;
   NodeList args_;
   std::vector<bool> byRef_;
   // Entries of the function table stay where they are once registered.
   mutable const FunctionEntry* entry_ = nullptr;
+  // text() for the entry's function as last seen (a registration can
+  // replace it).
+  mutable NativeFn textOf_ = nullptr;
+  mutable Text text_ = Text::None;
 };
 
 class PcountNode final : public Node {
@@ -769,6 +869,8 @@ std::string MacroBlock::text() const { return node_->text(); }
 }  // namespace
 
 Value Node::assign(EvalFrame&, const Value& v) const { return v; }
+
+bool Node::appendText(EvalFrame& f, std::string& out, Value& other) const { return appendPlainText(eval(f), out, other); }
 
 Value Node::update(EvalFrame& f, const Change& c, bool post) const {
   Value old = eval(f);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/smallblocks.h"
 #include "runtime/value.h"
 
 namespace xb {
@@ -47,9 +48,15 @@ struct Change {
 
 class Node {
 public:
+  XB_SMALL_BLOCKS
   virtual ~Node() = default;
   virtual Value eval(EvalFrame& f) const = 0;
   virtual void check(TypeCheck& tc) const = 0;
+  // eval() for a caller joining text: a value that is a string (not a
+  // memo) is appended to `out`, answering true; any other value is left in
+  // `other`, answering false, with `out` as it was. Nodes that can make
+  // their text without a value (fields, UPPER() of one) override it.
+  virtual bool appendText(EvalFrame& f, std::string& out, Value& other) const;
 
   // A literal's value (for folding and IIF's check), else null.
   virtual const Value* constant() const noexcept { return nullptr; }

@@ -25,8 +25,8 @@ enum class T : uint8_t {
 struct Token {
   T t = T::End;
   size_t pos = 0;
-  Value num;         // Num
-  std::string text;  // Str: the contents; Ident: the name, upper case
+  Value num;              // Num
+  std::string_view text;  // Str: the contents; Ident: the name as written
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -96,7 +96,7 @@ std::vector<Token> lex(std::string_view s) {
     if (isIdentStart(c)) {
       size_t j = i;
       while (j < n && isIdentChar(s[j])) ++j;
-      out.push_back(Token{T::Ident, start, {}, upper(s.substr(start, j - start))});
+      out.push_back(Token{T::Ident, start, {}, s.substr(start, j - start)});
       i = j;
       continue;
     }
@@ -106,7 +106,7 @@ std::vector<Token> lex(std::string_view s) {
       char close = c == '[' ? ']' : c;
       size_t end = s.find(close, i + 1);
       if (end == std::string_view::npos) throw SyntaxError{};
-      out.push_back(Token{T::Str, start, {}, std::string(s.substr(i + 1, end - i - 1))});
+      out.push_back(Token{T::Str, start, {}, s.substr(i + 1, end - i - 1)});
       i = end + 1;
       continue;
     }
@@ -221,7 +221,7 @@ private:
   }
   std::string ident() {
     if (!at(T::Ident)) throw SyntaxError{};
-    return std::move(toks_[pos_++].text);  // each token is read once
+    return upper(toks_[pos_++].text);
   }
 
   // := and the compound assignments, right-associative: a := b += c.
@@ -429,7 +429,7 @@ private:
         }
         return literal(std::move(v));
       }
-      case T::Str: return literal(Value(std::move(toks_[pos_++].text)));
+      case T::Str: return literal(Value(toks_[pos_++].text));
       case T::True: ++pos_; return literal(Value(true));
       case T::False: ++pos_; return literal(Value(false));
       case T::LParen: {
@@ -466,7 +466,7 @@ private:
   }
 
   NodePtr name() {
-    const std::string n = toks_[pos_++].text;
+    const std::string n = upper(toks_[pos_++].text);
     if (accept(T::Arrow)) {
       if (n == "M" || n == "MEMVAR") return memvar(ident());
       if (n == "FIELD") return field(Value(), ident());
@@ -491,6 +491,7 @@ private:
   void arguments(NodeList& args, std::vector<bool>& refs) {
     expect(T::LParen);
     if (accept(T::RParen)) return;
+    args.reserve(4);
     for (;;) {
       if (at(T::Comma) || at(T::RParen)) {
         args.push_back(literal(Value()));

@@ -173,10 +173,6 @@ void Value::copyFrom(const Value& o) noexcept {
 
 Value::Value(const Value& o) noexcept { copyFrom(o); }
 
-Value::Value(Value&& o) noexcept
-    : type_(o.type_), kind_(o.kind_), memo_(o.memo_), width_(o.width_), decimals_(o.decimals_), u_(o.u_) {
-  o.type_ = Type::Nil;
-}
 
 Value& Value::operator=(const Value& o) noexcept {
   if (this != &o) {
@@ -191,15 +187,16 @@ Value& Value::operator=(const Value& o) noexcept {
 
 Value& Value::operator=(Value&& o) noexcept {
   if (this != &o) {
-    Value tmp(std::move(o));
-    drop();
-    type_ = tmp.type_;
-    kind_ = tmp.kind_;
-    memo_ = tmp.memo_;
-    width_ = tmp.width_;
-    decimals_ = tmp.decimals_;
-    u_ = tmp.u_;
-    tmp.type_ = Type::Nil;
+    // What this value held is released last: it may own `o`.
+    Counted* old = counted();
+    type_ = o.type_;
+    kind_ = o.kind_;
+    memo_ = o.memo_;
+    width_ = o.width_;
+    decimals_ = o.decimals_;
+    u_ = o.u_;
+    o.type_ = Type::Nil;
+    if (old) old->release();
   }
   return *this;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/counted.h"
+#include "runtime/smallblocks.h"
 
 namespace xb {
 
@@ -32,6 +33,7 @@ inline constexpr uint64_t kMaxStringSize = 0x7FFFFFFF;
 
 struct StringData : Counted {
   explicit StringData(std::string v) : s(std::move(v)) {}
+  XB_SMALL_BLOCKS
   std::string s;
 };
 
@@ -69,10 +71,15 @@ public:
   static Value array(size_t n);  // n nils
 
   Value(const Value& o) noexcept;
-  Value(Value&& o) noexcept;
+  Value(Value&& o) noexcept
+      : type_(o.type_), kind_(o.kind_), memo_(o.memo_), width_(o.width_), decimals_(o.decimals_), u_(o.u_) {
+    o.type_ = Type::Nil;
+  }
   Value& operator=(const Value& o) noexcept;
   Value& operator=(Value&& o) noexcept;
-  ~Value() { drop(); }
+  ~Value() {
+    if (holdsCounted()) drop();
+  }
 
   Type type() const noexcept { return type_; }
   // VALTYPE() letter: U L N C M D A B O S P.
@@ -112,6 +119,13 @@ public:
 
 private:
   void setInteger(int64_t i) noexcept;
+  // Strings, symbols, arrays, blocks and objects hold a counted reference.
+  bool holdsCounted() const noexcept {
+    constexpr unsigned kCounted = 1u << static_cast<unsigned>(Type::String) | 1u << static_cast<unsigned>(Type::Symbol) |
+                                  1u << static_cast<unsigned>(Type::Array) | 1u << static_cast<unsigned>(Type::Block) |
+                                  1u << static_cast<unsigned>(Type::Object);
+    return (kCounted >> static_cast<unsigned>(type_)) & 1u;
+  }
   void drop() noexcept;
   void copyFrom(const Value& o) noexcept;
   Counted* counted() const noexcept;

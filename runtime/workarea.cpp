@@ -199,6 +199,22 @@ Value WorkArea::get(int field) {
   }
 }
 
+bool WorkArea::getText(int field, std::string& out, Value& other) {
+  const rdd::Field& f = table->fields()[static_cast<std::size_t>(field)];
+  if (f.type != 'C' || memoType(f) || !textFits(out, static_cast<std::size_t>(f.len))) return appendPlainText(get(field), out, other);
+  for (;;) {
+    try {
+      out += table->field(field);
+      return true;
+    } catch (const rdd::DbError& e) {
+      if (!dbFailure(e, f.name, this)) {
+        other = Value();
+        return false;
+      }
+    }
+  }
+}
+
 void WorkArea::put(int field, const Value& v) {
   for (;;) {
     try {
@@ -383,6 +399,15 @@ Value WorkAreas::get(const FieldRef& f) {
   WorkArea& a = area(f.area);
   if (!a.used()) return Value();
   return a.get(f.field);
+}
+
+bool WorkAreas::getText(const FieldRef& f, std::string& out, Value& other) {
+  WorkArea& a = area(f.area);
+  if (!a.used()) {
+    other = Value();
+    return false;
+  }
+  return a.getText(f.field, out, other);
 }
 
 void WorkAreas::put(const FieldRef& f, const Value& v) {

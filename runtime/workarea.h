@@ -63,6 +63,8 @@ public:
   // data type and width errors through the error block).
   Value get(int field);
   void put(int field, const Value& v);
+  // get() for callers joining text (FieldResolver::getText).
+  bool getText(int field, std::string& out, Value& other);
   // Makes the table's visibility follow SET DELETED and the filter.
   void syncFilter();
 
@@ -95,6 +97,7 @@ public:
   // FieldResolver
   FieldLookup find(const Value& area, std::string_view name, FieldRef& out) override;
   Value get(const FieldRef& f) override;
+  bool getText(const FieldRef& f, std::string& out, Value& other) override;
   void put(const FieldRef& f, const Value& v) override;
   bool select(const Value& area, int& previous) override;
   void restore(int previous) override;

@@ -12,7 +12,7 @@ namespace xb::rdd {
 namespace {
 
 constexpr std::size_t kMaxDepth = 64;  // deeper than any real tree: a loop of pages
-constexpr std::size_t kMaxCachedPages = 65536;
+std::size_t g_defaultCacheLimit = 8u << 20;
 
 // Leaves a cursor on no entry when a navigation fails part-way (a damaged
 // page, a read error), so that the next one starts afresh from a key
@@ -283,10 +283,13 @@ void mergeRuns(const NtxParams& p, const std::vector<std::uint8_t>& entries, std
 }  // namespace
 
 struct NtxIndex::Page {
-  std::uint8_t* data = nullptr;  // kNtxPageSize bytes in a block of pages read together
-  std::uint32_t offset = 0;
+  std::unique_ptr<std::uint8_t[]> buffer{new std::uint8_t[kNtxPageSize]};
+  std::uint8_t* data = buffer.get();  // kNtxPageSize bytes
+  std::uint32_t offset = 0;  // 0: the slot holds no page
+  std::uint32_t operation = 0;  // the last operation that kept it
   bool dirty = false;
   bool validated = false;
+  bool used = false;  // since the clock hand last passed
 
   std::uint16_t count() const { return countOf(data); }
   void setCount(unsigned n) { put16(data, n); }
@@ -405,36 +408,130 @@ void NtxIndex::loadHeader(const std::uint8_t* h, std::uint64_t fileSize) {
   fileSize_ = fileSize;
 }
 
+// ---- the page cache -----------------------------------------------------
+
+void NtxIndex::setDefaultCacheLimit(std::size_t bytes) { g_defaultCacheLimit = bytes; }
+std::size_t NtxIndex::defaultCacheLimit() { return g_defaultCacheLimit; }
+
+void NtxIndex::setCacheLimit(std::size_t bytes) {
+  flush();
+  dropCache();
+  slots_.clear();
+  hand_ = 0;
+  cacheLimit_ = bytes;
+}
+
+std::size_t NtxIndex::cacheBytes() const { return slots_.size() * (kNtxPageSize + sizeof(Page)); }
+
+// Slots the bound allows; never fewer than a walk from the root needs.
+std::size_t NtxIndex::slotLimit() const { return std::max<std::size_t>(8, cacheLimit_ / (kNtxPageSize + sizeof(Page))); }
+
 NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
   std::size_t n = offset / kNtxPageSize;
   return n < pages_.size() ? pages_[n] : nullptr;
 }
 
-NtxIndex::Page& NtxIndex::page(std::uint32_t offset) {
+// A slot for a page about to be read or made: a new one while the bound
+// allows, else the one the clock hand finds. Leaves go first, a page used
+// since the hand last passed it gets one more round, and the pages of the
+// running operation stay; only when no leaf can go does an inner page.
+// With every page kept by the operation, a new slot (when `mayGrow`) or
+// none.
+NtxIndex::Page* NtxIndex::freeSlot(bool mayGrow) {
+  if (slots_.size() < slotLimit()) {
+    slots_.push_back(std::make_unique<Page>());
+    peakBytes_ = std::max(peakBytes_, cacheBytes());
+    return slots_.back().get();
+  }
+  const std::size_t n = slots_.size();
+  // A page not yet checked (read ahead, not used) counts as a leaf.
+  auto inner = [](const Page& p) { return p.offset != 0 && p.validated && le32(p.data + slotOf(p.data, 0)) != 0; };
+  Page* found = nullptr;
+  for (std::size_t step = 0; step < 2 * n && !found; ++step) {
+    Page& p = *slots_[hand_];
+    hand_ = (hand_ + 1) % n;
+    if (p.operation == operation_ || inner(p)) continue;
+    if (p.used) {
+      p.used = false;
+      continue;
+    }
+    found = &p;
+  }
+  for (std::size_t step = 0; step < n && !found; ++step) {
+    Page& p = *slots_[hand_];
+    hand_ = (hand_ + 1) % n;
+    if (p.operation != operation_) found = &p;
+  }
+  if (found) {
+    release(*found);
+    return found;
+  }
+  if (!mayGrow) return nullptr;
+  slots_.push_back(std::make_unique<Page>());
+  peakBytes_ = std::max(peakBytes_, cacheBytes());
+  return slots_.back().get();
+}
+
+// Empties a slot, writing its page first when it changed.
+void NtxIndex::release(Page& p) {
+  if (p.offset == 0) return;
+  if (p.dirty) {
+    if (!os::writeAt(file_.get(), p.offset, p.data, kNtxPageSize)) ioError(EG_WRITE, EDBF_WRITE, "cannot write an index page");
+    p.dirty = false;
+    evictedWrites_ = true;
+  }
+  pages_[p.offset / kNtxPageSize] = nullptr;
+  p.offset = 0;
+}
+
+void NtxIndex::hold(Page& p, std::uint32_t offset) {
+  std::size_t n = offset / kNtxPageSize;
+  if (pages_.size() <= n) pages_.resize(n + 1, nullptr);
+  pages_[n] = &p;
+  p.offset = offset;
+  p.operation = operation_;
+  p.dirty = false;
+  p.validated = false;
+  p.used = false;
+}
+
+NtxIndex::Page& NtxIndex::page(std::uint32_t offset, bool keep) {
   if (offset < kNtxPageSize || offset % kNtxPageSize != 0 || offset + static_cast<std::uint64_t>(kNtxPageSize) > fileSize_)
     damaged("a page link points outside the index");
   Page* p = cachedPage(offset);
   if (!p) {
-    // A page and the uncached ones after it, in one read.
-    constexpr std::size_t kRun = 64;
+    // While the cache has room, the uncached pages after the page come in
+    // the same read; when it is full, only a page after the one missed
+    // last starts such a run.
     std::size_t n = offset / kNtxPageSize, last = static_cast<std::size_t>(fileSize_ / kNtxPageSize);
-    std::size_t count = 1;
-    while (count < kRun && n + count < last && (n + count >= pages_.size() || !pages_[n + count])) ++count;
+    std::size_t count = 1, room = slotLimit() - std::min(slotLimit(), slots_.size());
+    std::size_t run = room >= 64 ? 64 : n == lastMiss_ + 1u ? std::min<std::size_t>(16, slotLimit() / 8) : 1;
+    while (count < run && n + count < last && !cachedPage(static_cast<std::uint32_t>((n + count) * kNtxPageSize))) ++count;
+    lastMiss_ = static_cast<std::uint32_t>(n + count - 1);
     std::size_t bytes = count * kNtxPageSize;
-    std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[bytes]);
-    if (os::readAt(file_.get(), offset, data.get(), bytes) != static_cast<std::int64_t>(bytes))
-      ioError(EG_READ, EDBF_READ, "cannot read an index page");
-    std::unique_ptr<Page[]> block(new Page[count]);
-    if (pages_.size() < n + count) pages_.resize(n + count, nullptr);
-    for (std::size_t i = 0; i < count; ++i) {
-      block[i].offset = static_cast<std::uint32_t>((n + i) * kNtxPageSize);
-      block[i].data = data.get() + i * kNtxPageSize;
-      pages_[n + i] = &block[i];
+    if (count == 1) {  // straight into the slot's buffer
+      Page* slot = freeSlot(true);
+      if (os::readAt(file_.get(), offset, slot->data, bytes) != static_cast<std::int64_t>(bytes))
+        ioError(EG_READ, EDBF_READ, "cannot read an index page");
+      hold(*slot, offset);
+      count = 0;
+    } else {
+      readBuf_.resize(bytes);
+      if (os::readAt(file_.get(), offset, readBuf_.data(), bytes) != static_cast<std::int64_t>(bytes))
+        ioError(EG_READ, EDBF_READ, "cannot read an index page");
     }
-    cached_ += count;
-    blocks_.push_back(std::move(block));
-    data_.push_back(std::move(data));
-    p = pages_[n];
+    for (std::size_t i = 0; i < count; ++i) {
+      Page* slot = freeSlot(i == 0);
+      if (!slot) break;
+      std::memcpy(slot->data, readBuf_.data() + i * kNtxPageSize, kNtxPageSize);
+      hold(*slot, static_cast<std::uint32_t>((n + i) * kNtxPageSize));
+      if (i > 0) slot->operation = 0;  // read ahead: not kept
+    }
+    p = cachedPage(offset);
+    if (!keep) p->operation = 0;
+  } else if (keep) {
+    p->operation = operation_;
+    p->used = true;
   }
   if (!p->validated) validate(*p);
   return *p;
@@ -445,10 +542,21 @@ void NtxIndex::validate(Page& p) {
   if (p.count() > maxItems_) damaged("an index page holds more keys than a page can");
   std::uint16_t slots[kNtxPageSize / 2];
   const unsigned n = maxItems_ + 1u;
+  const unsigned first = firstItem(maxItems_);
+  bool onGrid = true;  // every item at one of the places a new page has
+  bool taken[kNtxPageSize / 2] = {};
   for (unsigned i = 0; i < n; ++i) {
     slots[i] = p.slot(i);
-    if (slots[i] < firstItem(maxItems_) || slots[i] + itemSize_ > kNtxPageSize)
-      damaged("an index page has an item outside the page");
+    if (slots[i] < first || slots[i] + itemSize_ > kNtxPageSize) damaged("an index page has an item outside the page");
+    unsigned place = (slots[i] - first) / itemSize_;
+    if (onGrid && (slots[i] - first) % itemSize_ == 0 && place < n && !taken[place])
+      taken[place] = true;
+    else
+      onGrid = false;
+  }
+  if (onGrid) {  // n items at n distinct places: none overlaps another
+    p.validated = true;
+    return;
   }
   std::sort(slots, slots + n);
   for (unsigned i = 1; i < n; ++i)
@@ -506,9 +614,11 @@ void NtxIndex::checkVersion() {
 
 void NtxIndex::dropCache() {
   pages_.clear();
-  blocks_.clear();
-  data_.clear();
-  cached_ = 0;
+  for (auto& s : slots_) {
+    s->offset = 0;
+    s->dirty = false;
+  }
+  lastMiss_ = 0;
   counts_.clear();
   ++generation_;
 }
@@ -531,14 +641,16 @@ void NtxIndex::writeHeader() {
 
 void NtxIndex::flush() {
   if (readOnly_) return;
-  bool any = false;
-  for (Page* p : pages_) {
-    if (!p || !p->dirty) continue;
+  bool any = evictedWrites_;
+  for (auto& s : slots_) {
+    Page* p = s.get();
+    if (p->offset == 0 || !p->dirty) continue;
     if (!os::writeAt(file_.get(), p->offset, p->data, kNtxPageSize))
       ioError(EG_WRITE, EDBF_WRITE, "cannot write an index page");
     p->dirty = false;
     any = true;
   }
+  evictedWrites_ = false;
   if (!any && !headerDirty_) return;
   if (!shared_ && any) ++version_;
   writeHeader();
@@ -558,20 +670,13 @@ std::uint32_t NtxIndex::allocPage() {
   } else {
     if (fileSize_ % kNtxPageSize) fileSize_ += kNtxPageSize - fileSize_ % kNtxPageSize;
     if (fileSize_ + kNtxPageSize > 0xFFFFFFFFull) raise(EG_LIMIT, EDBF_LIMITEXCEEDED, path_, "the index is full");
+    Page* p = freeSlot(true);
     off = static_cast<std::uint32_t>(fileSize_);
     fileSize_ += kNtxPageSize;
-    auto block = std::make_unique<Page[]>(1);
-    data_.push_back(std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kNtxPageSize]));
-    block[0].data = data_.back().get();
-    block[0].offset = off;
-    initPage(block[0].data, maxItems_, itemSize_);
-    block[0].dirty = true;
-    block[0].validated = true;
-    std::size_t n = off / kNtxPageSize;
-    if (pages_.size() <= n) pages_.resize(n + 1, nullptr);
-    pages_[n] = &block[0];
-    ++cached_;
-    blocks_.push_back(std::move(block));
+    hold(*p, off);
+    initPage(p->data, maxItems_, itemSize_);
+    p->dirty = true;
+    p->validated = true;
   }
   headerDirty_ = true;
   return off;
@@ -673,10 +778,7 @@ bool NtxIndex::settleBackward(NtxCursor& c) {
 }
 
 void NtxIndex::ensureCurrent(NtxCursor& c) {
-  if (!shared_ && cached_ > kMaxCachedPages) {
-    flush();
-    dropCache();
-  }
+  beginOperation();
   if (c.onEntry() && c.generation != generation_) revalidate(c);
 }
 
@@ -785,10 +887,14 @@ std::uint32_t NtxIndex::subtree(std::uint32_t pg, int depth) {
   if (depth >= static_cast<int>(kMaxDepth)) damaged("the index pages form a loop");
   auto it = counts_.find(pg);
   if (it != counts_.end()) return it->second;
-  Page& p = page(pg);
-  std::uint64_t n = p.count();
-  for (unsigned i = 0; i <= p.count(); ++i)
-    if (std::uint32_t child = p.child(i)) n += subtree(child, depth + 1);
+  // The walk keeps no page: it takes what it needs before going down.
+  Page& p = page(pg, false);
+  const unsigned keys = p.count();
+  std::uint32_t children[kNtxPageSize / 8];  // more than a page has items
+  for (unsigned i = 0; i <= keys; ++i) children[i] = p.child(i);
+  std::uint64_t n = keys;
+  for (unsigned i = 0; i <= keys; ++i)
+    if (children[i]) n += subtree(children[i], depth + 1);
   if (n > 0xFFFFFFFFull) damaged("the index holds more keys than it can");
   counts_[pg] = static_cast<std::uint32_t>(n);
   return static_cast<std::uint32_t>(n);
@@ -904,6 +1010,7 @@ void NtxIndex::removeAt(Page& p, std::uint16_t pos) {
 
 void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
   if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the index is open read-only");
+  beginOperation();
   NtxCursor c;
   if (params_.unique && seek(c, key) && comparePrefix(reinterpret_cast<const std::uint8_t*>(c.key.data()), key) == 0)
     return;

@@ -9,9 +9,15 @@
 // level evened out, as the runtime builds them. Afterwards every change is
 // an insertion or removal in the tree.
 //
-// Pages are cached. In exclusive use changes are written at flush(); in
-// shared use readers and writers take the index lock, and a writer bumps
-// the header's version so that other processes drop their cached pages.
+// Pages are cached, up to a bound in bytes (8 MB unless set otherwise):
+// when the cache is full a leaf page not used lately gives its buffer to
+// the page read, so that the root and the inner pages stay; a changed page
+// leaving the cache is written first. The pages one operation is working
+// on stay until it ends (the bound gives way only when one operation needs
+// more pages than it allows). In exclusive use changes are written at
+// flush() or as they leave the cache; in shared use readers and writers
+// take the index lock, and a writer bumps the header's version so that
+// other processes drop their cached pages.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -101,6 +107,17 @@ public:
 
   void flush();
 
+  // The page cache's bound in bytes, counting each page's buffer and its
+  // bookkeeping. The default applies to indexes opened afterwards.
+  static void setDefaultCacheLimit(std::size_t bytes);
+  static std::size_t defaultCacheLimit();
+  void setCacheLimit(std::size_t bytes);
+  std::size_t cacheLimit() const { return cacheLimit_; }
+  // The bytes the cache holds now, and the most it has held since the
+  // index was opened.
+  std::size_t cacheBytes() const;
+  std::size_t cachePeakBytes() const { return peakBytes_; }
+
 private:
   struct Page;
   struct Entry {
@@ -110,8 +127,16 @@ private:
   };
 
   NtxIndex() = default;
-  Page& page(std::uint32_t offset);
+  // The page at `offset`, read when not cached. It stays cached until the
+  // operation ends, unless `keep` is false (a walk that reads what it
+  // needs of the page at once).
+  Page& page(std::uint32_t offset, bool keep = true);
   Page* cachedPage(std::uint32_t offset) const;
+  Page* freeSlot(bool mayGrow);
+  void release(Page& p);
+  void hold(Page& p, std::uint32_t offset);
+  std::size_t slotLimit() const;
+  void beginOperation() { ++operation_; }
   void validate(Page& p);
   void loadHeader(const std::uint8_t* h, std::uint64_t fileSize);
   void checkVersion();
@@ -157,11 +182,18 @@ private:
   std::uint16_t half_ = 0;
   std::uint64_t fileSize_ = 0;
 
-  // Cached pages by page number; read in runs of consecutive pages.
+  // The page cache: the slots holding pages (each with its own buffer,
+  // reused for the next page), the cached ones by page number, the clock
+  // hand choosing the next slot to reuse, the operation running.
   std::vector<Page*> pages_;
-  std::vector<std::unique_ptr<Page[]>> blocks_;
-  std::vector<std::unique_ptr<std::uint8_t[]>> data_;
-  std::size_t cached_ = 0;
+  std::vector<std::unique_ptr<Page>> slots_;
+  std::size_t hand_ = 0;
+  std::size_t cacheLimit_ = defaultCacheLimit();
+  std::size_t peakBytes_ = 0;
+  std::uint32_t operation_ = 1;
+  std::uint32_t lastMiss_ = 0;
+  bool evictedWrites_ = false;  // changed pages written as they left
+  std::vector<std::uint8_t> readBuf_;
   std::unordered_map<std::uint32_t, std::uint32_t> counts_;  // keys under a page, while unchanged
   std::uint64_t generation_ = 1;
   bool headerDirty_ = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/block.h"
+#include "runtime/date.h"
 #include "runtime/error.h"
 #include "runtime/fields.h"
 #include "runtime/functions.h"
@@ -209,6 +210,52 @@ TEST_F(MacroTest, CompoundAssignment) {
       {"aDeep[1] + 1 -= 2", "ERROR 7 1449 &"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.expr), c.want) << c.expr;
+}
+
+// Operands that are only joined into text (the terms of +, the argument of
+// UPPER and LOWER) and UPPER, LOWER, DTOS and STR within them make their
+// text without intermediate values: results, kinds and errors stay those
+// of the operators and functions.
+TEST_F(MacroTest, JoinedTextMatchesTheOperatorsAndFunctions) {
+  memvarPrivate("mMemo") = Value::memo("Memo text");
+  memvarPrivate("dBorn") = Value::date(julianFromYMD(1980, 5, 17));
+  memvarPrivate("cRef") = "abc";
+  memvarPrivate("dNone") = Value::date(0);
+  struct Case {
+    const char* expr;
+    const char* want;
+  } cases[] = {
+      {"UPPER(NAME) + LOWER(ITEMS->NAME) + DTOS(dBorn) + STR(AGE, 4)", "\"SMITHbolt19800517  42\""},
+      {"UPPER(NAME)", "\"SMITH\""},
+      {"STR(AGE) + '|' + DTOS(dNone) + '|'", "\"        42|        |\""},
+      {"STR(AGE, 5, 1) + STR(-1.5, 6, 2) + 'x'", "\" 42.0 -1.50x\""},
+      {"VALTYPE(mMemo + '' + '')", "\"C\""},
+      {"VALTYPE(UPPER(mMemo))", "\"C\""},
+      {"UPPER(mMemo) + LOWER(mMemo) + '!'", "\"MEMO TEXTmemo text!\""},
+      {"VALTYPE(mMemo)", "\"M\""},
+      {"'a' + UPPER(1) + 'b'", "ERROR 1 1102 UPPER"},
+      {"LOWER(AGE) + 'b'", "ERROR 1 1103 LOWER"},
+      {"'a' + DTOS('1980') + 'b'", "ERROR 1 1120 DTOS"},
+      {"STR('1') + 'b'", "ERROR 1 1099 STR"},
+      {"'a' + 1 + 'b'", "ERROR 1 1081 +"},
+      {"mMemo + 1 + 'b'", "ERROR 1 1081 +"},
+      {"1 + 2 + 3 + 4", "10"},
+      {"dBorn + 1 + 1 - dBorn", "2"},
+      {"UPPER(@cRef) + '!'", "\"ABC!\""},
+      {"UPPER(NOSUCH) + 'x'", "ERROR 14 1003 NOSUCH"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.expr), c.want) << c.expr;
+
+  // A function registered again under the name is the one called.
+  Ref<Macro> m = macroCompile("UPPER(NAME) + '|'");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->eval().asString(), "SMITH|");
+  const FunctionEntry* upperFn = FunctionTable::instance().find("UPPER");
+  NativeFn original = upperFn->fn;
+  FunctionTable::instance().add("UPPER", [](Args&) -> Value { return "replaced"; });
+  EXPECT_EQ(m->eval().asString(), "replaced|");
+  FunctionTable::instance().add("UPPER", original);
+  EXPECT_EQ(m->eval().asString(), "SMITH|");
 }
 
 TEST_F(MacroTest, FieldLookupIsKeptUntilTheAreasChange) {
