@@ -512,3 +512,20 @@ TEST_F(ComboBoxes, AValueThatIsNoItemSurvivesAnOpenedList) {
     send(other, "End");
   }
 }
+
+// A combo box of each style, with its field and its bitmaps, leaves no
+// object behind when its window goes with the form.
+TEST_F(ComboBoxes, NothingOutlivesTheWindow) {
+  const int64_t before = HBObject::liveCount();
+  {
+    Value wnd = newForm();
+    Value var("one");
+    for (const int64_t style : {int64_t{CBS_SIMPLE}, int64_t{CBS_DROPDOWN}, int64_t{CBS_DROPDOWNLIST}})
+      pixelCombo(wnd, 10, 10, bound(var), texts({"one", "two"}), style, Value(), {Value("@!")});
+    ASSERT_TRUE(xbtest::focus(xbtest::windowOf(send(send(wnd, "aControls").asArray()->items[1], "oGet"))));
+    HWND h = windowOf(wnd);
+    DestroyWindow(h);
+    xbtest::pumpFor(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(HBObject::liveCount(), before);
+}
