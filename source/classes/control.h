@@ -151,6 +151,9 @@ public:
   // It stays opaque in a transparent dialog: edit fields, bitmap buttons
   // and lists.
   virtual bool staysOpaque() const { return false; }
+  // It embeds a get field on an edit part of its own (a drop-down combo
+  // box): the field's focus travel is among this control's siblings.
+  virtual bool embedsField() const { return false; }
   // The owner's Update repaints a control marked lUpdate.
   void ownerUpdated() override {
     if (lUpdate.asLogical()) Refresh(Value());

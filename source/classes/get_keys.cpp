@@ -222,7 +222,12 @@ Value TGet::KeyChar(const Value& nKey, const Value& nFlags) {
       Value r = eval(bChange, nKey, nFlags, self);
       move = r.isLogical() && r.asLogical();
     }
-    if (move && parent) parent->GoPrevCtrl(hWnd);
+    // A field embedded in a control travels among that control's siblings.
+    if (auto* owner = as<TControl>(oWnd); move && owner && owner->embedsField()) {
+      if (auto* outer = as<TWindow>(owner->oWnd)) outer->GoPrevCtrl(owner->hWnd);
+    } else if (move && parent) {
+      parent->GoPrevCtrl(hWnd);
+    }
     return Value(0);
   }
   if (key == VK_TAB || key == VK_RETURN) {
