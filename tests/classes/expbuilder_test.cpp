@@ -17,6 +17,7 @@
 
 #include "native/loop.h"
 #include "runtime/functions.h"
+#include "runtime/object.h"
 #include "runtime/value.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
@@ -35,7 +36,7 @@ std::string padded(std::string s) {
   return s;
 }
 
-// The shown dialog of this thread that holds a control of that id.
+// The dialog of this thread that holds a control of that id.
 HWND dialogWith(int id) {
   struct Search {
     int id;
@@ -45,7 +46,7 @@ HWND dialogWith(int id) {
       GetCurrentThreadId(),
       [](HWND h, LPARAM p) -> BOOL {
         auto* s = reinterpret_cast<Search*>(p);
-        if (!IsWindowVisible(h) || !GetDlgItem(h, s->id)) return TRUE;
+        if (!GetDlgItem(h, s->id)) return TRUE;
         s->found = h;
         return FALSE;
       },
@@ -103,8 +104,12 @@ void appendField(int index, const std::string& expected) {
 // CGETEXPRESSION with these arguments while the steps play; its answer.
 Value runBuilder(std::vector<Value> arguments, std::vector<std::function<void()>> steps) {
   Value result;
-  // The dialog shows itself once its loop is idle.
-  steps.insert(steps.begin(), {[] {}, [] { XB_WAIT_UNTIL(builder() != nullptr); }});
+  // The dialog shows itself once its loop is idle: the first ticks leave it
+  // be (a step that waits pumps messages in the loop's place).
+  steps.insert(steps.begin(), {[] {}, [] {}, [] {
+                                 ASSERT_TRUE(builder());
+                                 EXPECT_TRUE(IsWindowVisible(builder()));
+                               }});
   xbtest::playSteps(std::move(steps), [&] {
     result = arguments.empty() ? call("CGETEXPRESSION") : call("CGETEXPRESSION", arguments[0], arguments[1]);
   });
@@ -192,6 +197,7 @@ TEST_F(ExpressionBuilder, TemplateOfTheLibrary) {
 
 TEST_F(ExpressionBuilder, BuiltByClicksCheckedUndoneAndTakenBack) {
   xbtest::DialogAnswerer correct(L"Information", IDOK), invalid(L"Alert", IDOK);
+  const int64_t objects = HBObject::liveCount();
   const Value result = runBuilder(
       {"", "Index key"},
       {[] {
@@ -227,6 +233,7 @@ TEST_F(ExpressionBuilder, BuiltByClicksCheckedUndoneAndTakenBack) {
        }});
   EXPECT_EQ(result.asString(), "PEOPLE->AGE + PEOPLE->AGE");
   EXPECT_EQ(correct.answered().size(), 1u);
+  EXPECT_EQ(HBObject::liveCount(), objects) << "the dialog and its controls are gone";
 }
 
 TEST_F(ExpressionBuilder, CheckSeesTheFieldsOfTheCurrentArea) {
@@ -283,24 +290,41 @@ TEST_F(ExpressionBuilder, LongerThanTheFieldKeptWhole) {
   EXPECT_EQ(result.asString(), key + " + PEOPLE->NAME");
 }
 
-// The function list runs its own modal loop: the steps after the click
-// play inside it.
+// The function list runs its own modal loop, which shows the dialog once
+// it is idle: the steps after the click play inside it, the first leaves
+// it be. The clicks are posted, so each is handled before the next step's
+// tick (a timer comes after posted messages).
 TEST_F(ExpressionBuilder, FunctionButtonsShowTheFunctionList) {
-  runBuilder({}, {[] { press(builder(), kDate); },
-                  [] {
-                    XB_WAIT_UNTIL(functionList() != nullptr);
-                    HWND list = functionList();
+  HWND list = nullptr;
+  runBuilder({}, {[] { xbtest::post::click(GetDlgItem(builder(), kDate), {4, 4}); }, [] {},
+                  [&] {
+                    list = functionList();
+                    ASSERT_TRUE(list);
+                    EXPECT_TRUE(IsWindowVisible(list));
                     EXPECT_EQ(windowText(list), "Expression Builder");
                     EXPECT_EQ(windowText(GetDlgItem(list, 240)), "Type of expression");
                     EXPECT_EQ(listCount(GetDlgItem(list, kFunctionList)), 0);
-                    press(list, kSelect);
-                    xbtest::pumpFor(std::chrono::milliseconds(200));
-                    EXPECT_EQ(functionList(), list) << "Select does nothing";
-                    press(list, IDCANCEL);
+                    xbtest::post::click(GetDlgItem(list, kSelect), {4, 4});
                   },
-                  [] {
-                    XB_WAIT_UNTIL(functionList() == nullptr);
-                    EXPECT_NE(builder(), nullptr);
+                  [&] {
+                    EXPECT_EQ(functionList(), list) << "Select does nothing";
+                    xbtest::post::click(GetDlgItem(list, IDCANCEL), {4, 4});
+                  },
+                  [&] {
+                    EXPECT_FALSE(IsWindow(list));
+                    ASSERT_TRUE(builder());
                     press(builder(), IDCANCEL);
                   }});
+}
+
+// What the user types into the field is the expression OK takes back.
+TEST_F(ExpressionBuilder, TypedTextTakenBack) {
+  const Value result = runBuilder({}, {[] {
+                                    ASSERT_TRUE(xbtest::focus(GetDlgItem(builder(), kExpression)));
+                                    xbtest::input::text(L"AGE > 1");
+                                    XB_WAIT_UNTIL(expression() == padded("AGE > 1"));
+                                    pressFor(kAnd, "AGE > 1 .and. ");
+                                    press(builder(), IDOK);
+                                  }});
+  EXPECT_EQ(result.asString(), "AGE > 1 .and.");
 }
