@@ -61,10 +61,10 @@ struct Operator {
   int id;
   const char* text;
 };
-constexpr Operator kOperators[] = {
-    {150, " = "},  {160, " <> "}, {170, " .and. "}, {180, " + "}, {190, " < "},    {200, " > "},
-    {210, " .or. "}, {220, " - "}, {230, " <= "},   {240, " >= "}, {250, " .not. "}, {260, " * "},
-    {270, " ( "},  {280, " ) "},  {290, " $ "},     {300, " / "}};
+constexpr Operator kOperators[] = {{150, " = "},  {160, " <> "}, {170, " .and. "}, {180, " + "},
+                                   {190, " < "},  {200, " > "},  {210, " .or. "},  {220, " - "},
+                                   {230, " <= "}, {240, " >= "}, {250, " .not. "}, {260, " * "},
+                                   {270, " ( "},  {280, " ) "},  {290, " $ "},     {300, " / "}};
 
 // The buttons that show the function lists.
 constexpr int kFunctionButtons[] = {310, 320, 330, 340};
@@ -80,7 +80,9 @@ void refresh(const Value& get) {
 }
 
 // "U", "UI" and "UE": the expression does not compile or does not run.
-bool invalidType(const std::string& type) { return !type.empty() && std::string("UIUE").find(type) != std::string::npos; }
+bool invalidType(const std::string& type) {
+  return !type.empty() && std::string("UIUE").find(type) != std::string::npos;
+}
 
 }  // namespace
 
@@ -103,10 +105,8 @@ XB_FUNC(CGETEXPRESSION) {
   b->get = Value(get.get());
 
   Ref<TListBox> areas = make<TListBox>();
-  invoke<&TListBox::ReDefine>(*areas, 120, setGet(b, &Builder::alias), fn::AGETWORKAREAS(), block([b](Args&) {
-                                return fn::SHOWFIELDS(b->alias, b->fields);
-                              }),
-                              dlg);
+  invoke<&TListBox::ReDefine>(*areas, 120, setGet(b, &Builder::alias), fn::AGETWORKAREAS(),
+                              block([b](Args&) { return fn::SHOWFIELDS(b->alias, b->fields); }), dlg);
   Ref<TListBox> fields = make<TListBox>();
   invoke<&TListBox::ReDefine>(*fields, 130, setGet(b, &Builder::fieldLine), Value::array(size_t{0}), Value(), dlg,
                               Value(), Value(), Value(), Value(), Value(), Value(), block([b](Args&) {

@@ -5,6 +5,7 @@
 // taken back when the dialog ends; the function list reached from its
 // button; an expression longer than the field kept whole; Cancel giving
 // back the text passed in.
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
@@ -12,8 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "native/loop.h"
 #include "runtime/functions.h"
@@ -28,8 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The template's item ids.
-constexpr int kExpression = 110, kAreas = 120, kFields = 130, kVariables = 140, kEquals = 150, kAnd = 170,
-              kPlus = 180, kDate = 310, kUndo = 345, kCheck = 350, kFunctionList = 250, kSelect = 102;
+constexpr int kExpression = 110, kAreas = 120, kFields = 130, kVariables = 140, kEquals = 150, kAnd = 170, kPlus = 180,
+              kDate = 310, kUndo = 345, kCheck = 350, kFunctionList = 250, kSelect = 102;
 
 std::string padded(std::string s) {
   if (s.size() < 100) s.resize(100, ' ');
@@ -106,7 +105,8 @@ Value runBuilder(std::vector<Value> arguments, std::vector<std::function<void()>
   Value result;
   // The dialog shows itself once its loop is idle: the first ticks leave it
   // be (a step that waits pumps messages in the loop's place).
-  steps.insert(steps.begin(), {[] {}, [] {}, [] {
+  steps.insert(steps.begin(), {[] {}, [] {},
+                               [] {
                                  ASSERT_TRUE(builder());
                                  EXPECT_TRUE(IsWindowVisible(builder()));
                                }});
@@ -148,89 +148,104 @@ TEST_F(ExpressionBuilder, TemplateOfTheLibrary) {
     const char* text;
     RECT units;  // left, top, width, height
   };
-  const Item items[] = {{kExpression, "", {3, 10, 240, 12}},  {kAreas, "", {4, 38, 45, 75}},
-                        {kFields, "", {52, 38, 56, 75}},      {kVariables, "", {111, 38, 54, 75}},
-                        {kEquals, "=", {169, 29, 16, 13}},    {kAnd, "AND", {204, 29, 21, 13}},
-                        {300, "/", {227, 72, 16, 13}},        {kDate, "&Date", {169, 86, 34, 12}},
-                        {340, "&Object", {204, 99, 39, 12}},  {kUndo, "&UnDo", {49, 114, 30, 13}},
-                        {kCheck, "C&heck", {87, 114, 30, 13}}, {IDOK, "&Ok", {126, 114, 30, 13}},
+  const Item items[] = {{kExpression, "", {3, 10, 240, 12}},
+                        {kAreas, "", {4, 38, 45, 75}},
+                        {kFields, "", {52, 38, 56, 75}},
+                        {kVariables, "", {111, 38, 54, 75}},
+                        {kEquals, "=", {169, 29, 16, 13}},
+                        {kAnd, "AND", {204, 29, 21, 13}},
+                        {300, "/", {227, 72, 16, 13}},
+                        {kDate, "&Date", {169, 86, 34, 12}},
+                        {340, "&Object", {204, 99, 39, 12}},
+                        {kUndo, "&UnDo", {49, 114, 30, 13}},
+                        {kCheck, "C&heck", {87, 114, 30, 13}},
+                        {IDOK, "&Ok", {126, 114, 30, 13}},
                         {IDCANCEL, "&Cancel", {165, 114, 31, 13}}};
-  const Value result = runBuilder({}, {[&] {
-                                    HWND dlg = builder();
-                                    EXPECT_EQ(windowText(dlg), "Expression builder");
-                                    for (const Item& item : items) {
-                                      HWND h = GetDlgItem(dlg, item.id);
-                                      ASSERT_TRUE(h) << item.id;
-                                      if (*item.text) {
-                                        EXPECT_EQ(windowText(h), item.text);
-                                      }
-                                      // The position and the size in units, as the
-                                      // dialog manager maps each.
-                                      RECT at{item.units.left, item.units.top, 0, 0},
-                                          size{0, 0, item.units.right, item.units.bottom};
-                                      MapDialogRect(dlg, &at);
-                                      MapDialogRect(dlg, &size);
-                                      RECT got{};
-                                      GetWindowRect(h, &got);
-                                      MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&got), 2);
-                                      EXPECT_EQ(got.left, at.left) << item.id;
-                                      EXPECT_EQ(got.top, at.top) << item.id;
-                                      EXPECT_EQ(got.right - got.left, size.right) << item.id;
-                                      // List boxes show whole lines: no taller than given.
-                                      if (item.units.bottom == 75) {
-                                        EXPECT_LE(got.bottom - got.top, size.bottom) << item.id;
-                                      } else {
-                                        EXPECT_EQ(got.bottom - got.top, size.bottom) << item.id;
-                                      }
-                                    }
-                                    // Centred on the screen.
-                                    RECT r{};
-                                    GetWindowRect(dlg, &r);
-                                    EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
-                                    EXPECT_NEAR((r.top + r.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
-                                    EXPECT_EQ(expression(), padded(""));
-                                    xbtest::captureClient(dlg).saveArtifact("expbuilder");
-                                    press(dlg, IDCANCEL);
-                                  }});
+  const Value result =
+      runBuilder({}, {[&] {
+                   HWND dlg = builder();
+                   EXPECT_EQ(windowText(dlg), "Expression builder");
+                   for (const Item& item : items) {
+                     HWND h = GetDlgItem(dlg, item.id);
+                     ASSERT_TRUE(h) << item.id;
+                     if (*item.text) {
+                       EXPECT_EQ(windowText(h), item.text);
+                     }
+                     // The position and the size in units, as the
+                     // dialog manager maps each.
+                     RECT at{item.units.left, item.units.top, 0, 0}, size{0, 0, item.units.right, item.units.bottom};
+                     MapDialogRect(dlg, &at);
+                     MapDialogRect(dlg, &size);
+                     RECT got{};
+                     GetWindowRect(h, &got);
+                     MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&got), 2);
+                     EXPECT_EQ(got.left, at.left) << item.id;
+                     EXPECT_EQ(got.top, at.top) << item.id;
+                     EXPECT_EQ(got.right - got.left, size.right) << item.id;
+                     // List boxes show whole lines: no taller than given.
+                     if (item.units.bottom == 75) {
+                       EXPECT_LE(got.bottom - got.top, size.bottom) << item.id;
+                     } else {
+                       EXPECT_EQ(got.bottom - got.top, size.bottom) << item.id;
+                     }
+                   }
+                   // 246 x 129 units in Arial 8.
+                   RECT client{}, units{0, 0, 246, 129};
+                   GetClientRect(dlg, &client);
+                   MapDialogRect(dlg, &units);
+                   EXPECT_EQ(client.right, units.right);
+                   EXPECT_EQ(client.bottom, units.bottom);
+                   LOGFONTA font{};
+                   GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dlg, WM_GETFONT, 0, 0)), sizeof font, &font);
+                   EXPECT_STREQ(font.lfFaceName, "Arial");
+                   // Centred on the screen.
+                   RECT r{};
+                   GetWindowRect(dlg, &r);
+                   EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+                   EXPECT_NEAR((r.top + r.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+                   EXPECT_EQ(expression(), padded(""));
+                   xbtest::captureClient(dlg).saveArtifact("expbuilder");
+                   press(dlg, IDCANCEL);
+                 }});
   EXPECT_EQ(result.asString(), padded("")) << "Cancel gives back the default";
 }
 
 TEST_F(ExpressionBuilder, BuiltByClicksCheckedUndoneAndTakenBack) {
   xbtest::DialogAnswerer correct(L"Information", IDOK), invalid(L"Alert", IDOK);
   const int64_t objects = HBObject::liveCount();
-  const Value result = runBuilder(
-      {"", "Index key"},
-      {[] {
-         HWND dlg = builder();
-         EXPECT_EQ(windowText(dlg), "Index key");
-         HWND areas = GetDlgItem(dlg, kAreas);
-         ASSERT_EQ(listCount(areas), 1);
-         EXPECT_EQ(listLine(areas, 0), "PEOPLE");
-         EXPECT_EQ(listCount(GetDlgItem(dlg, kFields)), 0) << "no alias chosen yet";
-         chooseAlias(0);
-       },
-       [&] {
-         HWND fields = GetDlgItem(builder(), kFields);
-         ASSERT_EQ(listCount(fields), 3);
-         const std::vector<std::string> names{"NAME\tC", "AGE\tN", "BORN\tD"};
-         for (int i = 0; i < 3; ++i) EXPECT_EQ(listLine(fields, i).substr(0, names[i].size()), names[i]);
-         EXPECT_EQ(call("SELECT").asInt(), 2) << "the current work area stays";
-         appendField(1, " PEOPLE->AGE");
-         pressFor(kPlus, " PEOPLE->AGE + ");
-         appendField(1, " PEOPLE->AGE + PEOPLE->AGE");
-       },
-       [&] {
-         xbtest::captureClient(builder()).saveArtifact("expbuilder_built");
-         press(builder(), kCheck);
-         XB_WAIT_UNTIL(correct.answered().size() == 1);
-         EXPECT_EQ(correct.answered()[0].text, L"Correct expression");
-         pressFor(kEquals, " PEOPLE->AGE + PEOPLE->AGE = ");
-         press(builder(), kCheck);
-         XB_WAIT_UNTIL(invalid.answered().size() == 1);
-         EXPECT_EQ(invalid.answered()[0].text, L"Invalid expression");
-         pressFor(kUndo, " PEOPLE->AGE + PEOPLE->AGE");
-         press(builder(), IDOK);
-       }});
+  const Value result =
+      runBuilder({"", "Index key"}, {[] {
+                                       HWND dlg = builder();
+                                       EXPECT_EQ(windowText(dlg), "Index key");
+                                       HWND areas = GetDlgItem(dlg, kAreas);
+                                       ASSERT_EQ(listCount(areas), 1);
+                                       EXPECT_EQ(listLine(areas, 0), "PEOPLE");
+                                       EXPECT_EQ(listCount(GetDlgItem(dlg, kFields)), 0) << "no alias chosen yet";
+                                       chooseAlias(0);
+                                     },
+                                     [&] {
+                                       HWND fields = GetDlgItem(builder(), kFields);
+                                       ASSERT_EQ(listCount(fields), 3);
+                                       const std::vector<std::string> names{"NAME\tC", "AGE\tN", "BORN\tD"};
+                                       for (int i = 0; i < 3; ++i)
+                                         EXPECT_EQ(listLine(fields, i).substr(0, names[i].size()), names[i]);
+                                       EXPECT_EQ(call("SELECT").asInt(), 2) << "the current work area stays";
+                                       appendField(1, " PEOPLE->AGE");
+                                       pressFor(kPlus, " PEOPLE->AGE + ");
+                                       appendField(1, " PEOPLE->AGE + PEOPLE->AGE");
+                                     },
+                                     [&] {
+                                       xbtest::captureClient(builder()).saveArtifact("expbuilder_built");
+                                       press(builder(), kCheck);
+                                       XB_WAIT_UNTIL(correct.answered().size() == 1);
+                                       EXPECT_EQ(correct.answered()[0].text, L"Correct expression");
+                                       pressFor(kEquals, " PEOPLE->AGE + PEOPLE->AGE = ");
+                                       press(builder(), kCheck);
+                                       XB_WAIT_UNTIL(invalid.answered().size() == 1);
+                                       EXPECT_EQ(invalid.answered()[0].text, L"Invalid expression");
+                                       pressFor(kUndo, " PEOPLE->AGE + PEOPLE->AGE");
+                                       press(builder(), IDOK);
+                                     }});
   EXPECT_EQ(result.asString(), "PEOPLE->AGE + PEOPLE->AGE");
   EXPECT_EQ(correct.answered().size(), 1u);
   EXPECT_EQ(HBObject::liveCount(), objects) << "the dialog and its controls are gone";
@@ -296,7 +311,10 @@ TEST_F(ExpressionBuilder, LongerThanTheFieldKeptWhole) {
 // tick (a timer comes after posted messages).
 TEST_F(ExpressionBuilder, FunctionButtonsShowTheFunctionList) {
   HWND list = nullptr;
-  runBuilder({}, {[] { xbtest::post::click(GetDlgItem(builder(), kDate), {4, 4}); }, [] {},
+  runBuilder({}, {[] {
+                    xbtest::post::click(GetDlgItem(builder(), kDate), {4, 4});
+                  },
+                  [] {},
                   [&] {
                     list = functionList();
                     ASSERT_TRUE(list);
