@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "runtime/fn_tone.h"
 #include "runtime/functions.h"
 #include "runtime/os.h"
 

@@ -5,3 +5,4 @@
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
 XB_FUNC_DECL(XPADC)
+XB_FUNC_DECL(XPADL)

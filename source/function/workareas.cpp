@@ -1,5 +1,7 @@
 // Work-area helpers: the aliases in use, a free alias, the order names of
 // the current area, and duplicating its current record.
+#include "source/function/workareas.h"
+
 #include <string>
 #include <vector>
 

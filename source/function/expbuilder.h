@@ -1,0 +1,12 @@
+// The expression builder: a dialog in which the user composes an xBase
+// expression (an index key, a condition) from the fields of the open work
+// areas and operator buttons, checks it, and takes it back as text.
+#pragma once
+#include "runtime/functions.h"
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CGETEXPRESSION)
+XB_FUNC_DECL(EXPRADD)
+XB_FUNC_DECL(FUNCTIONS)
+XB_FUNC_DECL(SHOWFIELDS)
+XB_FUNC_DECL(UNDO)
