@@ -24,6 +24,7 @@
 #include "source/classes/get.h"
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
+#include "source/classes/say.h"
 #include "source/function/helpfront.h"
 #include "source/function/valtext.h"
 
@@ -79,6 +80,7 @@ XB_CLASS(TMultiGet, TControl) {
       .method<&TMultiGet::Del>("Del")
       .replaces<static_cast<Value (TMultiGet::*)(const Value&)>(&TMultiGet::Paste)>("Paste")
       .method<&TMultiGet::DelLine>("DelLine")
+      .method<&TMultiGet::DlgGoLine>("DlgGoLine")
       .overrides<&TMultiGet::HandleEvent>("HandleEvent")
       .overrides<&TMultiGet::KeyDown>("KeyDown")
       .overrides<&TMultiGet::KeyChar>("KeyChar")
@@ -124,6 +126,8 @@ std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
+
+constexpr int64_t kCtrlC = 3;
 
 UINT findMessage() {
   static const UINT message = RegisterWindowMessageA(FINDMSGSTRINGA);
@@ -454,11 +458,48 @@ Value TMultiGet::DelLine(const Value& nLine) {
   return Cut();
 }
 
+Value TMultiGet::DlgGoLine() {
+  const Value dlg = create<TDialog>(5, 5, 10, 29, "Go To");
+  auto* dialog = as<TDialog>(dlg);
+  if (!dialog) return Value();
+  auto line = std::make_shared<Value>(GetRow());
+  const Value lineBlock = block([line](Args& a) -> Value {
+    if (a.count() > 0) *line = a[1];
+    return *line;
+  });
+  create<TSay>(0.5, 2, block([](Args&) { return Value("Line:"); }), dlg);
+  const Value get = create<TGet>(0.5, 5, lineBlock, dlg, 25, 11, "99999");
+  create<TButton>(1.3, 2, "&Ok", dlg, block([this, dialog, get, line](Args&) {
+                    if (auto* field = as<TGet>(get)) field->Assign();
+                    GoTo(std::max<int64_t>(line->asInt() - 1, 0));
+                    dialog->End();
+                    return Value();
+                  }),
+                  32, 11);
+  create<TButton>(1.3, 9.5, "&Cancel", dlg, block([dialog](Args&) {
+                    dialog->End();
+                    return Value();
+                  }),
+                  32, 11);
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  return Value();
+}
+
 // Events.
 
 Value TMultiGet::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) {
   if (static_cast<UINT>(nMsg.asInt()) == findMessage()) {
     if (const auto* request = reinterpret_cast<const FINDREPLACEA*>(lParam.asInt())) findRequest(*request);
+    return Value(0);
+  }
+  // The field's own menu came with the button; from the keyboard it opens
+  // at the caret. The EDIT control's built-in menu never shows.
+  if (nMsg.asInt() == WM_CONTEXTMENU) {
+    if (lParam.asInt() == -1 || static_cast<int32_t>(lParam.asInt()) == -1) {
+      POINT caret{};
+      GetCaretPos(&caret);
+      RButtonDown(Value(static_cast<int64_t>(caret.y) + 60), Value(static_cast<int64_t>(caret.x)), 0);
+    }
     return Value(0);
   }
   return TControl::HandleEvent(nMsg, wParam, lParam);
@@ -485,6 +526,8 @@ Value TMultiGet::KeyChar(const Value& nKey, const Value& nFlags) {
   const int64_t key = nKey.asInt();
   auto* parent = as<TWindow>(oWnd);
   if (lReadOnly.asLogical()) {
+    // Ctrl+C still copies: the EDIT control only reads its text for it.
+    if (key == kCtrlC) return Value();
     if (key == VK_RETURN && parent) parent->GoNextCtrl(hWnd);
     return Value(0);
   }

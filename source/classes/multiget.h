@@ -1,7 +1,7 @@
 // The multi-line field: a multi-line EDIT control that edits a text
 // variable through bSetGet. The control holds the text; every edit that
 // goes through the field writes it back to the variable. It has a context
-// menu of the editing commands, saving to a file, and
+// menu of the editing commands, a go-to-line dialog, saving to a file, and
 // finding through the library's Find dialog, whose requests it answers by
 // selecting the next match. A read-only field refuses edits but still
 // copies. MEMOEDIT is a ready-made modal dialog around one.
@@ -72,6 +72,8 @@ public:
   Value Paste(const Value& cText);
   Value Paste() override;
   Value DelLine(const Value& nLine);
+  // The "Go To" dialog: the caret to the start of the line asked for.
+  Value DlgGoLine();
 
   // Events.
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;

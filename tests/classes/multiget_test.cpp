@@ -20,6 +20,7 @@
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "tests/classes/text_controls.h"
+#include "tests/support/capture.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
@@ -149,6 +150,17 @@ TEST_F(MemoTable, TypedTextWrapsAndIsSavedToTheMemo) {
   const std::string typed = "Dear reader\r\nHello there" + std::string(words.begin(), words.end());
   EXPECT_EQ(textOf(field), typed) << "wrapping adds no line break to the text";
   EXPECT_GT(send(field, "GetLineCount").asInt(), 2) << "the long line wraps";
+  {
+    // On screen the third line, which only the wrapping makes, has text.
+    HWND edit = windowOf(field);
+    const auto third = SendMessageA(edit, EM_LINEINDEX, 2, 0);
+    const auto at = SendMessageA(edit, EM_POSFROMCHAR, static_cast<WPARAM>(third), 0);
+    const int y = static_cast<short>(HIWORD(at));
+    RECT client{};
+    GetClientRect(edit, &client);
+    const xbtest::Capture shot = xbtest::captureClient(edit);
+    EXPECT_GT(shot.count(GetSysColor(COLOR_WINDOWTEXT), {0, y, client.right, y + 10}, 60), 5);
+  }
 
   // "Hello" cut with Ctrl+X, pasted at the end with Ctrl+V.
   send(field, "SetSel", 13, 18);
@@ -242,6 +254,21 @@ std::vector<Item> contextMenu(const Value& field) {
   return items;
 }
 
+// Whether WM_CONTEXTMENU with lParam opens a popup menu over the field.
+bool contextMessageOpensMenu(const Value& field, LPARAM lParam) {
+  bool open = false;
+  xbtest::playSteps({[] {},
+                     [&] {
+                       open = FindWindowA("#32768", nullptr) != nullptr && IsWindowVisible(FindWindowA("#32768", nullptr));
+                       if (open) EndMenu();
+                     }},
+                    [&] {
+                      SendMessageA(windowOf(field), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(windowOf(field)), lParam);
+                      xbtest::pumpFor(std::chrono::milliseconds(150));
+                    });
+  return open;
+}
+
 }  // namespace
 
 // Undo, Cut, Copy, Paste, Delete and Select All as the selection, the
@@ -277,6 +304,13 @@ TEST_F(MultiGets, ContextMenuItems) {
     }
     EXPECT_EQ(enabled, c.enabled);
   }
+
+  // The mouse's WM_CONTEXTMENU (after the menu of the button) opens no
+  // second menu, the EDIT control's own; the keyboard's opens the field's.
+  POINT screen{20, 20};
+  ClientToScreen(windowOf(field), &screen);
+  EXPECT_FALSE(contextMessageOpensMenu(field, MAKELPARAM(screen.x, screen.y)));
+  EXPECT_TRUE(contextMessageOpensMenu(field, -1));
 }
 
 // A read-only field swallows typing, pasting and cutting but still copies;
@@ -290,6 +324,10 @@ TEST_F(MultiGets, ReadOnlyRefusesInput) {
   send(ro, "SetSel", 0, 5);
   send(ro, "Copy");
   EXPECT_EQ(clipboardText(), "fixed");
+  send(ro, "SetSel", 6, 10);
+  xbtest::input::key('C', {VK_CONTROL});
+  settle();
+  EXPECT_EQ(clipboardText(), "text") << "Ctrl+C copies";
   send(ro, "SetPos", 0);
   xbtest::input::text(L"xyz");
   xbtest::input::key('V', {VK_CONTROL});
@@ -308,6 +346,32 @@ TEST_F(MultiGets, ReadOnlyRefusesInput) {
   xbtest::input::key(VK_RETURN);
   settle();
   EXPECT_EQ(GetFocus(), windowOf(next));
+}
+
+// The "Go To" dialog starts at the caret's line and puts the caret at the
+// start of the line typed.
+TEST_F(MultiGets, GoToLineDialog) {
+  Var var(Value("one\r\ntwo\r\nthree\r\nfour"));
+  Value field = pixelField(form, 10, 10, var.blk, 200, 120);
+  send(field, "SetPos", 6);
+  xbtest::playSteps({[] {},
+                     [&] {
+                       HWND dialog = GetActiveWindow();
+                       EXPECT_EQ(windowTextOf(dialog), "Go To");
+                       EXPECT_EQ(buttonTexts(dialog), (std::vector<std::string>{"&Ok", "&Cancel"}));
+                       HWND edit = childOfClass(dialog, "Edit");
+                       ASSERT_NE(edit, nullptr);
+                       EXPECT_EQ(windowTextOf(edit), "    2") << "the caret's line";
+                       ASSERT_TRUE(xbtest::focus(edit));
+                       xbtest::input::text(L"4");
+                     },
+                     [] { settle(); },
+                     [&] {
+                       SendMessageA(FindWindowExA(GetActiveWindow(), nullptr, "Button", "&Ok"), BM_CLICK, 0, 0);
+                     }},
+                    [&] { send(field, "DlgGoLine"); });
+  EXPECT_EQ(send(field, "GetRow").asInt(), 4);
+  EXPECT_EQ(selectionOf(field), std::make_pair(DWORD{17}, DWORD{17}));
 }
 
 // A field bound to a dialog's multi-line item shows the variable's text,
@@ -347,6 +411,20 @@ TEST_F(MultiGets, MemoEditDialog) {
                          HWND edit = childOfClass(dialog, "Edit");
                          ASSERT_NE(edit, nullptr);
                          EXPECT_EQ(windowTextOf(edit), "memo");
+                         // The field and the buttons lie inside the dialog, the buttons below the field.
+                         RECT inside{}, field{};
+                         GetClientRect(dialog, &inside);
+                         MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+                         GetWindowRect(edit, &field);
+                         for (HWND b = FindWindowExA(dialog, nullptr, "Button", nullptr); b;
+                              b = FindWindowExA(dialog, b, "Button", nullptr)) {
+                           RECT r{};
+                           GetWindowRect(b, &r);
+                           EXPECT_TRUE(r.left >= inside.left && r.right <= inside.right && r.bottom <= inside.bottom);
+                           EXPECT_GE(r.top, field.bottom);
+                         }
+                         EXPECT_TRUE(field.left >= inside.left && field.right <= inside.right);
+                         xbtest::captureClient(dialog).saveArtifact("memoedit");
                          ASSERT_TRUE(xbtest::focus(edit));
                          xbtest::input::text(L"my ");
                        },
