@@ -206,7 +206,7 @@ Value TMultiGet::New(Args& a) {
 // A window made in code takes the field's font, or the owner's.
 void TMultiGet::windowMade() {
   TControl::windowMade();
-  Default();
+  GetFont();
 }
 
 Value TMultiGet::ReDefine(Args& a) {
@@ -241,10 +241,9 @@ Value TMultiGet::Create(const Value& cClassName) {
 }
 
 Value TMultiGet::Initiate(const Value& hDlg) {
-  TControl::Initiate(hDlg);
+  TControl::Initiate(hDlg);  // binds the window and gives it the font
   SendMessageA(hwndOf(hWnd), EM_LIMITTEXT, 0, 0);
   Refresh(Value());
-  Default();
   return Value();
 }
 

@@ -94,6 +94,15 @@ std::vector<std::string> buttonTexts(HWND dialog) {
 
 HWND childOfClass(HWND parent, const char* cls) { return FindWindowExA(parent, nullptr, cls, nullptr); }
 
+// How many hold the shared font of that face and height besides a new
+// holder asking for it now.
+int64_t fontHolders(const char* face, int height) {
+  const Value font = newObject("TFONT", {face, 0, height});
+  const int64_t n = send(font, "nCount").asInt() - 1;
+  send(font, "End");
+  return n;
+}
+
 class MultiGets : public xbtest::FormTest {};
 
 // A table with one memo field in a folder of its own.
@@ -437,6 +446,7 @@ TEST_F(MultiGets, MemoEditDialog) {
                        }},
                       [&] { answer = call("MEMOEDIT", byRef(text), "Notes"); });
     EXPECT_EQ(answer.asLogical(), accept);
+    EXPECT_EQ(fontHolders("Ms Sans Serif", -10), 0) << "the dialog's font is let go";
     EXPECT_EQ(text.asString(), accept ? "my memo" : "memo");
   }
 }
@@ -472,4 +482,5 @@ TEST_F(MultiGets, TabStripPromptEditor) {
   EXPECT_EQ(prompts.asArray()->items[0].asString(), "&Alpha");
   EXPECT_EQ(prompts.asArray()->items[1].asString(), "Be&ta");
   EXPECT_EQ(send(strip, "nOption").asInt(), 1);
+  EXPECT_EQ(fontHolders("Ms Sans Serif", -8), 0) << "the dialog's font is let go";
 }
