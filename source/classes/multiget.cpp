@@ -263,9 +263,9 @@ Value TMultiGet::Destroy() {
 Value TMultiGet::cToChar(const Value&) { return TControl::cToChar("EDIT"); }
 
 Value TMultiGet::cGenPrg(const Value&) {
-  Args none;
   return Value("\r\n   @ " + str3(nTop) + ", " + str3(nLeft) + " GET oGet VAR cText MEMO SIZE " +
-               str3(nWidth(none)) + ", " + str3(nHeight(none)) + " PIXEL OF oWnd\r\n");
+               str3(Value(nRight.asInt() - nLeft.asInt())) + ", " + str3(Value(nBottom.asInt() - nTop.asInt())) +
+               " PIXEL OF oWnd\r\n");
 }
 
 // Text.

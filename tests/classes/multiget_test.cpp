@@ -136,6 +136,45 @@ protected:
 
 }  // namespace
 
+// Text cells of 13 by 8 pixels, or pixels; without a size 11 pixels high
+// and 3.5 pixels a character wide; the style bits from the flags.
+TEST_F(MultiGets, ConstructionPlacesAndStyles) {
+  Var var(Value("abcd  "));
+  struct Case {
+    const char* name;
+    std::vector<Value> args;
+    struct {
+      int top, left, bottom, right;
+    } edges;
+    LONG_PTR on, off;
+  } cases[] = {
+      {"cells", {2, 3, var.blk, form, 100, 40}, {26, 24, 66, 124}, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN,
+       WS_HSCROLL},
+      {"pixels, no size", {5, 6, var.blk, form, Value(), Value(), Value(), true, Value(), Value(), Value(), true},
+       {5, 6, 16, 20}, WS_HSCROLL, 0},
+      {"read-only, centred, no scroll bar",
+       {0, 0, var.blk, form, 50, 20, Value(), Value(), Value(), Value(), Value(), true, Value(), Value(), Value(), true,
+        true, true, Value(), Value(), Value(), Value(), true},
+       {0, 0, 20, 50}, ES_CENTER, WS_TABSTOP | WS_VSCROLL | ES_RIGHT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value field = newObject("TMULTIGET", c.args);
+    EXPECT_EQ(send(field, "nTop").asInt(), c.edges.top);
+    EXPECT_EQ(send(field, "nLeft").asInt(), c.edges.left);
+    EXPECT_EQ(send(field, "nBottom").asInt(), c.edges.bottom);
+    EXPECT_EQ(send(field, "nRight").asInt(), c.edges.right);
+    const LONG_PTR style = GetWindowLongPtrA(windowOf(field), GWL_STYLE);
+    EXPECT_EQ(style & c.on, c.on);
+    EXPECT_EQ(style & c.off, 0);
+    EXPECT_EQ(textOf(field), "abcd") << "the caption is trimmed";
+  }
+  Value field = pixelField(form, 10, 20, var.blk, 120, 60);
+  EXPECT_EQ(send(field, "cGenPrg").asString(), "\r\n   @  10,  20 GET oGet VAR cText MEMO SIZE 120,  60 PIXEL OF oWnd\r\n");
+  EXPECT_TRUE(send(field, "lReadOnly").isLogical());
+  EXPECT_TRUE(send(field, "aProperties").isArray());
+}
+
 // Real keys type into the field, a long line wraps, Ctrl+X and Ctrl+V go
 // through the clipboard, and the text is in the memo once the field is
 // left; the table read again after closing has it.
