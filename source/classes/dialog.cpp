@@ -429,6 +429,8 @@ Value TDialog::DefControl(const Value& oCtrl) {
 }
 
 Value TDialog::Destroy() {
+  if (!hWnd.asInt() && ended_) hWnd = native::handleValue(ended_);
+  ended_ = nullptr;
   TWindow::Destroy();
   return lModal.asLogical() ? Value() : Value(true);
 }
@@ -466,6 +468,7 @@ Value TDialog::EndWith(const Value& nCode) {
   }
   nResult = code;
   fn::ENDDIALOG(hWnd, code);
+  ended_ = h;
   hWnd = 0;
   native::sysRefresh();
   return Value(true);

@@ -68,6 +68,11 @@ public:
     TWindow::releaseButtons();
     releaseControls(Value(this));
   }
+
+private:
+  // A modal dialog's window after End cleared hWnd: its Destroy, when the
+  // modal loop destroys it, still lets go of what the dialog holds.
+  HWND ended_ = nullptr;
 };
 
 }  // namespace xb

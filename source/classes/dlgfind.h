@@ -4,6 +4,7 @@
 // go to its owner window; the object itself searches nothing.
 #pragma once
 #include "source/classes/dialog.h"
+#include "runtime/functions.h"
 
 namespace xb {
 
@@ -23,3 +24,6 @@ public:
 };
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(DLGFINDTEXT)

@@ -226,6 +226,11 @@ void TGet::commonData(const Value& setGet, const Value& picture) {
   bPostKey = block([](Args& a) { return a[2]; });
 }
 
+void addFieldBorder(const Value& wnd, int64_t& style, int64_t& exStyle) {
+  if (!native::ManifestThemed() || as<TDialog>(wnd)) style |= WS_BORDER;
+  if (native::ManifestThemed()) exStyle |= WS_EX_CLIENTEDGE;
+}
+
 // Construction.
 
 Value TGet::New(Args& a) {
@@ -258,12 +263,7 @@ Value TGet::New(Args& a) {
   else if (right)
     own |= ES_RIGHT;
   int64_t exStyle = 0;
-  if (!noBorder) {
-    // Themed, only a field inside a dialog keeps its border, and every
-    // field has the sunken edge.
-    if (!native::ManifestThemed() || as<TDialog>(wnd)) own |= WS_BORDER;
-    if (native::ManifestThemed()) exStyle |= WS_EX_CLIENTEDGE;
-  }
+  if (!noBorder) addFieldBorder(wnd, own, exStyle);
   nStyle = Value(styleWith(own, design));
   nExStyle = Value(exStyle);
 

@@ -14,6 +14,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -152,6 +153,10 @@ private:
   bool outOfBounds(const Value& v, int dir) const;
   void commonData(const Value& setGet, const Value& picture);
 };
+
+// The border of an edit field under `wnd`: WS_BORDER without themes; themed,
+// WS_BORDER only inside a dialog, and the sunken client edge always.
+void addFieldBorder(const Value& wnd, int64_t& style, int64_t& exStyle);
 
 }  // namespace xb
 

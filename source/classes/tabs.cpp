@@ -18,12 +18,17 @@
 #include "native/resources.h"
 #include "native/tabpieces.h"
 #include "runtime/block.h"
+#include "runtime/fn_memo.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "source/classes/bar.h"
 #include "source/classes/btnbmp.h"
+#include "source/classes/button.h"
+#include "source/classes/dialog.h"
 #include "source/classes/font.h"
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
+#include "source/classes/multiget.h"
 #include "source/function/display.h"
 
 namespace xb {
@@ -65,6 +70,8 @@ XB_CLASS(TTabs, TControl) {
       .method<&TTabs::DelItem>("DelItem")
       .method<&TTabs::SetOption>("SetOption")
       .method<&TTabs::SetTabs>("SetTabs")
+      .overrides<&TTabs::Inspect>("Inspect")
+      .method<&TTabs::EditPrompts>("EditPrompts")
       .method<&TTabs::GetHotPos>("GetHotPos")
       .overrides<static_cast<Value (TTabs::*)(const Value&, const Value&, const Value&)>(&TTabs::SysCommand)>(
           "SysCommand")
@@ -657,6 +664,53 @@ Value TTabs::SetTabs(const Value& aTabs, const Value& nTab) {
   Default();
   repaint();
   return Value();
+}
+
+Value TTabs::Inspect(const Value& cProperty) {
+  Value self(this);
+  if (cProperty.isString() && upper(cProperty.asString()) == "APROMPTS")
+    return block([self](Args&) { return static_cast<TTabs*>(self.asObject())->EditPrompts(); });
+  return TControl::Inspect(cProperty);
+}
+
+Value TTabs::EditPrompts() {
+  std::string lines;
+  for (const Value& prompt : itemsOf(aPrompts)) lines += (lines.empty() ? "" : "\r\n") + prompt.asString();
+  auto text = std::make_shared<Value>(lines);
+  const Value font = create<TFont>("Ms Sans Serif", 0, -8);
+  const Value dlg = create<TDialog>(0, 0, Value(), Value(), "Edit prompts", Value(), Value(), false, Value(), Value(),
+                                    Value(), Value(), Value(), true, Value(), font, Value(), 300, 178);
+  auto* dialog = as<TDialog>(dlg);
+  if (!dialog) {
+    if (auto* f = as<TFont>(font)) f->End();
+    return Value(false);
+  }
+  const Value edit = create<TMultiGet>(6, 6, block([text](Args& a) -> Value {
+                                         if (a.count() > 0) *text = a[1];
+                                         return *text;
+                                       }),
+                                       dlg, 280, 100, Value(), Value(), Value(), Value(), Value(), true);
+  bool ok = false;
+  create<TButton>(116, 150, "&Ok", dlg, block([&](Args&) {
+                    if (auto* field = as<TWindow>(edit)) *text = field->GetText();
+                    ok = true;
+                    dialog->End();
+                    return Value();
+                  }),
+                  60, 20, Value(), Value(), true, true);
+  create<TButton>(116, 220, "&Cancel", dlg, block([dialog](Args&) {
+                    dialog->End();
+                    return Value();
+                  }),
+                  60, 20, Value(), Value(), false, true);
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true, Value(), true);
+  if (auto* f = as<TFont>(font)) f->End();
+  if (!ok) return Value(false);
+  std::vector<Value> prompts;
+  const int64_t count = fn::MLCOUNT(*text).asInt();
+  for (int64_t i = 1; i <= count; ++i) prompts.push_back(fn::ALLTRIM(fn::MEMOLINE(*text, Value(), i)));
+  SetTabs(Value::array(std::move(prompts)), 1);
+  return Value(true);
 }
 
 Value TTabs::GetHotPos(const Value& nChar) {

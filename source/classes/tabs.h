@@ -47,6 +47,12 @@ public:
   Value DelItem(const Value& nTab);
   Value SetOption(const Value& nTab);
   Value SetTabs(const Value& aTabs, const Value& nTab);
+  // Inspect("aPrompts"): a block that runs EditPrompts, the property's
+  // editor in the inspector.
+  Value Inspect(const Value& cProperty) override;
+  // A modal dialog that edits the prompts one a line in a multi-line
+  // field; Ok makes each line, trimmed, a prompt.
+  Value EditPrompts();
   Value GetHotPos(const Value& nChar);
   Value SysCommand(const Value& nCmd, const Value& nLow, const Value& nHigh) override;
   using TControl::SysCommand;
