@@ -8,6 +8,7 @@
 #include "native/icons.h"
 #include "native/resources.h"
 #include "runtime/functions.h"
+#include "source/classes/brush.h"
 #include "source/classes/members.h"
 
 namespace xb {
@@ -141,8 +142,12 @@ Value TIcon::Initiate(const Value& hDlg) {
 }
 
 Value TIcon::End() {
-  if (!hWnd.asInt()) return Destroy();
-  return TControl::End();
+  if (hWnd.asInt()) return TControl::End();
+  // A holder without a window lets go of the brush its New took, which
+  // Destroy leaves to the window it never had.
+  if (auto* brush = as<TBrush>(oBrush)) brush->End();
+  oBrush = Value();
+  return Destroy();
 }
 
 }  // namespace xb

@@ -1,6 +1,6 @@
 // Image lists: the size of a new list, a masked image drawn with its
 // transparent colour left out, an image with a mask, an icon, and the
-// bitmap objects ended with the list.
+// bitmap objects ended with the list, the icon holder with its brush.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/functions.h"
+#include "source/classes/brush.h"
 #include "tests/classes/text_controls.h"
 
 using namespace xb;
@@ -78,6 +79,7 @@ TEST(ImageList, MaskedImageDrawsWithoutItsMaskColour) {
 
 // Add keeps a missing mask as nil; an icon resource by name is appended.
 TEST(ImageList, AddWithoutMaskAndIcon) {
+  const size_t brushes = TBrush::aBrushes.asArray()->items.size();
   Value list = newObject("TIMAGELIST", {32, 32});
   Value quad = holderOf("PICT_QUAD");
   EXPECT_EQ(send(list, "Add", quad).asInt(), 0);
@@ -93,4 +95,6 @@ TEST(ImageList, AddWithoutMaskAndIcon) {
             static_cast<int64_t>(CLR_NONE));
   send(list, "End");
   EXPECT_EQ(send(quad, "hBitmap").asInt(), 0);
+  // The icon holder made for AddIcon took a brush and gave it back.
+  EXPECT_EQ(TBrush::aBrushes.asArray()->items.size(), brushes);
 }
