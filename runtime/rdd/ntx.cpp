@@ -400,6 +400,8 @@ void NtxIndex::loadHeader(const std::uint8_t* h, std::uint64_t fileSize) {
   if (maxItems_ < 2 || half_ < 1 || half_ > maxItems_ / 2 ||
       2 + static_cast<std::uint32_t>(maxItems_ + 1) * (2 + itemSize_) > kNtxPageSize)
     damaged("the page capacity in the index header is not valid");
+  gridPlace_.fill(kOffGrid);
+  for (unsigned i = 0; i <= maxItems_; ++i) gridPlace_[firstItem(maxItems_) + i * itemSize_] = static_cast<std::uint8_t>(i);
   auto pageOk = [&](std::uint32_t off) {
     return off >= kNtxPageSize && off % kNtxPageSize == 0 && off + static_cast<std::uint64_t>(kNtxPageSize) <= fileSize;
   };
@@ -544,13 +546,14 @@ void NtxIndex::validate(Page& p) {
   const unsigned n = maxItems_ + 1u;
   const unsigned first = firstItem(maxItems_);
   bool onGrid = true;  // every item at one of the places a new page has
-  bool taken[kNtxPageSize / 2] = {};
+  std::uint64_t taken[kNtxPageSize / 128 + 1] = {};
   for (unsigned i = 0; i < n; ++i) {
     slots[i] = p.slot(i);
     if (slots[i] < first || slots[i] + itemSize_ > kNtxPageSize) damaged("an index page has an item outside the page");
-    unsigned place = (slots[i] - first) / itemSize_;
-    if (onGrid && (slots[i] - first) % itemSize_ == 0 && place < n && !taken[place])
-      taken[place] = true;
+    unsigned place = gridPlace_[slots[i]];
+    std::uint64_t bit = std::uint64_t{1} << (place % 64);
+    if (place != kOffGrid && !(taken[place / 64] & bit))
+      taken[place / 64] |= bit;
     else
       onGrid = false;
   }

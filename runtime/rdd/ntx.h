@@ -19,6 +19,7 @@
 // take the index lock, and a writer bumps the header's version so that
 // other processes drop their cached pages.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -180,6 +181,10 @@ private:
   std::uint16_t itemSize_ = 0;
   std::uint16_t maxItems_ = 0;
   std::uint16_t half_ = 0;
+  // The item a new page keeps at each byte of a page (kOffGrid between
+  // them): how validate() sees that a page's items do not overlap.
+  static constexpr std::uint8_t kOffGrid = 0xFF;
+  std::array<std::uint8_t, kNtxPageSize> gridPlace_{};
   std::uint64_t fileSize_ = 0;
 
   // The page cache: the slots holding pages (each with its own buffer,
