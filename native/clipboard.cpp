@@ -37,19 +37,6 @@ HBITMAP copyBitmap(HBITMAP source) noexcept {
   return copy;
 }
 
-bool setText(const std::string& text) noexcept {
-  const size_t length = text.size();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, length + 1);
-  if (!block) return false;
-  if (void* p = GlobalLock(block)) {
-    std::memcpy(p, text.data(), length);
-    GlobalUnlock(block);
-  }
-  if (SetClipboardData(CF_TEXT, block)) return true;
-  GlobalFree(block);
-  return false;
-}
-
 bool setBitmap(HBITMAP bitmap) noexcept {
   HBITMAP copy = copyBitmap(bitmap);
   if (!copy) return false;
@@ -70,6 +57,19 @@ Value clipText() {
 
 }  // namespace
 
+bool xb::native::setClipboardText(const std::string& text) noexcept {
+  const size_t length = text.size();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, length + 1);
+  if (!block) return false;
+  if (void* p = GlobalLock(block)) {
+    std::memcpy(p, text.data(), length);
+    GlobalUnlock(block);
+  }
+  if (SetClipboardData(CF_TEXT, block)) return true;
+  GlobalFree(block);
+  return false;
+}
+
 XB_FUNC(OPENCLIPBOARD) { return Value(OpenClipboard(handleArg<HWND>(args, 1)) != 0); }
 XB_FUNC(CLOSECLIPBOARD) { return Value(CloseClipboard() != 0); }
 XB_FUNC(EMPTYCLIPBOARD) { return Value(EmptyClipboard() != 0); }
@@ -79,7 +79,7 @@ XB_FUNC(EMPTYCLIPBOARD) { return Value(EmptyClipboard() != 0); }
 XB_FUNC(SETCLIPBOARDDATA) {
   if (args.count() < 2) return Value();
   switch (static_cast<uint16_t>(args.ni(1))) {
-    case CF_TEXT: return Value(setText(args.cs(2)));
+    case CF_TEXT: return Value(setClipboardText(args.cs(2)));
     case CF_BITMAP: return Value(setBitmap(handleArg<HBITMAP>(args, 2)));
     default: return Value(false);
   }

@@ -2,7 +2,16 @@
 // in and out. Bitmaps are copied both ways so that the caller and the
 // clipboard never share a handle.
 #pragma once
+#include <string>
+
 #include "runtime/functions.h"
+
+namespace xb::native {
+
+// Puts a text on the clipboard, which the caller has opened and emptied.
+bool setClipboardText(const std::string& text) noexcept;
+
+}  // namespace xb::native
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
 XB_FUNC_DECL(CLOSECLIPBOARD)

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "native/clipboard.h"
 #include "native/commdlg.h"
 #include "native/ctlutils.h"
 #include "native/loop.h"
@@ -25,6 +26,7 @@
 #include "source/classes/brush.h"
 #include "source/classes/button.h"
 #include "source/classes/dialog.h"
+#include "source/classes/editwindow.h"
 #include "source/classes/font.h"
 #include "source/classes/members.h"
 #include "source/function/valtext.h"
@@ -188,16 +190,10 @@ bool TGet::valueChanged() const {
 Get* TGet::get() const { return dynamic_cast<Get*>(oGet.asObject()); }
 
 LRESULT TGet::editProc(UINT msg, WPARAM wParam, LPARAM lParam) const {
-  HWND h = hwndOf(hWnd);
-  auto proc = handleOf<WNDPROC>(nOldProc);
-  return proc ? CallWindowProcA(proc, h, msg, wParam, lParam) : SendMessageA(h, msg, wParam, lParam);
+  return callEditProc(hwndOf(hWnd), handleOf<WNDPROC>(nOldProc), msg, wParam, lParam);
 }
 
-std::pair<int, int> TGet::selection() const {
-  DWORD start = 0, end = 0;
-  SendMessageA(hwndOf(hWnd), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  return {static_cast<int>(start), static_cast<int>(end)};
-}
+std::pair<int, int> TGet::selection() const { return editSelection(hwndOf(hWnd)); }
 
 std::string TGet::windowText() const { return const_cast<TGet*>(this)->GetText().asString(); }
 
@@ -600,16 +596,7 @@ Value TGet::Copy() {
   }
   EmptyClipboard();
   const std::string text = GetSel().asString();
-  if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
-    if (char* p = static_cast<char*>(GlobalLock(mem))) {
-      std::copy(text.begin(), text.end(), p);
-      p[text.size()] = '\0';
-      GlobalUnlock(mem);
-      if (!SetClipboardData(CF_TEXT, mem)) GlobalFree(mem);
-    } else {
-      GlobalFree(mem);
-    }
-  }
+  native::setClipboardText(text);
   CloseClipboard();
   return Value();
 }

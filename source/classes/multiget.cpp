@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "native/clipboard.h"
 #include "native/ctlutils.h"
 #include "native/loop.h"
 #include "native/msgbox.h"
@@ -20,6 +21,7 @@
 #include "source/classes/cursor.h"
 #include "source/classes/dialog.h"
 #include "source/classes/dlgfind.h"
+#include "source/classes/editwindow.h"
 #include "source/classes/font.h"
 #include "source/classes/get.h"
 #include "source/classes/members.h"
@@ -109,16 +111,7 @@ void putOnClipboard(HWND owner, const std::string& text, bool& opened) {
   opened = OpenClipboard(owner) != FALSE;
   if (!opened) return;
   EmptyClipboard();
-  if (HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
-    if (char* p = static_cast<char*>(GlobalLock(mem))) {
-      std::copy(text.begin(), text.end(), p);
-      p[text.size()] = '\0';
-      GlobalUnlock(mem);
-      if (!SetClipboardData(CF_TEXT, mem)) GlobalFree(mem);
-    } else {
-      GlobalFree(mem);
-    }
-  }
+  native::setClipboardText(text);
   CloseClipboard();
 }
 
@@ -137,16 +130,10 @@ UINT findMessage() {
 }  // namespace
 
 LRESULT TMultiGet::editProc(UINT msg, WPARAM wParam, LPARAM lParam) const {
-  HWND h = hwndOf(hWnd);
-  auto proc = handleOf<WNDPROC>(nOldProc);
-  return proc ? CallWindowProcA(proc, h, msg, wParam, lParam) : SendMessageA(h, msg, wParam, lParam);
+  return callEditProc(hwndOf(hWnd), handleOf<WNDPROC>(nOldProc), msg, wParam, lParam);
 }
 
-std::pair<int, int> TMultiGet::selection() const {
-  DWORD start = 0, end = 0;
-  SendMessageA(hwndOf(hWnd), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  return {static_cast<int>(start), static_cast<int>(end)};
-}
+std::pair<int, int> TMultiGet::selection() const { return editSelection(hwndOf(hWnd)); }
 
 std::string TMultiGet::windowText() const { return const_cast<TMultiGet*>(this)->GetText().asString(); }
 
