@@ -25,31 +25,13 @@
 using namespace xb;
 using xbtest::newObject;
 using xbtest::windowOf;
+using xbtest::bound;
+using xbtest::strings;
+using xbtest::texts;
 
 namespace {
 
 const Value kInstance = call("GETINSTANCE");
-
-// A set/get block over a variable of the test.
-Value bound(Value& var) {
-  return block([&var](Args& a) {
-    if (a.count() >= 1) var = a[1];
-    return var;
-  });
-}
-
-Value texts(std::initializer_list<const char*> items) {
-  std::vector<Value> v;
-  for (const char* s : items) v.emplace_back(s);
-  return Value::array(std::move(v));
-}
-
-std::vector<std::string> strings(const Value& array) {
-  std::vector<std::string> out;
-  if (const ArrayData* a = array.asArray())
-    for (const Value& v : a->items) out.push_back(v.asString());
-  return out;
-}
 
 std::vector<int64_t> numbers(const Value& array) {
   std::vector<int64_t> out;

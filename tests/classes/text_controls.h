@@ -1,6 +1,6 @@
 // Helpers for the tests of the push buttons and the static text: making
-// them with New by position, the form window they live in, and the check
-// for library functions that other modules bring.
+// them with New by position, the form window they live in, the check for
+// library functions that other modules bring, and blocks and item lists.
 #pragma once
 #include <windows.h>
 
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "native/loop.h"
+#include "runtime/block.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "tests/classes/gdi_objects.h"
@@ -20,6 +21,28 @@
 #include "tests/support/pump.h"
 
 namespace xbtest {
+
+// A set/get block over a variable of the test.
+inline xb::Value bound(xb::Value& var) {
+  return xb::block([&var](xb::Args& a) {
+    if (a.count() >= 1) var = a[1];
+    return var;
+  });
+}
+
+// An array of texts, and the texts of an array.
+inline xb::Value texts(std::initializer_list<const char*> items) {
+  std::vector<xb::Value> v;
+  for (const char* s : items) v.emplace_back(s);
+  return xb::Value::array(std::move(v));
+}
+
+inline std::vector<std::string> strings(const xb::Value& array) {
+  std::vector<std::string> out;
+  if (const xb::ArrayData* a = array.asArray())
+    for (const xb::Value& v : a->items) out.push_back(v.asString());
+  return out;
+}
 
 // CLASS():New(...) with the arguments by position (nil where not given).
 inline xb::Value newObject(const char* cls, std::vector<xb::Value> args) {
