@@ -156,14 +156,4 @@ RegisteredServer::~RegisteredServer() {
   unregisterProgId(progId_);
 }
 
-ActiveServer::ActiveServer(const std::wstring& progId, const CLSID& clsid, IUnknown* object) : progId_(progId) {
-  registerProgId(progId, clsid);
-  RegisterActiveObject(object, clsid, ACTIVEOBJECT_STRONG, &cookie_);
-}
-
-ActiveServer::~ActiveServer() {
-  RevokeActiveObject(cookie_, nullptr);
-  unregisterProgId(progId_);
-}
-
 }  // namespace xbtest

@@ -89,19 +89,4 @@ private:
   DWORD cookie_ = 0;
 };
 
-// ProgID -> CLSID as above, and `object` entered in the running object
-// table as the active object of the class (RegisterActiveObject); revoked
-// and unregistered at the end.
-class ActiveServer {
-public:
-  ActiveServer(const std::wstring& progId, const CLSID& clsid, IUnknown* object);
-  ~ActiveServer();
-  ActiveServer(const ActiveServer&) = delete;
-  ActiveServer& operator=(const ActiveServer&) = delete;
-
-private:
-  std::wstring progId_;
-  DWORD cookie_ = 0;
-};
-
 }  // namespace xbtest
