@@ -1,9 +1,13 @@
-// What the single-line and the multi-line field ask of the EDIT window
-// they subclass.
+// What the single-line and the multi-line field share: the calls they make
+// of the EDIT window they subclass, and how they take the mouse.
 #pragma once
 #include <windows.h>
 
 #include <utility>
+
+#include "source/classes/control.h"
+#include "source/classes/cursor.h"
+#include "source/classes/members.h"
 
 namespace xb {
 
@@ -18,6 +22,18 @@ inline std::pair<int, int> editSelection(HWND h) {
   DWORD start = 0, end = 0;
   SendMessageA(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   return {static_cast<int>(start), static_cast<int>(end)};
+}
+
+// The mouse over a field that is not being dragged: the owner shows the
+// field's message, the field its own cursor or the text beam, and the
+// tooltip follows.
+inline void hoverAsTextField(TControl& field) {
+  if (auto* parent = as<TWindow>(field.oWnd)) parent->SetMsg(field.cMsg, Value());
+  if (auto* cursor = as<TCursor>(field.oCursor))
+    SetCursor(handleOf<HCURSOR>(cursor->hCursor));
+  else
+    SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_IBEAM)));
+  field.CheckToolTip();
 }
 
 }  // namespace xb

@@ -20,6 +20,7 @@
 #include "native/charcodes.h"
 #include "runtime/fn_set.h"
 #include "source/classes/cursor.h"
+#include "source/classes/editwindow.h"
 #include "source/classes/get.h"
 #include "source/classes/members.h"
 #include "source/classes/scrollbar.h"
@@ -349,12 +350,7 @@ Value TGet::RButtonDown(const Value& nRow, const Value& nCol, const Value& nFlag
 
 Value TGet::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
   if (lDrag.asLogical()) return TControl::MouseMove(nRow, nCol, nFlags);
-  if (auto* parent = as<TWindow>(oWnd)) parent->SetMsg(cMsg, Value());
-  if (auto* cursor = as<TCursor>(oCursor))
-    SetCursor(handleOf<HCURSOR>(cursor->hCursor));
-  else
-    SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_IBEAM)));
-  CheckToolTip();
+  hoverAsTextField(*this);
   if (bMMoved.isBlock()) return eval(bMMoved, nRow, nCol, nFlags);
   repaintButton();
   return Value();

@@ -554,12 +554,7 @@ Value TMultiGet::LostFocus(const Value& hWndNew) {
 
 Value TMultiGet::MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) {
   if (lDrag.asLogical()) return TControl::MouseMove(nRow, nCol, nFlags);
-  if (auto* parent = as<TWindow>(oWnd)) parent->SetMsg(cMsg, Value());
-  if (auto* cursor = as<TCursor>(oCursor))
-    SetCursor(handleOf<HCURSOR>(cursor->hCursor));
-  else
-    SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_IBEAM)));
-  CheckToolTip();
+  hoverAsTextField(*this);
   return bMMoved.isBlock() ? eval(bMMoved, nRow, nCol, nFlags) : Value();
 }
 
