@@ -49,5 +49,6 @@ void ResLogFreeAll() noexcept;
 }  // namespace xb::native
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CRESTOSTR)
 XB_FUNC_DECL(FREERESOURCES)
 XB_FUNC_DECL(GETRESOURCES)

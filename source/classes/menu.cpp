@@ -744,12 +744,13 @@ Value TMenu::SaveToText(const Value& nIndent) {
 
 Value TMenuItem::Save() { return Value(objstream::saveRecord(*this)); }
 
-// A stored event becomes a block that sends the method name to its first
-// argument (the window) with its second (the item).
+// A stored event becomes (outside a design-mode load) a block that sends
+// the method name to its first argument (the window) with its second (the
+// item).
 Value TMenuItem::Load(const Value& cData) {
   const Value self(this);
   objstream::readEntries(cData.asString(), [&](const std::string& name, char type, const Value& value) {
-    if (type == 'C' && name.starts_with("On")) {
+    if (type == 'C' && name.starts_with("On") && !objstream::inDesignLoad()) {
       const std::string method = value.asString();
       send(self, "_" + name, block([method](Args& a) { return send(a[1], method, a[2]); }));
     } else {

@@ -22,6 +22,8 @@ namespace xb::objstream {
 
 namespace {
 
+int designLoads = 0;
+
 constexpr const char* kCrLf = "\r\n";
 // The largest length a 2-byte signed field holds.
 constexpr size_t kMaxField = 32767;
@@ -352,6 +354,14 @@ std::string arrayText(const Value& array, const std::string& name, int indent) {
   }
   return text;
 }
+
+DesignLoad::DesignLoad(bool on) : on_(on) {
+  if (on_) ++designLoads;
+}
+DesignLoad::~DesignLoad() {
+  if (on_) --designLoads;
+}
+bool inDesignLoad() { return designLoads > 0; }
 
 }  // namespace xb::objstream
 

@@ -32,6 +32,23 @@ std::string arrayBlock(const Value& array);
 using EntryFn = std::function<void(const std::string& name, char type, const Value& value)>;
 void readEntries(std::string_view body, const EntryFn& onEntry);
 
+// A design-mode load (the form designer's): while one lives, the event
+// entries that Load reads keep their method names as text, for the
+// inspector to show and the next Save to write; outside one, Load makes each
+// a block that calls the method. Loads nest: a window in design mode enters
+// one for its whole record, its controls and menu included.
+class DesignLoad {
+public:
+  explicit DesignLoad(bool on = true);
+  ~DesignLoad();
+  DesignLoad(const DesignLoad&) = delete;
+  DesignLoad& operator=(const DesignLoad&) = delete;
+
+private:
+  bool on_;
+};
+bool inDesignLoad();
+
 // Assigns every entry of a body to the object ("_" + name).
 void loadPlain(HBObject& self, std::string_view body);
 

@@ -58,12 +58,13 @@ Value TWindow::Save() { return Value(objstream::saveRecord(*this)); }
 
 Value TWindow::Load(const Value& cBody) {
   Value self(this);
+  const objstream::DesignLoad design(lDesign.asLogical());
   objstream::readEntries(cBody.asString(), [&](const std::string& name, char type, const Value& value) {
     if (type == 'O' && upper(name) == "OMENU") {
       SetMenu(value);
       return;
     }
-    if (type == 'C' && name.starts_with("On")) {
+    if (type == 'C' && name.starts_with("On") && !objstream::inDesignLoad()) {
       send(self, "_" + name, eventHandler(hWnd, value.asString()));
       return;
     }
