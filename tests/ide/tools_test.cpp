@@ -219,38 +219,58 @@ TEST_F(ToolsMenu, FirstOpeningWritesNotDefined) {
   EXPECT_EQ(menuPrompts(), (std::vector<std::string>{"Not defined", "", "&Settings..."}));
 }
 
+// Add: the program chosen in the file dialog becomes a tool named after
+// its file. A path with a comma would split the line: it is refused with a
+// message and nothing is added.
 TEST_F(ToolsMenu, AddingAProgramThroughTheFileDialog) {
-  writeTools({"Calc,calc.exe"});
+  struct Case {
+    const char* file;
+    std::vector<std::string> rows, menu;
+    std::wstring message;
+  };
+  const std::vector<Case> cases = {
+      {"NotePad.exe", {"Calc", "Notepad"}, {"Calc", "Notepad", "", "&Settings..."}, L""},
+      {"Note,Pad.exe", {"Calc"}, {"Calc", "", "&Settings..."}, L"A program path cannot hold a comma"},
+  };
   fs::create_directories(folder / "My Tools");
-  const fs::path program = folder / "My Tools" / "NotePad.exe";
-  std::ofstream(program.string()) << "x";
-  buildMenu();
-  std::vector<std::string> rows;
-  runDialog({whenUp([] { clickControl(kAdd); }),
-             [&] {
-               HWND files = dialogTitled("Select a tool");
-               if (!files) return false;
-               HWND ctl = GetDlgItem(files, 0x47C);
-               for (HWND h = ctl; h; h = GetWindow(h, GW_CHILD)) {
-                 char cls[16] = {};
-                 GetClassNameA(h, cls, sizeof cls);
-                 if (std::string(cls) == "Edit") ctl = h;
-               }
-               SetWindowTextA(ctl, program.string().c_str());
-               SendMessageA(GetDlgItem(files, IDOK), BM_CLICK, 0, 0);
-               return true;
-             },
-             [&] {
-               if (dialogTitled("Select a tool")) return false;
-               rows = listRows();
-               return true;
-             },
-             whenUp([] { clickControl(IDOK); })});
-  EXPECT_EQ(rows, (std::vector<std::string>{"Calc", "Notepad"}));
-  std::string lower = program.string();
-  CharLowerA(lower.data());
-  EXPECT_EQ(key(2), "Notepad," + lower);
-  EXPECT_EQ(menuPrompts(), (std::vector<std::string>{"Calc", "Notepad", "", "&Settings..."}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove(ini);
+    writeTools({"Calc,calc.exe"});
+    const fs::path program = folder / "My Tools" / c.file;
+    std::ofstream(program.string()) << "x";
+    buildMenu();
+    xbtest::DialogAnswerer stop(L"Stop", IDOK);
+    std::vector<std::string> rows;
+    runDialog({whenUp([] { clickControl(kAdd); }),
+               [&] {
+                 HWND files = dialogTitled("Select a tool");
+                 if (!files) return false;
+                 HWND ctl = GetDlgItem(files, 0x47C);
+                 for (HWND h = ctl; h; h = GetWindow(h, GW_CHILD)) {
+                   char cls[16] = {};
+                   GetClassNameA(h, cls, sizeof cls);
+                   if (std::string(cls) == "Edit") ctl = h;
+                 }
+                 SetWindowTextA(ctl, program.string().c_str());
+                 SendMessageA(GetDlgItem(files, IDOK), BM_CLICK, 0, 0);
+                 return true;
+               },
+               [&] {
+                 if (dialogTitled("Select a tool") || dialogTitled("Stop")) return false;
+                 rows = listRows();
+                 return true;
+               },
+               whenUp([] { clickControl(IDOK); })});
+    EXPECT_EQ(rows, c.rows);
+    std::string lower = program.string();
+    CharLowerA(lower.data());
+    EXPECT_EQ(key(2), c.message.empty() ? "Notepad," + lower : "") << "key 2 is emptied, one past the line read";
+    EXPECT_EQ(menuPrompts(), c.menu);
+    const std::vector<xbtest::AnsweredDialog> told = stop.answered();
+    EXPECT_EQ(told.empty() ? L"" : told[0].text, c.message);
+    DestroyWindow(handleOf(send(window, "hWnd")));
+  }
 }
 
 struct Edit {
