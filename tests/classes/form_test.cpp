@@ -6,16 +6,19 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <utility>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "native/loop.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "source/classes/form.h"
 #include "source/classes/objstream.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 using xbtest::newObject;
@@ -190,4 +193,24 @@ TEST_F(Forms, ConsoleColoursPaintThePane) {
   UpdateWindow(h);
   xbtest::Capture green = xbtest::captureClient(h);
   EXPECT_EQ(green.count(RGB(0, 128, 0)), green.width() * green.height());
+}
+
+// ShowModal activates the form: shown, in the message loop until it
+// closes; once it is gone nothing of it stays.
+TEST(FormActivation, ShowModalRunsTheFormUntilItCloses) {
+  const HWND savedMain = std::exchange(native::loopState().mainWindow, nullptr);
+  const int64_t live = HBObject::liveCount();
+  {
+    Value f = newObject("TFORM1", {});
+    bool shown = false;
+    Value answer{1};
+    xbtest::playSteps({[&] { shown = IsWindowVisible(windowOf(f)) && call("LWRUNNING").asLogical(); },
+                       [&] { send(f, "End"); }},
+                      [&] { answer = send(f, "ShowModal"); });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(answer.isNil());
+    EXPECT_EQ(send(f, "hWnd").asInt(), 0);
+  }
+  native::loopState().mainWindow = savedMain;
+  EXPECT_EQ(HBObject::liveCount(), live) << "a closed form left objects behind";
 }
