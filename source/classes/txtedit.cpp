@@ -683,6 +683,7 @@ void TTxtEdit::typed(std::string newText, size_t newCol) {
   nLineCol = static_cast<int64_t>(newCol);
   fitColumn();
   DrawCurLine();
+  placeCaret();
 }
 
 Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
