@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "native/msgbox.h"
 #include "runtime/set.h"
@@ -173,17 +175,23 @@ void TTxtEdit::drawLine(HDC dc, size_t n, int row, COLORREF back) {
   const COLORREF bg = selected ? static_cast<COLORREF>(nClrBBlock.asInt()) : back;
   SetBkMode(text.dc(), OPAQUE);
   SetBkColor(text.dc(), bg);
-  const int y = (row - 1) * rowHeight();
-  int x = intOf(nLeftMargin);
+  // Runs of one colour go out in one call, each after the last through
+  // the current position.
+  const UINT align = SetTextAlign(text.dc(), TA_UPDATECP);
+  MoveToEx(text.dc(), intOf(nLeftMargin), (row - 1) * rowHeight(), nullptr);
   const std::string& line = lines_.line(n);
-  for (const ColouredPiece& p : ColourLine(line, scheme(), selected)) {
-    const std::string piece = expandTabs(std::string_view(line).substr(p.start, p.length));
-    SetTextColor(text.dc(), static_cast<COLORREF>(p.colour));
-    TextOutA(text.dc(), x, y, piece.data(), static_cast<int>(piece.size()));
-    x += text.width(piece);
+  const std::vector<ColouredPiece> pieces = ColourLine(line, scheme(), selected);
+  for (size_t i = 0; i < pieces.size();) {
+    size_t j = i + 1, length = pieces[i].length;
+    while (j < pieces.size() && pieces[j].colour == pieces[i].colour) length += pieces[j++].length;
+    const std::string run = expandTabs(std::string_view(line).substr(pieces[i].start, length));
+    SetTextColor(text.dc(), static_cast<COLORREF>(pieces[i].colour));
+    TextOutA(text.dc(), 0, 0, run.data(), static_cast<int>(run.size()));
+    i = j;
   }
   const std::string rest(200, ' ');
-  TextOutA(text.dc(), x, y, rest.data(), static_cast<int>(rest.size()));
+  TextOutA(text.dc(), 0, 0, rest.data(), static_cast<int>(rest.size()));
+  SetTextAlign(text.dc(), align);
 }
 
 Value TTxtEdit::DrawLine(const Value& nLine, const Value& nRowArg, const Value& nClrBack) {
@@ -487,6 +495,8 @@ Value TTxtEdit::VScrAdjust() {
   auto* bar = as<TScrollBar>(oVScroll);
   if (!bar) return Value();
   const auto size = static_cast<int64_t>(lines_.size());
+  // The bar is drawn once, when the position is set after the range.
+  const Value redraw = std::exchange(bar->lReDraw, Value(false));
   if (lVScroll.isNil() || lVScroll.asLogical()) {
     bar->SetRange(1, std::max<int64_t>(1, size));
     bar->SetPage(Value(std::min(nVisLines.asInt(), size) - 1), Value());
@@ -495,6 +505,7 @@ Value TTxtEdit::VScrAdjust() {
   } else {
     bar->SetRange(0, 0);
   }
+  bar->lReDraw = redraw;
   setScrollPos();
   return Value();
 }
