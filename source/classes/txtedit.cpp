@@ -509,7 +509,7 @@ Value TTxtEdit::Delete() {
 bool TTxtEdit::hasBlock() const { return nBlkEndRow.asInt() != 0; }
 
 bool TTxtEdit::inBlock(size_t line) const {
-  if (!hasBlock() && nBlkStartRow.asInt() == 0) return false;
+  if (!hasBlock()) return false;
   const auto a = nBlkStartRow.asInt(), b = nBlkEndRow.asInt();
   const auto n = static_cast<int64_t>(line);
   return n >= std::min(a, b) && n <= std::max(a, b);

@@ -585,6 +585,7 @@ Value TTxtEdit::MouseMove(const Value& nRowArg, const Value& nColArg, const Valu
   const int64_t row = nRowArg.asInt() / rowHeight();
   const int64_t under = nLineTop.asInt() + row;
   if (row < 0 || under > static_cast<int64_t>(lines_.size())) return Value();
+  if (!(nFlags.asInt() & MK_LBUTTON)) lMPressed = false;  // let go outside the control
   if (lMPressed.asLogical()) {
     if (hasBlock()) {
       nBlkEndRow = under;

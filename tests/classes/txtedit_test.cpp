@@ -469,3 +469,43 @@ TEST_F(TxtEdits, GoToDialog) {
                     [&] { send(e, "DlgGoLine"); });
   EXPECT_EQ(num(e, "nLine"), 25);
 }
+
+// Made for a dialog that does not exist yet, the editor joins it when the
+// dialog creates its controls, and works there.
+TEST_F(TxtEdits, InADialogBuiltInCode) {
+  Value dlg = newObject("TDIALOG", {100, 100, 339, 459, "Editor", Value(), call("GETINSTANCE"), Value(), Value(),
+                                    Value(), Value(), Value(), Value(), true});
+  Value e = newObject("TTXTEDIT", {10, 10, 300, 160, dlg});
+  send(e, "SetText", lines(30));
+  xbtest::playSteps({[] {},
+                     [&] {
+                       HWND h = windowOf(e);
+                       ASSERT_NE(h, nullptr);
+                       EXPECT_GT(num(e, "nVisLines"), 3);
+                       EXPECT_EQ(SendMessageA(h, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+                       ASSERT_TRUE(xbtest::focus(h));
+                       xbtest::input::key(VK_NEXT, {VK_CONTROL});
+                       xbtest::input::key(VK_RETURN);  // reaches the editor, not the dialog
+                     },
+                     [] { settle(); },
+                     [&] {
+                       EXPECT_EQ(num(e, "nLines"), 31);
+                       EXPECT_EQ(num(e, "nLine"), 31);
+                       send(dlg, "End");
+                     }},
+                    [&] { send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true); });
+}
+
+TEST_F(TxtEdits, NothingOutlivesTheWindow) {
+  const int64_t before = HBObject::liveCount();
+  {
+    Value wnd = newForm();
+    Value e = newObject("TTXTEDIT", {0, 0, 300, 200, wnd});
+    send(e, "SetText", lines(20));
+    ASSERT_TRUE(xbtest::focus(windowOf(e)));
+    send(e, "KeyChar", int('a'), 0);
+    DestroyWindow(windowOf(wnd));
+    xbtest::pumpFor(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(HBObject::liveCount(), before);
+}
