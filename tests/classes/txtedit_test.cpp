@@ -509,3 +509,37 @@ TEST_F(TxtEdits, NothingOutlivesTheWindow) {
   }
   EXPECT_EQ(HBObject::liveCount(), before);
 }
+
+// Shift with the arrows selects whole lines, painted in the block colours;
+// Ctrl+Insert copies them, each with its line end; an arrow alone clears.
+TEST_F(TxtEdits, ShiftArrowsSelectLinesAndCopyTakesThem) {
+  Value e = editor();
+  HWND h = windowOf(e);
+  send(e, "SetText", lines(5));
+  ASSERT_TRUE(xbtest::focus(h));
+  xbtest::input::key(VK_DOWN, {VK_SHIFT});
+  xbtest::input::key(VK_DOWN, {VK_SHIFT});
+  XB_WAIT_UNTIL(num(e, "nLine") == 3);
+  EXPECT_EQ(num(e, "nBlkStartRow"), 1);
+  EXPECT_EQ(num(e, "nBlkEndRow"), 3);
+  HideCaret(h);
+  settle();
+  const xbtest::Capture cap = xbtest::captureClient(h);
+  const int rh = rowHeight(e);
+  const COLORREF block = static_cast<COLORREF>(num(e, "nClrBBlock"));
+  EXPECT_GT(cap.count(block, RECT{15, 0, cap.width(), 3 * rh}), 3 * rh * 100);
+  EXPECT_EQ(cap.count(block, RECT{0, 3 * rh, cap.width(), cap.height()}), 0);
+  EXPECT_GT(cap.count(static_cast<COLORREF>(num(e, "nClrFBlock")), RECT{15, 0, cap.width(), 3 * rh}), 0);
+  ShowCaret(h);
+  xbtest::input::key(VK_INSERT, {VK_CONTROL});
+  settle();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_TEXT);
+  const char* text = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+  EXPECT_STREQ(text ? text : "", "line 1\r\nline 2\r\nline 3\r\n");
+  if (text) GlobalUnlock(data);
+  CloseClipboard();
+  xbtest::input::key(VK_DOWN);
+  XB_WAIT_UNTIL(num(e, "nLine") == 4);
+  EXPECT_EQ(num(e, "nBlkEndRow"), 0);
+}
