@@ -373,6 +373,9 @@ void TTxtEdit::makeScrollBar() {
   bar->bPageDown = block([this](Args&) { return PageDown(); });
   bar->bPos = block([this](Args& a) { return GoLine(a[1]); });
   bar->SetRange(1, 1);
+  // The position follows the caret line, which the actions set; the bar
+  // adds no page step of its own after them.
+  bar->nPgStep = 0;
 }
 
 Value TTxtEdit::Destroy() {

@@ -3,8 +3,9 @@
 // move the view, scrolling by a row draws what a full repaint draws, a tab
 // is painted and measured as its blanks, the end marker, pasting, Enter in
 // either mode, undo through the control, the caret kept on the text, a
-// 10,000-line text, saving with its backup and failed saves, loading and
-// the "Go To" dialog.
+// 10,000-line text, block selection and copy, saving with its backup and
+// failed saves, loading, the "Go To" dialog, the editor in dialogs made in
+// code and from a resource, and no object left behind.
 #include <windows.h>
 
 #include <algorithm>
@@ -188,6 +189,10 @@ TEST_F(TxtEdits, PageDownCtrlEndAndTheWheelScroll) {
   EXPECT_EQ(num(e, "nLine"), 3);
   SendMessageA(h, WM_VSCROLL, SB_PAGEDOWN, 0);
   EXPECT_EQ(num(e, "nLineTop"), 1 + vis);
+  EXPECT_EQ(scrollPos(e), num(e, "nLine"));
+  SendMessageA(h, WM_VSCROLL, SB_PAGEUP, 0);
+  EXPECT_EQ(num(e, "nLineTop"), 1);
+  EXPECT_EQ(scrollPos(e), num(e, "nLine"));
   SendMessageA(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 50), 0);
   EXPECT_EQ(num(e, "nLine"), 50);
   EXPECT_EQ(scrollPos(e), 50);
@@ -542,4 +547,25 @@ TEST_F(TxtEdits, ShiftArrowsSelectLinesAndCopyTakesThem) {
   xbtest::input::key(VK_DOWN);
   XB_WAIT_UNTIL(num(e, "nLine") == 4);
   EXPECT_EQ(num(e, "nBlkEndRow"), 0);
+}
+
+// Bound to an item of a dialog resource by ReDefine.
+TEST_F(TxtEdits, DialogItemFromResource) {
+  Value dlg = newObject("TDIALOG", {Value(), Value(), Value(), Value(), Value(), "TXTEDITDLG", call("GETINSTANCE")});
+  Value e = call("TTXTEDIT");
+  send(e, "ReDefine", 101, dlg);
+  send(e, "SetText", lines(40));
+  xbtest::playSteps({[] {},
+                     [&] {
+                       HWND h = windowOf(e);
+                       ASSERT_NE(h, nullptr);
+                       EXPECT_GT(num(e, "nVisLines"), 3);
+                       SendMessageA(h, WM_VSCROLL, SB_PAGEDOWN, 0);
+                       EXPECT_EQ(num(e, "nLineTop"), 1 + num(e, "nVisLines"));
+                       EXPECT_EQ(scrollPos(e), num(e, "nLine"));
+                       HideCaret(h);
+                       EXPECT_GT(xbtest::captureClient(h).count(GetSysColor(COLOR_WINDOWTEXT)), 0);
+                       send(dlg, "End");
+                     }},
+                    [&] { send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true); });
 }
