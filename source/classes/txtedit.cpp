@@ -14,7 +14,6 @@
 #include "native/commdlg.h"
 #include "native/msgbox.h"
 #include "runtime/block.h"
-#include "runtime/fn_file.h"
 #include "runtime/fn_memo.h"
 #include "runtime/functions.h"
 #include "runtime/set.h"
@@ -188,7 +187,11 @@ std::string writeTemporary(const std::string& target, const std::string& text) {
     ok = WriteFile(f, text.data() + done, chunk, &wrote, nullptr) && wrote == chunk;
     done += wrote;
   }
-  if (f != INVALID_HANDLE_VALUE) ok = (FlushFileBuffers(f) != FALSE) && ok && CloseHandle(f);
+  if (f != INVALID_HANDLE_VALUE) {
+    const bool flushed = ok && FlushFileBuffers(f);
+    const bool closed = CloseHandle(f);
+    ok = flushed && closed;
+  }
   if (!ok) {
     DeleteFileA(tmp);
     return "";

@@ -136,9 +136,6 @@ public:
 
   Value Destroy() override;
 
-  // The model, for C++ owners.
-  const SourceLines& text() const noexcept { return lines_; }
-
 protected:
   void windowMade() override;
 
