@@ -1,10 +1,12 @@
 // Measures the source editor on texts of 10,000 and 100,000 lines: opening
 // the text (SetText and the first paint), going to its end, typing at the
 // end (WM_CHAR through the window procedure, a character and a Backspace
-// in turn: the line changed, its undo record and the line repainted), repainting the caret line alone, the
-// whole page, and Enter (a line split: the lines below move and the page
-// is repainted). The cost of a keystroke must
-// not grow with the length of the text.
+// in turn: the line changed, its undo record and the line repainted),
+// repainting the caret line alone, the whole page, Enter (a line split:
+// the lines below move and the page is repainted), and the model's part of
+// a keystroke alone. The cost of a keystroke must not grow with the length
+// of the text; the short text is measured again last, so that the order
+// does not make the difference.
 #include <windows.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 
 #include "runtime/functions.h"
 #include "runtime/object.h"
+#include "source/classes/srclines.h"
 #include "source/classes/txtedit.h"
 
 using namespace xb;
@@ -70,6 +73,22 @@ void measure(int lines) {
     SendMessageA(h, WM_CHAR, i % 2 ? VK_BACK : static_cast<WPARAM>('a' + i % 26), 0);
   const double perKey = msSince(t0) * 1000 / kKeys;
 
+  // The model's part of a keystroke alone, without the drawing.
+  SourceLines model;
+  model.setText(text);
+  const size_t last = model.size();
+  constexpr int kEdits = 200'000;
+  t0 = Clock::now();
+  for (int i = 0; i < kEdits; ++i) {
+    std::string changed = model.line(last);
+    if (i % 2)
+      changed.pop_back();
+    else
+      changed.push_back('a');
+    model.replaceLine(last, std::move(changed), true);
+  }
+  const double perEdit = msSince(t0) * 1e6 / kEdits;
+
   constexpr int kDraws = 2000;
   t0 = Clock::now();
   for (int i = 0; i < kDraws; ++i) send(edit, "DrawCurLine");
@@ -90,8 +109,8 @@ void measure(int lines) {
   pump();
 
   std::printf("%7d lines: open %8.1f ms, to the end %6.2f ms, keystroke %7.1f us, one line repainted %7.1f us, "
-              "page repainted %8.1f us, Enter %8.1f us\n",
-              lines, open, toEnd, perKey, perDraw, perPage, perEnter);
+              "page repainted %8.1f us, Enter %8.1f us; the model's part of a keystroke %6.1f ns\n",
+              lines, open, toEnd, perKey, perDraw, perPage, perEnter, perEdit);
   DestroyWindow(reinterpret_cast<HWND>(static_cast<intptr_t>(send(form, "hWnd").asInt())));
   pump();
 }
@@ -99,6 +118,6 @@ void measure(int lines) {
 }  // namespace
 
 int main() {
-  for (int lines : {10'000, 100'000}) measure(lines);
+  for (int lines : {10'000, 100'000, 10'000}) measure(lines);
   return 0;
 }
