@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -568,4 +569,47 @@ TEST_F(TxtEdits, DialogItemFromResource) {
                        send(dlg, "End");
                      }},
                     [&] { send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true); });
+}
+
+// Keys, block cuts and pastes at random through the control, the caret
+// wherever they leave it: Undo all the way back gives the text it started
+// with, Redo all the way forward the edited one.
+TEST_F(TxtEdits, RandomKeysUndoAndRedoAllTheWay) {
+  Value e = editor();
+  send(e, "_nDelLines", 1000000);
+  for (unsigned seed : {3u, 11u, 2027u}) {
+    send(e, "SetText", lines(12, "\tx := \"a\" + "));
+    const std::string original = send(e, "GetText").asString();
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int i = 0; i < 200; ++i) {
+      switch (pick(0, 11)) {
+        case 0: case 1: send(e, "KeyChar", pick('a', 'z'), 0); break;
+        case 2: send(e, "KeyChar", VK_RETURN, 0); break;
+        case 3: send(e, "KeyChar", VK_BACK, 0); break;
+        case 4: send(e, "KeyChar", VK_TAB, 0); break;
+        case 5: send(e, "KeyDown", VK_DELETE, 0); break;
+        case 6: send(e, "KeyDown", pick(0, 1) ? VK_UP : VK_DOWN, 0); break;
+        case 7: send(e, "KeyDown", pick(0, 1) ? VK_LEFT : VK_RIGHT, 0); break;
+        case 8: send(e, "KeyDown", VK_END, 0); break;
+        case 9: {
+          const int64_t n = num(e, "nLines");
+          if (n == 0) break;
+          send(e, "_nBlkStartRow", pick(1, static_cast<int>(n)));
+          send(e, "_nBlkEndRow", pick(1, static_cast<int>(n)));
+          send(e, "Cut");
+          break;
+        }
+        case 10: send(e, "Paste"); break;
+        default: send(e, "GoLine", pick(1, 40)); break;
+      }
+      ASSERT_LE(num(e, "nLine"), std::max<int64_t>(num(e, "nLines"), 1)) << seed << " step " << i;
+    }
+    const std::string edited = send(e, "GetText").asString();
+    ASSERT_NE(edited, original);
+    while (!send(e, "aDelLines").asArray()->items.empty()) send(e, "UnDo");
+    EXPECT_EQ(send(e, "GetText").asString(), original) << seed;
+    while (!send(e, "aRDelLines").asArray()->items.empty()) send(e, "ReDo");
+    EXPECT_EQ(send(e, "GetText").asString(), edited) << seed;
+  }
 }
