@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "runtime/object.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 using xbtest::newObject;
@@ -369,4 +371,71 @@ TEST_F(Browses, LineGeometryAndCellRectangles) {
   send(brw, "DrawLine", 1);
   const auto shot = xbtest::captureClient(h);
   EXPECT_GT(shot.count(RGB(0, 200, 0), RECT{client.right - 40, line, client.right - 25, 2 * line - 1}), 0);
+}
+
+namespace {
+
+// Types over the text of the focused edit field of the popup and presses
+// Enter there.
+std::function<void()> typeInCell(const std::wstring& text, HWND* popup) {
+  return [text, popup] {
+    HWND field = GetFocus();
+    *popup = GetAncestor(field, GA_ROOT);
+    xbtest::post::text(field, text);
+    xbtest::post::key(field, VK_RETURN);
+  };
+}
+
+}  // namespace
+
+// Cells edited in the popup over them are written to the table's fields,
+// converted to the field's type; a date or number text that does not
+// convert is refused with a message and the field keeps its value; the
+// table is kept in the artifacts for the independent reader.
+TEST_F(Browses, EditedCellsAreWrittenToTheTable) {
+  const fs::path dir = copies("wbrowse_edit", {"types.dbf", "types.dbt"});
+  call("DBUSEAREA", true, Value(), (dir / "types.dbf").string(), "TYPES", false);
+  const Value brw = pixelBrowse(form, 380, 200);
+  HWND h = windowOf(brw);
+  SetFocus(h);
+  settle();
+  EXPECT_EQ(recno(), 1);
+  const std::string born = call("DTOS", call("FIELDGET", 9)).asString();
+
+  struct Edit {
+    const char* what;
+    int column;
+    std::wstring typed;
+    bool refused;
+  };
+  const Edit edits[] = {
+      {"a text", 1, L"Edited", false},
+      {"a number", 4, L"777  ", false},
+      {"a date that does not convert", 9, L"99/99/99", true},
+      {"a number text that is not a number", 5, L"abc", true},
+  };
+  xbtest::DialogAnswerer stop(L"Please, try again", IDOK);
+  size_t refusals = 0;
+  for (const Edit& e : edits) {
+    HWND popup = nullptr;
+    xbtest::playSteps({typeInCell(e.typed, &popup)}, [&] { send(brw, "Edit", e.column); });
+    EXPECT_NE(popup, h) << e.what;
+    if (e.refused) ++refusals;
+    EXPECT_EQ(stop.answered().size(), refusals) << e.what;
+  }
+  EXPECT_EQ(call("FIELDGET", 1).asString(), "Edited         ");
+  EXPECT_EQ(call("FIELDGET", 4).asInt(), 777);
+  EXPECT_EQ(call("DTOS", call("FIELDGET", 9)).asString(), born);
+  EXPECT_DOUBLE_EQ(call("FIELDGET", 5).asDouble(), 1234567.89);
+  for (const auto& a : stop.answered()) EXPECT_NE(a.text.find(L"Not a valid"), std::wstring::npos);
+  call("DBCLOSEAREA");
+
+  // The independent reader's copy (tests/classes/wbrowse_readback.py).
+  if (const char* artifacts = std::getenv("XB_ARTIFACTS")) {
+    const fs::path out = fs::path(artifacts) / "wbrowse";
+    fs::create_directories(out);
+    for (const char* f : {"types.dbf", "types.dbt"}) fs::copy_file(dir / f, out / f, fs::copy_options::overwrite_existing);
+  }
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
