@@ -77,6 +77,7 @@ XB_CLASS(TWBrowse, TControl) {
       .method<&TWBrowse::DrawSelect>("DrawSelect")
       .method<&TWBrowse::lEditCol>("lEditCol")
       .method<&TWBrowse::Edit>("Edit")
+      .method<&TWBrowse::EditCol>("EditCol")
       .overrides<&TWBrowse::EraseBkGnd>("EraseBkGnd")
       .method<&TWBrowse::GetColSizes>("GetColSizes")
       .overrides<&TWBrowse::GetDlgCode>("GetDlgCode")

@@ -52,6 +52,10 @@ public:
   //          bAction): a modal edit over the cell; true when accepted.
   Value lEditCol(Args& a);
   Value Edit(const Value& nCol, const Value& lUnused);
+  // EditCol(nCol, uValue, cPicture, bPostEdit, nClrFore, nClrBack, aItems):
+  // an edit control over the cell that does not wait; bPostEdit gets
+  // (value, last key, browse) when it ends, the value nil after Esc.
+  Value EditCol(Args& a);
   Value EraseBkGnd(const Value& hDC) override;
   Value GetColSizes();
   Value GetDlgCode(const Value& nKey) override;

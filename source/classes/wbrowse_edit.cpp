@@ -1,5 +1,6 @@
-// Editing a row browse's cells: modally in a small popup over the cell,
-// and with the value written back to the field of a work area.
+// Editing a row browse's cells: in place without waiting, modally in a
+// small popup over the cell, and with the value written back to the field
+// of a work area.
 #include <windows.h>
 
 #include <algorithm>
@@ -162,6 +163,71 @@ Value TWBrowse::lEditCol(Args& a) {
   else
     a.out(2, *value);
   return true;
+}
+
+Value TWBrowse::EditCol(Args& a) {
+  const int64_t col = a.isNil(1) ? nColAct.asInt() : a.ni(1);
+  const Value entry = a[2], picture = a[3], postEdit = a[4], items = a[7];
+  const Value fore = argOr(a, 5, nClrText), back = argOr(a, 6, nClrPane);
+  if (lCellStyle.asLogical()) nColAct = col;
+  const CellRect cell = screenRect(*this, col);
+  if (!cell.ok) return false;
+  nLastKey = 0;
+  POINT corner{cell.left, cell.top};
+  ScreenToClient(hwndOf(hWnd), &corner);
+  const int64_t columnWidth = cell.right - cell.left, height = cell.bottom - cell.top;
+  const bool logical = entry.isLogical();
+  const Value listItems = logical ? itemsOr(items) : items;
+  auto value = std::make_shared<Value>(logical ? (entry.asLogical() ? firstItem(listItems) : secondItem(listItems)) : entry);
+  const Value setGet = block([value](Args& b) -> Value {
+    if (b.count() > 0) *value = b[1];
+    return *value;
+  });
+  const Value font = fontCopy(oFont);
+  // The control's blocks are held by the control, which the browse holds:
+  // they keep the browse as a plain pointer.
+  TWBrowse* self = this;
+  const Value toBrowse = block([self](Args&) -> Value {
+    ::SetFocus(hwndOf(self->hWnd));
+    return Value();
+  });
+  Value control;
+  if (listItems.isArray()) {
+    const int64_t count = static_cast<int64_t>(listItems.asArray()->items.size());
+    const int64_t width = logical ? std::min<int64_t>(100, std::max<int64_t>(columnWidth, 50)) : columnWidth;
+    const int64_t drop = logical ? 100 : std::max<int64_t>(200, count * 25);
+    control = create<TComboBox>(corner.y, corner.x, setGet, listItems, width, drop, Value(this), Value(), toBrowse,
+                                Value(), fore, back, true, font);
+  } else {
+    control = create<TGet>(corner.y, corner.x, setGet, Value(this), columnWidth, height, picture, Value(), fore, back,
+                           font, false, Value(), true);
+  }
+  TControl* edit = as<TControl>(control);
+  if (!edit) return false;
+  oGet = control;
+  // Enter ends the edit; Esc reaches the browse's KeyDown, which ends it.
+  edit->bKeyChar = block([self](Args& k) -> Value {
+    if (k.ni(1) != VK_RETURN) return Value();
+    self->nLastKey = VK_RETURN;
+    ::SetFocus(hwndOf(self->hWnd));
+    return 0;
+  });
+  edit->bLostFocus = block([self, value, postEdit, logical, listItems](Args&) -> Value {
+    TControl* ending = as<TControl>(self->oGet);
+    if (!ending) return Value();
+    const Value keep = self->oGet;
+    self->oGet = Value();
+    if (auto* field = as<TGet>(keep)) field->Assign();
+    const bool escaped = self->nLastKey.asInt() == VK_ESCAPE;
+    const Value result = escaped ? Value() : logical ? opExactEqual(*value, firstItem(listItems)) : *value;
+    eval(postEdit, result, self->nLastKey, Value(self));
+    ending->End();
+    return Value();
+  });
+  if (auto* f = as<TFont>(font)) f->End();
+  edit->Set3DLook(true);
+  edit->SetFocus();
+  return false;
 }
 
 Value TWBrowse::Edit(const Value& nCol, const Value&) {

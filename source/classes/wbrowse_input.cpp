@@ -44,6 +44,12 @@ bool ctrlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 }  // namespace
 
 Value TWBrowse::KeyDown(const Value& nKey, const Value& nFlags) {
+  // Esc in the open edit control ends it.
+  if (nKey.asInt() == VK_ESCAPE && oGet.isObject()) {
+    nLastKey = VK_ESCAPE;
+    ::SetFocus(hwndOf(hWnd));
+    return 0;
+  }
   switch (nKey.asInt()) {
     case VK_UP: GoUp(); return 0;
     case VK_DOWN: GoDown(); return 0;

@@ -439,3 +439,33 @@ TEST_F(Browses, EditedCellsAreWrittenToTheTable) {
   std::error_code ignored;
   fs::remove_all(dir, ignored);
 }
+
+// The edit that does not wait: a field over the cell takes the typing;
+// Enter ends it with the value, Esc with nil, each with its key.
+TEST_F(Browses, InPlaceEditEndsOnEnterOrEsc) {
+  const Value data = Value::array({Value::array({Value("abc")})});
+  const Value brw = pixelBrowse(form, 300, 100, block([data](Args&) { return data.asArray()->items[0]; }));
+  send(brw, "SetArray", data);
+  HWND h = windowOf(brw);
+  SetFocus(h);
+  settle();
+  std::vector<std::pair<Value, int64_t>> ended;
+  const Value post = block([&ended](Args& a) { ended.emplace_back(a[1], a[2].asInt()); });
+  for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+    send(brw, "EditCol", 1, "abc", Value(), post);
+    settle();
+    HWND field = GetFocus();
+    ASSERT_NE(field, h);
+    EXPECT_EQ(GetParent(field), h);
+    xbtest::post::text(field, L"X");
+    xbtest::post::key(field, key);
+    settle();
+    EXPECT_EQ(GetFocus(), h);
+    EXPECT_FALSE(send(brw, "oGet").isObject());
+  }
+  ASSERT_EQ(ended.size(), 2u);
+  EXPECT_EQ(ended[0].first.asString(), "Xbc");
+  EXPECT_EQ(ended[0].second, VK_RETURN);
+  EXPECT_TRUE(ended[1].first.isNil());
+  EXPECT_EQ(ended[1].second, VK_ESCAPE);
+}
