@@ -46,8 +46,14 @@ fs::path copies(const char* folder, std::initializer_list<const char*> files) {
       fs::temp_directory_path() / (std::string(folder) + "_" + std::to_string(GetTickCount64()));
   fs::create_directories(dir);
   for (const char* f : files) {
-    fs::copy_file(fixture(f), dir / f);
-    fs::permissions(dir / f, fs::perms::owner_write, fs::perm_options::add);
+    // Another test program may hold the fixture open for a moment (the
+    // runtime's tests open the same tables): the copy is tried again.
+    std::error_code failed;
+    for (int tries = 0; tries < 100 && !fs::copy_file(fixture(f), dir / f, fs::copy_options::overwrite_existing, failed);
+         ++tries)
+      Sleep(50);
+    EXPECT_FALSE(failed) << f << ": " << failed.message();
+    fs::permissions(dir / f, fs::perms::owner_write, fs::perm_options::add, failed);
   }
   return dir;
 }
@@ -225,6 +231,12 @@ TEST_F(Browses, ScopeBottomOfFractionsAndTextsEndingInCharacter255) {
   // A text scope "A".."B" holds every key beginning with A or B.
   send(names, "SetFilter", "NAME", "A", "B");
   EXPECT_EQ(send(names, "nLen").asInt(), 4);
+  // A record added through the browse stays the current one.
+  send(names, "SetFilter");
+  send(names, "GoTop");
+  send(names, "RecAdd");
+  EXPECT_EQ(recno(), 7);
+  EXPECT_EQ(send(names, "nLen").asInt(), 7);
   call("DBCLOSEAREA");
   std::error_code ignored;
   fs::remove_all(dir, ignored);
@@ -393,6 +405,10 @@ std::function<void()> typeInCell(const std::wstring& text, HWND* popup) {
 // convert is refused with a message and the field keeps its value; the
 // table is kept in the artifacts for the independent reader.
 TEST_F(Browses, EditedCellsAreWrittenToTheTable) {
+  // The reader's copy is made again below, or not at all.
+  const char* artifacts = std::getenv("XB_ARTIFACTS");
+  std::error_code ignored;
+  if (artifacts) fs::remove_all(fs::path(artifacts) / "wbrowse", ignored);
   const fs::path dir = copies("wbrowse_edit", {"types.dbf", "types.dbt"});
   call("DBUSEAREA", true, Value(), (dir / "types.dbf").string(), "TYPES", false);
   const Value brw = pixelBrowse(form, 380, 200);
@@ -431,12 +447,11 @@ TEST_F(Browses, EditedCellsAreWrittenToTheTable) {
   call("DBCLOSEAREA");
 
   // The independent reader's copy (tests/classes/wbrowse_readback.py).
-  if (const char* artifacts = std::getenv("XB_ARTIFACTS")) {
+  if (artifacts) {
     const fs::path out = fs::path(artifacts) / "wbrowse";
     fs::create_directories(out);
     for (const char* f : {"types.dbf", "types.dbt"}) fs::copy_file(dir / f, out / f, fs::copy_options::overwrite_existing);
   }
-  std::error_code ignored;
   fs::remove_all(dir, ignored);
 }
 
@@ -468,4 +483,22 @@ TEST_F(Browses, InPlaceEditEndsOnEnterOrEsc) {
   EXPECT_EQ(ended[0].second, VK_RETURN);
   EXPECT_TRUE(ended[1].first.isNil());
   EXPECT_EQ(ended[1].second, VK_ESCAPE);
+}
+
+// The icon under a point of the icon view's 50-pixel grid, and the blocks
+// of the browse's report columns.
+TEST_F(Browses, IconGridAndReportColumnBlocks) {
+  const Value brw = pixelBrowse(form, 200, 150);
+  struct Case {
+    int y, x;
+    int64_t icon;
+  };
+  // Four icons a row (200 / 50); only x' mod 50 from 9 to 41 hits one.
+  for (const Case& c : {Case{20, 20, 1}, Case{20, 70, 2}, Case{70, 20, 5}, Case{20, 5, 0}, Case{20, 45, 0}})
+    EXPECT_EQ(send(brw, "nAtIcon", c.y, c.x).asInt(), c.icon) << c.y << ", " << c.x;
+  const Value headers = Value::array({Value("Name")});
+  EXPECT_EQ(send(call("GENLOCAL", headers, 1), "Eval").asString(), "Name");
+  EXPECT_EQ(send(call("GENLOCAL", headers, 2), "Eval").asString(), "  ");
+  const Value line = block([](Args&) { return Value::array({Value("a"), Value("b")}); });
+  EXPECT_EQ(send(call("GENBLOCK", line, 2), "Eval").asString(), "b");
 }
