@@ -301,8 +301,21 @@ Value TWBrowse::Default() {
       aJustify = justify;
     }
   }
-  const Value row = eval(bLine, Value(this));
+  Value row = eval(bLine, Value(this));
   const int64_t cells = lengthOf(row);
+  // Before it has widths the default line of a work area holds no values
+  // (its cells are nil); the widths are measured on the fields' texts, not
+  // made 15 pixels each.
+  if (browsesArea() && cells > 0 && std::all_of(row.asArray()->items.begin(), row.asArray()->items.end(),
+                                                [](const Value& v) { return v.isNil(); })) {
+    InWorkArea area(cAlias);
+    Value texts = Value::array(size_t{0});
+    for (int64_t i = 1; i <= cells; ++i) {
+      const Value v = fn::FIELDGET(i);
+      texts.asArray()->items.push_back(v.isMemo() ? Value("<Memo>") : Value(cValToChar(v)));
+    }
+    row = texts;
+  }
   if (lengthOf(aHeaders) < cells) {
     if (treeMode()) {
       aHeaders = Value::array({Value("")});

@@ -117,6 +117,7 @@ TEST_F(Browses, ScopedTableFollowsKeysWheelAndClicks) {
   EXPECT_EQ(send(brw, "nLen").asInt(), static_cast<int64_t>(scope.size()));
   EXPECT_EQ(recno(), scope[0]);
   EXPECT_EQ(highlightTop(brw), line);
+  xbtest::captureClient(h).saveArtifact("scoped");
   // The header names the fields; numbers are right-aligned.
   EXPECT_EQ(send(brw, "aHeaders").asArray()->items[0].asString(), "ID");
   EXPECT_TRUE(send(brw, "aJustify").asArray()->items[0].asLogical());
@@ -317,6 +318,7 @@ TEST_F(Browses, TreesOpenAndCloseWithEnter) {
     const Value row = send(send(brw, "bLine"), "Eval", brw);
     EXPECT_EQ(row.asArray()->items.back().asString(), "Pear");
     EXPECT_EQ(highlightTop(brw), 3 * lineHeight(brw));
+    xbtest::captureClient(h).saveArtifact("tree");
     send(brw, "GoTop");
     xbtest::post::key(h, VK_RETURN);
     settle();
@@ -420,24 +422,27 @@ TEST_F(Browses, EditedCellsAreWrittenToTheTable) {
 
   struct Edit {
     const char* what;
-    int column;
+    int column, firstShown;
     std::wstring typed;
     bool refused;
   };
+  // Cells of columns scrolled out of sight are empty: the date column is
+  // edited with the browse scrolled right.
   const Edit edits[] = {
-      {"a text", 1, L"Edited", false},
-      {"a number", 4, L"777  ", false},
-      {"a date that does not convert", 9, L"99/99/99", true},
-      {"a number text that is not a number", 5, L"abc", true},
+      {"a text", 1, 1, L"Edited", false},
+      {"a number", 4, 1, L"777  ", false},
+      {"a date that does not convert", 9, 6, L"99/99/99", true},
+      {"a number text that is not a number", 5, 1, L"abc", true},
   };
   xbtest::DialogAnswerer stop(L"Please, try again", IDOK);
   size_t refusals = 0;
   for (const Edit& e : edits) {
     HWND popup = nullptr;
+    send(brw, "_nColPos", e.firstShown);
     xbtest::playSteps({typeInCell(e.typed, &popup)}, [&] { send(brw, "Edit", e.column); });
     EXPECT_NE(popup, h) << e.what;
     if (e.refused) ++refusals;
-    EXPECT_EQ(stop.answered().size(), refusals) << e.what;
+    XB_WAIT_UNTIL(stop.answered().size() == refusals);
   }
   EXPECT_EQ(call("FIELDGET", 1).asString(), "Edited         ");
   EXPECT_EQ(call("FIELDGET", 4).asInt(), 777);
