@@ -490,10 +490,33 @@ TEST_F(Browses, InPlaceEditEndsOnEnterOrEsc) {
   EXPECT_EQ(ended[1].second, VK_ESCAPE);
 }
 
-// The icon under a point of the icon view's 50-pixel grid, and the blocks
-// of the browse's report columns.
-TEST_F(Browses, IconGridAndReportColumnBlocks) {
-  const Value brw = pixelBrowse(form, 200, 150);
+// The icon view draws one icon a row with its text below in white on navy,
+// on a grid of 50 pixels from (10, 10); the icon under a point of that
+// grid; the blocks of the browse's report columns.
+TEST_F(Browses, IconViewAndReportColumnBlocks) {
+  std::vector<Value> items;
+  for (int i = 1; i <= 6; ++i) items.push_back(Value("Item " + std::to_string(i)));
+  const Value data = Value::array(items);
+  const Value brw = pixelBrowse(form, 200, 150, block([data](Args&) { return Value::array({Value("")}); }));
+  send(brw, "SetArray", data);
+  send(brw, "_bIconText", block([data](Args& a) {
+         return data.asArray()->items[static_cast<size_t>(send(a[1], "nAt").asInt()) - 1];
+       }));
+  send(brw, "_lIconView", true);
+  HWND h = windowOf(brw);
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const auto shot = xbtest::captureClient(h);
+  shot.saveArtifact("icons");
+  const COLORREF navy = RGB(0, 0, 128);
+  // The texts of the first row of icons, at y + 35 below each icon; the
+  // icons fill (200 / 50) x (150 / 50) places, the grid stopping short of
+  // the right edge.
+  EXPECT_GT(shot.count(navy, RECT{5, 45, 51, 59}), 0);
+  EXPECT_GT(shot.count(navy, RECT{55, 45, 101, 59}), 0);
+  EXPECT_EQ(shot.count(navy, RECT{0, 0, 200, 44}), 0);
+  // The source is back on the first icon's row.
+  EXPECT_EQ(send(brw, "nAt").asInt(), 1);
+
   struct Case {
     int y, x;
     int64_t icon;
