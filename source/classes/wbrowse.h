@@ -1,0 +1,144 @@
+// The row browse: a control that shows one line per row of a data source,
+// each line the array of cell values its bLine block answers, under a
+// header line. It reaches its source only through its navigation blocks
+// (go top, go bottom, skip n answering the rows really moved, logical
+// length), so one class browses a work area (the default), a scoped range
+// of an indexed work area, an array or a library tree. There is no row
+// cache: lines are produced by skipping the source up and down.
+//
+// The default blocks take the browse as their last argument and hold
+// nothing of it, so a browse and its blocks make no reference cycle.
+#pragma once
+#include <cstdint>
+
+#include "source/classes/control.h"
+
+namespace xb {
+
+class TWBrowse : public TControl {
+  XB_OBJECT(TWBrowse)
+public:
+  const ControlKind& kind() const override;
+  bool staysOpaque() const override { return true; }
+
+  Value cAlias{""}, cField, uValue1, uValue2, bLine, bSkip, bGoTop, bGoBottom, bLogicLen, bAdd;
+  Value nRowPos{1}, nColPos{1}, nLen{0}, nAt{0}, nColAct{1}, nMaxFilter;
+  Value lHitTop{false}, lHitBottom{false}, lMChange{true}, lAutoEdit{false}, lAutoSkip{false}, lCellStyle{false};
+  Value aHeaders, aColSizes, nClrBackHead, nClrForeHead, nClrBackFocus, nClrForeFocus, aJustify, aActions, oGet;
+  Value nLineStyle{2}, lIconView{false}, aIcons, bIconDraw, bIconText, nIconPos{0}, nVScrollPos{0};
+
+
+  // New(nRow, nCol, nWidth, nHeight, bLine, aHeaders, aColSizes, oWnd,
+  //     cField, uValue1, uValue2, bChange, bLDblClick, bRClick, oFont,
+  //     oCursor, nClrFore, nClrBack, cMsg, lUpdate, cAlias, lPixel, bWhen,
+  //     lDesign, bValid, bLClick, aActions); rows 14 and columns 8 pixels
+  // without lPixel.
+  Value New(Args& a) override;
+  // ReDefine(nId, bLine, oWnd, aHeaders, aColSizes, cField, uValue1,
+  //          uValue2, bChange, bLDblClick, bRClick, oFont, oCursor,
+  //          nClrFore, nClrBack, cMsg, lUpdate, cAlias, bWhen, bValid,
+  //          bLClick, aActions)
+  Value ReDefine(Args& a);
+  Value nAtCol(const Value& nX);
+  Value nAtIcon(const Value& nY, const Value& nX);
+  Value lCloseArea();
+  Value LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  Value Default() override;
+  Value Display() override;
+  Value DrawIcons();
+  Value DrawLine(const Value& nRow);
+  Value DrawSelect();
+  // lEditCol(nCol, @uValue, cPicture, bValid, nClrFore, nClrBack, aItems,
+  //          bAction): a modal edit over the cell; true when accepted.
+  Value lEditCol(Args& a);
+  Value Edit(const Value& nCol, const Value& lUnused);
+  // EditCol(nCol, uValue, cPicture, bPostEdit, nClrFore, nClrBack, aItems):
+  // an edit control over the cell that does not wait; bPostEdit gets
+  // (value, last key, browse) when it ends, the value nil after Esc.
+  Value EditCol(Args& a);
+  Value EraseBkGnd(const Value& hDC) override;
+  Value GetColSizes();
+  Value GetDlgCode(const Value& nKey) override;
+  Value GoUp();
+  Value GoDown();
+  Value GoLeft();
+  Value GoRight();
+  Value GoTop() override;
+  Value GoBottom();
+  Value GotFocus(const Value& hWndOld) override;
+  Value HScroll(const Value& wParam, const Value& lParam) override;
+  Value DrawIcon(const Value& nIcon, const Value& lFocused);
+  Value Initiate(const Value& hDlg) override;
+  Value IsColVisible(const Value& nCol);
+  Value KeyDown(const Value& nKey, const Value& nFlags) override;
+  Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  Value LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  Value LostFocus(const Value& hWndNew) override;
+  Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  Value MouseWheel(const Value& nKeys, const Value& nDelta, const Value& nX, const Value& nY) override;
+  Value PageUp(const Value& n);
+  Value PageDown(const Value& n);
+  Value Paint() override;
+  Value RecAdd();
+  Value RecCount(const Value& uValue1);
+  Value ReSize(const Value& nType, const Value& nWidth, const Value& nHeight) override;
+  Value nRowCount();
+  Value SetArray(const Value& aArray);
+  Value SetCols(const Value& aValueBlocks, const Value& aHeaders, const Value& aColSizes);
+  Value SetFilter(const Value& cField, const Value& uValue1, const Value& uValue2);
+  Value SetTree(const Value& oTree);
+  Value ShowSizes();
+  Value Skip(const Value& n);
+  Value UpStable();
+  Value VertLine(Args& a);
+  Value VScroll(const Value& wParam, const Value& lParam) override;
+  Value VSetPos(const Value& n);
+  Value VThumbPos(const Value& n);
+  Value VGetPos();
+  Value VSetRange();
+  Value VGetMax();
+  Value VGoDown();
+  Value VGoUp();
+  Value VGetThumbPos(const Value& n);
+  Value VGoBottom();
+  Value VGoTop();
+
+  // The logical length read again through bLogicLen.
+  int64_t readLength();
+  // Whether the browse shows a tree (its widths come from a block).
+  bool treeMode() const { return aColSizes.isBlock(); }
+  // Whether the source is a work area (not an array, a tree or none).
+  bool browsesArea() const;
+  int64_t rowCount();
+  // The widths as an array (the block's answer in tree mode).
+  Value widths();
+
+protected:
+  void windowMade() override;
+
+private:
+  void changed();
+  // The font the lines are drawn in: the browse's, else its window's.
+  Value lineFont();
+  void selectRow(int64_t row);
+  void thumbTo(int64_t pos);
+  void hThumb();
+  int64_t columnCount();
+  void refresh();
+  // Column under x within 1 pixel of its right edge, 0 for none.
+  int64_t edgeColumn(int64_t x);
+  // Element n (from 1) of the current row's values.
+  Value cellValue(int64_t n);
+  bool editCell(int64_t col);
+};
+
+}  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(BRWGOBOTTOM)
+XB_FUNC_DECL(BRWGOTO)
+XB_FUNC_DECL(BUILDSKIP)
+XB_FUNC_DECL(GENBLOCK)
+XB_FUNC_DECL(GENLOCAL)
+XB_FUNC_DECL(_ADATA)
+XB_FUNC_DECL(_AFIELDS)

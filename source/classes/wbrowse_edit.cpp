@@ -1,0 +1,293 @@
+// Editing a row browse's cells: in place without waiting, modally in a
+// small popup over the cell, and with the value written back to the field
+// of a work area.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "native/brwpaint.h"
+#include "native/msgbox.h"
+#include "runtime/block.h"
+#include "runtime/fn_date.h"
+#include "runtime/fn_db.h"
+#include "runtime/fn_number.h"
+#include "runtime/fn_string.h"
+#include "runtime/operators.h"
+#include "source/classes/brwscope.h"
+#include "source/classes/button.h"
+#include "source/classes/combobox.h"
+#include "source/classes/dialog.h"
+#include "source/classes/font.h"
+#include "source/classes/get.h"
+#include "source/classes/members.h"
+#include "source/classes/wbrowse.h"
+#include "source/function/valtext.h"
+
+namespace xb {
+namespace {
+
+Value fontHandle(const Value& font) {
+  const TFont* f = as<TFont>(font);
+  return f ? f->hFont : Value(0);
+}
+
+// A copy of the browse's font for the edit control: a new font object of
+// the same face and size.
+Value fontCopy(const Value& font) {
+  const TFont* f = as<TFont>(font);
+  if (!f) return Value();
+  return create<TFont>(f->cFaceName, f->nInpWidth, f->nInpHeight, false, f->lBold);
+}
+
+struct CellRect {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  bool ok = false;
+};
+
+CellRect screenRect(TWBrowse& b, int64_t col) {
+  const Value r = fn::ABRWPOSRECT(b.hWnd, b.nRowPos, b.widths(), b.nColPos, col, fontHandle(b.oFont));
+  const ArrayData* a = r.asArray();
+  if (!a || a->items.size() < 4) return {};
+  return {static_cast<int>(a->items[0].asInt()), static_cast<int>(a->items[1].asInt()),
+          static_cast<int>(a->items[2].asInt()), static_cast<int>(a->items[3].asInt()), true};
+}
+
+Value itemsOr(const Value& items) { return items.isArray() ? items : Value::array({Value(".T."), Value(".F.")}); }
+
+Value firstItem(const Value& items) {
+  const ArrayData* a = items.asArray();
+  return a && !a->items.empty() ? a->items[0] : Value("");
+}
+
+Value secondItem(const Value& items) {
+  const ArrayData* a = items.asArray();
+  return a && a->items.size() > 1 ? a->items[1] : Value("");
+}
+
+// Whether a text reads entirely as a number (blanks around it allowed;
+// an empty text is zero).
+bool isNumberText(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return true;
+  const std::string trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  char* end = nullptr;
+  std::strtod(trimmed.c_str(), &end);
+  return end && *end == '\0' && end != trimmed.c_str();
+}
+
+// Whether a date text holds nothing but blanks and separators.
+bool isBlankDate(const std::string& text) {
+  return text.find_first_not_of(" /.-") == std::string::npos;
+}
+
+}  // namespace
+
+Value TWBrowse::lEditCol(Args& a) {
+  const int64_t col = a.isNil(1) ? nColAct.asInt() : a.ni(1);
+  const Value entry = a[2];
+  const Value picture = a[3], valid = a[4], items = a[7], action = a[8];
+  const Value fore = argOr(a, 5, nClrText), back = argOr(a, 6, nClrPane);
+  if (lCellStyle.asLogical()) nColAct = col;
+  CellRect cell = screenRect(*this, col);
+  if (!cell.ok) return false;
+  cell.top += 1;
+  const int width = cell.right - cell.left, height = cell.bottom - cell.top;
+  const bool logical = entry.isLogical();
+  const Value listItems = logical ? itemsOr(items) : items;
+
+  auto value = std::make_shared<Value>(logical ? (entry.asLogical() ? firstItem(listItems) : secondItem(listItems)) : entry);
+  auto accepted = std::make_shared<bool>(false);
+  const Value font = fontCopy(oFont);
+  const Value dlg = create<TDialog>(cell.top + 1, cell.left + 1, cell.bottom, cell.right, "", Value(), Value(), false,
+                                    static_cast<int64_t>(WS_POPUP | WS_VISIBLE), fore, back, Value(), Value(this), true,
+                                    Value(), font);
+  TDialog* dialog = as<TDialog>(dlg);
+  if (!dialog) return false;
+  const Value setGet = block([value](Args& b) -> Value {
+    if (b.count() > 0) *value = b[1];
+    return *value;
+  });
+  const Value accept = block([dialog, accepted](Args&) -> Value {
+    *accepted = true;
+    dialog->End();
+    return Value();
+  });
+  Value control, button;
+  if (listItems.isArray()) {
+    const int comboWidth = logical ? width + 3 : std::max(width / 2, 20);
+    control = create<TComboBox>(0, 0, setGet, listItems, comboWidth, 50, dlg, Value(), accept, valid, fore, back, true,
+                                font);
+  } else {
+    const int fieldWidth = action.isBlock() ? width - 12 : width;
+    control = create<TGet>(0, 0, setGet, dlg, fieldWidth, height, picture, valid, fore, back, font, false, Value(), true);
+    if (action.isBlock()) {
+      const Value browse(this);
+      button = create<TButton>(0, fieldWidth, "...", dlg, block([action, browse, value, control, accept](Args&) -> Value {
+                                 if (auto* field = as<TGet>(control)) field->Assign();
+                                 *value = eval(action, *value, browse);
+                                 return eval(accept);
+                               }),
+                               12, 12, Value(), Value(), false, true);
+    }
+  }
+  // Enter accepts: a default button without a caption.
+  create<TButton>(0, 0, "", dlg, accept, 0, 0, Value(), Value(), true, true);
+  const Value init = block([dialog, cell, width, height, control, button, logical](Args&) -> Value {
+    HWND h = hwndOf(dialog->hWnd);
+    MoveWindow(h, cell.left + 1, cell.top + 1, width, height, TRUE);
+    if (HWND c = windowOf(control)) {
+      if (as<TComboBox>(control))
+        MoveWindow(c, -3, -1, width + 3, 50, TRUE);
+      else if (HWND btn = windowOf(button)) {
+        MoveWindow(c, -3, -1, width - 14, height + 6, TRUE);
+        MoveWindow(btn, width - 15, 0, 15, height, TRUE);
+      } else {
+        MoveWindow(c, -2, 0, width + 2, height, TRUE);
+      }
+      ::SetFocus(c);
+    }
+    (void)logical;
+    return Value(false);
+  });
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), false, Value(), true, init);
+  if (auto* f = as<TFont>(font)) f->End();
+  if (!*accepted) {
+    a.out(2, entry);
+    return false;
+  }
+  if (logical)
+    a.out(2, opExactEqual(*value, firstItem(listItems)));
+  else
+    a.out(2, *value);
+  return true;
+}
+
+Value TWBrowse::EditCol(Args& a) {
+  const int64_t col = a.isNil(1) ? nColAct.asInt() : a.ni(1);
+  const Value entry = a[2], picture = a[3], postEdit = a[4], items = a[7];
+  const Value fore = argOr(a, 5, nClrText), back = argOr(a, 6, nClrPane);
+  if (lCellStyle.asLogical()) nColAct = col;
+  const CellRect cell = screenRect(*this, col);
+  if (!cell.ok) return false;
+  nLastKey = 0;
+  POINT corner{cell.left, cell.top};
+  ScreenToClient(hwndOf(hWnd), &corner);
+  const int64_t columnWidth = cell.right - cell.left, height = cell.bottom - cell.top;
+  const bool logical = entry.isLogical();
+  const Value listItems = logical ? itemsOr(items) : items;
+  auto value = std::make_shared<Value>(logical ? (entry.asLogical() ? firstItem(listItems) : secondItem(listItems)) : entry);
+  const Value setGet = block([value](Args& b) -> Value {
+    if (b.count() > 0) *value = b[1];
+    return *value;
+  });
+  const Value font = fontCopy(oFont);
+  // The control's blocks are held by the control, which the browse holds:
+  // they keep the browse as a plain pointer.
+  TWBrowse* self = this;
+  const Value toBrowse = block([self](Args&) -> Value {
+    ::SetFocus(hwndOf(self->hWnd));
+    return Value();
+  });
+  Value control;
+  if (listItems.isArray()) {
+    const int64_t count = static_cast<int64_t>(listItems.asArray()->items.size());
+    const int64_t width = logical ? std::min<int64_t>(100, std::max<int64_t>(columnWidth, 50)) : columnWidth;
+    const int64_t drop = logical ? 100 : std::max<int64_t>(200, count * 25);
+    control = create<TComboBox>(corner.y, corner.x, setGet, listItems, width, drop, Value(this), Value(), toBrowse,
+                                Value(), fore, back, true, font);
+  } else {
+    control = create<TGet>(corner.y, corner.x, setGet, Value(this), columnWidth, height, picture, Value(), fore, back,
+                           font, false, Value(), true);
+  }
+  TControl* edit = as<TControl>(control);
+  if (!edit) return false;
+  oGet = control;
+  // Enter ends the edit; Esc reaches the browse's KeyDown, which ends it.
+  edit->bKeyChar = block([self](Args& k) -> Value {
+    if (k.ni(1) != VK_RETURN) return Value();
+    self->nLastKey = VK_RETURN;
+    ::SetFocus(hwndOf(self->hWnd));
+    return 0;
+  });
+  edit->bLostFocus = block([self, value, postEdit, logical, listItems](Args&) -> Value {
+    TControl* ending = as<TControl>(self->oGet);
+    if (!ending) return Value();
+    const Value keep = self->oGet;
+    self->oGet = Value();
+    if (auto* field = as<TGet>(keep)) field->Assign();
+    const bool escaped = self->nLastKey.asInt() == VK_ESCAPE;
+    const Value result = escaped ? Value() : logical ? opExactEqual(*value, firstItem(listItems)) : *value;
+    eval(postEdit, result, self->nLastKey, Value(self));
+    ending->End();
+    return Value();
+  });
+  if (auto* f = as<TFont>(font)) f->End();
+  edit->Set3DLook(true);
+  edit->SetFocus();
+  return false;
+}
+
+Value TWBrowse::Edit(const Value& nCol, const Value&) {
+  int64_t col = nCol.isNumber() ? nCol.asInt() : 1;
+  bool accepted = false;
+  do {
+    const Value text = cellValue(col);
+    accepted = false;
+    if (browsesArea()) {
+      InWorkArea area(cAlias);
+      const bool isField = col >= 1 && col <= fn::FCOUNT().asInt() && text.isString() &&
+                           cValToChar(fn::FIELDGET(col)) == text.asString();
+      if (!fn::RLOCK().asLogical()) {
+        fn::MSGSTOP("Record locked!", "Please, try again");
+        return Value();
+      }
+      Value edited = text;
+      accepted = invoke<&TWBrowse::lEditCol>(*this, col, byRef(edited)).asLogical();
+      if (accepted && isField) {
+        const Value old = fn::FIELDGET(col);
+        const std::string entered = edited.isString() ? edited.asString() : std::string();
+        Value stored = edited;
+        if (old.isDate()) {
+          stored = fn::CTOD(entered);
+          if (stored.asDate() == 0 && !isBlankDate(entered)) {
+            fn::MSGSTOP("Not a valid date!", "Please, try again");
+            accepted = false;
+          }
+        } else if (old.isLogical()) {
+          stored = fn::UPPER(fn::ALLTRIM(entered)).asString() == ".T.";
+        } else if (old.isNumber()) {
+          if (isNumberText(entered)) {
+            stored = fn::VAL(entered);
+          } else {
+            fn::MSGSTOP("Not a valid number!", "Please, try again");
+            accepted = false;
+          }
+        }
+        if (accepted) {
+          fn::FIELDPUT(col, stored);
+          DrawSelect();
+        }
+      }
+      fn::DBUNLOCK();
+    } else {
+      Value edited = text;
+      accepted = invoke<&TWBrowse::lEditCol>(*this, col, byRef(edited)).asLogical();
+    }
+    if (lAutoSkip.asLogical() && accepted) {
+      if (col < columnCount()) {
+        GoRight();
+        ++col;
+      } else {
+        nColPos = 1;
+        GoDown();
+        col = 1;
+      }
+    }
+  } while (lAutoSkip.asLogical() && accepted);
+  return Value();
+}
+
+}  // namespace xb
