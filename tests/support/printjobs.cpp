@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace xbtest {
 namespace {
@@ -109,9 +110,13 @@ int PrintedPdf::pages() const {
 std::string PrintedPdf::text() const { return hostCommand("pdftotext " + quoted(path_) + " -"); }
 
 std::pair<double, double> PrintedPdf::pageSize() const {
-  std::istringstream s(hostCommand("pdfinfo " + quoted(path_) + " | sed -n 's/^Page size: *\\([0-9.]*\\) x \\([0-9.]*\\).*/\\1 \\2/p'"));
+  std::istringstream s(hostCommand("pdfinfo " + quoted(path_) +
+                                   " | sed -n -e 's/^Page size: *\\([0-9.]*\\) x \\([0-9.]*\\).*/\\1 \\2/p' -e 's/^Page rot: *//p'"));
   double w = 0, h = 0;
-  s >> w >> h;
+  int rotation = 0;
+  s >> w >> h >> rotation;
+  // A page turned a quarter shows its sides the other way round.
+  if (rotation % 180 != 0) std::swap(w, h);
   return {w, h};
 }
 

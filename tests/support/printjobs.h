@@ -40,7 +40,8 @@ class PrintedPdf {
   const std::string& path() const { return path_; }
   int pages() const;
   std::string text() const;
-  // The first page's size in points {width, height}.
+  // The first page's size in points {width, height}, as it shows (a page
+  // turned a quarter has its sides swapped).
   std::pair<double, double> pageSize() const;
   PdfImage page(int number, int dpi = 20) const;
 
