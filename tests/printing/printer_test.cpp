@@ -200,6 +200,56 @@ TEST_F(Printing, SayAlignsToTheColumnAndClipsToTheWidth) {
   EXPECT_EQ(page.dark(0.755, 0.29, 1, 0.33), 0);
 }
 
+// The messages the report engine sends its device, by name, as it sends
+// them: measures, a landscape page, fitted text, a filled area.
+TEST_F(Printing, AnswersTheReportEnginesDeviceMessages) {
+  const Value device = call("PRINTBEGIN", "Report device", false, false);
+  ASSERT_NE(send(device, "hDC").asInt(), 0);
+  EXPECT_EQ(send(device, "hDCOut").asInt(), send(device, "hDC").asInt());
+  EXPECT_EQ(send(device, "cDocument").asString(), "Report device");
+  EXPECT_FALSE(send(device, "lMeta").asLogical());
+  EXPECT_EQ(send(device, "nLogPixelX").asInt(), GetDeviceCaps(dcOf(send(device, "hDC")), LOGPIXELSX));
+  EXPECT_EQ(send(device, "GetOrientation").asInt(), 1);
+  const int64_t portraitWidth = send(device, "nHorzRes").asInt();
+  send(device, "SetLandscape");
+  EXPECT_EQ(send(device, "GetOrientation").asInt(), 2);
+  EXPECT_EQ(send(device, "nVertRes").asInt(), portraitWidth);
+  EXPECT_EQ(send(device, "hDCOut").asInt(), send(device, "hDC").asInt()) << "output follows the new context";
+
+  const Value font = newObject("TFONT", {"Arial", 0, -10, false, false, Value(), Value(), Value(), Value(), Value(),
+                                         Value(), Value(), Value(), Value(), Value(), device});
+  const int64_t shortWidth = send(device, "GetTextWidth", "Total", font).asInt();
+  EXPECT_GT(shortWidth, 0);
+  EXPECT_GT(send(device, "GetTextWidth", "Grand total", font).asInt(), shortWidth);
+  EXPECT_EQ(send(device, "GetTextHeight", "Total", font).asInt(), send(font, "nHeight").asInt());
+  EXPECT_EQ(send(device, "oFont").asObject(), font.asObject()) << "a measured font becomes the job's";
+
+  const Value black = newObject("TBRUSH", {Value(), 0});
+  send(device, "StartPage");
+  const Value area = send(device, "Inch2Pix", 1, 1), corner = send(device, "Cmtr2Pix", 5.08, 5.08);
+  send(device, "FillRect", Value::array({area.asArray()->items[0], area.asArray()->items[1], corner.asArray()->items[0],
+                                         corner.asArray()->items[1]}),
+       black);
+  send(device, "Say", 10, 10, "Report line", font, 2000, 0, 1, 0);
+  send(device, "EndPage");
+  send(device, "End");
+  send(black, "End");
+  EXPECT_EQ(call("PRNGETORIENTATION").asInt(), 1) << "the end restores the orientation";
+
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf("Report device");
+  ASSERT_TRUE(pdf.found());
+  const auto [width, height] = pdf.pageSize();
+  EXPECT_GT(width, height);
+  EXPECT_NE(pdf.text().find("Report line"), std::string::npos);
+  // One inch to two inches on a page 11.69 by 8.27 inches, turned.
+  const xbtest::PdfImage page = pdf.page(1, 30);
+  ASSERT_GT(page.width, page.height);
+  const int square = page.dark(1.1 / 11.69, 1.1 / 8.27, 1.9 / 11.69, 1.9 / 8.27);
+  EXPECT_GT(square, 0);
+  EXPECT_EQ(square, page.dark(1.1 / 11.69, 1.1 / 8.27, 1.9 / 11.69, 1.9 / 8.27, 256));
+  EXPECT_EQ(page.dark(2.1 / 11.69, 1.1 / 8.27, 4 / 11.69, 1.9 / 8.27), 0);
+}
+
 TEST_F(Printing, UnitsConvertAndClampAtTheOffset) {
   const Value job = call("PRINTBEGIN", "Units", false, false);
   ASSERT_NE(send(job, "hDC").asInt(), 0);
