@@ -688,9 +688,11 @@ Value TPrinter::ImportWMF(const Value& file) {
   if (!picture) return {};
   const int saved = SaveDC(out);
   const int width = caps(HORZRES), height = caps(VERTRES);
-  SetMapMode(dcOf(hDC), MM_ISOTROPIC);
-  SetWindowExtEx(dcOf(hDC), width, height, nullptr);
-  SetViewportExtEx(dcOf(hDC), width, height, nullptr);
+  // The mapping is set on the surface drawn on (the page's recording when
+  // previewing), and goes with the restored state.
+  SetMapMode(out, MM_ISOTROPIC);
+  SetWindowExtEx(out, width, height, nullptr);
+  SetViewportExtEx(out, width, height, nullptr);
   if (!previewing()) SetViewportOrgEx(out, -static_cast<int>(nXOffset.asInt()), -static_cast<int>(nYOffset.asInt()), nullptr);
   SetBkMode(out, TRANSPARENT);
   const RECT page{0, 0, width, height};

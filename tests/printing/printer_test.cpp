@@ -352,6 +352,37 @@ TEST_F(Printing, PrintBeginSaysWhenTheNamedPrinterCannotBeOpened) {
   call("PRINTEND");
 }
 
+// A picture file played over the whole page: an enhanced metafile whose
+// frame is the page, black in its top left quarter.
+TEST_F(Printing, ImportedMetafileCoversThePage) {
+  const Value job = call("PRINTBEGIN", "Imported picture", false, false);
+  const HDC printer = dcOf(send(job, "hDC"));
+  ASSERT_NE(printer, nullptr);
+  const std::string file = (std::filesystem::temp_directory_path() / "printer_quarter.emf").string();
+  const int w = GetDeviceCaps(printer, HORZRES), h = GetDeviceCaps(printer, VERTRES);
+  const RECT frame{0, 0, GetDeviceCaps(printer, HORZSIZE) * 100, GetDeviceCaps(printer, VERTSIZE) * 100};
+  HDC recording = CreateEnhMetaFileA(printer, file.c_str(), &frame, nullptr);
+  const RECT quarter{0, 0, w / 2, h / 2};
+  FillRect(recording, &quarter, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  DeleteEnhMetaFile(CloseEnhMetaFile(recording));
+
+  call("PAGEBEGIN");
+  send(job, "ImportWMF", file);
+  send(job, "ImportWMF", file + ".missing");
+  call("PAGEEND");
+  call("PRINTEND");
+  DeleteFileA(file.c_str());
+
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf("Imported picture");
+  ASSERT_TRUE(pdf.found());
+  const xbtest::PdfImage page = pdf.page(1, 20);
+  const int black = page.dark(0.02, 0.02, 0.48, 0.48);
+  EXPECT_GT(black, 0);
+  EXPECT_EQ(black, page.dark(0.02, 0.02, 0.48, 0.48, 256));
+  EXPECT_EQ(page.dark(0.52, 0, 1, 1), 0);
+  EXPECT_EQ(page.dark(0, 0.52, 1, 1), 0);
+}
+
 TEST_F(Printing, RawDataThatThePrinterCannotTakeIsRefusedAloud) {
   const Value job = call("PRINTBEGIN", "Raw", false, true);
   call("PAGEBEGIN");
