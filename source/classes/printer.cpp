@@ -214,6 +214,7 @@ Value TPrinter::New(Args& a) {
   const Value model = a[4];
   const HWND active = GetActiveWindow();
   const Value owner = native::handleValue(active);
+  bool told = false;  // a failure already reported
   const auto modelOfSettings = [this] {
     cModel = GetModel().asString() + "," + GetDriver().asString() + "," + GetPort().asString();
   };
@@ -231,7 +232,10 @@ Value TPrinter::New(Args& a) {
     const std::string name = text.substr(0, text.find(','));
     fn::PRINTERINIT();
     hDC = fn::PRINTERDCFROMNAME(name);
-    if (!printable()) fn::MSGSTOP("The printer \"" + name + "\" could not be opened.", "Printer object Error");
+    if (!printable()) {
+      fn::MSGSTOP("The printer \"" + name + "\" could not be opened.", "Printer object Error");
+      told = true;
+    }
   }
   if (printable()) {
     const Value offset = fn::PRNOFFSET(hDC);
@@ -241,7 +245,7 @@ Value TPrinter::New(Args& a) {
   } else {
     nXOffset = 0;
     nYOffset = 0;
-    if (fn::COMDLGXERR().asInt() != 0)
+    if (!told && fn::COMDLGXERR().asInt() != 0)
       fn::MSGSTOP("There are no printers installed!\r\nPlease exit this application and install a printer.");
     else
       nOrient = 1;
@@ -316,7 +320,9 @@ Value TPrinter::End() {
     DeleteDC(dcOf(hDC));
     hDC = 0;
   }
-  if (auto* font = as<TFont>(oFont)) font->End();
+  // The font is let go once, however often the job is ended.
+  const Value font = std::exchange(oFont, Value());
+  if (auto* f = as<TFont>(font)) f->End();
   if (currentJob().asObject() == this) currentJob() = Value();
   return {};
 }

@@ -21,7 +21,8 @@ Value TWindow::Print(Args& a) {
     fn::PAGEBEGIN();
     fn::SYSREFRESH();
   }
-  const Value out = own ? as<TPrinter>(job)->hDCOut : send(job, "hDCOut");
+  const auto* printer = as<TPrinter>(job);
+  const Value out = printer ? printer->hDCOut : send(job, "hDCOut");
   if (out.asInt() != 0) {
     const Value scale = a[4].isNumber() ? a[4] : Value(4);
     fn::WNDPRINT(hWnd, out, a[3].isNumber() ? a[3] : Value(0), a[2].isNumber() ? a[2] : Value(0), scale);

@@ -383,18 +383,29 @@ TEST_F(Printing, ImportedMetafileCoversThePage) {
   EXPECT_EQ(page.dark(0, 0.52, 1, 1), 0);
 }
 
-TEST_F(Printing, RawDataThatThePrinterCannotTakeIsRefusedAloud) {
-  const Value job = call("PRINTBEGIN", "Raw", false, true);
+// Raw printer data goes to the printer as it is: PostScript for this one.
+// A page recording takes none, and says so.
+TEST_F(Printing, RawDataReachesThePrinterOrIsRefusedAloud) {
+  const std::string raw = (std::filesystem::temp_directory_path() / "printer_raw.ps").string();
+  std::ofstream(raw) << "gsave /Helvetica findfont 30 scalefont setfont 100 100 moveto (RAWPOSTSCRIPT) show grestore\n";
+  const Value job = call("PRINTBEGIN", "Raw data", false, false);
   call("PAGEBEGIN");
-  const std::string raw = (std::filesystem::temp_directory_path() / "printer_raw.prn").string();
-  std::ofstream(raw) << "%!PS\n";
-  // A page file takes no printer escapes.
-  xbtest::DialogAnswerer alert(L"Printer object Error", IDOK);
-  EXPECT_FALSE(send(job, "ImportRAW", raw).asLogical());
-  EXPECT_EQ(alert.answered().size(), 1u);
-  EXPECT_FALSE(call("IMPORTRAWFILE", send(job, "hDC"), raw + ".missing").asLogical());
+  send(job, "Say", 100, 100, "Cooked text");
+  EXPECT_TRUE(send(job, "ImportRAW", raw).asLogical());
   call("PAGEEND");
-  send(job, "End");
+  call("PRINTEND");
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf("Raw data");
+  ASSERT_TRUE(pdf.found());
+  EXPECT_NE(pdf.text().find("RAWPOSTSCRIPT"), std::string::npos) << pdf.text();
+
+  const Value preview = call("PRINTBEGIN", "Raw preview", false, true);
+  call("PAGEBEGIN");
+  xbtest::DialogAnswerer alert(L"Printer object Error", IDOK);
+  EXPECT_FALSE(send(preview, "ImportRAW", raw).asLogical());
+  EXPECT_EQ(alert.answered().size(), 1u);
+  EXPECT_FALSE(call("IMPORTRAWFILE", send(preview, "hDC"), raw + ".missing").asLogical());
+  call("PAGEEND");
+  send(preview, "End");
 }
 
 }  // namespace
