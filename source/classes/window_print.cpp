@@ -37,7 +37,8 @@ Value TWindow::Print(Args& a) {
 // The window's picture on a page of a job of its own. The page is started
 // here and ended after the picture, so that the picture has a page to go on.
 Value TWindow::HardCopy(const Value& nScale, const Value& lUser) {
-  const Value job = fn::PRINTBEGIN(invoke<&TWindow::cTitle>(*this), lUser.isLogical() ? lUser.asLogical() : true, false);
+  const Value job =
+      fn::PRINTBEGIN(invoke<&TWindow::cTitle>(*this), lUser.isLogical() ? lUser.asLogical() : true, false);
   Refresh(Value());
   fn::SYSREFRESH();
   fn::PAGEBEGIN();

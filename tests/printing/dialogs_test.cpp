@@ -71,19 +71,17 @@ TEST_F(Dialogs, PrinterSetupOfTheFileMenuTurnsTheNextJobsPaper) {
 
   HWND dialog = nullptr;
   bool landscapeChecked = false;
-  xbtest::playSteps({[&] {
-                       dialog = dialogTitled("Print Setup");
-                       ASSERT_NE(dialog, nullptr);
-                       clickItem(dialog, rad2);  // Landscape
-                     },
-                     [&] {
-                       landscapeChecked = IsDlgButtonChecked(dialog, rad2) == BST_CHECKED;
-                       clickItem(dialog, IDOK);
-                     }},
-                    [&] {
-                      SendMessageA(windowOf(form), WM_COMMAND, static_cast<WPARAM>(send(setup, "nId").asInt()), 0);
-                    },
-                    150);
+  xbtest::playSteps(
+      {[&] {
+         dialog = dialogTitled("Print Setup");
+         ASSERT_NE(dialog, nullptr);
+         clickItem(dialog, rad2);  // Landscape
+       },
+       [&] {
+         landscapeChecked = IsDlgButtonChecked(dialog, rad2) == BST_CHECKED;
+         clickItem(dialog, IDOK);
+       }},
+      [&] { SendMessageA(windowOf(form), WM_COMMAND, static_cast<WPARAM>(send(setup, "nId").asInt()), 0); }, 150);
   EXPECT_TRUE(landscapeChecked);
   EXPECT_EQ(call("PRNGETORIENTATION").asInt(), 2);
 
@@ -101,51 +99,54 @@ TEST_F(Dialogs, PrinterSetupOfTheFileMenuTurnsTheNextJobsPaper) {
 
 TEST_F(Dialogs, PrintDialogKeepsTheChosenPageRangeForTheNextJob) {
   bool pagesOffered = false;
-  xbtest::playSteps({[&] {
-                       HWND dialog = dialogTitled("Print");
-                       ASSERT_NE(dialog, nullptr);
-                       clickItem(dialog, rad3);  // Pages
-                     },
-                     [&] {
-                       HWND dialog = dialogTitled("Print");
-                       SetDlgItemTextA(dialog, edt1, "2");
-                       SetDlgItemTextA(dialog, edt2, "3");
-                       clickItem(dialog, IDOK);
-                     }},
-                    [&] {
-                      const Value dc = call("GETPRINTDC", 0, false, false);
-                      EXPECT_NE(dc.asInt(), 0);
-                      DeleteDC(reinterpret_cast<HDC>(static_cast<intptr_t>(dc.asInt())));
-                    },
-                    150);
+  xbtest::playSteps(
+      {[&] {
+         HWND dialog = dialogTitled("Print");
+         ASSERT_NE(dialog, nullptr);
+         clickItem(dialog, rad3);  // Pages
+       },
+       [&] {
+         HWND dialog = dialogTitled("Print");
+         SetDlgItemTextA(dialog, edt1, "2");
+         SetDlgItemTextA(dialog, edt2, "3");
+         clickItem(dialog, IDOK);
+       }},
+      [&] {
+        const Value dc = call("GETPRINTDC", 0, false, false);
+        EXPECT_NE(dc.asInt(), 0);
+        DeleteDC(reinterpret_cast<HDC>(static_cast<intptr_t>(dc.asInt())));
+      },
+      150);
   EXPECT_TRUE(call("PRNGETPAGNUMS").asLogical());
 
   // The next job's dialog opens on that range; with a selection it offers
   // "Selection" and keeps no range.
-  xbtest::playSteps({[&] {
-    HWND dialog = dialogTitled("Print");
-    ASSERT_NE(dialog, nullptr);
-    pagesOffered = IsDlgButtonChecked(dialog, rad3) == BST_CHECKED;
-    clickItem(dialog, IDCANCEL);
-  }},
-                    [&] {
-                      const Value job = call("PRINTBEGIN", "Range", true, false);
-                      EXPECT_EQ(send(job, "hDC").asInt(), 0);
-                      call("PRINTEND");
-                    },
-                    150);
+  xbtest::playSteps(
+      {[&] {
+        HWND dialog = dialogTitled("Print");
+        ASSERT_NE(dialog, nullptr);
+        pagesOffered = IsDlgButtonChecked(dialog, rad3) == BST_CHECKED;
+        clickItem(dialog, IDCANCEL);
+      }},
+      [&] {
+        const Value job = call("PRINTBEGIN", "Range", true, false);
+        EXPECT_EQ(send(job, "hDC").asInt(), 0);
+        call("PRINTEND");
+      },
+      150);
   EXPECT_TRUE(pagesOffered);
   EXPECT_EQ(call("COMDLGXERR").asInt(), 0);
 
   bool selectionOffered = false, rangeKept = true;
-  xbtest::playSteps({[&] {
-    HWND dialog = dialogTitled("Print");
-    ASSERT_NE(dialog, nullptr);
-    selectionOffered = IsWindowEnabled(GetDlgItem(dialog, rad2)) != 0;
-    rangeKept = IsDlgButtonChecked(dialog, rad3) == BST_CHECKED;
-    clickItem(dialog, IDCANCEL);
-  }},
-                    [&] { EXPECT_EQ(call("GETPRINTDC", 0, true, true).asInt(), 0); }, 150);
+  xbtest::playSteps(
+      {[&] {
+        HWND dialog = dialogTitled("Print");
+        ASSERT_NE(dialog, nullptr);
+        selectionOffered = IsWindowEnabled(GetDlgItem(dialog, rad2)) != 0;
+        rangeKept = IsDlgButtonChecked(dialog, rad3) == BST_CHECKED;
+        clickItem(dialog, IDCANCEL);
+      }},
+      [&] { EXPECT_EQ(call("GETPRINTDC", 0, true, true).asInt(), 0); }, 150);
   EXPECT_TRUE(selectionOffered);
   EXPECT_FALSE(rangeKept);
 }
@@ -185,8 +186,8 @@ TEST_F(Dialogs, MultiLineFieldPrintsSixtyLinesAPage) {
     if (a.count() > 0) *var = a[1];
     return *var;
   });
-  const Value field = newObject("TMULTIGET", {10, 10, setGet, form, 300, 200, Value(), Value(), Value(), Value(), Value(),
-                                              true, Value(), Value(), Value(), Value(), Value(), false});
+  const Value field = newObject("TMULTIGET", {10, 10, setGet, form, 300, 200, Value(), Value(), Value(), Value(),
+                                              Value(), true, Value(), Value(), Value(), Value(), Value(), false});
   send(field, "Print");
   const xbtest::PrintedPdf pdf = xbtest::printedPdf("Notes");
   ASSERT_TRUE(pdf.found());
@@ -212,7 +213,8 @@ TEST(NoPrinter, PrintingSaysThereIsNoPrinter) {
   const Value job = call("PRINTBEGIN", "Nothing", false, false);
   EXPECT_EQ(send(job, "hDC").asInt(), 0);
   ASSERT_EQ(stop.answered().size(), 1u);
-  EXPECT_EQ(stop.answered()[0].text, L"There are no printers installed!\r\nPlease exit this application and install a printer.");
+  EXPECT_EQ(stop.answered()[0].text,
+            L"There are no printers installed!\r\nPlease exit this application and install a printer.");
   // The job takes every call and draws nothing.
   call("PAGEBEGIN");
   send(job, "Say", 10, 10, "nothing");

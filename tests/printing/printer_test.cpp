@@ -227,8 +227,9 @@ TEST_F(Printing, AnswersTheReportEnginesDeviceMessages) {
   const Value black = newObject("TBRUSH", {Value(), 0});
   send(device, "StartPage");
   const Value area = send(device, "Inch2Pix", 1, 1), corner = send(device, "Cmtr2Pix", 5.08, 5.08);
-  send(device, "FillRect", Value::array({area.asArray()->items[0], area.asArray()->items[1], corner.asArray()->items[0],
-                                         corner.asArray()->items[1]}),
+  send(device, "FillRect",
+       Value::array({area.asArray()->items[0], area.asArray()->items[1], corner.asArray()->items[0],
+                     corner.asArray()->items[1]}),
        black);
   send(device, "Say", 10, 10, "Report line", font, 2000, 0, 1, 0);
   send(device, "EndPage");

@@ -34,7 +34,7 @@ struct PdfImage {
 };
 
 class PrintedPdf {
- public:
+public:
   explicit PrintedPdf(std::string hostPath) : path_(std::move(hostPath)) {}
   bool found() const { return !path_.empty(); }
   const std::string& path() const { return path_; }
@@ -45,7 +45,7 @@ class PrintedPdf {
   std::pair<double, double> pageSize() const;
   PdfImage page(int number, int dpi = 20) const;
 
- private:
+private:
   std::string path_;
 };
 
