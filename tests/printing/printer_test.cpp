@@ -314,6 +314,12 @@ TEST_F(Printing, PreviewJobRecordsOnePageFilePerPageAndErasesThemAtTheEnd) {
   EXPECT_EQ(send(job, "aMeta").asArray()->items.size(), 0u);
   EXPECT_EQ(send(job, "hDCOut").asInt(), 0);
   EXPECT_EQ(send(job, "hDC").asInt(), 0);
+
+  // A previewing job with no page has nothing to show: PRINTEND ends it.
+  const Value empty = call("PRINTBEGIN", "Empty preview", false, true);
+  ASSERT_NE(send(empty, "hDC").asInt(), 0);
+  call("PRINTEND");
+  EXPECT_EQ(send(empty, "hDC").asInt(), 0);
 }
 
 TEST_F(Printing, EndRestoresTheOrientationOfTheStart) {
