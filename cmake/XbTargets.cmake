@@ -77,8 +77,11 @@ endfunction()
 #            the cursor are shared by every program on it.
 #   TIMEOUT  seconds before CTest kills the test (default 300), so a hung
 #            test cannot hang the run.
+#   WRAPPER  a command that runs the program (scripts/cups-env DIR --): it
+#            starts what the tests need before the program and stops it after.
+#   ARGS     further arguments of the program.
 function(xb_test name)
-  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;LIBS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;LIBS;DEPS;WRAPPER;ARGS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -89,7 +92,11 @@ function(xb_test name)
   endif()
   xb_link_whole(${name} ${A_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${A_DEPS})
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  if(A_WRAPPER)
+    add_test(NAME ${name} COMMAND ${A_WRAPPER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_color=no ${A_ARGS})
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no ${A_ARGS})
+  endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "XB_FIXTURES=${XB_FIXTURES_DIR};XB_SOURCE=${PROJECT_SOURCE_DIR};XB_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts/${name}")
