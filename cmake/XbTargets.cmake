@@ -106,12 +106,16 @@ function(xb_test name)
 endfunction()
 
 # Puts a run-time DLL of the project beside a program that loads it from
-# its own folder: `dll` is a shared-library target whose file is named as
-# the target (no prefix); the program's folder is the current binary
+# its own folder: `dll` is a shared-library target without prefix, whose
+# file is named by its OUTPUT_NAME (else as the target); the program's folder is the current binary
 # folder, where xb_executable and xb_test put it. The copy is a build
 # output, so a copy that is missing or older is made again.
 function(xb_ship_dll target dll)
-  set(copy ${CMAKE_CURRENT_BINARY_DIR}/${dll}${CMAKE_SHARED_LIBRARY_SUFFIX})
+  get_target_property(file ${dll} OUTPUT_NAME)
+  if(NOT file)
+    set(file ${dll})
+  endif()
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/${file}${CMAKE_SHARED_LIBRARY_SUFFIX})
   add_custom_command(OUTPUT ${copy}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${dll}> ${copy}
     DEPENDS ${dll} $<TARGET_FILE:${dll}>
