@@ -21,6 +21,7 @@
 #include "source/classes/brush.h"
 #include "source/classes/font.h"
 #include "source/classes/pen.h"
+#include "source/classes/preview.h"
 #include "source/function/filenames.h"
 
 namespace xb {
@@ -726,10 +727,9 @@ Value TPrinter::ImportRAW(const Value& file) {
   return Value(true);
 }
 
-// The preview is a module of its own, reached through the function table.
 Value TPrinter::Preview() {
   const ArrayData* pages = aMeta.asArray();
-  if (previewing() && printable() && pages && !pages->items.empty()) return call("RPREVIEW", Value(this));
+  if (previewing() && printable() && pages && !pages->items.empty()) return fn::RPREVIEW(Value(this));
   return End();
 }
 

@@ -6,6 +6,7 @@
 // job's page files.
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,11 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include "native/loop.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/printjobs.h"
+#include "tests/support/pump.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 using xbtest::newObject;
@@ -320,6 +324,27 @@ TEST_F(Printing, PreviewJobRecordsOnePageFilePerPageAndErasesThemAtTheEnd) {
   ASSERT_NE(send(empty, "hDC").asInt(), 0);
   call("PRINTEND");
   EXPECT_EQ(send(empty, "hDC").asInt(), 0);
+}
+
+// PRINTEND shows a previewing job's pages; closing the preview ends the job.
+TEST_F(Printing, PrintEndShowsThePreviewWhoseCloseEndsTheJob) {
+  const Value job = call("PRINTBEGIN", "Shown preview", false, true);
+  call("PAGEBEGIN");
+  send(job, "Say", 100, 100, "Shown");
+  call("PAGEEND");
+  const std::string file = send(job, "aMeta").asArray()->items[0].asString();
+  bool shown = false;
+  xbtest::playSteps({[&] {
+                      xbtest::pumpFor(std::chrono::milliseconds(200));
+                      HWND h = FindWindowA(nullptr, "Shown preview");
+                      shown = h != nullptr;
+                      if (h) SendMessageA(h, WM_CLOSE, 0, 0);
+                    }},
+                    [&] { call("PRINTEND"); });
+  xb::native::loopState().mainWindow = nullptr;
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(send(job, "hDC").asInt(), 0);
 }
 
 TEST_F(Printing, EndRestoresTheOrientationOfTheStart) {
