@@ -77,8 +77,11 @@ endfunction()
 #            the cursor are shared by every program on it.
 #   TIMEOUT  seconds before CTest kills the test (default 300), so a hung
 #            test cannot hang the run.
+#   WRAPPER  a command that runs the program (scripts/cups-env DIR --): it
+#            starts what the tests need before the program and stops it after.
+#   ARGS     further arguments of the program.
 function(xb_test name)
-  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;LIBS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;LIBS;DEPS;WRAPPER;ARGS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
@@ -89,7 +92,11 @@ function(xb_test name)
   endif()
   xb_link_whole(${name} ${A_LIBS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main ${A_DEPS})
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  if(A_WRAPPER)
+    add_test(NAME ${name} COMMAND ${A_WRAPPER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}> --gtest_color=no ${A_ARGS})
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no ${A_ARGS})
+  endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "XB_FIXTURES=${XB_FIXTURES_DIR};XB_SOURCE=${PROJECT_SOURCE_DIR};XB_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts/${name}")
@@ -99,12 +106,16 @@ function(xb_test name)
 endfunction()
 
 # Puts a run-time DLL of the project beside a program that loads it from
-# its own folder: `dll` is a shared-library target whose file is named as
-# the target (no prefix); the program's folder is the current binary
+# its own folder: `dll` is a shared-library target without prefix, whose
+# file is named by its OUTPUT_NAME (else as the target); the program's folder is the current binary
 # folder, where xb_executable and xb_test put it. The copy is a build
 # output, so a copy that is missing or older is made again.
 function(xb_ship_dll target dll)
-  set(copy ${CMAKE_CURRENT_BINARY_DIR}/${dll}${CMAKE_SHARED_LIBRARY_SUFFIX})
+  get_target_property(file ${dll} OUTPUT_NAME)
+  if(NOT file)
+    set(file ${dll})
+  endif()
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/${file}${CMAKE_SHARED_LIBRARY_SUFFIX})
   add_custom_command(OUTPUT ${copy}
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${dll}> ${copy}
     DEPENDS ${dll} $<TARGET_FILE:${dll}>

@@ -6,6 +6,18 @@
 #include "native/native.h"
 #include "runtime/functions.h"
 
+namespace xb::native {
+
+std::string besideProgram(const std::string& name) {
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, n < MAX_PATH ? n : 0);
+  folder.erase(folder.find_last_of("\\/") + 1);
+  return folder + name;
+}
+
+}  // namespace xb::native
+
 using namespace xb::native;
 
 // LOADLIBRARY(cDll) -> the module handle, 0 when it cannot be loaded.

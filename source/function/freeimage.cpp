@@ -29,20 +29,11 @@ int64_t& libraryHandle() {
   return handle;
 }
 
-// "freeimage.dll" in the folder of the program's own file: never looked for
-// in the current folder or along the search path.
-std::string libraryPath() {
-  char path[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, n < MAX_PATH ? n : 0);
-  folder.erase(folder.find_last_of("\\/") + 1);
-  return folder + "freeimage.dll";
-}
 
 // True when the library is held, loading it when it is not.
 bool holdLibrary() {
   int64_t& handle = libraryHandle();
-  if (static_cast<uint64_t>(handle) <= 32) handle = fn::LOADLIBRARY(libraryPath()).asInt();
+  if (static_cast<uint64_t>(handle) <= 32) handle = fn::LOADLIBRARY(native::besideProgram("freeimage.dll")).asInt();
   return static_cast<uint64_t>(handle) > 32;
 }
 

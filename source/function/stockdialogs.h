@@ -6,6 +6,8 @@
 #include "runtime/functions.h"
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(ALERT)
 XB_FUNC_DECL(LOGOTIMER)
 XB_FUNC_DECL(MSGRUN)
+XB_FUNC_DECL(STOPUNTIL)
 XB_FUNC_DECL(WAITSECONDS)
