@@ -299,9 +299,11 @@ XB_FUNC(PRNGETPORT) { return Value(deviceNames().port); }
 // take encapsulated PostScript are switched to it first.
 XB_FUNC(IMPORTRAWFILE) {
   HDC h = handleArg<HDC>(args, 1);
-  const auto supports = [h](int escape) { return ExtEscape(h, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), 0, nullptr) > 0; };
+  const auto supports = [h](int escape) {
+    return ExtEscape(h, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), 0, nullptr) > 0;
+  };
   if (!supports(PASSTHROUGH)) return Value(false);
-  std::ifstream in(args.cs(1), std::ios::binary);
+  std::ifstream in(args.cs(2), std::ios::binary);
   if (!in) return Value(false);
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return Value(false);

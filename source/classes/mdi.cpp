@@ -40,6 +40,7 @@ XB_CLASS(TMdiFrame, TWindow) {
       .method<&TMdiFrame::PrevWindow>("PrevWindow")
       .method<&TMdiFrame::Select>("Select")
       .overrides<&TMdiFrame::Copy>("Copy")
+      .overrides<&TMdiFrame::Print>("Print")
       .overrides<&TMdiFrame::Cut>("Cut")
       .overrides<&TMdiFrame::Delete>("Delete")
       .overrides<&TMdiFrame::FindNext>("FindNext")
@@ -102,6 +103,7 @@ XB_CLASS(TMdiChild, TWindow) {
       .overrides<&TMdiChild::Restore>("Restore")
       .overrides<&TMdiChild::Center>("Center")
       .overrides<&TMdiChild::Copy>("Copy")
+      .overrides<&TMdiChild::Print>("Print")
       .overrides<&TMdiChild::Cut>("Cut")
       .overrides<&TMdiChild::Delete>("Delete")
       .overrides<&TMdiChild::Paste>("Paste")
@@ -287,6 +289,12 @@ Value TMdiFrame::toActive(Value (TWindow::*command)()) {
 }
 
 Value TMdiFrame::Copy() { return toActive(&TWindow::Copy); }
+
+// The active child prints.
+Value TMdiFrame::Print(Args& a) {
+  auto* active = as<TWindow>(oWndActive);
+  return active ? active->Print(a) : Value();
+}
 Value TMdiFrame::Cut() { return toActive(&TWindow::Cut); }
 Value TMdiFrame::Delete() { return toActive(&TWindow::Delete); }
 Value TMdiFrame::FindNext() { return toActive(&TWindow::FindNext); }
@@ -757,6 +765,13 @@ Value TMdiChild::toControl(Value (TWindow::*command)()) {
 }
 
 Value TMdiChild::Copy() { return toControl(&TWindow::Copy); }
+
+// bPrint, else the main control prints, else the child's picture.
+Value TMdiChild::Print(Args& a) {
+  if (bPrint.isBlock()) return eval(bPrint, Value(this));
+  if (auto* control = as<TWindow>(oControl)) return control->Print(a);
+  return TWindow::Print(a);
+}
 Value TMdiChild::Cut() { return toControl(&TWindow::Cut); }
 Value TMdiChild::Delete() { return toControl(&TWindow::Delete); }
 Value TMdiChild::FindNext() { return toControl(&TWindow::FindNext); }

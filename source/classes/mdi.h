@@ -34,6 +34,7 @@ public:
   Value Select(const Value& nIndex);
   // The edit commands go to the active child.
   Value Copy() override;
+  Value Print(Args& a) override;
   Value Cut() override;
   Value Delete() override;
   Value FindNext() override;
@@ -134,6 +135,7 @@ public:
   Value Iconize() override;
   // The edit commands go to the main control.
   Value Copy() override;
+  Value Print(Args& a) override;
   Value Cut() override;
   Value Delete() override;
   Value FindNext() override;

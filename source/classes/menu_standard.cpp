@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "native/msgbox.h"
+#include "native/printer.h"
 #include "native/resources.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
@@ -86,7 +87,7 @@ Value onWindow(const Value& menu, WindowCommand command) {
 
 // An action for a command that the library's TWindow does not have: the
 // window's class supplies it (an MDI frame answers Open, an application's
-// own window class Open or Print); a window without it is left alone.
+// own window class Open); a window without it is left alone.
 Value onWindowIfAnswered(const Value& menu, const char* message) {
   return block([menu, message](Args&) {
     const Ref<TWindow> w = windowOfMenu(menu);
@@ -130,10 +131,24 @@ Value clipboardHoldsText() {
   });
 }
 
+// Printing the menu's window, and the printer set-up dialog (whose device
+// context the menu has no use for).
+Value printWindow(const Value& menu) {
+  return block([menu](Args&) {
+    const Ref<TWindow> w = windowOfMenu(menu);
+    return w ? invoke<&TWindow::Print>(*w) : Value();
+  });
+}
+
+Value printerSetup() {
+  return block([](Args&) {
+    if (const int64_t dc = fn::PRINTERSETUP().asInt()) DeleteDC(reinterpret_cast<HDC>(static_cast<intptr_t>(dc)));
+    return Value();
+  });
+}
+
 }  // namespace
 
-// The "Printer Setup..." item of the File menu belongs to printing and is
-// not part of the menu until printing is.
 Value TMenu::AddFile() {
   const Value self(this);
   return collectSubmenu(
@@ -144,7 +159,8 @@ Value TMenu::AddFile() {
                    {"Save &as...\tAlt+A", "Saves the active file under a new name", Value(), nullptr, 16, 'A'},
                    {"Save al&l", "Saves all open files"},
                    {},
-                   {"&Print...\tCtrl+P", "Prints the active file", onWindowIfAnswered(self, "Print"), nullptr, 8, 'P'},
+                   {"&Print...\tCtrl+P", "Prints the active file", printWindow(self), nullptr, 8, 'P'},
+                   {"P&rinter Setup...\tAlt+P", "Select and setup the printer", printerSetup(), nullptr, 16, 'P'},
                    {},
                    {"&Exit...\tAlt+F4", "Quits this application", onWindow(self, &TWindow::End)},
                });

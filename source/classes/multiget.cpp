@@ -26,8 +26,10 @@
 #include "source/classes/get.h"
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
+#include "source/classes/printer.h"
 #include "source/classes/say.h"
 #include "source/function/helpfront.h"
+#include "source/function/sysinfo.h"
 #include "source/function/valtext.h"
 
 namespace xb {
@@ -78,6 +80,7 @@ XB_CLASS(TMultiGet, TControl) {
       .method<&TMultiGet::SaveToFile>("SaveToFile")
       .replaces<&TMultiGet::FindText>("Find")
       .overrides<&TMultiGet::Copy>("Copy")
+      .overrides<&TMultiGet::Print>("Print")
       .overrides<&TMultiGet::Cut>("Cut")
       .method<&TMultiGet::Del>("Del")
       .replaces<static_cast<Value (TMultiGet::*)(const Value&)>(&TMultiGet::Paste)>("Paste")
@@ -594,9 +597,45 @@ Value TMultiGet::RButtonDown(const Value& nRow, const Value& nCol, const Value& 
   add("&Paste", clipboardHasText() && writable, static_cast<Value (TMultiGet::*)()>(&TMultiGet::Paste));
   add("&Delete", selected && writable, &TMultiGet::Del);
   menu->Add(create<TMenuItem>(), Value());
+  menu->Add(create<TMenuItem>("P&rint", Value(), false, true, block([self](Args&) {
+              return invoke<&TMultiGet::Print>(*static_cast<TMultiGet*>(self.asObject()));
+            })),
+            Value());
+  menu->Add(create<TMenuItem>(), Value());
   add("Select &All", true, &TMultiGet::SelectAll);
   menu->Activate(Value(nRow.asInt() - 60), nCol, self, Value());
   return Value(0);
+}
+
+// The text's lines on the default printer in the system font, 60 lines to
+// a page.
+Value TMultiGet::Print(Args&) {
+  constexpr int kLinesPerPage = 60;
+  const Value job = fn::PRINTBEGIN("Notes", false, false, Value(), false, false);
+  auto* printer = as<TPrinter>(job);
+  if (!printer || printer->hDC.asInt() == 0) {
+    fn::MSGSTOP("Printer not ready!");
+    fn::PRINTEND();
+    return {};
+  }
+  HCURSOR previous = ::SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  const Value font = create<TFont>(fn::GETSYSFONT(), 0, -11, false, Value(), Value(), Value(), Value(), Value(), Value(),
+                                   Value(), Value(), Value(), Value(), Value(), job);
+  const double lineHeight = printer->nVertRes().asDouble() / kLinesPerPage;
+  const int64_t lines = GetLineCount().asInt();
+  fn::PAGEBEGIN();
+  for (int64_t i = 0; i < lines; ++i) {
+    if (i > 0 && i % kLinesPerPage == 0) {
+      fn::PAGEEND();
+      fn::PAGEBEGIN();
+    }
+    invoke<&TPrinter::Say>(*printer, static_cast<double>(i % kLinesPerPage) * lineHeight, 0, GetLine(i + 1), font);
+  }
+  fn::PAGEEND();
+  fn::PRINTEND();
+  if (auto* f = as<TFont>(font)) f->End();
+  ::SetCursor(previous ? previous : LoadCursor(nullptr, IDC_ARROW));
+  return {};
 }
 
 Value TMultiGet::EraseBkGnd(const Value&) { return Value(1); }

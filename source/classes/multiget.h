@@ -67,6 +67,8 @@ public:
 
   // Editing commands.
   Value Copy() override;
+  // Prints the text on the default printer, 60 lines a page.
+  Value Print(Args& a) override;
   Value Cut() override;
   Value Del();
   Value Paste(const Value& cText);

@@ -173,8 +173,9 @@ XB_CLASS(TPrinter, HBObject) {
       .inlineMethod("SetAnisotropicMode", mapMode(MM_ANISOTROPIC))
       .inlineMethod("SetWindowExt",
                     [](TPrinter& p, Args& a) { return SetWindowExtEx(dcOf(p.hDC), at(a, 1), at(a, 2), nullptr) != 0; })
-      .inlineMethod("SetViewPortExt",
-                    [](TPrinter& p, Args& a) { return SetViewportExtEx(dcOf(p.hDC), at(a, 1), at(a, 2), nullptr) != 0; })
+      .inlineMethod(
+          "SetViewPortExt",
+          [](TPrinter& p, Args& a) { return SetViewportExtEx(dcOf(p.hDC), at(a, 1), at(a, 2), nullptr) != 0; })
       .method<&TPrinter::GetTextWidth>("GetTextWidth")
       .method<&TPrinter::GetTextHeight>("GetTextHeight")
       .method<&TPrinter::FillRect>("FillRect")
@@ -214,6 +215,7 @@ Value TPrinter::New(Args& a) {
   const Value model = a[4];
   const HWND active = GetActiveWindow();
   const Value owner = native::handleValue(active);
+  bool told = false;  // a failure already reported
   const auto modelOfSettings = [this] {
     cModel = GetModel().asString() + "," + GetDriver().asString() + "," + GetPort().asString();
   };
@@ -231,7 +233,10 @@ Value TPrinter::New(Args& a) {
     const std::string name = text.substr(0, text.find(','));
     fn::PRINTERINIT();
     hDC = fn::PRINTERDCFROMNAME(name);
-    if (!printable()) fn::MSGSTOP("The printer \"" + name + "\" could not be opened.", "Printer object Error");
+    if (!printable()) {
+      fn::MSGSTOP("The printer \"" + name + "\" could not be opened.", "Printer object Error");
+      told = true;
+    }
   }
   if (printable()) {
     const Value offset = fn::PRNOFFSET(hDC);
@@ -241,7 +246,7 @@ Value TPrinter::New(Args& a) {
   } else {
     nXOffset = 0;
     nYOffset = 0;
-    if (fn::COMDLGXERR().asInt() != 0)
+    if (!told && fn::COMDLGXERR().asInt() != 0)
       fn::MSGSTOP("There are no printers installed!\r\nPlease exit this application and install a printer.");
     else
       nOrient = 1;
@@ -294,9 +299,10 @@ Value TPrinter::EndPage() {
   hDCOut = 0;
   const std::string& file = pages->items.back().asString();
   if (!fileExists(file))
-    fn::MSGALERT("Could not create temporary file: " + file +
-                     "\r\n\r\nPlease check your free space on your hard drive \r\nand the amount of files handles available.",
-                 "Print preview error");
+    fn::MSGALERT(
+        "Could not create temporary file: " + file +
+            "\r\n\r\nPlease check your free space on your hard drive \r\nand the amount of files handles available.",
+        "Print preview error");
   return {};
 }
 
@@ -316,7 +322,9 @@ Value TPrinter::End() {
     DeleteDC(dcOf(hDC));
     hDC = 0;
   }
-  if (auto* font = as<TFont>(oFont)) font->End();
+  // The font is let go once, however often the job is ended.
+  const Value font = std::exchange(oFont, Value());
+  if (auto* f = as<TFont>(font)) f->End();
   if (currentJob().asObject() == this) currentJob() = Value();
   return {};
 }
@@ -425,8 +433,8 @@ Value TPrinter::Line(const Value& top, const Value& left, const Value& bottom, c
 Value TPrinter::Box(const Value& top, const Value& left, const Value& bottom, const Value& right, const Value& pen) {
   const HDC out = dcOf(hDCOut);
   CallPen selected(out, pen);
-  return Value(Rectangle(out, static_cast<int>(left.asInt()), static_cast<int>(top.asInt()), static_cast<int>(right.asInt()),
-                         static_cast<int>(bottom.asInt())) != 0);
+  return Value(Rectangle(out, static_cast<int>(left.asInt()), static_cast<int>(top.asInt()),
+                         static_cast<int>(right.asInt()), static_cast<int>(bottom.asInt())) != 0);
 }
 
 Value TPrinter::RoundBox(Args& a) {
@@ -456,11 +464,12 @@ Value TPrinter::Chord(Args& a) {
   return Value(::Chord(out, at(a, 2), at(a, 1), at(a, 4), at(a, 3), at(a, 5), at(a, 6), at(a, 7), at(a, 8)) != 0);
 }
 
-Value TPrinter::Ellipse(const Value& top, const Value& left, const Value& bottom, const Value& right, const Value& pen) {
+Value TPrinter::Ellipse(const Value& top, const Value& left, const Value& bottom, const Value& right,
+                        const Value& pen) {
   const HDC out = dcOf(hDCOut);
   CallPen selected(out, pen);
-  return Value(::Ellipse(out, static_cast<int>(left.asInt()), static_cast<int>(top.asInt()), static_cast<int>(right.asInt()),
-                         static_cast<int>(bottom.asInt())) != 0);
+  return Value(::Ellipse(out, static_cast<int>(left.asInt()), static_cast<int>(top.asInt()),
+                         static_cast<int>(right.asInt()), static_cast<int>(bottom.asInt())) != 0);
 }
 
 // The radial points come as (x1, y1, x2, y2) after the rectangle.
@@ -471,12 +480,13 @@ Value TPrinter::Pie(Args& a) {
 }
 
 Value TPrinter::SetPixel(const Value& row, const Value& col, const Value& color) {
-  return Value(static_cast<int64_t>(
-      ::SetPixel(dcOf(hDCOut), static_cast<int>(col.asInt()), static_cast<int>(row.asInt()), static_cast<COLORREF>(color.asInt()))));
+  return Value(static_cast<int64_t>(::SetPixel(dcOf(hDCOut), static_cast<int>(col.asInt()),
+                                               static_cast<int>(row.asInt()), static_cast<COLORREF>(color.asInt()))));
 }
 
 Value TPrinter::GetPixel(const Value& row, const Value& col) {
-  return Value(static_cast<int64_t>(::GetPixel(dcOf(hDCOut), static_cast<int>(col.asInt()), static_cast<int>(row.asInt()))));
+  return Value(
+      static_cast<int64_t>(::GetPixel(dcOf(hDCOut), static_cast<int>(col.asInt()), static_cast<int>(row.asInt()))));
 }
 
 // (nRow, nCol) × pixels per unit, less the printable area's offset, never
@@ -506,7 +516,8 @@ Value TPrinter::Inch2Pix(Args& a) {
 }
 
 Value TPrinter::CmRect2Pix(const Value& rect) {
-  Value top = native::item(rect, 1), left = native::item(rect, 2), bottom = native::item(rect, 3), right = native::item(rect, 4);
+  Value top = native::item(rect, 1), left = native::item(rect, 2), bottom = native::item(rect, 3),
+        right = native::item(rect, 4);
   invoke<&TPrinter::Cmtr2Pix>(*this, byRef(top), byRef(left));
   invoke<&TPrinter::Cmtr2Pix>(*this, byRef(bottom), byRef(right));
   return Value::array({top, left, bottom, right});
@@ -610,7 +621,8 @@ Value TPrinter::GetPort() { return fn::PRNGETPORT(); }
 Value TPrinter::GetPhySize() {
   const Value size = fn::PRNGETSIZE(hDC);
   const int x = caps(LOGPIXELSX), y = caps(LOGPIXELSY);
-  return Value::array({x ? native::item(size, 1).asDouble() / x * 25.4 : 0.0, y ? native::item(size, 2).asDouble() / y * 25.4 : 0.0});
+  return Value::array(
+      {x ? native::item(size, 1).asDouble() / x * 25.4 : 0.0, y ? native::item(size, 2).asDouble() / y * 25.4 : 0.0});
 }
 
 Value TPrinter::Rebuild() {
@@ -683,15 +695,19 @@ Value TPrinter::ImportWMF(const Value& file) {
     CloseHandle(f);
     DWORD words = 0;
     if (ok && bytes.size() >= 22 + 10) native::MemCopy(&words, bytes.data() + 22 + 6, sizeof words);
-    if (words && 22 + size_t(words) * 2 <= bytes.size()) picture = SetWinMetaFileBits(words * 2, bytes.data() + 22, out, nullptr);
+    if (words && 22 + size_t(words) * 2 <= bytes.size())
+      picture = SetWinMetaFileBits(words * 2, bytes.data() + 22, out, nullptr);
   }
   if (!picture) return {};
   const int saved = SaveDC(out);
   const int width = caps(HORZRES), height = caps(VERTRES);
-  SetMapMode(dcOf(hDC), MM_ISOTROPIC);
-  SetWindowExtEx(dcOf(hDC), width, height, nullptr);
-  SetViewportExtEx(dcOf(hDC), width, height, nullptr);
-  if (!previewing()) SetViewportOrgEx(out, -static_cast<int>(nXOffset.asInt()), -static_cast<int>(nYOffset.asInt()), nullptr);
+  // The mapping is set on the surface drawn on (the page's recording when
+  // previewing), and goes with the restored state.
+  SetMapMode(out, MM_ISOTROPIC);
+  SetWindowExtEx(out, width, height, nullptr);
+  SetViewportExtEx(out, width, height, nullptr);
+  if (!previewing())
+    SetViewportOrgEx(out, -static_cast<int>(nXOffset.asInt()), -static_cast<int>(nYOffset.asInt()), nullptr);
   SetBkMode(out, TRANSPARENT);
   const RECT page{0, 0, width, height};
   PlayEnhMetaFile(out, picture, &page);

@@ -15,8 +15,8 @@ namespace xb {
 class TPrinter : public HBObject {
   XB_OBJECT(TPrinter)
 public:
-  Value oFont, hDC, hDCOut, aMeta, cDir, cDocument, cModel, nPage, nXOffset, nYOffset, nPad, nOrient, lMeta,
-      lStarted, lModified, lPrvModal;
+  Value oFont, hDC, hDCOut, aMeta, cDir, cDocument, cModel, nPage, nXOffset, nYOffset, nPad, nOrient, lMeta, lStarted,
+      lModified, lPrvModal;
 
   // New(cDocument, lUser, lPreview, cModel, lModal, lSelection)
   Value New(Args& a);

@@ -287,6 +287,8 @@ XB_CLASS(TWindow, HBObject) {
       .method<&TWindow::Register>("Register")
       .method<&TWindow::ReSize>("ReSize")
       .inlineMethod("ReadFile", [](TWindow&, Args&) { return Value(); })
+      .method<&TWindow::Print>("Print")
+      .method<&TWindow::HardCopy>("HardCopy")
       .method<&TWindow::Replace>("Replace")
       .method<&TWindow::Save>("Save")
       .method<&TWindow::SaveFile>("SaveFile")

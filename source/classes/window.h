@@ -195,6 +195,13 @@ public:
   Value nVertRes();
   Value nHorzRes();
 
+  // Printing the window's picture. Print(oPrn, nRow, nCol, nScale): on the
+  // job's page, or in a job of its own named by the window's text;
+  // HardCopy(nScale, lUser): in a job of its own named by the title, with
+  // the print dialog unless lUser is false.
+  virtual Value Print(Args& a);
+  Value HardCopy(const Value& nScale, const Value& lUser);
+
   // Layout and scrolling.
   // A scroll-bar object for the window's own vertical or horizontal bar
   // (TScrollBar:WinNew without a range).

@@ -320,7 +320,7 @@ bool contextMessageOpensMenu(const Value& field, LPARAM lParam) {
 }  // namespace
 
 // Undo, Cut, Copy, Paste, Delete and Select All as the selection, the
-// clipboard and the read-only state allow; no Print.
+// clipboard and the read-only state allow; Print always.
 TEST_F(MultiGets, ContextMenuItems) {
   Var var(Value("some text")), fixed(Value("fixed text"));
   Value field = pixelField(form, 10, 10, var.blk, 200, 80);
@@ -328,16 +328,16 @@ TEST_F(MultiGets, ContextMenuItems) {
   ASSERT_TRUE(xbtest::focus(windowOf(field)));
   send(field, "SetSel", 0, 4);
   send(field, "Copy");
-  const std::vector<std::string> prompts = {"&Undo", "", "Cu&t", "&Copy", "&Paste", "&Delete", "", "Select &All"};
+  const std::vector<std::string> prompts = {"&Undo", "", "Cu&t", "&Copy", "&Paste", "&Delete", "", "P&rint", "", "Select &All"};
   struct Case {
     const char* name;
     Value target;
     bool select;
-    std::vector<bool> enabled;  // Undo, Cut, Copy, Paste, Delete, Select All
+    std::vector<bool> enabled;  // Undo, Cut, Copy, Paste, Delete, Print, Select All
   } cases[] = {
-      {"selection", field, true, {false, true, true, true, true, true}},
-      {"no selection", field, false, {false, false, false, true, false, true}},
-      {"read-only", ro, true, {false, false, true, false, false, true}},
+      {"selection", field, true, {false, true, true, true, true, true, true}},
+      {"no selection", field, false, {false, false, false, true, false, true, true}},
+      {"read-only", ro, true, {false, false, true, false, false, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -34,13 +34,13 @@ public:
     done.push_back("Open");
     return Value();
   }
-  Value Print() {
+  Value Print(Args&) override {
     done.push_back("Print");
     return Value();
   }
 };
 
-XB_CLASS(TDocWindow, TWindow) { c.method<&TDocWindow::Open>("Open").method<&TDocWindow::Print>("Print"); }
+XB_CLASS(TDocWindow, TWindow) { c.method<&TDocWindow::Open>("Open").overrides<&TDocWindow::Print>("Print"); }
 
 // A shown window made by New in pixels.
 void makeWindow(TWindow& w) {
@@ -111,10 +111,10 @@ TEST_F(StdMenus, FileAndEditItemsSendTheWindowsCommands) {
   EXPECT_EQ(send(fileItem, "cPrompt").asString(), "&File");
   const Value file = send(fileItem, "bAction"), edit = send(editItem, "bAction");
 
-  // No "Printer Setup..." until there is printing.
   EXPECT_EQ(prompts(file),
             (std::vector<std::string>{"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &as...\tAlt+A",
-                                      "Save al&l", "-", "&Print...\tCtrl+P", "-", "&Exit...\tAlt+F4"}));
+                                      "Save al&l", "-", "&Print...\tCtrl+P", "P&rinter Setup...\tAlt+P", "-",
+                                      "&Exit...\tAlt+F4"}));
   EXPECT_EQ(prompts(edit), (std::vector<std::string>{"&Undo\tCtrl+Z", "&Redo\tCtrl+A", "-", "Cu&t\tCtrl+X",
                                                      "&Copy\tCtrl+C", "&Paste\tCtrl+V", "&Delete\tDel", "&Select All",
                                                      "-", "&Find...\tCtrl+F", "Find &Next\tF3", "R&eplace...\tCtrl+H",
@@ -134,6 +134,7 @@ TEST_F(StdMenus, FileAndEditItemsSendTheWindowsCommands) {
                                                      {'S', 8, id(itemNamed(file, "&Save"))},
                                                      {'A', 16, id(itemNamed(file, "Save &as"))},
                                                      {'P', 8, id(itemNamed(file, "&Print"))},
+                                                     {'P', 16, id(itemNamed(file, "P&rinter Setup"))},
                                                      {'F', 8, id(itemNamed(edit, "&Find"))}}));
 
   // A bitmap only where the resource module has one.

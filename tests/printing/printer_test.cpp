@@ -200,6 +200,57 @@ TEST_F(Printing, SayAlignsToTheColumnAndClipsToTheWidth) {
   EXPECT_EQ(page.dark(0.755, 0.29, 1, 0.33), 0);
 }
 
+// The messages the report engine sends its device, by name, as it sends
+// them: measures, a landscape page, fitted text, a filled area.
+TEST_F(Printing, AnswersTheReportEnginesDeviceMessages) {
+  const Value device = call("PRINTBEGIN", "Report device", false, false);
+  ASSERT_NE(send(device, "hDC").asInt(), 0);
+  EXPECT_EQ(send(device, "hDCOut").asInt(), send(device, "hDC").asInt());
+  EXPECT_EQ(send(device, "cDocument").asString(), "Report device");
+  EXPECT_FALSE(send(device, "lMeta").asLogical());
+  EXPECT_EQ(send(device, "nLogPixelX").asInt(), GetDeviceCaps(dcOf(send(device, "hDC")), LOGPIXELSX));
+  EXPECT_EQ(send(device, "GetOrientation").asInt(), 1);
+  const int64_t portraitWidth = send(device, "nHorzRes").asInt();
+  send(device, "SetLandscape");
+  EXPECT_EQ(send(device, "GetOrientation").asInt(), 2);
+  EXPECT_EQ(send(device, "nVertRes").asInt(), portraitWidth);
+  EXPECT_EQ(send(device, "hDCOut").asInt(), send(device, "hDC").asInt()) << "output follows the new context";
+
+  const Value font = newObject("TFONT", {"Arial", 0, -10, false, false, Value(), Value(), Value(), Value(), Value(),
+                                         Value(), Value(), Value(), Value(), Value(), device});
+  const int64_t shortWidth = send(device, "GetTextWidth", "Total", font).asInt();
+  EXPECT_GT(shortWidth, 0);
+  EXPECT_GT(send(device, "GetTextWidth", "Grand total", font).asInt(), shortWidth);
+  EXPECT_EQ(send(device, "GetTextHeight", "Total", font).asInt(), send(font, "nHeight").asInt());
+  EXPECT_EQ(send(device, "oFont").asObject(), font.asObject()) << "a measured font becomes the job's";
+
+  const Value black = newObject("TBRUSH", {Value(), 0});
+  send(device, "StartPage");
+  const Value area = send(device, "Inch2Pix", 1, 1), corner = send(device, "Cmtr2Pix", 5.08, 5.08);
+  send(device, "FillRect",
+       Value::array({area.asArray()->items[0], area.asArray()->items[1], corner.asArray()->items[0],
+                     corner.asArray()->items[1]}),
+       black);
+  send(device, "Say", 10, 10, "Report line", font, 2000, 0, 1, 0);
+  send(device, "EndPage");
+  send(device, "End");
+  send(black, "End");
+  EXPECT_EQ(call("PRNGETORIENTATION").asInt(), 1) << "the end restores the orientation";
+
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf("Report device");
+  ASSERT_TRUE(pdf.found());
+  const auto [width, height] = pdf.pageSize();
+  EXPECT_GT(width, height);
+  EXPECT_NE(pdf.text().find("Report line"), std::string::npos);
+  // One inch to two inches on a page 11.69 by 8.27 inches, turned.
+  const xbtest::PdfImage page = pdf.page(1, 30);
+  ASSERT_GT(page.width, page.height);
+  const int square = page.dark(1.1 / 11.69, 1.1 / 8.27, 1.9 / 11.69, 1.9 / 8.27);
+  EXPECT_GT(square, 0);
+  EXPECT_EQ(square, page.dark(1.1 / 11.69, 1.1 / 8.27, 1.9 / 11.69, 1.9 / 8.27, 256));
+  EXPECT_EQ(page.dark(2.1 / 11.69, 1.1 / 8.27, 4 / 11.69, 1.9 / 8.27), 0);
+}
+
 TEST_F(Printing, UnitsConvertAndClampAtTheOffset) {
   const Value job = call("PRINTBEGIN", "Units", false, false);
   ASSERT_NE(send(job, "hDC").asInt(), 0);
@@ -263,6 +314,12 @@ TEST_F(Printing, PreviewJobRecordsOnePageFilePerPageAndErasesThemAtTheEnd) {
   EXPECT_EQ(send(job, "aMeta").asArray()->items.size(), 0u);
   EXPECT_EQ(send(job, "hDCOut").asInt(), 0);
   EXPECT_EQ(send(job, "hDC").asInt(), 0);
+
+  // A previewing job with no page has nothing to show: PRINTEND ends it.
+  const Value empty = call("PRINTBEGIN", "Empty preview", false, true);
+  ASSERT_NE(send(empty, "hDC").asInt(), 0);
+  call("PRINTEND");
+  EXPECT_EQ(send(empty, "hDC").asInt(), 0);
 }
 
 TEST_F(Printing, EndRestoresTheOrientationOfTheStart) {
@@ -302,18 +359,60 @@ TEST_F(Printing, PrintBeginSaysWhenTheNamedPrinterCannotBeOpened) {
   call("PRINTEND");
 }
 
-TEST_F(Printing, RawDataThatThePrinterCannotTakeIsRefusedAloud) {
-  const Value job = call("PRINTBEGIN", "Raw", false, true);
+// A picture file played over the whole page: an enhanced metafile whose
+// frame is the page, black in its top left quarter.
+TEST_F(Printing, ImportedMetafileCoversThePage) {
+  const Value job = call("PRINTBEGIN", "Imported picture", false, false);
+  const HDC printer = dcOf(send(job, "hDC"));
+  ASSERT_NE(printer, nullptr);
+  const std::string file = (std::filesystem::temp_directory_path() / "printer_quarter.emf").string();
+  const int w = GetDeviceCaps(printer, HORZRES), h = GetDeviceCaps(printer, VERTRES);
+  const RECT frame{0, 0, GetDeviceCaps(printer, HORZSIZE) * 100, GetDeviceCaps(printer, VERTSIZE) * 100};
+  HDC recording = CreateEnhMetaFileA(printer, file.c_str(), &frame, nullptr);
+  const RECT quarter{0, 0, w / 2, h / 2};
+  FillRect(recording, &quarter, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  DeleteEnhMetaFile(CloseEnhMetaFile(recording));
+
   call("PAGEBEGIN");
-  const std::string raw = (std::filesystem::temp_directory_path() / "printer_raw.prn").string();
-  std::ofstream(raw) << "%!PS\n";
-  // A page file takes no printer escapes.
-  xbtest::DialogAnswerer alert(L"Printer object Error", IDOK);
-  EXPECT_FALSE(send(job, "ImportRAW", raw).asLogical());
-  EXPECT_EQ(alert.answered().size(), 1u);
-  EXPECT_FALSE(call("IMPORTRAWFILE", send(job, "hDC"), raw + ".missing").asLogical());
+  send(job, "ImportWMF", file);
+  send(job, "ImportWMF", file + ".missing");
   call("PAGEEND");
-  send(job, "End");
+  call("PRINTEND");
+  DeleteFileA(file.c_str());
+
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf("Imported picture");
+  ASSERT_TRUE(pdf.found());
+  const xbtest::PdfImage page = pdf.page(1, 20);
+  const int black = page.dark(0.02, 0.02, 0.48, 0.48);
+  EXPECT_GT(black, 0);
+  EXPECT_EQ(black, page.dark(0.02, 0.02, 0.48, 0.48, 256));
+  EXPECT_EQ(page.dark(0.52, 0, 1, 1), 0);
+  EXPECT_EQ(page.dark(0, 0.52, 1, 1), 0);
+}
+
+// Raw printer data goes to the printer as it is: PostScript for this one.
+// A page recording takes none, and says so.
+TEST_F(Printing, RawDataReachesThePrinterOrIsRefusedAloud) {
+  const std::string raw = (std::filesystem::temp_directory_path() / "printer_raw.ps").string();
+  std::ofstream(raw) << "gsave /Helvetica findfont 30 scalefont setfont 100 100 moveto (RAWPOSTSCRIPT) show grestore\n";
+  const Value job = call("PRINTBEGIN", "Raw data", false, false);
+  call("PAGEBEGIN");
+  send(job, "Say", 100, 100, "Cooked text");
+  EXPECT_TRUE(send(job, "ImportRAW", raw).asLogical());
+  call("PAGEEND");
+  call("PRINTEND");
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf("Raw data");
+  ASSERT_TRUE(pdf.found());
+  EXPECT_NE(pdf.text().find("RAWPOSTSCRIPT"), std::string::npos) << pdf.text();
+
+  const Value preview = call("PRINTBEGIN", "Raw preview", false, true);
+  call("PAGEBEGIN");
+  xbtest::DialogAnswerer alert(L"Printer object Error", IDOK);
+  EXPECT_FALSE(send(preview, "ImportRAW", raw).asLogical());
+  EXPECT_EQ(alert.answered().size(), 1u);
+  EXPECT_FALSE(call("IMPORTRAWFILE", send(preview, "hDC"), raw + ".missing").asLogical());
+  call("PAGEEND");
+  send(preview, "End");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace xbtest {
 namespace {
@@ -109,16 +110,21 @@ int PrintedPdf::pages() const {
 std::string PrintedPdf::text() const { return hostCommand("pdftotext " + quoted(path_) + " -"); }
 
 std::pair<double, double> PrintedPdf::pageSize() const {
-  std::istringstream s(hostCommand("pdfinfo " + quoted(path_) + " | sed -n 's/^Page size: *\\([0-9.]*\\) x \\([0-9.]*\\).*/\\1 \\2/p'"));
+  std::istringstream s(
+      hostCommand("pdfinfo " + quoted(path_) +
+                  " | sed -n -e 's/^Page size: *\\([0-9.]*\\) x \\([0-9.]*\\).*/\\1 \\2/p' -e 's/^Page rot: *//p'"));
   double w = 0, h = 0;
-  s >> w >> h;
+  int rotation = 0;
+  s >> w >> h >> rotation;
+  // A page turned a quarter shows its sides the other way round.
+  if (rotation % 180 != 0) std::swap(w, h);
   return {w, h};
 }
 
 PdfImage PrintedPdf::page(int number, int dpi) const {
   const std::string out = path_ + "-page" + std::to_string(number);
-  hostCommand("pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(number) + " -l " + std::to_string(number) +
-              " -singlefile " + quoted(path_) + " " + quoted(out));
+  hostCommand("pdftoppm -gray -r " + std::to_string(dpi) + " -f " + std::to_string(number) + " -l " +
+              std::to_string(number) + " -singlefile " + quoted(path_) + " " + quoted(out));
   // A binary PGM: "P5", width, height, maximum, one byte a pixel.
   std::istringstream in(readAll(windowsPath(out + ".pgm")));
   PdfImage image;

@@ -34,17 +34,18 @@ struct PdfImage {
 };
 
 class PrintedPdf {
- public:
+public:
   explicit PrintedPdf(std::string hostPath) : path_(std::move(hostPath)) {}
   bool found() const { return !path_.empty(); }
   const std::string& path() const { return path_; }
   int pages() const;
   std::string text() const;
-  // The first page's size in points {width, height}.
+  // The first page's size in points {width, height}, as it shows (a page
+  // turned a quarter has its sides swapped).
   std::pair<double, double> pageSize() const;
   PdfImage page(int number, int dpi = 20) const;
 
- private:
+private:
   std::string path_;
 };
 
