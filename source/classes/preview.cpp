@@ -13,6 +13,7 @@
 #include "native/metafile.h"
 #include "native/msgbox.h"
 #include "native/resources.h"
+#include "native/themes.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "source/classes/bar.h"
@@ -195,7 +196,7 @@ Value TPreview::New(const Value& device) {
   Value self(this);
   oDevice = device;
   if (!as<TPrinter>(oDevice)) {
-    oDevice = call("PRINTBEGIN", Value(), false, true);
+    oDevice = fn::PRINTBEGIN(Value(), false, true);
     if (auto* job = as<TPrinter>(oDevice)) {
       job->StartPage();
       job->EndPage();
@@ -327,7 +328,7 @@ Value TPreview::BuildButtonBar() {
 }
 
 Value TPreview::BuildMenu() {
-  const std::string suffix = call("ISAPPTHEMED").asLogical() ? "2" : "";
+  const std::string suffix = fn::ISAPPTHEMED().asLogical() ? "2" : "";
   auto item = [&](int prompt, int message, const char* bitmap, Value onChoose, bool active = true) {
     return fn::MENUADDITEM(text(prompt), text(message), Value(), active, onChoose, Value(),
                            std::string(bitmap) + suffix);

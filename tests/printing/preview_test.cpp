@@ -4,7 +4,8 @@
 // right one empty on the last page, zoom that leaves two-page mode and
 // resets the factor when it ends; printing every page, the current one, a
 // range and, through the print dialog, all pages to the PDF queue; the page
-// files gone once the window has closed.
+// files gone once the window has closed; a modal preview returns to its
+// caller only after its window has closed.
 #include <windows.h>
 
 #include <chrono>
@@ -249,4 +250,38 @@ TEST_F(Preview, OnePageJobPrintsAtOnceAndStaysOnOnePage) {
     ASSERT_TRUE(xbtest::waitForPrintJobs());
     EXPECT_EQ(xbtest::printedPdf("Preview single").pages(), 1);
   });
+}
+
+namespace {
+
+// Closes the window titled "Preview modal" from a timer of the thread.
+bool g_closedByTimer = false;
+void CALLBACK closeModalPreview(HWND, UINT, UINT_PTR id, DWORD) {
+  if (HWND h = FindWindowA(nullptr, "Preview modal")) {
+    KillTimer(nullptr, id);
+    g_closedByTimer = true;
+    PostMessageA(h, WM_CLOSE, 0, 0);
+  }
+}
+
+}  // namespace
+
+TEST_F(Preview, ModalPreviewReturnsOnlyAfterItsWindowHasClosed) {
+  job = call("PRINTBEGIN", "Preview modal", false, true, Value(), true);
+  call("PAGEBEGIN");
+  call("PAGEEND");
+  const std::string file = send(job, "aMeta").asArray()->items.at(0).asString();
+  Value shown;
+  // Inside a running loop, as an application calls it.
+  xbtest::playSteps({[&] {
+                       g_closedByTimer = false;
+                       SetTimer(nullptr, 0, 300, &closeModalPreview);
+                       shown = call("RPREVIEW", job);
+                       EXPECT_TRUE(g_closedByTimer);
+                       EXPECT_TRUE(send(shown, "lExit").asLogical());
+                       EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+                     },
+                     [&] { PostQuitMessage(0); }},
+                    [&] { call("WINRUN", 0); });
+  xb::native::loopState().mainWindow = nullptr;
 }
