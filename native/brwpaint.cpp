@@ -5,6 +5,7 @@
 
 #include "native/frames.h"
 #include "native/gdi.h"
+#include "native/menudraw.h"
 #include "native/native.h"
 #include "native/painters.h"
 #include "native/themes.h"
@@ -49,33 +50,24 @@ COLORREF colourOf(const Value& v, A&&... a) {
   return static_cast<COLORREF>(v.asInt());
 }
 
-void line(HDC dc, int x1, int y1, int x2, int y2, COLORREF colour) {
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x1, y1, nullptr);
-  LineTo(dc, x2, y2);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
-
 // The lines of a data cell in line style n; the cell runs from (left, top)
 // to (right, bottom), both included.
 void cellLines(HDC dc, int style, int top, int left, int bottom, int right) {
   switch (style) {
     case 1: fn::WNDBOX(handleValue(dc), top - 1, left - 1, bottom, right); break;
     case 2:
-      line(dc, left, top, left, bottom + 1, kDarkGrey);
-      line(dc, left, bottom, right + 1, bottom, kDarkGrey);
+      SolidLine(dc, left, top, left, bottom + 1, kDarkGrey);
+      SolidLine(dc, left, bottom, right + 1, bottom, kDarkGrey);
       break;
     case 3: fn::WNDBOXRAISED(handleValue(dc), top, left, bottom, right); break;
     case 4:
       SetTextColor(dc, RGB(0, 0, 0));
       fn::FRAMEDOT(handleValue(dc), top, left, bottom, right);
       break;
-    case 5: line(dc, left, top, left, bottom + 1, RGB(0, 0, 0)); break;
-    case 6: line(dc, left, top, left, bottom + 1, kDarkGrey); break;
-    case 7: line(dc, left, bottom, right + 1, bottom, RGB(0, 0, 0)); break;
-    case 8: line(dc, left, bottom, right + 1, bottom, kDarkGrey); break;
+    case 5: SolidLine(dc, left, top, left, bottom + 1, RGB(0, 0, 0)); break;
+    case 6: SolidLine(dc, left, top, left, bottom + 1, kDarkGrey); break;
+    case 7: SolidLine(dc, left, bottom, right + 1, bottom, RGB(0, 0, 0)); break;
+    case 8: SolidLine(dc, left, bottom, right + 1, bottom, kDarkGrey); break;
     default: break;
   }
 }

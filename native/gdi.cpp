@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "native/arrays.h"
+#include "native/memdc.h"
 #include "native/native.h"
 #include "runtime/functions.h"
 
@@ -31,22 +32,6 @@ Value rectValue(const RECT& r) { return Value::array({r.top, r.left, r.bottom, r
 // The rectangle of four arguments from `pos` on, in the order top, left,
 // bottom, right.
 RECT rectFromArgs(const Args& a, size_t pos) { return {intArg(a, pos + 1), intArg(a, pos), intArg(a, pos + 3), intArg(a, pos + 2)}; }
-
-// Selects a drawing call's trailing pen, when given and not 0, for the
-// call, and the previous pen back afterwards.
-class CallPen {
-public:
-  CallPen(HDC dc, HPEN pen) : dc_(dc), old_(pen ? SelectObject(dc, pen) : nullptr) {}
-  ~CallPen() {
-    if (old_) SelectObject(dc_, old_);
-  }
-  CallPen(const CallPen&) = delete;
-  CallPen& operator=(const CallPen&) = delete;
-
-private:
-  HDC dc_;
-  HGDIOBJ old_;
-};
 
 const char* textOrNull(const Value& v) { return v.isString() ? v.asString().c_str() : nullptr; }
 
@@ -190,45 +175,45 @@ XB_FUNC(QXRESTSCREEN) {
 
 XB_FUNC(LINETO) {
   HDC dc = handleArg<HDC>(args, 1);
-  CallPen pen(dc, handleArg<HPEN>(args, 4));
+  SelectedObject pen(dc, handleArg<HPEN>(args, 4));
   return LineTo(dc, intArg(args, 2), intArg(args, 3)) != 0;
 }
 
 XB_FUNC(ARC) {
   HDC dc = handleArg<HDC>(args, 1);
-  CallPen pen(dc, handleArg<HPEN>(args, 10));
+  SelectedObject pen(dc, handleArg<HPEN>(args, 10));
   return Arc(dc, intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5), intArg(args, 6), intArg(args, 7), intArg(args, 8),
              intArg(args, 9)) != 0;
 }
 
 XB_FUNC(CHORD) {
   HDC dc = handleArg<HDC>(args, 1);
-  CallPen pen(dc, handleArg<HPEN>(args, 10));
+  SelectedObject pen(dc, handleArg<HPEN>(args, 10));
   return Chord(dc, intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5), intArg(args, 6), intArg(args, 7), intArg(args, 8),
                intArg(args, 9)) != 0;
 }
 
 XB_FUNC(ELLIPSE) {
   HDC dc = handleArg<HDC>(args, 1);
-  CallPen pen(dc, handleArg<HPEN>(args, 6));
+  SelectedObject pen(dc, handleArg<HPEN>(args, 6));
   return Ellipse(dc, intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5)) != 0;
 }
 
 XB_FUNC(ROUNDRECT) {
   HDC dc = handleArg<HDC>(args, 1);
-  CallPen pen(dc, handleArg<HPEN>(args, 8));
+  SelectedObject pen(dc, handleArg<HPEN>(args, 8));
   return RoundRect(dc, intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5), intArg(args, 6), intArg(args, 7)) != 0;
 }
 
 XB_FUNC(RECTANGLE) {
   HDC dc = handleArg<HDC>(args, 1);
-  CallPen pen(dc, handleArg<HPEN>(args, 6));
+  SelectedObject pen(dc, handleArg<HPEN>(args, 6));
   return Rectangle(dc, intArg(args, 3), intArg(args, 2), intArg(args, 5), intArg(args, 4)) != 0;
 }
 
 XB_FUNC(PIE) {
   HDC dc = handleArg<HDC>(args, 1);
-  CallPen pen(dc, handleArg<HPEN>(args, 10));
+  SelectedObject pen(dc, handleArg<HPEN>(args, 10));
   return Pie(dc, intArg(args, 3), intArg(args, 2), intArg(args, 5), intArg(args, 4), intArg(args, 7), intArg(args, 6), intArg(args, 9),
              intArg(args, 8)) != 0;
 }

@@ -1,5 +1,6 @@
 // Device contexts that clean up after themselves: a memory DC holding one
-// bitmap, and a DC given by the caller or else the screen's.
+// bitmap, a DC given by the caller or else the screen's, and a GDI object
+// selected into a DC for a scope.
 #pragma once
 #include <windows.h>
 
@@ -43,6 +44,22 @@ public:
 private:
   HDC dc_;
   bool screen_;
+};
+
+// Selects `object` into `dc` while it lives (nothing for a null object) and
+// puts the previous object back at the end.
+class SelectedObject {
+public:
+  SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {}
+  ~SelectedObject() {
+    if (old_) SelectObject(dc_, old_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+private:
+  HDC dc_;
+  HGDIOBJ old_;
 };
 
 }  // namespace xb::native

@@ -50,6 +50,31 @@ std::vector<BYTE> metafileBits(HMETAFILE mf) {
 }
 
 }  // namespace
+
+std::vector<BYTE> ReadPlaceableMetafile(const std::string& path, PlaceableBox* box) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  unsigned char head[kPlaceableHeader + kStandardHeader];
+  std::vector<BYTE> bits;
+  bool read = readExactly(file, head, sizeof head);
+  if (read) {
+    const uint64_t bytes = uint64_t(word32(head + kPlaceableHeader + 6)) * 2;
+    LARGE_INTEGER fileSize{};
+    read = bytes >= kStandardHeader && GetFileSizeEx(file, &fileSize) &&
+           bytes <= uint64_t(fileSize.QuadPart) - kPlaceableHeader;
+    if (read) {
+      bits.resize(bytes);
+      SetFilePointer(file, kPlaceableHeader, nullptr, FILE_BEGIN);
+      read = readExactly(file, bits.data(), static_cast<DWORD>(bytes));
+    }
+  }
+  CloseHandle(file);
+  if (!read) return {};
+  if (box) *box = {word16(head + 8), word16(head + 6), word16(head + 12), word16(head + 10),
+                   static_cast<uint16_t>(word16(head + 14))};
+  return bits;
+}
+
 }  // namespace xb::native
 
 using namespace xb;
@@ -111,33 +136,18 @@ XB_FUNC(CLOSEMETAFILE) { return handleValue(CloseMetaFile(handleArg<HDC>(args, 1
 // bits, or -1 when the file cannot be read in full. A five-element aInfo
 // receives the bounding box {top, left, bottom, right, units per inch}.
 XB_FUNC(GETPMETAFILE) {
-  HANDLE file = CreateFileA(args.cs(1).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return -1;
-  unsigned char head[kPlaceableHeader + kStandardHeader];
-  std::vector<BYTE> bits;
-  bool read = readExactly(file, head, sizeof head);
-  if (read) {
-    const uint64_t bytes = uint64_t(word32(head + kPlaceableHeader + 6)) * 2;
-    LARGE_INTEGER fileSize{};
-    read = bytes >= kStandardHeader && GetFileSizeEx(file, &fileSize) &&
-           bytes <= uint64_t(fileSize.QuadPart) - kPlaceableHeader;
-    if (read) {
-      bits.resize(bytes);
-      SetFilePointer(file, kPlaceableHeader, nullptr, FILE_BEGIN);
-      read = readExactly(file, bits.data(), static_cast<DWORD>(bytes));
-    }
-  }
-  CloseHandle(file);
-  if (!read) return -1;
+  PlaceableBox box{};
+  const std::vector<BYTE> bits = ReadPlaceableMetafile(args.cs(1), &box);
+  if (bits.empty()) return -1;
   HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(bits.size()), bits.data());
   if (!mf) return -1;
   if (ArrayData* info = args[2].asArray(); info && info->items.size() == 5) {
     auto& items = info->items;
-    items[0] = int64_t{word16(head + 8)};
-    items[1] = int64_t{word16(head + 6)};
-    items[2] = int64_t{word16(head + 12)};
-    items[3] = int64_t{word16(head + 10)};
-    items[4] = int64_t{static_cast<uint16_t>(word16(head + 14))};
+    items[0] = int64_t{box.top};
+    items[1] = int64_t{box.left};
+    items[2] = int64_t{box.bottom};
+    items[3] = int64_t{box.right};
+    items[4] = int64_t{box.unitsPerInch};
   }
   return handleValue(mf);
 }

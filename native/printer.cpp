@@ -107,15 +107,6 @@ UINT_PTR CALLBACK setupHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
 Value dc(HDC h) { return handleValue(h); }
 
 }  // namespace
-
-HDC recordPrinterPage(HDC reference, const std::string& path, const std::string& description) noexcept {
-  const RECT frame{0, 0, GetDeviceCaps(reference, HORZSIZE) * 100, GetDeviceCaps(reference, VERTSIZE) * 100};
-  // The description is the application's part and the picture's, each
-  // ended by a zero, and a second zero after them.
-  const std::string text = description + '\0' + '\0';
-  return CreateEnhMetaFileA(reference, path.c_str(), &frame, text.c_str());
-}
-
 }  // namespace xb::native
 
 using namespace xb;

@@ -5,18 +5,8 @@
 #pragma once
 #include <windows.h>
 
-#include <string>
 
 #include "runtime/functions.h"
-
-namespace xb::native {
-
-// Starts recording one preview page into the enhanced-metafile file `path`
-// for the printer `reference`: its frame is the printer page in 0.01 mm and
-// its description `description`. Null when the file cannot be made.
-HDC recordPrinterPage(HDC reference, const std::string& path, const std::string& description) noexcept;
-
-}  // namespace xb::native
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
 XB_FUNC_DECL(COMDLGXERR)

@@ -13,6 +13,8 @@
 #include "native/dib.h"
 #include "native/font.h"
 #include "native/globalmem.h"
+#include "native/memdc.h"
+#include "native/metafile.h"
 #include "native/msgbox.h"
 #include "native/native.h"
 #include "native/printer.h"
@@ -63,21 +65,6 @@ HGDIOBJ penOf(const Value& pen) {
   const auto* p = as<TPen>(pen);
   return p ? reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(p->hPen.asInt())) : nullptr;
 }
-
-// Selects a drawing call's pen, when given, for the call.
-class CallPen {
-public:
-  CallPen(HDC dc, const Value& pen) : dc_(dc), pen_(penOf(pen)), old_(pen_ ? SelectObject(dc, pen_) : nullptr) {}
-  ~CallPen() {
-    if (old_) SelectObject(dc_, old_);
-  }
-  CallPen(const CallPen&) = delete;
-  CallPen& operator=(const CallPen&) = delete;
-
-private:
-  HDC dc_;
-  HGDIOBJ pen_, old_;
-};
 
 int at(const Args& a, size_t pos) { return native::intArg(a, pos); }
 
@@ -280,7 +267,8 @@ Value TPrinter::StartPage() {
   if (previewing()) {
     const Value name = fn::CTEMPFILE(cDir.asString() + "\\", "emf");
     aMeta.asArray()->items.push_back(name);
-    hDCOut = native::handleValue(native::recordPrinterPage(dcOf(hDC), name.asString(), cDocument.asString()));
+    const Value recording = fn::CREATEENHMETAFILE(hDC, name, cDocument);
+    hDCOut = recording.isNil() ? Value(int64_t{0}) : recording;
   }
   return {};
 }
@@ -427,13 +415,13 @@ Value TPrinter::SetPos(const Value& row, const Value& col) {
 Value TPrinter::Line(const Value& top, const Value& left, const Value& bottom, const Value& right, const Value& pen) {
   const HDC out = dcOf(hDCOut);
   MoveToEx(out, static_cast<int>(left.asInt()), static_cast<int>(top.asInt()), nullptr);
-  CallPen selected(out, pen);
+  native::SelectedObject selected(out, penOf(pen));
   return Value(LineTo(out, static_cast<int>(right.asInt()), static_cast<int>(bottom.asInt())) != 0);
 }
 
 Value TPrinter::Box(const Value& top, const Value& left, const Value& bottom, const Value& right, const Value& pen) {
   const HDC out = dcOf(hDCOut);
-  CallPen selected(out, pen);
+  native::SelectedObject selected(out, penOf(pen));
   return Value(Rectangle(out, static_cast<int>(left.asInt()), static_cast<int>(top.asInt()),
                          static_cast<int>(right.asInt()), static_cast<int>(bottom.asInt())) != 0);
 }
@@ -455,20 +443,20 @@ Value TPrinter::RoundBox(Args& a) {
 
 Value TPrinter::Arc(Args& a) {
   const HDC out = dcOf(hDCOut);
-  CallPen selected(out, a[9]);
+  native::SelectedObject selected(out, penOf(a[9]));
   return Value(::Arc(out, at(a, 2), at(a, 1), at(a, 4), at(a, 3), at(a, 5), at(a, 6), at(a, 7), at(a, 8)) != 0);
 }
 
 Value TPrinter::Chord(Args& a) {
   const HDC out = dcOf(hDCOut);
-  CallPen selected(out, a[9]);
+  native::SelectedObject selected(out, penOf(a[9]));
   return Value(::Chord(out, at(a, 2), at(a, 1), at(a, 4), at(a, 3), at(a, 5), at(a, 6), at(a, 7), at(a, 8)) != 0);
 }
 
 Value TPrinter::Ellipse(const Value& top, const Value& left, const Value& bottom, const Value& right,
                         const Value& pen) {
   const HDC out = dcOf(hDCOut);
-  CallPen selected(out, pen);
+  native::SelectedObject selected(out, penOf(pen));
   return Value(::Ellipse(out, static_cast<int>(left.asInt()), static_cast<int>(top.asInt()),
                          static_cast<int>(right.asInt()), static_cast<int>(bottom.asInt())) != 0);
 }
@@ -476,7 +464,7 @@ Value TPrinter::Ellipse(const Value& top, const Value& left, const Value& bottom
 // The radial points come as (x1, y1, x2, y2) after the rectangle.
 Value TPrinter::Pie(Args& a) {
   const HDC out = dcOf(hDCOut);
-  CallPen selected(out, a[9]);
+  native::SelectedObject selected(out, penOf(a[9]));
   return Value(::Pie(out, at(a, 2), at(a, 1), at(a, 4), at(a, 3), at(a, 5), at(a, 6), at(a, 7), at(a, 8)) != 0);
 }
 
@@ -686,18 +674,8 @@ Value TPrinter::ImportWMF(const Value& file) {
   if (dot != std::string::npos && upper(path.substr(dot + 1)) == "EMF") {
     picture = GetEnhMetaFileA(path.c_str());
   } else {
-    // A placeable metafile: a 22-byte header, then the metafile itself,
-    // whose own header gives its size in 16-bit words.
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (f == INVALID_HANDLE_VALUE) return {};
-    std::vector<BYTE> bytes(GetFileSize(f, nullptr));
-    DWORD read = 0;
-    const bool ok = ReadFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size();
-    CloseHandle(f);
-    DWORD words = 0;
-    if (ok && bytes.size() >= 22 + 10) native::MemCopy(&words, bytes.data() + 22 + 6, sizeof words);
-    if (words && 22 + size_t(words) * 2 <= bytes.size())
-      picture = SetWinMetaFileBits(words * 2, bytes.data() + 22, out, nullptr);
+    const std::vector<BYTE> bits = native::ReadPlaceableMetafile(path);
+    if (!bits.empty()) picture = SetWinMetaFileBits(static_cast<UINT>(bits.size()), bits.data(), out, nullptr);
   }
   if (!picture) return {};
   const int saved = SaveDC(out);

@@ -164,6 +164,20 @@ int64_t letterWidths(TWBrowse& b, int64_t n) {
       .asInt();
 }
 
+// The default bAdd: a blank record appended in the browse's work area, then
+// the browse made stable on it.
+Value appendBlock() {
+  return block([](Args& b) -> Value {
+    TWBrowse* self = browseOf(b[1]);
+    if (!self) return Value();
+    {
+      InWorkArea area(self->cAlias);
+      fn::DBAPPEND();
+    }
+    return self->UpStable();
+  });
+}
+
 }  // namespace
 
 const ControlKind& TWBrowse::kind() const {
@@ -211,15 +225,7 @@ Value TWBrowse::New(Args& a) {
   lMChange = true;
   lAutoEdit = lAutoSkip = lIconView = lCellStyle = false;
   SetFilter(a[9], a[10], a[11]);
-  bAdd = block([](Args& b) -> Value {
-    TWBrowse* self = browseOf(b[1]);
-    if (!self) return Value();
-    {
-      InWorkArea area(self->cAlias);
-      fn::DBAPPEND();
-    }
-    return self->UpStable();
-  });
+  bAdd = appendBlock();
   nLen = 0;
   lDrag = design;
   nLineStyle = 2;
@@ -257,15 +263,7 @@ Value TWBrowse::ReDefine(Args& a) {
   lMChange = true;
   lAutoEdit = lAutoSkip = lIconView = lCellStyle = false;
   SetFilter(a[6], a[7], a[8]);
-  bAdd = block([](Args& b) -> Value {
-    TWBrowse* self = browseOf(b[1]);
-    if (!self) return Value();
-    {
-      InWorkArea area(self->cAlias);
-      fn::DBAPPEND();
-    }
-    return self->UpStable();
-  });
+  bAdd = appendBlock();
   nLen = 0;
   nLineStyle = 2;
   nClrBackHead = sysColor(COLOR_BTNFACE);
