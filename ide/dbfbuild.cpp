@@ -120,7 +120,9 @@ void refresh(const Value& control) {
 struct Builder {
   Value name = blanks(10), type = Value("C"), len = Value(10), dec = Value(0), selected = Value(0),
         table = blanks(12), driver = Value("DbfNtx"), editing = Value(false);
-  Value list, nameGet, typeCbx, lenGet, decGet, addBtn, editBtn;
+  // Held while the dialog runs, let go when it ends: the controls' blocks
+  // hold this.
+  Value dialog, list, nameGet, typeCbx, lenGet, decGet, addBtn, editBtn;
 };
 
 Value setGet(const std::shared_ptr<Builder>& b, Value Builder::*member) {
@@ -190,6 +192,7 @@ XB_FUNC(DBFNEW) {
       create<TDialog>(Value(), Value(), Value(), Value(), Value(), "DbfBuild", native::handleValue(native::AppInstance()));
   auto* dialog = as<TDialog>(dlg);
   if (!dialog) return Value();
+  b->dialog = dlg;
 
   b->nameGet = bindGet(b, dlg, kName, &Builder::name, nullptr);
   Ref<TComboBox> types = make<TComboBox>();
@@ -225,10 +228,10 @@ XB_FUNC(DBFNEW) {
                if (!fn::BUILDDBF(name, b->list, b->driver).asLogical()) return;
                if (auto* recent = as<TMru>(mru)) recent->Save(Value(tableFile(name)));
              }));
-  bindButton(dlg, kExit, action([dlg] { as<TDialog>(dlg)->End(); }));
+  bindButton(dlg, kExit, action([b] { as<TDialog>(b->dialog)->End(); }));
 
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
-  b->list = b->nameGet = b->typeCbx = b->lenGet = b->decGet = b->addBtn = b->editBtn = Value();
+  b->dialog = b->list = b->nameGet = b->typeCbx = b->lenGet = b->decGet = b->addBtn = b->editBtn = Value();
   return Value();
 }
 

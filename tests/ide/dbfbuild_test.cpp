@@ -276,8 +276,10 @@ os.rename(sys.argv[2] + '.part', sys.argv[2])
 
 }  // namespace
 
-// Choosing a type puts that type's length into the length field.
+// Choosing a type puts that type's length into the length field; the
+// dialog leaves no object behind.
 TEST_F(DbfBuilder, ChoosingATypeSetsItsLength) {
+  const int64_t objects = HBObject::liveCount();
   const std::vector<std::pair<wchar_t, std::string>> cases = {{L'L', "1"}, {L'D', "8"}, {L'M', "10"}, {L'N', "10"},
                                                               {L'C', "10"}};
   std::vector<std::string> shown;
@@ -291,6 +293,8 @@ TEST_F(DbfBuilder, ChoosingATypeSetsItsLength) {
   std::vector<std::string> expected;
   for (const auto& c : cases) expected.push_back(c.second);
   EXPECT_EQ(shown, expected);
+  xbtest::pumpFor(std::chrono::milliseconds(0));
+  EXPECT_EQ(HBObject::liveCount(), objects);
 }
 
 // NAME (C, 30) and AGE (N, 3) into "people": people.dbf with those two
