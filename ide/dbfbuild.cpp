@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>

@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
