@@ -79,7 +79,8 @@ std::vector<std::string> rows() {
 
 // A row as {name, type, length, decimals} through FLDINFO, as text.
 std::string fieldOf(const std::string& row) {
-  const std::vector<Value>& f = fn::FLDINFO(row).asArray()->items;
+  const Value info = fn::FLDINFO(row);
+  const std::vector<Value>& f = info.asArray()->items;
   return f[0].asString() + " " + f[1].asString() + " " + std::to_string(f[2].asInt()) + " " +
          std::to_string(f[3].asInt());
 }
@@ -200,7 +201,8 @@ protected:
   }
   std::vector<std::string> recent() {
     std::vector<std::string> files;
-    for (const Value& i : send(mru, "aItems").asArray()->items) files.push_back(send(i, "cPrompt").asString());
+    const Value items = send(mru, "aItems");
+    for (const Value& i : items.asArray()->items) files.push_back(send(i, "cPrompt").asString());
     return files;
   }
   std::vector<std::string> filesHere() {
@@ -344,8 +346,8 @@ TEST_F(DbfBuilder, EditReplacesTheRowInPlace) {
 }
 
 // What is refused, with its message, creating and recording nothing: no
-// fields, no field name, lengths the table format does not take, a driver
-// the runtime does not have.
+// fields, no field name, no row to edit, lengths the table format does not
+// take, a name used twice, a driver the runtime does not have.
 TEST_F(DbfBuilder, RefusalsSayWhyAndCreateNothing) {
   struct Case {
     const char* what;
@@ -356,6 +358,7 @@ TEST_F(DbfBuilder, RefusalsSayWhyAndCreateNothing) {
   const std::vector<Case> cases = {
       {"no fields", createTable(L"empty"), L"Sorry", L"No fields defined", {}},
       {"no name", addField(L"", L'C', L"5", L"0"), L"Sorry", L"I need a field name", {}},
+      {"edit without a row", {act([] { click(kEdit); })}, L"Please", L"Select a field to edit", {}},
       {"character 0 long", addField(L"X", L'C', L"0", L"0"), L"Sorry",
        L"A character field is 1 to 65535 long, without decimals", {}},
       {"numeric 21 long", addField(L"X", L'N', L"21", L"0"), L"Sorry",
