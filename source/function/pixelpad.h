@@ -6,3 +6,4 @@
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
 XB_FUNC_DECL(XPADC)
 XB_FUNC_DECL(XPADL)
+XB_FUNC_DECL(XPADR)

@@ -1,0 +1,469 @@
+// The table builder under Wine: the dialog "Dbf Builder" driven with keys
+// and clicks as a user drives it (fields typed and added, a row edited and
+// replaced, types chosen from the list, messages answered), the tables it
+// creates read back by an independent DBF reader (python3-dbfread, run as
+// a program), the recent-tables list it records them in, and a table
+// created again over an existing one: its records kept, or on a failed
+// copy the old files left as they were.
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ide/dbfbuild.h"
+#include "runtime/error.h"
+#include "runtime/functions.h"
+#include "runtime/object.h"
+#include "runtime/rdd/table.h"
+#include "tests/support/dialogs.h"
+#include "tests/support/gui.h"
+
+using namespace xb;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kName = 110, kType = 120, kLen = 130, kDec = 140, kAdd = 150, kExit = 160, kList = 170, kEdit = 180,
+              kTable = 210, kCreate = 220, kDriver = 230;
+
+HWND builder() {
+  HWND h = FindWindowA("#32770", "Dbf Builder");
+  return h && IsWindowVisible(h) ? h : nullptr;
+}
+HWND item(int id) { return GetDlgItem(builder(), id); }
+
+std::string textOf(HWND h) {
+  char text[512] = {};
+  GetWindowTextA(h, text, sizeof text);
+  return text;
+}
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(' '));
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+void click(int id) {
+  RECT r{};
+  GetClientRect(item(id), &r);
+  xbtest::post::click(item(id), {r.right / 2, r.bottom / 2});
+}
+
+// The field takes the focus from the keyboard, as Tab gives it (a numeric
+// field then takes the number typed in place of its value), and a text is
+// typed over from its start.
+void typeInto(int id, const std::wstring& text, bool fromStart = true) {
+  PostMessageA(builder(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(id)), TRUE);
+  xbtest::pumpFor(std::chrono::milliseconds(30));
+  if (fromStart) xbtest::post::key(item(id), VK_HOME);
+  xbtest::post::text(item(id), text);
+}
+
+std::vector<std::string> rows() {
+  std::vector<std::string> out;
+  const int n = static_cast<int>(SendMessageA(item(kList), LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[512] = {};
+    SendMessageA(item(kList), LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+    out.push_back(text);
+  }
+  return out;
+}
+
+// A row as {name, type, length, decimals} through FLDINFO, as text.
+std::string fieldOf(const std::string& row) {
+  const Value info = fn::FLDINFO(row);
+  const std::vector<Value>& f = info.asArray()->items;
+  return f[0].asString() + " " + f[1].asString() + " " + std::to_string(f[2].asInt()) + " " +
+         std::to_string(f[3].asInt());
+}
+std::vector<std::string> fieldRows() {
+  std::vector<std::string> out;
+  for (const std::string& r : rows()) out.push_back(fieldOf(r));
+  return out;
+}
+
+using Step = std::function<bool()>;
+
+// Steps run from a thread timer while the dialog's loop runs; a step that
+// answers false is tried again at the next tick. The dialog is cancelled
+// when the steps do not finish in time.
+void drive(std::vector<Step> steps, const std::function<void()>& loop) {
+  struct Run {
+    std::vector<Step> steps;
+    size_t next = 0;
+    int ticks = 0;
+    bool busy = false;
+  };
+  static Run* current = nullptr;
+  Run run{std::move(steps)};
+  Run* outer = std::exchange(current, &run);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+    Run* r = current;
+    if (!r || r->busy || r->next >= r->steps.size()) return;
+    r->busy = true;
+    if (r->steps[r->next]()) ++r->next;
+    if (++r->ticks > 600) {
+      ADD_FAILURE() << "step " << r->next + 1 << " did not finish";
+      r->next = r->steps.size();
+      if (HWND d = builder()) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    }
+    r->busy = false;
+  });
+  loop();
+  KillTimer(nullptr, timer);
+  current = outer;
+  EXPECT_EQ(run.next, run.steps.size()) << "the dialog closed before its steps ran";
+}
+
+// Acts once the dialog is up and no message box is.
+Step act(std::function<void()> f) {
+  return [f = std::move(f)] {
+    if (!builder() || FindWindowA("#32770", nullptr) != builder()) return false;
+    f();
+    return true;
+  };
+}
+Step pause() {
+  return [n = 0]() mutable { return ++n > 3; };
+}
+
+// The steps that add one field as a user does: name, type, length and
+// decimals typed, then "&Add".
+std::vector<Step> addField(const std::wstring& name, wchar_t type, const std::wstring& len, const std::wstring& dec) {
+  std::wstring padded = name;
+  padded.resize(10, L' ');
+  return {act([=] { typeInto(kName, padded); }),       pause(),
+          act([=] { xbtest::post::text(item(kType), std::wstring(1, type)); }), pause(),
+          act([=] { typeInto(kLen, len, false); }),           pause(),
+          act([=] { typeInto(kDec, dec, false); }),           pause(),
+          act([] { click(kAdd); }),                    pause()};
+}
+std::vector<Step> createTable(const std::wstring& name) {
+  std::wstring padded = name;
+  padded.resize(12, L' ');
+  return {act([=] { typeInto(kTable, padded); }), pause(), act([] { click(kCreate); }), pause()};
+}
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+Step exitDialog() {
+  return act([] { click(kExit); });
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DbfBuilder : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // Under Z:, so that the Unix reader finds the same files.
+    folder = fs::path("Z:\\tmp") / ("xb_dbfbuild_" + std::to_string(GetCurrentProcessId()));
+    unixFolder = "/tmp/xb_dbfbuild_" + std::to_string(GetCurrentProcessId());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    char cwd[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    savedCwd = cwd;
+    SetCurrentDirectoryA(folder.string().c_str());
+    ini = (folder / "ambrel.ini").string();
+    bar = call("MENUBEGIN");
+    call("MENUADDITEM", "&File");
+    call("MENUBEGIN");
+    mru = call("TMRU");
+    std::vector<Value> a = {ini, "MRU-DataBases", 10};
+    Args args(a.data(), a.size());
+    sendArgs(mru, "New", args);
+    call("MENUEND");
+    call("MENUEND");
+  }
+  void TearDown() override {
+    send(bar, "End");
+    mru = bar = Value();
+    xbtest::pumpFor(std::chrono::milliseconds(0));
+    SetCurrentDirectoryA(savedCwd.c_str());
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+
+  void run(std::vector<Step> steps) {
+    drive(std::move(steps), [this] { fn::DBFNEW(mru); });
+  }
+  std::vector<std::string> recent() {
+    std::vector<std::string> files;
+    const Value items = send(mru, "aItems");
+    for (const Value& i : items.asArray()->items) files.push_back(send(i, "cPrompt").asString());
+    return files;
+  }
+  std::vector<std::string> filesHere() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The table read by python3-dbfread: a line "F name type length
+  // decimals" per field, then "R" or "D" (deleted) and the values, tab
+  // separated, per record.
+  std::string independentRead(const std::string& table) {
+    const char* script = R"PY(
+import sys
+from dbfread import DBF
+t = DBF(sys.argv[1], encoding='latin-1')
+out = []
+for f in t.fields:
+    out.append('F %s %s %d %d' % (f.name, f.type, f.length, f.decimal_count))
+def show(v):
+    if v is None: return ''
+    if hasattr(v, 'year'): return '%04d%02d%02d' % (v.year, v.month, v.day)
+    if isinstance(v, bool): return 'T' if v else 'F'
+    return str(v).rstrip()
+for kind, recs in (('R', t.records), ('D', t.deleted)):
+    for r in recs:
+        out.append(kind + '\t' + '\t'.join(show(v) for v in r.values()))
+import os
+open(sys.argv[2] + '.part', 'w').write('\n'.join(out) + '\n')
+os.rename(sys.argv[2] + '.part', sys.argv[2])
+)PY";
+    std::ofstream(folder / "read.py") << script;
+    std::string cmd = "/usr/bin/python3 " + unixFolder + "/read.py " + unixFolder + "/" + table + " " + unixFolder +
+                      "/read.out";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA("Z:\\usr\\bin\\python3", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+      ADD_FAILURE() << "python3 cannot be started: " << GetLastError();
+      return "";
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // A Unix process's handle does not tell its end: the reader renames
+    // its output into place when done.
+    EXPECT_TRUE(xbtest::waitUntil([&] { return fs::exists(folder / "read.out"); }, "the reader's output",
+                                  std::chrono::milliseconds(30000)))
+        << "is python3-dbfread installed?";
+    const std::string out = readFile(folder / "read.out");
+    fs::remove(folder / "read.out");
+    return out;
+  }
+
+  // A table made by the runtime with records.
+  void makeTable(const std::string& name, const std::vector<std::vector<Value>>& structure,
+                 const std::vector<std::vector<Value>>& records) {
+    std::vector<Value> specs;
+    for (const auto& f : structure) specs.push_back(Value::array(f));
+    ASSERT_TRUE(call("DBCREATE", name, Value::array(specs)).asLogical());
+    call("DBUSEAREA", true, Value(), name, "MADE", false);
+    for (const auto& r : records) {
+      call("DBAPPEND");
+      for (size_t i = 0; i < r.size(); ++i) call("FIELDPUT", static_cast<int64_t>(i + 1), r[i]);
+    }
+    call("DBCLOSEAREA");
+  }
+
+  fs::path folder;
+  std::string unixFolder, savedCwd, ini;
+  Value bar, mru;
+};
+
+}  // namespace
+
+// Choosing a type puts that type's length into the length field; the
+// dialog leaves no object behind.
+TEST_F(DbfBuilder, ChoosingATypeSetsItsLength) {
+  const int64_t objects = HBObject::liveCount();
+  const std::vector<std::pair<wchar_t, std::string>> cases = {{L'L', "1"}, {L'D', "8"}, {L'M', "10"}, {L'N', "10"},
+                                                              {L'C', "10"}};
+  std::vector<std::string> shown;
+  std::vector<Step> steps;
+  for (const auto& [type, len] : cases) {
+    steps.push_back(act([type = type] { xbtest::post::text(item(kType), std::wstring(1, type)); }));
+    steps.push_back(pause());
+    steps.push_back(act([&] { shown.push_back(trimmed(textOf(item(kLen)))); }));
+  }
+  run(steps + std::vector<Step>{exitDialog()});
+  std::vector<std::string> expected;
+  for (const auto& c : cases) expected.push_back(c.second);
+  EXPECT_EQ(shown, expected);
+  xbtest::pumpFor(std::chrono::milliseconds(0));
+  EXPECT_EQ(HBObject::liveCount(), objects);
+}
+
+// NAME (C, 30) and AGE (N, 3) into "people": people.dbf with those two
+// fields in that order, "DBF created!", and the file in the recent list.
+TEST_F(DbfBuilder, TwoFieldsMakePeopleAndRecordIt) {
+  xbtest::DialogAnswerer done(L"AllRight", IDOK);
+  std::vector<std::string> listed;
+  run(addField(L"NAME", L'C', L"30", L"0") + addField(L"AGE", L'N', L"3", L"0") +
+      std::vector<Step>{act([&] { listed = fieldRows(); })} + createTable(L"people") +
+      std::vector<Step>{[&] { return !done.answered().empty(); }, exitDialog()});
+  EXPECT_EQ(listed, (std::vector<std::string>{"NAME C 30 0", "AGE N 3 0"}));
+  ASSERT_EQ(done.answered().size(), 1u);
+  EXPECT_EQ(done.answered()[0].text, L"DBF created!");
+  EXPECT_EQ(independentRead("people.dbf"), "F NAME C 30 0\nF AGE N 3 0\n");
+  EXPECT_EQ(recent(), (std::vector<std::string>{"&1 people.dbf"}));
+  char key[MAX_PATH] = {};
+  GetPrivateProfileStringA("MRU-DataBases", "1", "", key, sizeof key, ini.c_str());
+  EXPECT_STREQ(key, "people.dbf");
+}
+
+// Edit turns "&Add" into "&Replace" and disables itself; the replaced row
+// keeps its place, and the button is "&Add" again.
+TEST_F(DbfBuilder, EditReplacesTheRowInPlace) {
+  std::string caption, after;
+  bool editEnabled = true;
+  std::vector<std::string> listed;
+  run(addField(L"A", L'C', L"1", L"0") + addField(L"B", L'C', L"2", L"0") + addField(L"C", L'C', L"3", L"0") +
+      std::vector<Step>{act([] {
+                          RECT r{};
+                          SendMessageA(item(kList), LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+                          xbtest::post::click(item(kList), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+                        }),
+                        pause(), act([] { click(kEdit); }), pause(), act([&] {
+                          caption = textOf(item(kAdd));
+                          editEnabled = IsWindowEnabled(item(kEdit));
+                        })} +
+      addField(L"BB", L'N', L"8", L"2") +
+      std::vector<Step>{act([&] {
+                          after = textOf(item(kAdd));
+                          listed = fieldRows();
+                        }),
+                        exitDialog()});
+  EXPECT_EQ(caption, "&Replace");
+  EXPECT_FALSE(editEnabled);
+  EXPECT_EQ(after, "&Add");
+  EXPECT_EQ(listed, (std::vector<std::string>{"A C 1 0", "BB N 8 2", "C C 3 0"}));
+}
+
+// What is refused, with its message, creating and recording nothing: no
+// fields, no field name, no row to edit, lengths the table format does not
+// take, a name used twice, a driver the runtime does not have.
+TEST_F(DbfBuilder, RefusalsSayWhyAndCreateNothing) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::wstring title, message;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"no fields", createTable(L"empty"), L"Sorry", L"No fields defined", {}},
+      {"no name", addField(L"", L'C', L"5", L"0"), L"Sorry", L"I need a field name", {}},
+      {"edit without a row", {act([] { click(kEdit); })}, L"Please", L"Select a field to edit", {}},
+      {"character 0 long", addField(L"X", L'C', L"0", L"0"), L"Sorry",
+       L"A character field is 1 to 65535 long, without decimals", {}},
+      {"numeric 21 long", addField(L"X", L'N', L"21", L"0"), L"Sorry",
+       L"A numeric field is 1 to 20 long, its decimals at least 2 below its length", {}},
+      {"numeric 3 long with 2 decimals", addField(L"X", L'N', L"3", L"2"), L"Sorry",
+       L"A numeric field is 1 to 20 long, its decimals at least 2 below its length", {}},
+      {"the same name twice", addField(L"X", L'C', L"5", L"0") + addField(L"x", L'N', L"5", L"0"), L"Sorry",
+       L"There is a field x already", {"X C 5 0"}},
+      {"another driver",
+       addField(L"X", L'C', L"5", L"0") +
+           std::vector<Step>{act([] { xbtest::post::text(item(kDriver), L"DbfC"); }), pause()} +
+           createTable(L"other"),
+       L"Sorry", L"The DbfCdx driver is not available: tables are created with DbfNtx", {"X C 5 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    xbtest::DialogAnswerer sorry(c.title, IDOK);
+    std::vector<std::string> listed;
+    run(c.steps + std::vector<Step>{[&] { return !sorry.answered().empty(); }, act([&] { listed = fieldRows(); }),
+                                    exitDialog()});
+    ASSERT_EQ(sorry.answered().size(), 1u);
+    EXPECT_EQ(sorry.answered()[0].text, c.message);
+    EXPECT_EQ(listed, c.rows);
+    EXPECT_TRUE(recent().empty());
+    EXPECT_FALSE(fs::exists(folder / "empty.dbf") || fs::exists(folder / "other.dbf"));
+  }
+}
+
+// Every type the builder offers, read back with a record the runtime
+// wrote into it.
+TEST_F(DbfBuilder, EveryFieldTypeReadsBackIndependently) {
+  xbtest::DialogAnswerer done(L"AllRight", IDOK);
+  run(addField(L"TEXT", L'C', L"12", L"0") + addField(L"PRICE", L'N', L"8", L"2") +
+      addField(L"PAID", L'L', L"1", L"0") + addField(L"DAY", L'D', L"8", L"0") + addField(L"NOTES", L'M', L"10", L"0") +
+      createTable(L"types") + std::vector<Step>{[&] { return !done.answered().empty(); }, exitDialog()});
+  ASSERT_EQ(done.answered().size(), 1u);
+  call("DBUSEAREA", true, Value(), "types.dbf", "TYPES", false);
+  call("DBAPPEND");
+  call("FIELDPUT", 1, "hello");
+  call("FIELDPUT", 2, Value::number(12.5, 8, 2));
+  call("FIELDPUT", 3, true);
+  call("FIELDPUT", 4, call("STOD", "20261215"));
+  call("FIELDPUT", 5, "a memo");
+  call("DBCLOSEAREA");
+  EXPECT_EQ(independentRead("types.dbf"),
+            "F TEXT C 12 0\nF PRICE N 8 2\nF PAID L 1 0\nF DAY D 8 0\nF NOTES M 10 0\n"
+            "R\thello\t12.5\tT\t20261215\ta memo\n");
+}
+
+// Creating people again with one more field keeps its records (deleted
+// marks and memos included) and leaves no temporary file behind.
+TEST_F(DbfBuilder, CreatingAgainKeepsTheRecords) {
+  makeTable("people.dbf", {{"NAME", "C", 30, 0}, {"NOTES", "M", 10, 0}}, {{"Ann", "first"}, {"Bob", "second"}});
+  call("DBUSEAREA", true, Value(), "people.dbf", "P", false);
+  call("DBGOTO", 2);
+  call("DBDELETE");
+  call("DBCLOSEAREA");
+  xbtest::DialogAnswerer again(L"That DBF already exists", IDYES);
+  xbtest::DialogAnswerer done(L"AllRight", IDOK);
+  run(addField(L"NAME", L'C', L"30", L"0") + addField(L"AGE", L'N', L"3", L"0") +
+      addField(L"NOTES", L'M', L"10", L"0") + createTable(L"people") +
+      std::vector<Step>{[&] { return !done.answered().empty(); }, exitDialog()});
+  ASSERT_EQ(again.answered().size(), 1u);
+  EXPECT_EQ(again.answered()[0].text, L"Create it again?");
+  ASSERT_EQ(done.answered().size(), 1u);
+  EXPECT_EQ(independentRead("people.dbf"),
+            "F NAME C 30 0\nF AGE N 3 0\nF NOTES M 10 0\nR\tAnn\t\tfirst\nD\tBob\t\tsecond\n");
+  EXPECT_EQ(filesHere(), (std::vector<std::string>{"ambrel.ini", "people.dbf", "people.dbt", "read.py"}));
+  EXPECT_EQ(recent(), (std::vector<std::string>{"&1 people.dbf"}));
+}
+
+// A copy that fails keeps the old table byte for byte, says so and leaves
+// nothing of the attempt: the memo file is missing, or an old value does
+// not fit its new field.
+TEST_F(DbfBuilder, AFailedCopyKeepsTheOldTable) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    std::vector<Step> fields;
+    std::wstring reason;
+  };
+  const std::vector<Case> cases = {
+      {"memo file missing", [this] { fs::remove(folder / "people.dbt"); },
+       addField(L"NAME", L'C', L"30", L"0") + addField(L"AGE", L'N', L"3", L"0"), L"people.dbt"},
+      {"value too wide", [] {}, addField(L"NAME", L'C', L"30", L"0") + addField(L"AGE", L'N', L"2", L"0"),
+       L"AGE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* f : {"people.dbf", "people.dbt"}) fs::remove(folder / f);
+    makeTable("people.dbf", {{"NAME", "C", 30, 0}, {"AGE", "N", 5, 0}, {"NOTES", "M", 10, 0}},
+              {{"Ann", 12345, "memo"}});
+    c.spoil();
+    const std::vector<std::string> before = filesHere();
+    const std::string old = readFile(folder / "people.dbf");
+    xbtest::DialogAnswerer again(L"That DBF already exists", IDYES);
+    xbtest::DialogAnswerer sorry(L"Sorry", IDOK);
+    run(c.fields + createTable(L"people") +
+        std::vector<Step>{[&] { return !sorry.answered().empty(); }, exitDialog()});
+    ASSERT_EQ(sorry.answered().size(), 1u);
+    const std::wstring text = sorry.answered()[0].text;
+    EXPECT_EQ(text.rfind(L"The table was not created again, the old one is kept as it was.\n", 0), 0u) << text.c_str();
+    EXPECT_NE(text.find(c.reason), std::wstring::npos) << text.c_str();
+    EXPECT_EQ(readFile(folder / "people.dbf"), old);
+    EXPECT_EQ(filesHere(), before);
+    EXPECT_TRUE(recent().empty());
+  }
+}
