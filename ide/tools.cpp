@@ -282,10 +282,12 @@ XB_FUNC(TOOLSSETUP) {
                removeTool(*s);
                return Value();
              }));
-  bindButton(dlg, IDOK, block([s, dlg](Args&) {
+  // The dialog outlives its buttons' actions: a plain pointer, so that the
+  // action and the dialog make no cycle.
+  bindButton(dlg, IDOK, block([s, dialog](Args&) {
                fn::SAVETOOLS(s->lines);
                fn::MENUSETTOOLS();
-               as<TDialog>(dlg)->EndWith(IDOK);
+               dialog->EndWith(IDOK);
                return Value();
              }));
 

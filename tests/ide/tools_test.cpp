@@ -312,10 +312,11 @@ TEST_F(ToolsMenu, DeleteMoveAndRenameAreSavedByOk) {
 
 // A menu text with a comma would split into other fields: leaving the field
 // with one is refused with a message, the field keeps the focus, and
-// closing without Ok writes nothing.
+// closing without Ok writes nothing. The dialog leaves no object behind.
 TEST_F(ToolsMenu, CommaInMenuTextIsRefusedAndCancelWritesNothing) {
   writeTools({"A,a.exe", "B,b.exe"});
   buildMenu();
+  const int64_t objects = HBObject::liveCount();
   xbtest::DialogAnswerer stop(L"Stop", IDOK);
   bool keptFocus = false;
   std::vector<std::string> rows;
@@ -333,6 +334,8 @@ TEST_F(ToolsMenu, CommaInMenuTextIsRefusedAndCancelWritesNothing) {
   EXPECT_EQ(key(1), "A,a.exe");
   EXPECT_EQ(key(3), "(missing)");
   EXPECT_EQ(menuPrompts(), (std::vector<std::string>{"A", "B", "", "&Settings..."}));
+  xbtest::pumpFor(std::chrono::milliseconds(0));
+  EXPECT_EQ(HBObject::liveCount(), objects);
 }
 
 // The item starts its program by its full path, quoted: a folder with a
