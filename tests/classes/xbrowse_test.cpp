@@ -1,0 +1,374 @@
+// The extended browse under Wine: the same rows over an array, a work area
+// and a recordset; keys, the wheel and clicks move the current row; a
+// header click sorts an array column and keeps the current row; dragged
+// and resized columns stay so; the 2007 header and a frozen column are
+// drawn; a one-row scroll paints what a full paint paints; the thumb maps
+// long sources; and the module functions.
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/block.h"
+#include "runtime/fn_db.h"
+#include "runtime/functions.h"
+#include "source/classes/xbrowse.h"
+#include "source/classes/xbrwcolumn.h"
+#include "tests/classes/text_controls.h"
+#include "tests/support/gui.h"
+
+XB_FUNC_DECL(DBUSEAREA)
+XB_FUNC_DECL(DBCLOSEAREA)
+XB_FUNC_DECL(DBGOTOP)
+XB_FUNC_DECL(ORDKEYNO)
+
+using namespace xb;
+using xbtest::newObject;
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+Value rowOf(int64_t id, const std::string& name, int64_t amount) {
+  return Value::array({Value(id), Value(name), Value(amount)});
+}
+
+// Ten rows of {id, name, amount}.
+Value tenRows() {
+  std::vector<Value> rows;
+  const char* names[] = {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay", "Gus", "Hal", "Ivy", "Jon"};
+  for (int i = 0; i < 10; ++i) rows.push_back(rowOf(i + 1, names[i], (i * 37) % 11));
+  return Value::array(rows);
+}
+
+class XBrowses : public xbtest::FormTest {
+protected:
+  // A browse of 300 x 200 pixels at (10, 10) of the form, bound by `bind`
+  // before its window is made; the classic look unless `look2007`.
+  Value browse(const std::function<void(TXBrowse&)>& bind, bool look2007 = false) {
+    Value b = create<TXBrowse>(form);
+    auto* x = as<TXBrowse>(b);
+    x->nTop = 10;
+    x->nLeft = 10;
+    x->nBottom = 209;
+    x->nRight = 309;
+    x->l2007 = look2007;
+    bind(*x);
+    x->CreateFromCode();
+    HWND h = hwnd(b);
+    ShowWindow(h, SW_SHOW);
+    UpdateWindow(h);
+    return b;
+  }
+  static HWND hwnd(const Value& b) { return xbtest::windowOf(b); }
+  static TXBrowse& X(const Value& b) { return *as<TXBrowse>(b); }
+  // The centre of a data cell: screen row and display position.
+  static POINT cell(const Value& b, int row, int col) {
+    TXBrowse& x = X(b);
+    const std::vector<int> edges = x.leftEdges();
+    return POINT{edges[col - 1] + 5, x.headerHeight() + (row - 1) * x.rowHeight() + x.rowHeight() / 2};
+  }
+  static void pump() { xbtest::pumpFor(std::chrono::milliseconds(30)); }
+};
+
+}  // namespace
+
+TEST_F(XBrowses, ArrayColumnsAndTheirHeaders) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  ASSERT_EQ(x.columns().size(), 3u);
+  EXPECT_EQ(x.columns()[1]->cHeader.asString(), "Col-2");
+  EXPECT_EQ(x.columns()[2]->cDataType.asString(), "N");
+  EXPECT_EQ(x.nLen.asInt(), 10);
+  // An empty array changes nothing; one of single values makes one column
+  // headed "Col-0".
+  x.SetArray(Value::array(size_t{0}), Value(), Value(), Value());
+  EXPECT_EQ(x.nLen.asInt(), 10);
+  x.SetArray(Value::array({Value("a"), Value("b")}), Value(), Value(), Value());
+  ASSERT_EQ(x.columns().size(), 1u);
+  EXPECT_EQ(x.columns()[0]->cHeader.asString(), "Col-0");
+  EXPECT_EQ(x.nLen.asInt(), 2);
+  // The same structure only replaces the data.
+  const Value again = Value::array({Value("c"), Value("d"), Value("e")});
+  const Value oldCols = x.aCols;
+  x.SetArray(again, Value(), Value(), Value());
+  EXPECT_EQ(x.aCols.asArray(), oldCols.asArray());
+  EXPECT_EQ(x.aArrayData.asArray(), again.asArray());
+}
+
+TEST_F(XBrowses, ABrowseWithoutColumnsGetsOneStretchedEmptyColumn) {
+  Value b = browse([](TXBrowse&) {});
+  TXBrowse& x = X(b);
+  ASSERT_EQ(x.columns().size(), 1u);
+  EXPECT_EQ(x.columns()[0]->cHeader.asString(), "|");
+  EXPECT_EQ(x.leftEdges().back(), x.brwWidth());
+  // With no rows, a row is never drawn.
+  EXPECT_EQ(x.nDataRows.asInt(), 0);
+}
+
+TEST_F(XBrowses, KeysMoveTheCurrentRow) {
+  Value past = Value(int64_t{0});
+  Value b = browse([&](TXBrowse& x) {
+    x.SetArray(tenRows(), Value(), Value(), Value());
+    x.bPastEof = block([&past](Args&) { return past = Value(past.asInt() + 1); });
+  });
+  TXBrowse& x = X(b);
+  HWND h = hwnd(b);
+  const int rows = x.rowCount();
+  ASSERT_GE(rows, 3);
+  ASSERT_LT(rows, 10);
+  struct Step {
+    UINT vk;
+    int64_t at, rowSel;
+  };
+  const Step steps[] = {{VK_DOWN, 2, 2},        {VK_DOWN, 3, 3},      {VK_UP, 2, 2},  {VK_END, 10, rows},
+                        {VK_HOME, 1, 1},        {VK_NEXT, 1 + rows, 1}, {VK_PRIOR, 1, 1}};
+  for (const Step& s : steps) {
+    xbtest::post::key(h, s.vk);
+    pump();
+    EXPECT_EQ(x.nArrayAt.asInt(), s.at) << s.vk;
+    EXPECT_EQ(x.nRowSel.asInt(), s.rowSel) << s.vk;
+  }
+  // Down at the last row asks bPastEof once per press and stays.
+  xbtest::post::key(h, VK_END);
+  pump();
+  xbtest::post::key(h, VK_DOWN);
+  pump();
+  EXPECT_EQ(past.asInt(), 1);
+  EXPECT_EQ(x.nArrayAt.asInt(), 10);
+}
+
+TEST_F(XBrowses, ClicksAndTheWheelMoveTheSelection) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  HWND h = hwnd(b);
+  xbtest::post::click(h, cell(b, 3, 2));
+  pump();
+  EXPECT_EQ(x.nRowSel.asInt(), 3);
+  EXPECT_EQ(x.nArrayAt.asInt(), 3);
+  EXPECT_EQ(x.nColSel.asInt(), 2);
+  // The wheel moves one row per notch, over a painted row only.
+  POINT screen = cell(b, 2, 1);
+  ClientToScreen(h, &screen);
+  SetWindowPos(GetParent(h), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  PostMessageA(h, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), MAKELPARAM(screen.x, screen.y));
+  pump();
+  EXPECT_EQ(x.nArrayAt.asInt(), 4);
+  PostMessageA(h, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+  PostMessageA(h, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+  pump();
+  EXPECT_EQ(x.nArrayAt.asInt(), 2);
+}
+
+TEST_F(XBrowses, AHeaderClickSortsAndKeepsTheCurrentRow) {
+  // Equal amounts: the current row is kept by itself, not by its value.
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(true), Value(), Value()); });
+  TXBrowse& x = X(b);
+  HWND h = hwnd(b);
+  xbtest::post::click(h, cell(b, 4, 1));
+  pump();
+  const Value current = x.aRow();
+  ASSERT_TRUE(current.isArray());
+  const POINT header{x.leftEdges()[2] + 5, x.headerHeight() / 2};
+  for (const char* order : {"A", "D", "A"}) {
+    xbtest::post::click(h, header);
+    pump();
+    TXBrwColumn* amount = x.columns()[2];
+    EXPECT_EQ(amount->cOrder.asString(), order);
+    EXPECT_EQ(x.aRow().asArray(), current.asArray()) << order;
+    const ArrayData* rows = x.aArrayData.asArray();
+    for (size_t i = 1; i < rows->items.size(); ++i) {
+      const int64_t a = rows->items[i - 1].asArray()->items[2].asInt(), c = rows->items[i].asArray()->items[2].asInt();
+      EXPECT_TRUE(std::string(order) == "A" ? a <= c : a >= c) << order << " at " << i;
+    }
+  }
+  // Released right of the column's right edge, a header click does not sort.
+  TXBrwColumn* name = x.columns()[1];
+  const int right = static_cast<int>(name->nDisplayCol.asInt() + name->nWidth.asInt());
+  xbtest::post::mouseDown(h, POINT{right - 5, x.headerHeight() / 2});
+  xbtest::post::mouseUp(h, POINT{right + 1, x.headerHeight() / 2});
+  pump();
+  EXPECT_NE(name->cOrder.asString(), "A");
+}
+
+TEST_F(XBrowses, DraggedAndResizedColumnsStay) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  HWND h = hwnd(b);
+  TXBrwColumn* first = x.columns()[0];
+  std::vector<int> edges = x.leftEdges();
+  const int y = x.headerHeight() / 2;
+  xbtest::post::mouseDown(h, POINT{edges[0] + 5, y});
+  xbtest::post::mouseMove(h, POINT{edges[1] + 5, y}, MK_LBUTTON);
+  xbtest::post::mouseMove(h, POINT{edges[2] + 5, y}, MK_LBUTTON);
+  xbtest::post::mouseUp(h, POINT{edges[2] + 5, y});
+  pump();
+  EXPECT_EQ(x.columns()[2], first);
+  // A resize by the column divider: at least 10 pixels.
+  x.nColDividerStyle = 1;
+  x.Adjust();
+  InvalidateRect(h, nullptr, FALSE);
+  UpdateWindow(h);
+  TXBrwColumn* lead = x.columnAt(1);
+  const int right = static_cast<int>(lead->nDisplayCol.asInt() + lead->nWidth.asInt());
+  const int row = cell(b, 2, 1).y;
+  xbtest::post::mouseDown(h, POINT{right, row});
+  xbtest::post::mouseMove(h, POINT{right + 30, row}, MK_LBUTTON);
+  xbtest::post::mouseUp(h, POINT{right + 30, row});
+  pump();
+  const int64_t widened = lead->nWidth.asInt();
+  EXPECT_EQ(widened, right + 30 - lead->nDisplayCol.asInt());
+  InvalidateRect(h, nullptr, FALSE);
+  UpdateWindow(h);
+  pump();
+  EXPECT_EQ(x.columns()[2], first);
+  EXPECT_EQ(lead->nWidth.asInt(), widened);
+  const int left = static_cast<int>(lead->nDisplayCol.asInt()), edge = left + static_cast<int>(widened);
+  xbtest::post::mouseDown(h, POINT{edge, row});
+  xbtest::post::mouseUp(h, POINT{left + 3, row});
+  pump();
+  EXPECT_EQ(lead->nWidth.asInt(), 10);
+}
+
+TEST_F(XBrowses, OneRowScrollPaintsWhatAFullPaintPaints) {
+  Value b = browse([](TXBrowse& x) {
+    std::vector<Value> rows;
+    for (int i = 1; i <= 40; ++i) rows.push_back(rowOf(i, "Row " + std::to_string(i), i * 3));
+    x.SetArray(Value::array(rows), Value(), Value(), Value());
+    x.nRowDividerStyle = 2;
+    x.nColDividerStyle = 2;
+  });
+  TXBrowse& x = X(b);
+  HWND h = hwnd(b);
+  // Down past the last screen row and up past the first: each step scrolls
+  // the data band by one row.
+  const int rows = x.rowCount();
+  for (int i = 0; i < rows + 2; ++i) xbtest::post::key(h, VK_DOWN);
+  pump();
+  for (int i = 0; i < rows + 1; ++i) xbtest::post::key(h, VK_UP);
+  pump();
+  ASSERT_EQ(x.nRowSel.asInt(), 1);
+  ASSERT_EQ(x.nArrayAt.asInt(), 2);
+  const xbtest::Capture scrolled = xbtest::captureClient(h);
+  InvalidateRect(h, nullptr, FALSE);
+  UpdateWindow(h);
+  const xbtest::Capture full = xbtest::captureClient(h);
+  const RECT area{0, 0, std::min(x.brwWidth(), full.width()), std::min(x.brwHeight(), full.height())};
+  EXPECT_EQ(scrolled.differing(full, area), 0);
+  if (scrolled.differing(full, area) != 0) {
+    scrolled.saveArtifact("scrolled");
+    full.saveArtifact("full");
+  }
+}
+
+TEST_F(XBrowses, The2007HeaderAndAFrozenColumnAreDrawn) {
+  constexpr COLORREF kFrozen = RGB(200, 30, 30);
+  Value b = browse(
+      [](TXBrowse& x) {
+        std::vector<Value> rows;
+        for (int i = 1; i <= 5; ++i) {
+          std::vector<Value> r{Value(static_cast<int64_t>(i))};
+          for (int c = 0; c < 8; ++c) r.push_back(Value(std::string(12, 'x')));
+          rows.push_back(Value::array(r));
+        }
+        x.SetArray(Value::array(rows), Value(), Value(), Value());
+        x.nFreeze = 1;
+        x.columns()[0]->bClrStd = block([](Args&) {
+          return Value::array({Value(int64_t{0}), Value(static_cast<int64_t>(kFrozen))});
+        });
+      },
+      true);
+  TXBrowse& x = X(b);
+  HWND h = hwnd(b);
+  // The header band shows the gradient's colours.
+  xbtest::Capture cap = xbtest::captureClient(h);
+  const RECT header{x.leftEdges()[0], 2, x.leftEdges()[1] - 4, x.headerHeight() - 2};
+  EXPECT_GT(cap.count(RGB(207, 221, 239), header, 24), 0);
+  EXPECT_GT(cap.count(RGB(231, 242, 255), header, 24), 0);
+  // Scrolled to the rightmost column, the frozen one is still first.
+  xbtest::post::keyDown(h, VK_CONTROL);
+  SendMessageA(h, WM_KEYDOWN, VK_RIGHT, 0);
+  pump();
+  x.GoRightMost();
+  pump();
+  EXPECT_GT(x.nColOffset.asInt(), 1);
+  EXPECT_EQ(x.columnAt(1), x.columns()[0]);
+  cap = xbtest::captureClient(h);
+  const RECT frozen{x.leftEdges()[0], x.headerHeight() + 2, x.leftEdges()[1] - 4, x.headerHeight() + x.rowHeight() * 3};
+  EXPECT_GT(cap.count(kFrozen, frozen), (frozen.right - frozen.left) * 10);
+}
+
+TEST_F(XBrowses, TheThumbMapsLongSourcesAndItsEndsAreExact) {
+  Value b = browse([](TXBrowse& x) {
+    std::vector<Value> rows;
+    for (int i = 1; i <= 25000; ++i) rows.push_back(Value(static_cast<int64_t>(i)));
+    x.SetArray(Value::array(rows), Value(), Value(), Value());
+  });
+  TXBrowse& x = X(b);
+  HWND h = hwnd(b);
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_RANGE | SIF_POS;
+  GetScrollInfo(h, SB_VERT, &si);
+  EXPECT_EQ(si.nMax, 10000);
+  SendMessageA(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5000), 0);
+  EXPECT_EQ(x.nArrayAt.asInt(), 12500);
+  SendMessageA(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 10000), 0);
+  EXPECT_EQ(x.nArrayAt.asInt(), 25000);
+  SendMessageA(h, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1), 0);
+  EXPECT_EQ(x.nArrayAt.asInt(), 1);
+  // Ctrl+R and Ctrl+C page the rows with the thumb.
+  SendMessageA(h, WM_CHAR, 3, 0);
+  EXPECT_EQ(x.nArrayAt.asInt(), 1 + x.rowCount());
+  GetScrollInfo(h, SB_VERT, &si);
+  EXPECT_EQ(si.nPos, static_cast<int>(x.nArrayAt.asInt() * 10000 / 25000));
+  SendMessageA(h, WM_CHAR, 18, 0);
+  EXPECT_EQ(x.nArrayAt.asInt(), 1);
+}
+
+TEST_F(XBrowses, IncrementalSeekOnASortedArray) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(true), Value(2), Value()); });
+  TXBrowse& x = X(b);
+  HWND h = hwnd(b);
+  xbtest::post::text(h, L"Gu");
+  pump();
+  EXPECT_EQ(x.cSeek.asString(), "Gu");
+  EXPECT_EQ(x.aRow().asArray()->items[1].asString(), "Gus");
+  // A text that matches nothing leaves the position and the seek text.
+  xbtest::post::text(h, L"z");
+  pump();
+  EXPECT_EQ(x.cSeek.asString(), "Gu");
+  EXPECT_EQ(x.aRow().asArray()->items[1].asString(), "Gus");
+  xbtest::post::text(h, L"\b");
+  pump();
+  EXPECT_EQ(x.cSeek.asString(), "G");
+}
+
+TEST(XBrowseFunctions, NumericPictures) {
+  struct Case {
+    int64_t len, dec;
+    bool point, thousands;
+    const char* picture;
+  };
+  const Case cases[] = {
+      {10, 2, true, false, "999999999.99"},
+      {5, 0, false, false, "9999999"},
+      {30, 0, false, false, "99999999999999"},
+      {12, 2, true, true, "99,999,999,999.99"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fn::NUMPICT(c.len, c.dec, c.point, c.thousands).asString(), c.picture) << c.len << "," << c.dec;
+}
+
+TEST(XBrowseFunctions, EqAndIfNil) {
+  EXPECT_TRUE(fn::EQ(" abc ", "ABC").asLogical());
+  EXPECT_FALSE(fn::EQ("abcd", "ABC").asLogical());
+  EXPECT_TRUE(fn::EQ("abcd", "ABC", false).asLogical());
+  EXPECT_FALSE(fn::EQ(1, "1").asLogical());
+  EXPECT_TRUE(fn::EQ(2.0, 2).asLogical());
+  EXPECT_EQ(fn::IFNIL(Value(), Value(), 3, 4).asInt(), 3);
+  EXPECT_EQ(fn::IFNIL(Value(), Value(), Value(), 4).asInt(), 4);
+}
