@@ -7,5 +7,6 @@
 #include "runtime/functions.h"
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(ATREEBMPS)
 XB_FUNC_DECL(MSGBAR2007)
 XB_FUNC_DECL(QXBITMAP)
