@@ -18,6 +18,9 @@
 #include "source/classes/xbrwcolumn.h"
 
 XB_FUNC_DECL(COLORSQTY)
+XB_FUNC_DECL(QXRARROW)
+XB_FUNC_DECL(QXBMPASC)
+XB_FUNC_DECL(QXBMPDES)
 
 namespace xb {
 
@@ -113,6 +116,7 @@ XB_CLASS(TXBrowse, TControl) {
       .method<&TXBrowse::SetArray>("SetArray")
       .method<&TXBrowse::SetoDbf>("SetoDbf")
       .method<&TXBrowse::SetAdo>("SetAdo")
+      .method<&TXBrowse::SetTree>("SetTree")
       .method<&TXBrowse::ClearBlocks>("ClearBlocks")
       .method<&TXBrowse::SetColFromADO>("SetColFromADO")
       .method<&TXBrowse::AddCol>("AddCol")
@@ -226,53 +230,9 @@ Value band(double fraction, COLORREF from, COLORREF to) {
   return Value::array({Value(fraction), Value(static_cast<int64_t>(from)), Value(static_cast<int64_t>(to))});
 }
 
-// The pictures of the record selector and of the sort marks, drawn pixel
-// by pixel: a black triangle pointing right (9 x 14), and the outlines of
-// an upward and a downward triangle on light grey (10 x 9).
-HBITMAP pictureOf(int width, int height, COLORREF (*pixel)(int x, int y)) {
-  HDC screen = ::GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, width, height);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) ::SetPixel(mem, x, y, pixel(x, y));
-  SelectObject(mem, old);
-  DeleteDC(mem);
-  ::ReleaseDC(nullptr, screen);
-  return bmp;
-}
-
-COLORREF arrowPixel(int x, int y) {
-  // Columns 1 to 6, rows 2 to 12: the triangle narrows from its base at
-  // column 1 to its tip at column 6 on row 7.
-  const bool inside = x >= 1 && x <= 6 && y >= 2 && y <= 12 && std::abs(y - 7) <= 6 - x;
-  return inside ? RGB(0, 0, 0) : RGB(255, 255, 255);
-}
-
-COLORREF ascendingPixel(int x, int y) {
-  // Tip at (4..5, 1), base on row 7 from column 1 to 8.
-  const int half = (y - 1) / 2 + 1;
-  if (y == 7 && x >= 1 && x <= 8) return RGB(255, 255, 255);
-  if (y >= 1 && y < 7) {
-    if (x == 5 - half) return RGB(128, 128, 128);
-    if (x == 4 + half) return RGB(255, 255, 255);
-  }
-  return RGB(192, 192, 192);
-}
-
-COLORREF descendingPixel(int x, int y) {
-  const int half = (7 - y) / 2 + 1;
-  if (y == 1 && x >= 1 && x <= 8) return RGB(255, 255, 255);
-  if (y > 1 && y <= 7) {
-    if (x == 5 - half) return RGB(255, 255, 255);
-    if (x == 4 + half) return RGB(128, 128, 128);
-  }
-  return RGB(192, 192, 192);
-}
-
-Value sortEntry(HBITMAP bmp) {
+Value sortEntry(const Value& bmp) {
   const SIZE s = bitmapSize(bmp);
-  return Value::array({native::handleValue(bmp), Value(0), Value(static_cast<int64_t>(s.cx)),
+  return Value::array({bmp, Value(0), Value(static_cast<int64_t>(s.cx)),
                        Value(static_cast<int64_t>(s.cy)), Value()});
 }
 
@@ -323,9 +283,9 @@ Value TXBrowse::New(Args& a) {
   lFocused = false;
   lTransparent = false;
   bLock = block([](Args&) { return Value(true); });
-  hBmpRecSel = native::handleValue(pictureOf(9, 14, arrowPixel));
+  hBmpRecSel = fn::QXRARROW();
   l2007 = fn::COLORSQTY().asDouble() > 256;
-  aSortBmp = Value::array({sortEntry(pictureOf(10, 9, ascendingPixel)), sortEntry(pictureOf(10, 9, descendingPixel))});
+  aSortBmp = Value::array({sortEntry(fn::QXBMPASC()), sortEntry(fn::QXBMPDES())});
   if (auto* parent = as<TWindow>(wnd)) {
     if (!parent->oFont.isObject()) parent->GetFont();
     oFont = parent->oFont;

@@ -50,6 +50,10 @@ public:
   Value SetArray(const Value& aData, const Value& lSort, const Value& nColOrder, const Value& aColList);
   Value SetoDbf(const Value& oDb, const Value& aColList, const Value& lSort, const Value& lAddCols);
   Value SetAdo(const Value& oRs, const Value& lAddCols, const Value& lSort, const Value& aColList);
+  // SetTree(uTree, aBitmaps, bOnSkip): a tree object, or with a number n a
+  // summary tree of the bound rows grouped by the first n columns
+  // (xbrowse_tree.cpp).
+  Value SetTree(const Value& uTree, const Value& aBitmaps, const Value& bOnSkip);
   Value ClearBlocks();
   Value SetColFromADO(const Value& uField, const Value& lSort);
   Value AddCol();
@@ -189,6 +193,8 @@ public:
 
   // The binding that Initiate chooses.
   void bindSource();
+  // The block run with the new current item after every tree move.
+  Value bOnSkipTree_;
   // Work-area block helpers.
   Value inArea(const std::function<Value()>& f) const;
 };

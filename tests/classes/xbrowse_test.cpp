@@ -15,15 +15,15 @@
 #include "runtime/block.h"
 #include "runtime/fn_db.h"
 #include "runtime/functions.h"
+#include "native/oleauto.h"
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
+#include "source/classes/linklist.h"
 #include "tests/classes/text_controls.h"
+#include "tests/native/standin.h"
 #include "tests/support/gui.h"
 
-XB_FUNC_DECL(DBUSEAREA)
-XB_FUNC_DECL(DBCLOSEAREA)
 XB_FUNC_DECL(DBGOTOP)
-XB_FUNC_DECL(ORDKEYNO)
 
 using namespace xb;
 using xbtest::newObject;
@@ -371,4 +371,235 @@ TEST(XBrowseFunctions, EqAndIfNil) {
   EXPECT_TRUE(fn::EQ(2.0, 2).asLogical());
   EXPECT_EQ(fn::IFNIL(Value(), Value(), 3, 4).asInt(), 3);
   EXPECT_EQ(fn::IFNIL(Value(), Value(), Value(), 4).asInt(), 4);
+}
+
+// ---- the same rows over every kind of source ----
+
+namespace {
+
+struct Person {
+  int64_t id;
+  const char* name;
+};
+constexpr Person kPeople[] = {{1, "Ann"}, {2, "Bob"}, {3, "Cid"}, {4, "Dee"}, {5, "Eve"}};
+
+// The recordset stand-in: the people as ID (adInteger) and NAME
+// (adVarWChar of 10), with the ADO members the browse uses.
+struct Rows {
+  std::vector<Person> rows;
+  LONG at = 1;
+  bool bof() const { return rows.empty() || at < 1; }
+  bool eof() const { return rows.empty() || at > static_cast<LONG>(rows.size()); }
+};
+Rows g_rows;
+std::vector<std::wstring> g_written;
+
+HRESULT answerBool(xbtest::StandIn::Call& c, bool b) {
+  V_VT(c.result) = VT_BOOL;
+  V_BOOL(c.result) = b ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+xbtest::StandIn* makeField(LONG index) {
+  auto* f = new xbtest::StandIn("Field");
+  f->on(L"Name", [index](xbtest::StandIn::Call& c) { return xbtest::answerText(c, index == 0 ? L"ID" : L"NAME"); })
+      .on(L"Type", [index](xbtest::StandIn::Call& c) { return xbtest::answerInt(c, index == 0 ? 3 : 202); })
+      .on(L"DefinedSize", [](xbtest::StandIn::Call& c) { return xbtest::answerInt(c, 10); })
+      .on(L"Precision", [](xbtest::StandIn::Call& c) { return xbtest::answerInt(c, 5); })
+      .on(L"NumericScale", [](xbtest::StandIn::Call& c) { return xbtest::answerInt(c, 0); })
+      .on(L"Value", [index](xbtest::StandIn::Call& c) {
+        if (g_rows.bof() || g_rows.eof()) return DISP_E_EXCEPTION;
+        const Person& p = g_rows.rows[static_cast<size_t>(g_rows.at) - 1];
+        if (c.puts()) {
+          g_written.push_back(xbtest::textArg(c, 0));
+          return S_OK;
+        }
+        if (index == 0) return xbtest::answerInt(c, static_cast<LONG>(p.id));
+        const std::string n = p.name;
+        return xbtest::answerText(c, std::wstring(n.begin(), n.end()));
+      });
+  return f;
+}
+
+xbtest::StandIn* makeRecordset() {
+  auto* rs = new xbtest::StandIn("Recordset");
+  const auto count = [] { return static_cast<LONG>(g_rows.rows.size()); };
+  using Call = xbtest::StandIn::Call;
+  rs->on(L"RecordCount", [count](Call& c) { return xbtest::answerInt(c, count()); })
+      .on(L"LockType", [](Call& c) { return xbtest::answerInt(c, 1); })
+      .on(L"Fields",
+          [](Call& c) {
+            auto* fields = new xbtest::StandIn("Fields");
+            fields->on(L"Count", [](Call& c) { return xbtest::answerInt(c, 2); })
+                .on(L"Item", [](Call& c) {
+                  LONG index = xbtest::intArg(c, 0);
+                  if (V_VT(c.args[0]) == VT_BSTR) index = xbtest::textArg(c, 0) == L"ID" ? 0 : 1;
+                  return xbtest::answerObject(c, makeField(index));
+                });
+            return xbtest::answerObject(c, fields);
+          })
+      .on(L"MoveFirst", [](Call&) { g_rows.at = 1; return S_OK; })
+      .on(L"MoveLast", [count](Call&) { g_rows.at = count(); return S_OK; })
+      .on(L"Move", [count](Call& c) {
+        g_rows.at = std::max(0L, std::min(count() + 1, g_rows.at + xbtest::intArg(c, 0)));
+        return S_OK;
+      })
+      .on(L"BOF", [](Call& c) { return answerBool(c, g_rows.bof()); })
+      .on(L"EOF", [](Call& c) { return answerBool(c, g_rows.eof()); })
+      .on(L"AbsolutePosition", [](Call& c) {
+        if (c.puts()) {
+          g_rows.at = xbtest::intArg(c, 0);
+          return S_OK;
+        }
+        return xbtest::answerInt(c, g_rows.bof() ? -2 : g_rows.eof() ? -3 : g_rows.at);
+      })
+      .on(L"Bookmark", [](Call& c) {
+        if (c.puts()) {
+          g_rows.at = xbtest::intArg(c, 0);
+          return S_OK;
+        }
+        return xbtest::answerInt(c, g_rows.at);
+      });
+  return rs;
+}
+
+constexpr CLSID kBrowseRecordset = {0x7c41e2a3, 0x1b9d, 0x4e55, {0x8f, 0x20, 0x6a, 0x13, 0x5e, 0x77, 0x0c, 0x19}};
+xbtest::StandInFactory g_recordsets(makeRecordset);
+
+// The texts of every painted row, cell by cell (left-trimmed, as the
+// right-aligned cells are painted), walked as the paint walks.
+std::vector<std::string> rowTexts(TXBrowse& x) {
+  std::vector<std::string> texts;
+  const Value mark = x.bookMark();
+  x.skip(1 - static_cast<int>(x.nRowSel.asInt()));
+  for (int64_t r = 0; r < x.nDataRows.asInt(); ++r) {
+    std::string line;
+    for (int i = 1; i <= x.displayCount(); ++i) {
+      std::string text = x.columnAt(i)->cellText();
+      text.erase(0, text.find_first_not_of(' '));
+      line += "|" + text;
+    }
+    texts.push_back(line);
+    if (x.skip(1) != 1) break;
+  }
+  x.goBookMark(mark);
+  return texts;
+}
+
+class XBrowseSources : public XBrowses {
+protected:
+  void SetUp() override {
+    XBrowses::SetUp();
+    dir = (std::filesystem::temp_directory_path() / ("xbrw" + std::to_string(GetCurrentProcessId()))).string() + "\\";
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    call("DBCLOSEALL");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    XBrowses::TearDown();
+  }
+  // Two columns of fixed width headed ID and NAME, the names trimmed.
+  static void shape(TXBrowse& x) {
+    const char* headers[] = {"ID", "NAME"};
+    for (size_t i = 0; i < 2; ++i) {
+      TXBrwColumn* c = x.columns()[i];
+      c->cHeader = headers[i];
+      c->nWidth = i == 0 ? 50 : 90;
+      c->nDataStrAlign = i == 0 ? 1 : 0;
+      c->nDataStyle = c->DefStyle(c->nDataStrAlign, true);
+      if (i == 1) {
+        const Value value = c->bEditValue;
+        c->bStrData = block([value](Args&) {
+          std::string s = eval(value).asString();
+          s.erase(s.find_last_not_of(' ') + 1);
+          return Value(s);
+        });
+      }
+    }
+    x.Refresh(Value());
+    UpdateWindow(hwnd(Value(&x)));
+  }
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(XBrowseSources, EverySourceShowsTheSameRows) {
+  std::vector<std::string> expected;
+  for (const Person& p : kPeople) expected.push_back("|" + std::to_string(p.id) + "|" + p.name);
+  const auto band = [](TXBrowse& x) {
+    return RECT{0, x.headerHeight(), x.leftEdges().back(), x.headerHeight() + 5 * x.rowHeight()};
+  };
+
+  // The array.
+  std::vector<Value> rows;
+  for (const Person& p : kPeople) rows.push_back(Value::array({Value(p.id), Value(p.name)}));
+  Value a = browse([&](TXBrowse& x) { x.SetArray(Value::array(rows), Value(), Value(), Value()); });
+  shape(X(a));
+  EXPECT_EQ(rowTexts(X(a)), expected);
+  const xbtest::Capture arrayCap = xbtest::captureClient(hwnd(a));
+  const RECT area = band(X(a));
+  X(a).End();
+
+  // The work area.
+  const Value st = Value::array({Value::array({"ID", "N", 5, 0}), Value::array({"NAME", "C", 10, 0})});
+  ASSERT_TRUE(call("DBCREATE", dir + "people", st).asLogical());
+  call("DBUSEAREA", true, Value(), dir + "people", "PEOPLE", false);
+  for (const Person& p : kPeople) {
+    call("DBAPPEND");
+    fn::FIELDPUT(1, p.id);
+    fn::FIELDPUT(2, p.name);
+  }
+  fn::DBGOTOP();
+  Value w = browse([](TXBrowse& x) { x.SetRDD(Value(), Value(), Value()); });
+  EXPECT_EQ(X(w).nDataType.asInt(), 1);
+  shape(X(w));
+  EXPECT_EQ(rowTexts(X(w)), expected);
+  EXPECT_EQ(xbtest::captureClient(hwnd(w)).differing(arrayCap, area), 0);
+  // A cell write releases the record lock it took.
+  TXBrwColumn* name = X(w).columns()[1];
+  eval(name->bOnPostEdit, Value(name), "Ada", 13);
+  EXPECT_EQ(fn::FIELDGET(2).asString(), "Ada       ");
+  EXPECT_TRUE(X(w).lEdited.asLogical());
+  EXPECT_EQ(call("DBRLOCKLIST").asArray()->items.size(), 0u);
+  X(w).End();
+
+  // The recordset.
+  g_rows = Rows{{std::begin(kPeople), std::end(kPeople)}};
+  g_written.clear();
+  {
+    xbtest::RegisteredServer server(L"Xb.StandIn.BrowseRecordset", kBrowseRecordset, g_recordsets);
+    Value r = browse([](TXBrowse& x) { x.SetAdo(create<native::TOleAuto>("Xb.StandIn.BrowseRecordset"), Value(), Value(), Value()); });
+    EXPECT_EQ(X(r).nDataType.asInt(), 4);
+    shape(X(r));
+    EXPECT_EQ(rowTexts(X(r)), expected);
+    EXPECT_EQ(xbtest::captureClient(hwnd(r)).differing(arrayCap, area), 0);
+    // Texts go back without the padding they were shown with.
+    TXBrwColumn* rsName = X(r).columns()[1];
+    EXPECT_EQ(eval(rsName->bEditValue).asString(), "Ann       ");
+    eval(rsName->bOnPostEdit, Value(rsName), "Ann Marie Smith   ", 13);
+    ASSERT_EQ(g_written.size(), 1u);
+    EXPECT_EQ(g_written[0], L"Ann Marie Smith");
+    X(r).End();
+    X(r).oRS = Value();
+  }
+
+  // The tree: one item per person, the prompts in the same order.
+  Value t = browse([](TXBrowse& x) {
+    Value tree = fn::TREEBEGIN();
+    for (const Person& p : kPeople) fn::_TREEITEM(Value(p.name));
+    fn::TREEEND();
+    x.SetTree(tree, Value(), Value());
+  });
+  std::vector<std::string> names;
+  for (const Person& p : kPeople) names.push_back(std::string("|") + p.name);
+  EXPECT_EQ(rowTexts(X(t)), names);
+  // Key numbers count the visible items from 1: a thumb jump lands on its
+  // item.
+  EXPECT_EQ(X(t).KeyNo(Value()).asInt(), 1);
+  SendMessageA(hwnd(t), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3), 0);
+  EXPECT_EQ(X(t).columnAt(1)->cellText(), "Cid");
+  EXPECT_EQ(X(t).KeyNo(Value()).asInt(), 3);
+  send(X(t).oTree, "End");
 }
