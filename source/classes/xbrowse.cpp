@@ -110,6 +110,7 @@ XB_CLASS(TXBrowse, TControl) {
       .data("lSuperHeader", &TXBrowse::lSuperHeader)
       .overrides<&TXBrowse::New>("New")
       .overrides<&TXBrowse::End>("End")
+      .overrides<&TXBrowse::Destroy>("Destroy")
       .method<&TXBrowse::nAt>("nAt")
       .overrides<&TXBrowse::EraseBkGnd>("EraseBkGnd")
       .method<&TXBrowse::SetRDD>("SetRDD")
@@ -293,7 +294,7 @@ Value TXBrowse::New(Args& a) {
   return Value(this);
 }
 
-Value TXBrowse::End() {
+void TXBrowse::letGo() {
   for (TXBrwColumn* col : columns()) col->End();
   deleteHandle(hBmpRecSel);
   deleteHandle(hBrushRecSel);
@@ -301,7 +302,21 @@ Value TXBrowse::End() {
     for (Value& e : sorts->items)
       if (ArrayData* entry = e.asArray()) deleteHandle(entry->items[0]);
   for (Value* pen : {&hBtnShadowPen, &hWhitePen, &hColPen, &hRowPen}) deleteHandle(*pen);
+  // The bindings' blocks and the columns refer to the browse.
+  for (Value* v : {&aCols, &aDisplay, &bGoTop, &bGoBottom, &bSkip, &bBof, &bEof, &bKeyNo, &bKeyCount, &bBookMark,
+                   &bSeek, &bPastEof, &bLock, &bUnLock, &bOnRowLeave, &bOnSkipTree_, &uStretchInfo, &oCapCol,
+                   &oColToolTip, &bColClass})
+    *v = Value();
+}
+
+Value TXBrowse::End() {
+  letGo();
   return TControl::End();
+}
+
+Value TXBrowse::Destroy() {
+  letGo();
+  return TControl::Destroy();
 }
 
 Value TXBrowse::nAt() { return ColPos(SelectedCol()); }
@@ -319,7 +334,7 @@ Value TXBrowse::CreateFromCode() {
   auto* parent = as<TWindow>(oWnd);
   if (parent && hasWindow(oWnd)) {
     Create(Value());
-    SetFont(oFont);
+    // Initiate sets the font: the holder counts it once.
     Initiate(Value());
     lVisible = true;
     if (!parent->aControls.isArray()) parent->aControls = Value::array(size_t{0});

@@ -43,6 +43,9 @@ public:
   // New(oWnd): the defaults; no window yet.
   Value New(Args& a) override;
   Value End() override;
+  // The window goes: the columns, the pens, brushes and pictures, and the
+  // blocks that hold the browse are let go, as by End.
+  Value Destroy() override;
   Value nAt();
   Value EraseBkGnd(const Value& hDC) override;
   // The bindings (xbrowse_sources.cpp).
@@ -193,6 +196,8 @@ public:
 
   // The binding that Initiate chooses.
   void bindSource();
+  // What End and Destroy let go.
+  void letGo();
   // The block run with the new current item after every tree move.
   Value bOnSkipTree_;
   // Work-area block helpers.

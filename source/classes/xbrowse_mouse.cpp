@@ -186,6 +186,14 @@ Value TXBrowse::LDblClick(const Value& nRow, const Value& nCol, const Value& nFl
   const int64_t row = MouseRowPos(nRow).asInt(), col = MouseColPos(nCol).asInt();
   if (row > 0 && row == nRowSel.asInt() && col == nColSel.asInt()) {
     TXBrwColumn* c = selectedColumn();
+    if (c && c->hEditType.asInt() > 0 && c->hChecked.asLogical() && c->bOnPostEdit.isBlock() &&
+        (c->bEditWhen.isNil() || eval(c->bEditWhen).asLogical())) {
+      // A check-box column flips its value.
+      Args none;
+      eval(c->bOnPostEdit, Value(c), Value(!c->ValueAccess(none).asLogical()), Value(13));
+      DrawLine(Value(true), Value());
+      return Value(0);
+    }
     if (c && c->hEditType.asInt() == 0 && c->bLDClickData.isBlock())
       return eval(c->bLDClickData, nRow, nCol, nFlags, Value(c));
   }

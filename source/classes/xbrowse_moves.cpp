@@ -8,6 +8,7 @@
 #include "native/loop.h"
 #include "native/msgbox.h"
 #include "runtime/block.h"
+#include "source/classes/linklist.h"
 #include "source/classes/members.h"
 #include "source/classes/scrollbar.h"
 #include "source/classes/xbrowse.h"
@@ -356,8 +357,13 @@ Value TXBrowse::KeyChar(const Value& nKey, const Value& nFlags) {
     const std::string& s = cSeek.asString();
     if (!s.empty()) Seek(Value(s.substr(0, s.size() - 1)));
   } else if (key == VK_RETURN) {
-    // Enter opens an editor only when cell editing is there; here it has
-    // nothing to do on a plain column.
+    // On a column that is not edited, Enter opens or closes the current
+    // tree item.
+    auto* item = as<TTreeItem>(oTreeItem);
+    if ((nDataType.asInt() & 32) && item && item->hasChildren() && (!col || col->hEditType.asInt() == 0)) {
+      item->Toggle();
+      Refresh(Value());
+    }
   } else if (key > 31) {
     Seek(Value(cSeek.asString() + static_cast<char>(key)));
   }

@@ -6,6 +6,7 @@
 // long sources; and the module functions.
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,11 +37,11 @@ Value rowOf(int64_t id, const std::string& name, int64_t amount) {
   return Value::array({Value(id), Value(name), Value(amount)});
 }
 
-// Ten rows of {id, name, amount}.
+// Ten rows of {id, name, amount}; the amounts 0 to 3 repeat.
 Value tenRows() {
   std::vector<Value> rows;
   const char* names[] = {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay", "Gus", "Hal", "Ivy", "Jon"};
-  for (int i = 0; i < 10; ++i) rows.push_back(rowOf(i + 1, names[i], (i * 37) % 11));
+  for (int i = 0; i < 10; ++i) rows.push_back(rowOf(i + 1, names[i], i % 4));
   return Value::array(rows);
 }
 
@@ -192,6 +193,23 @@ TEST_F(XBrowses, AHeaderClickSortsAndKeepsTheCurrentRow) {
   xbtest::post::mouseUp(h, POINT{right + 1, x.headerHeight() / 2});
   pump();
   EXPECT_NE(name->cOrder.asString(), "A");
+}
+
+TEST_F(XBrowses, APaintKeepsTheScreenRowOnlyAsFarAsRowsPrecede) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  HWND h = hwnd(b);
+  // The second row cannot be shown on the fifth screen row.
+  x.nArrayAt = 2;
+  x.nRowSel = 5;
+  InvalidateRect(h, nullptr, FALSE);
+  UpdateWindow(h);
+  EXPECT_EQ(x.nRowSel.asInt(), 2);
+  EXPECT_EQ(x.nArrayAt.asInt(), 2);
+  // Adjust replaces the record-selector brush and lets the old one go.
+  const Value old = x.hBrushRecSel;
+  x.Adjust();
+  EXPECT_TRUE(x.hBrushRecSel.asInt() == old.asInt() || GetObjectType(reinterpret_cast<HGDIOBJ>(old.asInt())) == 0);
 }
 
 TEST_F(XBrowses, DraggedAndResizedColumnsStay) {
@@ -602,4 +620,86 @@ TEST_F(XBrowseSources, EverySourceShowsTheSameRows) {
   EXPECT_EQ(X(t).columnAt(1)->cellText(), "Cid");
   EXPECT_EQ(X(t).KeyNo(Value()).asInt(), 3);
   send(X(t).oTree, "End");
+}
+
+// ---- a database object ----
+
+namespace {
+
+// A database object over the people: the record number moves over them,
+// NAME reads and writes the current one's name, Save counts the commits.
+class TPeopleDb : public HBObject {
+  XB_OBJECT(TPeopleDb)
+public:
+  Value nRec{int64_t{1}}, nSaved{int64_t{0}};
+  std::vector<std::string> names{"Ann", "Bob", "Cid"};
+  Value GoTop() { return nRec = 1; }
+  Value GoBottom() { return nRec = static_cast<int64_t>(names.size()); }
+  Value Skipper(const Value& n) {
+    const int64_t at = nRec.asInt();
+    nRec = std::clamp<int64_t>(at + n.asInt(), 1, static_cast<int64_t>(names.size()));
+    return Value(nRec.asInt() - at);
+  }
+  Value Bof() { return Value(false); }
+  Value Eof() { return Value(false); }
+  Value RecNo() { return nRec; }
+  Value GoTo(const Value& n) { return nRec = n; }
+  Value RecCount() { return Value(static_cast<int64_t>(names.size())); }
+  Value Save() { return nSaved = nSaved.asInt() + 1; }
+  Value Name(Args& a) {
+    std::string& n = names[static_cast<size_t>(nRec.asInt() - 1)];
+    if (a.count() > 0) n = a.cs(1);
+    return Value(n);
+  }
+};
+
+}  // namespace
+
+XB_CLASS(TPeopleDb, HBObject) {
+  c.data("nRec", &TPeopleDb::nRec)
+      .data("nSaved", &TPeopleDb::nSaved)
+      .method<&TPeopleDb::GoTop>("GoTop")
+      .method<&TPeopleDb::GoBottom>("GoBottom")
+      .method<&TPeopleDb::Skipper>("Skipper")
+      .method<&TPeopleDb::Bof>("Bof")
+      .method<&TPeopleDb::Eof>("Eof")
+      .method<&TPeopleDb::RecNo>("RecNo")
+      .method<&TPeopleDb::GoTo>("GoTo")
+      .method<&TPeopleDb::RecCount>("RecCount")
+      .method<&TPeopleDb::Save>("Save")
+      .accessAssign<&TPeopleDb::Name>("Name");
+}
+
+TEST_F(XBrowses, ADatabaseObjectBoundToACreatedBrowseIsShownAtOnce) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  x.ClearBlocks();
+  x.aCols = Value::array(size_t{0});
+  x.bSeek = block([](Args&) { return Value(false); });
+  Value db(make<TPeopleDb>());
+  x.SetoDbf(db, Value::array({Value("Name")}), Value(), Value());
+  EXPECT_TRUE(x.bSeek.isBlock());
+  EXPECT_EQ(x.nLen.asInt(), 3);
+  EXPECT_EQ(rowTexts(x), (std::vector<std::string>{"|Ann", "|Bob", "|Cid"}));
+  xbtest::post::key(hwnd(b), VK_DOWN);
+  pump();
+  EXPECT_EQ(as<TPeopleDb>(db)->nRec.asInt(), 2);
+  TXBrwColumn* name = x.columns()[0];
+  eval(name->bOnPostEdit, Value(name), "Bea", 13);
+  EXPECT_EQ(as<TPeopleDb>(db)->names[1], "Bea");
+  EXPECT_TRUE(x.lEdited.asLogical());
+  eval(x.bOnRowLeave);
+  EXPECT_EQ(as<TPeopleDb>(db)->nSaved.asInt(), 1);
+}
+
+TEST_F(XBrowses, NothingOutlivesTheWindow) {
+  const int64_t before = HBObject::liveCount();
+  {
+    Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(true), Value(), Value()); });
+    xbtest::post::key(hwnd(b), VK_DOWN);
+    pump();
+    X(b).End();
+    pump();
+  }
+  EXPECT_EQ(HBObject::liveCount(), before);
 }
