@@ -258,7 +258,7 @@ public:
   // Tooltips and the message bar.
   Value CheckToolTip();
   virtual Value ShowToolTip(const Value& nRow, const Value& nCol, const Value& xTip);
-  Value DestroyToolTip();
+  virtual Value DestroyToolTip();
   virtual Value SetMsg(const Value& cText, const Value& lDefault);
 
   // CLASSDATA lRegistered, one value per class: each class registers a
