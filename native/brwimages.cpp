@@ -3,6 +3,8 @@
 // as a 16-colour .bmp file image made from its pixel rule and answered as
 // a new device bitmap on the screen's context (entered in the GDI-object
 // log as "BMP"); the caller deletes it.
+#include "native/brwimages.h"
+
 #include <windows.h>
 
 #include <vector>

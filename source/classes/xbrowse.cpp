@@ -7,20 +7,19 @@
 
 #include <algorithm>
 
+#include "native/brush.h"
+#include "native/brwimages.h"
 #include "native/gdi.h"
 #include "runtime/block.h"
 #include "runtime/fn_db.h"
 #include "runtime/functions.h"
 #include "source/classes/brush.h"
+#include "source/classes/dialog.h"
 #include "source/classes/font.h"
 #include "source/classes/members.h"
 #include "source/classes/scrollbar.h"
 #include "source/classes/xbrwcolumn.h"
-
-XB_FUNC_DECL(COLORSQTY)
-XB_FUNC_DECL(QXRARROW)
-XB_FUNC_DECL(QXBMPASC)
-XB_FUNC_DECL(QXBMPDES)
+#include "source/function/display.h"
 
 namespace xb {
 
@@ -237,8 +236,9 @@ Value sortEntry(const Value& bmp) {
                        Value(static_cast<int64_t>(s.cy)), Value()});
 }
 
+// Deletes a GDI object of the browse (and its entry in the GDI-object log).
 void deleteHandle(Value& h) {
-  if (h.asInt() != 0) DeleteObject(handleOf<HGDIOBJ>(h));
+  if (h.asInt() != 0) fn::DELETEOBJECT(h);
   h = 0;
 }
 
@@ -341,7 +341,7 @@ Value TXBrowse::CreateFromCode() {
     parent->aControls.asArray()->items.push_back(Value(this));
   } else {
     lVisible = false;
-    if (parent) send(oWnd, "DefControl", Value(this));
+    if (auto* dialog = as<TDialog>(oWnd)) dialog->DefControl(Value(this));
   }
   return Value(this);
 }
@@ -350,7 +350,7 @@ Value TXBrowse::CreateFromResource(const Value& nResId) {
   if (lCreated.asLogical()) return Value(this);
   nId = nResId;
   Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS)));
-  if (as<TWindow>(oWnd)) send(oWnd, "DefControl", Value(this));
+  if (auto* dialog = as<TDialog>(oWnd)) dialog->DefControl(Value(this));
   return Value(this);
 }
 
@@ -733,10 +733,12 @@ Value TXBrowse::VUpdateAll() { return KeyCount(); }
 // ---- columns ----
 
 Value TXBrowse::AddCol() {
+  // A column class of the user's (bColClass) is made by its own New.
   Value col = eval(bColClass);
-  if (col.isObject() && !as<TXBrwColumn>(col)) col = Value();
-  if (!col.isObject()) col = call("TXBRWCOLUMN");
-  col = send(col, "New", Value(this));
+  if (col.isObject() && as<TXBrwColumn>(col))
+    col = send(col, "New", Value(this));
+  else
+    col = create<TXBrwColumn>(Value(this));
   aCols.asArray()->items.push_back(col);
   if (auto* c = as<TXBrwColumn>(col)) c->nCreationOrder = static_cast<int64_t>(aCols.asArray()->items.size());
   return col;

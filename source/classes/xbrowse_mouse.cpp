@@ -226,8 +226,8 @@ Value TXBrowse::RButtonDown(const Value& nRow, const Value& nCol, const Value& n
   }
   if (c->bPopUp.isBlock()) {
     const Value menu = eval(c->bPopUp, Value(c));
-    if (menu.isObject())
-      send(menu, "Activate", Value(nRowSel.asInt() * rowHeight() + headerHeight()), c->nDisplayCol, Value(this));
+    if (auto* popup = as<TMenu>(menu))
+      popup->Activate(Value(nRowSel.asInt() * rowHeight() + headerHeight()), c->nDisplayCol, Value(this), Value());
   } else if (c->bRClickData.isBlock()) {
     eval(c->bRClickData, nRow, nCol, nFlags, Value(c));
   } else {

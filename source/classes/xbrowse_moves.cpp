@@ -525,7 +525,7 @@ Value TXBrowse::Seek(const Value& cText) {
   if (cText.isNil()) {
     if (!cSeek.asString().empty()) {
       cSeek = "";
-      if (oSeek.isObject()) send(oSeek, "SetText", Value(""));
+      if (auto* shown = as<TWindow>(oSeek)) shown->SetText(Value(""));
     }
     return Value();
   }
@@ -538,7 +538,7 @@ Value TXBrowse::Seek(const Value& cText) {
   const int64_t key = keyNo();
   if (nRowSel.asInt() > key) nRowSel = 1;
   cSeek = cText;
-  if (oSeek.isObject()) send(oSeek, "SetText", cText);
+  if (auto* shown = as<TWindow>(oSeek)) shown->SetText(cText);
   // Is the found row among the rows on screen?
   const Value found = bookMark();
   goBookMark(mark);

@@ -15,8 +15,6 @@
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
 
-XB_FUNC_DECL(FRAMEDOT)
-
 namespace xb {
 
 namespace {

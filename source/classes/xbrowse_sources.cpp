@@ -12,6 +12,7 @@
 
 #include "runtime/block.h"
 #include "runtime/fn_db.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "runtime/macro.h"
 #include "runtime/set.h"
@@ -19,24 +20,6 @@
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
 #include "source/function/valtext.h"
-
-XB_FUNC_DECL(DBSKIPPER)
-XB_FUNC_DECL(DBSTRUCT)
-XB_FUNC_DECL(DBGOTOP)
-XB_FUNC_DECL(DBGOBOTTOM)
-XB_FUNC_DECL(DBGOTO)
-XB_FUNC_DECL(DBSEEK)
-XB_FUNC_DECL(DBRLOCK)
-XB_FUNC_DECL(DBRUNLOCK)
-XB_FUNC_DECL(DBFILTER)
-XB_FUNC_DECL(DELETED)
-XB_FUNC_DECL(ORDKEYNO)
-XB_FUNC_DECL(ORDKEYCOUNT)
-XB_FUNC_DECL(ORDKEYGOTO)
-XB_FUNC_DECL(FIELDPOS)
-XB_FUNC_DECL(USED)
-XB_FUNC_DECL(SET)
-XB_FUNC_DECL(VALTYPE)
 
 namespace xb {
 
@@ -169,7 +152,7 @@ Value TXBrowse::SetRDD(const Value& lAddColsArg, const Value& lSortArg, const Va
 Value TXBrowse::DelRePos() {
   if (!(nDataType.asInt() & 1) || len() == 0) return Value(false);
   return inArea([] {
-    const bool hidden = fn::SET(Value(static_cast<int64_t>(SET_DELETED))).asLogical() && fn::DELETED().asLogical();
+    const bool hidden = setDeleted() && fn::DELETED().asLogical();
     const std::string filter = fn::DBFILTER().asString();
     bool fails = false;
     if (!filter.empty()) fails = !macroEval(filter).asLogical();

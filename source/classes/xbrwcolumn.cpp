@@ -10,20 +10,18 @@
 #include <cmath>
 #include <numeric>
 
+#include "native/brush.h"
 #include "native/msgbox.h"
 #include "runtime/block.h"
 #include "runtime/fn_db.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "runtime/operators.h"
 #include "source/classes/font.h"
 #include "source/classes/members.h"
 #include "source/classes/xbrowse.h"
+#include "source/function/extractline.h"
 #include "source/function/valtext.h"
-
-XB_FUNC_DECL(CVALTOSTR)
-XB_FUNC_DECL(ORDSETFOCUS)
-XB_FUNC_DECL(ORDDESCEND)
-XB_FUNC_DECL(VALTYPE)
 
 namespace xb {
 
@@ -170,15 +168,9 @@ Value bitmapEntryOf(const Value& hBmp, const Value& hPal) {
 }
 
 // The lines of a text split by CR LF.
-std::vector<std::string> linesOf(const std::string& text) {
+std::vector<std::string> linesOf(std::string_view text) {
   std::vector<std::string> lines;
-  size_t from = 0;
-  for (;;) {
-    const size_t at = text.find("\r\n", from);
-    lines.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) break;
-    from = at + 2;
-  }
+  for (size_t from = 0; from < text.size();) lines.emplace_back(ExtractLine(text, from));
   return lines;
 }
 
@@ -207,13 +199,13 @@ Value TXBrwColumn::New(const Value& brw) {
 Value TXBrwColumn::End() {
   for (Value* btn : {&oBtnList, &oBtnElip, &oEditGet})
     if (btn->isObject()) {
-      send(*btn, "End");
+      if (auto* control = as<TWindow>(*btn)) control->End();
       *btn = Value();
     }
   if (ArrayData* bmps = aBitmaps.asArray()) {
     for (const Value& e : bmps->items) {
-      DeleteObject(handleOf<HGDIOBJ>(elementAt(e, 0)));
-      if (elementAt(e, 1).asInt() != 0) DeleteObject(handleOf<HGDIOBJ>(elementAt(e, 1)));
+      fn::DELETEOBJECT(elementAt(e, 0));
+      if (elementAt(e, 1).asInt() != 0) fn::DELETEOBJECT(elementAt(e, 1));
     }
     bmps->items.clear();
   }

@@ -21,8 +21,6 @@
 #include "source/function/richtext.h"
 #include "source/function/valtext.h"
 
-XB_FUNC_DECL(FRAMEDOT)
-
 namespace xb {
 
 namespace {

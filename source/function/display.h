@@ -4,4 +4,5 @@
 #include "runtime/functions.h"
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(COLORSQTY)
 XB_FUNC_DECL(LARGEFONTS)

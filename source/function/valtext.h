@@ -16,4 +16,5 @@ std::string cValToChar(const Value& v);
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
 XB_FUNC_DECL(CVALTOCHAR)
+XB_FUNC_DECL(CVALTOSTR)
 XB_FUNC_DECL(TRIMZERO)

@@ -24,8 +24,6 @@
 #include "tests/native/standin.h"
 #include "tests/support/gui.h"
 
-XB_FUNC_DECL(DBGOTOP)
-
 using namespace xb;
 using xbtest::newObject;
 
