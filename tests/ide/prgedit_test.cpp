@@ -77,9 +77,9 @@ POINT centreOf(HWND h) {
 class ProgramEditor : public ::testing::Test {
 protected:
   void SetUp() override {
-    static int made = 0;
-    root_ = fs::temp_directory_path() /
-            ("prg editor " + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++made));
+    // A folder of its own: a program the last test started may still hold
+    // its file in the folder that test used.
+    root_ = fs::temp_directory_path() / ("prg editor " + std::to_string(GetTickCount64()));
     fs::create_directories(root_ / "work");
     fs::create_directories(root_ / "tools");
     fs::copy_file(xbtest::besideTests("xbchild.exe"), root_ / "tools" / "wQuarvel.exe");
@@ -123,7 +123,8 @@ protected:
   void click(Button b) const {
     const Value button = as<TBar>(window_->oBar)->aControls.asArray()->items.at(b);
     HWND h = handleOf(as<TWindow>(button)->hWnd);
-    xbtest::focus(hwnd_);
+    // The button takes the focus when pressed: its window must be active.
+    EXPECT_TRUE(xbtest::focus(handleOf(edit().hWnd)));
     xbtest::post::click(h, centreOf(h));
   }
 
@@ -159,6 +160,7 @@ TEST_F(ProgramEditor, NewNameShowsTheNewProgramAndSaveWritesItWithTheEndOfFileBy
   run(file, {[&] {
                EXPECT_EQ(edit().GetText().asString(), expected);
                EXPECT_FALSE(fs::exists(file));
+               EXPECT_EQ(rowText(), "Row: 0");
                click(kSave);
              },
              [&] {
@@ -167,9 +169,9 @@ TEST_F(ProgramEditor, NewNameShowsTheNewProgramAndSaveWritesItWithTheEndOfFileBy
              }});
 }
 
-// Compile saves and starts the stand-in with both paths quoted; Exec starts
-// the program named by the full path without extension; a linker that
-// cannot start is reported.
+// A linker that cannot start is reported; Compile saves and starts the
+// stand-in with both paths quoted; Exec starts the program named by the
+// full path without extension.
 TEST_F(ProgramEditor, CommandsPassTheQuotedFullPathAndAFailureToStartIsReported) {
   const fs::path file = work() / "My Prog.prg";
   writeFile(file, "function Main()\r\nreturn nil\r\n");
@@ -177,7 +179,10 @@ TEST_F(ProgramEditor, CommandsPassTheQuotedFullPathAndAFailureToStartIsReported)
   const std::string noExt = (work() / "My Prog").string();
   xbtest::ChildRecord record;
   xbtest::DialogAnswerer stop(L"Stop", IDOK);
-  run(file, {[&] {
+  run(file, {[&] { click(kLink); },
+             [&] {
+               ASSERT_TRUE(xbtest::waitUntil([&] { return !stop.answered().empty(); }, "the linker's failure"));
+               EXPECT_NE(stop.answered()[0].text.find(L"link.pif"), std::wstring::npos);
                keys({VK_END});
                xbtest::post::text(handleOf(edit().hWnd), L" // edited");
              },
@@ -193,12 +198,6 @@ TEST_F(ProgramEditor, CommandsPassTheQuotedFullPathAndAFailureToStartIsReported)
              [&] {
                ASSERT_TRUE(xbtest::waitUntil([&] { return record.lines().size() == 2; }, "the program's start"));
                EXPECT_EQ(record.lines()[1].commandLine, "\"" + noExt + "\"");
-               click(kLink);
-             },
-             [&] {
-               ASSERT_TRUE(xbtest::waitUntil([&] { return !stop.answered().empty(); }, "the linker's failure"));
-               EXPECT_NE(stop.answered()[0].text.find(L"link.pif"), std::wstring::npos);
-               EXPECT_EQ(record.lines().size(), 2u);
              }});
 }
 
@@ -215,15 +214,16 @@ TEST_F(ProgramEditor, SkeletonsInsertAtTheCaretLineAndTheItemsFollowTheCaret) {
                click(kIfEndif);
              },
              [&] {
+               ASSERT_TRUE(xbtest::waitUntil([&] { return lines().size() == 8; }, "the four lines"));
                EXPECT_EQ(lines(), (std::vector<std::string>{"one", "two", "   if ", "", "   endif", "", "three", "four"}));
                EXPECT_EQ(GetFocus(), handleOf(edit().hWnd));
                click(kComment);
              },
              [&] {
+               ASSERT_TRUE(xbtest::waitUntil([&] { return lines().size() == 10; }, "the comment"));
                EXPECT_EQ(lines().at(2), kSeparator);
                EXPECT_EQ(lines().at(3), "");
                EXPECT_EQ(lines().at(4), "   if ");
-               EXPECT_EQ(lines().size(), 10u);
              }});
 }
 
