@@ -81,13 +81,16 @@ void start(const std::string& program, const std::string& cmdLine) {
   if (fn::WINEXEC(cmdLine).asInt() < 32) fn::MSGSTOP("The program could not be started: " + program);
 }
 
-// What one editor window works on.
+// What one editor window works on. The editor and the items belong to the
+// window and outlive every block that reaches them through here; held as
+// values they would keep themselves alive through their own blocks.
 struct Editor {
   std::string file;
-  Value edit, colItem, rowItem;
+  TTxtEdit* edit = nullptr;
+  TMsgItem *colItem = nullptr, *rowItem = nullptr;
 };
 
-TTxtEdit* editorOf(const Editor& e) { return as<TTxtEdit>(e.edit); }
+TTxtEdit* editorOf(const Editor& e) { return e.edit; }
 
 bool save(const Editor& e) {
   auto* edit = editorOf(e);
@@ -112,8 +115,8 @@ void paste(const Editor& e, const std::vector<std::string>& lines) {
 void showCaret(const Editor& e) {
   auto* edit = editorOf(e);
   if (!edit) return;
-  if (auto* col = as<TMsgItem>(e.colItem)) col->SetText("Col: " + std::to_string(edit->nLineCol.asInt() + 1));
-  if (auto* row = as<TMsgItem>(e.rowItem))
+  if (auto* col = e.colItem) col->SetText("Col: " + std::to_string(edit->nLineCol.asInt() + 1));
+  if (auto* row = e.rowItem)
     row->SetText("Row: " + std::to_string(invoke<&TTxtEdit::nLineAccess>(*edit).asInt()));
 }
 
@@ -164,12 +167,12 @@ std::vector<Command> commands() {
 void addCommands(const Value& bar, const std::shared_ptr<Editor>& e) {
   for (Command& c : commands()) {
     Ref<TBtnBmp> button = make<TBtnBmp>();
-    Value self(button.get());
+    TBtnBmp* self = button.get();
     Value action = c.action ? block([e, run = c.action](Args&) {
       run(*e);
       return Value();
     })
-                            : block([e, self](Args&) { return fn::FUNCLIST(self, e->edit); });
+                            : block([e, self](Args&) { return fn::FUNCLIST(Value(self), Value(e->edit)); });
     invoke<&TBtnBmp::NewBar>(*button, c.bitmap, Value(), Value(), Value(), c.message, std::move(action), c.group, bar,
                              Value(), Value(), c.toolTip, Value(), Value(), c.source);
   }
@@ -205,19 +208,22 @@ XB_FUNC(PRGOPEN) {
 
   const Value msgBar = create<TMsgBar>(wnd, "", false, false, false, false);
   window->oMsgBar = msgBar;
-  e->colItem = create<TMsgItem>(msgBar, "Col: 0", 70, Value(), Value(), Value(), true);
-  e->rowItem = create<TMsgItem>(msgBar, "Row: 0", 70, Value(), Value(), Value(), true,
-                                block([e](Args&) { return fn::GOTOLINE(e->edit, e->rowItem); }));
+  const Value colItem = create<TMsgItem>(msgBar, "Col: 0", 70, Value(), Value(), Value(), true);
+  const Value rowItem = create<TMsgItem>(msgBar, "Row: 0", 70, Value(), Value(), Value(), true,
+                                         block([e](Args&) { return fn::GOTOLINE(Value(e->edit), Value(e->rowItem)); }));
+  e->colItem = as<TMsgItem>(colItem);
+  e->rowItem = as<TMsgItem>(rowItem);
 
-  e->edit = create<TTxtEdit>(0, 0, 200, 100, wnd);
-  auto* edit = as<TTxtEdit>(e->edit);
+  const Value editor = create<TTxtEdit>(0, 0, 200, 100, wnd);
+  auto* edit = as<TTxtEdit>(editor);
   if (!edit) return Value();
+  e->edit = edit;
   edit->SetText(text);
   edit->bChange = block([e](Args&) {
     showCaret(*e);
     return Value();
   });
-  window->oClient = e->edit;
+  window->oClient = editor;
 
   const Value valid = block([e, mru](Args&) {
     if (auto* list = as<TMru>(mru)) list->Save(e->file);

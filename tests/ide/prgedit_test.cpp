@@ -22,6 +22,7 @@
 #include "native/native.h"
 #include "runtime/object.h"
 #include "source/classes/bar.h"
+#include "source/classes/btnbmp.h"
 #include "source/classes/msgbar.h"
 #include "source/classes/msgitem.h"
 #include "source/classes/txtedit.h"
@@ -46,16 +47,59 @@ HWND visibleDialog(const char* title) {
   return h && IsWindowVisible(h) ? h : nullptr;
 }
 
-// A modal dialog that a click started is made before it shows: these wait
-// for it to show and to go, from a step that its loop runs.
-HWND shownDialog(const char* title) {
-  HWND h = nullptr;
-  xbtest::waitUntil([&] { return (h = visibleDialog(title)) != nullptr; }, title);
-  return h;
+// A step of a run: it acts once `ready` holds (at once without one). A
+// modal dialog that a click starts runs its own loop, so a step that waits
+// for it must leave the loop it runs in before the click is handled.
+struct Step {
+  template <class F>
+  Step(F a) : act(std::move(a)) {}
+  Step(std::function<bool()> r, std::function<void()> a) : ready(std::move(r)), act(std::move(a)) {}
+  std::function<bool()> ready;
+  std::function<void()> act;
+};
+
+// Plays the steps from a thread timer while `loop` runs; a step not ready
+// for 5 s fails the test and the rest are skipped.
+void playSteps(std::vector<Step> steps, const std::function<void()>& loop) {
+  struct Run {
+    std::vector<Step> steps;
+    size_t next = 0;
+    int waited = 0;
+    bool busy = false;
+  };
+  static Run* current = nullptr;
+  Run run{std::move(steps)};
+  Run* outer = std::exchange(current, &run);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    Run* r = current;
+    if (!r || r->busy || r->next >= r->steps.size()) return;
+    r->busy = true;
+    Step& s = r->steps[r->next];
+    if (!s.ready || s.ready() || ++r->waited > 250) {
+      if (r->waited > 250) ADD_FAILURE() << "step " << r->next + 1 << " was never ready";
+      r->waited = 0;
+      ++r->next;
+      s.act();
+    }
+    r->busy = false;
+  });
+  loop();
+  KillTimer(nullptr, timer);
+  current = outer;
+  EXPECT_EQ(run.next, run.steps.size()) << "the window closed before its steps ran";
 }
 
-bool closed(const char* title) {
-  return xbtest::waitUntil([&] { return visibleDialog(title) == nullptr; }, title);
+std::string textOf(HWND h) {
+  char text[64] = {};
+  GetWindowTextA(h, text, sizeof text);
+  return text;
+}
+
+std::function<bool()> shown(const char* title) {
+  return [title] { return visibleDialog(title) != nullptr; };
+}
+std::function<bool()> gone(const char* title) {
+  return [title] { return visibleDialog(title) == nullptr; };
 }
 
 std::string readFile(const fs::path& path) {
@@ -98,15 +142,15 @@ protected:
 
   // Opens the editor on the file and plays the steps while its window runs;
   // the last step closes it.
-  void run(const fs::path& file, std::vector<std::function<void()>> steps) {
-    steps.insert(steps.begin(), [this, caption = "Program: " + upperName(file)] {
+  void run(const fs::path& file, std::vector<Step> steps) {
+    steps.insert(steps.begin(), Step([this, caption = "Program: " + upperName(file)] {
       ASSERT_TRUE(xbtest::waitUntil([&] { return (hwnd_ = FindWindowA(nullptr, caption.c_str())) != nullptr; },
                                     "the editor window"));
       window_ = as<TWindow>(fn::OWNDFROMHWND(native::handleValue(hwnd_)));
       ASSERT_NE(window_, nullptr);
-    });
-    steps.push_back([this] { PostMessageA(hwnd_, WM_CLOSE, 0, 0); });
-    xbtest::playSteps(std::move(steps), [&] { fn::PRGOPEN(file.string()); });
+    }));
+    steps.push_back(Step([this] { PostMessageA(hwnd_, WM_CLOSE, 0, 0); }));
+    playSteps(std::move(steps), [&] { fn::PRGOPEN(file.string()); });
   }
 
   static std::string upperName(const fs::path& file) { return upper(file.stem().string()); }
@@ -119,6 +163,15 @@ protected:
     for (const Value& v : all.asArray()->items) out.push_back(v.asString());
     return out;
   }
+
+  TBtnBmp& button(Button b) const {
+    return *as<TBtnBmp>(as<TBar>(window_->oBar)->aControls.asArray()->items.at(b));
+  }
+
+  // A started program may take the activation that a mouse press on a
+  // button needs: after one, the command buttons are pressed through their
+  // own click.
+  void press(Button b) const { button(b).Click(); }
 
   void click(Button b) const {
     const Value button = as<TBar>(window_->oBar)->aControls.asArray()->items.at(b);
@@ -186,14 +239,14 @@ TEST_F(ProgramEditor, CommandsPassTheQuotedFullPathAndAFailureToStartIsReported)
                keys({VK_END});
                xbtest::post::text(handleOf(edit().hWnd), L" // edited");
              },
-             [&] { click(kCompile); },
+             [&] { press(kCompile); },
              [&] {
                ASSERT_TRUE(xbtest::waitUntil([&] { return record.lines().size() == 1; }, "the compiler's start"));
                const xbtest::ChildStart s = record.lines()[0];
                EXPECT_EQ(fs::path(s.program), root_ / "tools" / "wQuarvel.exe");
                EXPECT_EQ(s.commandLine, "\"..\\tools\\wQuarvel.exe\" \"" + noExt + "\"");
                EXPECT_EQ(readFile(file), "function Main() // edited\r\nreturn nil\r\n\x1A");
-               click(kExec);
+               press(kExec);
              },
              [&] {
                ASSERT_TRUE(xbtest::waitUntil([&] { return record.lines().size() == 2; }, "the program's start"));
@@ -237,10 +290,8 @@ TEST_F(ProgramEditor, FunctionListListsDeclaredFunctionsAndSelectGoesThere) {
                keys({VK_DOWN});
                click(kFuncList);
              },
-             [] {},
-             [&] {
-               HWND dlg = shownDialog("Functions List");
-               ASSERT_NE(dlg, nullptr);
+             {shown("Functions List"), [&] {
+               HWND dlg = visibleDialog("Functions List");
                HWND list = GetDlgItem(dlg, 110);
                ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
                char row[256] = {};
@@ -249,12 +300,11 @@ TEST_F(ProgramEditor, FunctionListListsDeclaredFunctionsAndSelectGoesThere) {
                EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
                HWND select = GetDlgItem(dlg, IDOK);
                xbtest::post::click(select, centreOf(select));
-             },
-             [&] {
-               EXPECT_TRUE(closed("Functions List"));
+             }},
+             {gone("Functions List"), [&] {
                EXPECT_EQ(caretLine(), 3);
                EXPECT_EQ(rowText(), "Row: 3");
-             }});
+             }}});
 
   const fs::path plain = work() / "plain.prg";
   writeFile(plain, "? 'hello'\r\n");
@@ -278,28 +328,22 @@ TEST_F(ProgramEditor, RowItemClickGoesToTheTypedLine) {
                keys({VK_DOWN, VK_DOWN, VK_DOWN});
                clickRowItem();
              },
-             [] {},
-             [&] {
-               HWND dlg = shownDialog("Go to Line");
-               ASSERT_NE(dlg, nullptr);
+             {shown("Go to Line"), [&] {
+               HWND dlg = visibleDialog("Go to Line");
                lineEdit = GetDlgItem(dlg, 110);
-               char shown[32] = {};
-               GetWindowTextA(lineEdit, shown, sizeof shown);
-               EXPECT_EQ(std::stoi(shown), 4);
+               EXPECT_EQ(std::stoi(textOf(lineEdit)), 4);
                ASSERT_TRUE(xbtest::focus(lineEdit));
                xbtest::input::text(L"25");
-             },
-             [] {},
-             [&] {
+             }},
+             {[&] { return textOf(lineEdit).find("25") != std::string::npos; }, [&] {
                HWND go = GetDlgItem(visibleDialog("Go to Line"), 120);
                xbtest::post::click(go, centreOf(go));
-             },
-             [&] {
-               EXPECT_TRUE(closed("Go to Line"));
+             }},
+             {gone("Go to Line"), [&] {
                EXPECT_EQ(caretLine(), 25);
                EXPECT_EQ(rowText(), "Row: 25");
                EXPECT_EQ(lines().at(24), "line 25");
-             }});
+             }}});
 }
 
 }  // namespace
