@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "ide/dbfrebuild.h"
+#include "ide/envresources.h"
 #include "native/msgbox.h"
 #include "native/native.h"
 #include "runtime/block.h"
@@ -191,7 +192,7 @@ XB_FUNC(DBFNEW) {
   const Value mru = args[1];
   auto b = std::make_shared<Builder>();
   const Value dlg =
-      create<TDialog>(Value(), Value(), Value(), Value(), Value(), "DbfBuild", native::handleValue(native::AppInstance()));
+      create<TDialog>(Value(), Value(), Value(), Value(), Value(), "DbfBuild", environmentResources());
   auto* dialog = as<TDialog>(dlg);
   if (!dialog) return Value();
   b->dialog = dlg;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/envresources.h"
 #include "native/commdlg.h"
 #include "native/cursors.h"
 #include "native/loop.h"
@@ -177,8 +178,6 @@ void addCommands(const Value& bar, const std::shared_ptr<Editor>& e) {
                              Value(), Value(), c.toolTip, Value(), Value(), c.source);
   }
 }
-
-Value environmentResources() { return native::handleValue(native::AppInstance()); }
 
 }  // namespace
 

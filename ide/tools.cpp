@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/envresources.h"
 #include "native/commdlg.h"
 #include "native/loop.h"
 #include "native/msgbox.h"
@@ -190,8 +191,6 @@ void bindButton(const Value& dlg, int id, Value action) {
   Ref<TButton> button = make<TButton>();
   invoke<&TButton::ReDefine>(*button, id, std::move(action), dlg);
 }
-
-Value environmentResources() { return native::handleValue(native::AppInstance()); }
 
 }  // namespace
 

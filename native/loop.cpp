@@ -76,7 +76,13 @@ bool deregDialog(HWND hDlg) noexcept {
 
 void winRun(HWND hWnd) {
   LoopState& s = loopState();
-  HWND saved = s.mainWindow;
+  // The main window from before the loop comes back after it, unless it
+  // was destroyed meanwhile (it may be the very window the loop ran).
+  const HWND before = s.mainWindow;
+  struct Restore {
+    HWND before;
+    ~Restore() { loopState().mainWindow = before && IsWindow(before) ? before : nullptr; }
+  } restore{before};
   s.running = 1;
   if (hWnd) s.mainWindow = hWnd;
   MSG msg{};
@@ -94,12 +100,10 @@ void winRun(HWND hWnd) {
     // procedure; it ends the loop here and goes on to the runtime.
     if (pendingQuit() >= 0) {
       s.running = 0;
-      s.mainWindow = saved;
       throw QuitRequest{pendingQuit()};
     }
   }
   s.running = 0;
-  s.mainWindow = saved;
 }
 
 bool sysRefresh() {

@@ -824,7 +824,12 @@ Value TWindow::Destroy() {
   if (auto* bar = as<TWindow>(oVScroll)) bar->Destroy();
   if (auto* bar = as<TWindow>(oHScroll)) bar->Destroy();
   UnLink();
-  if (h == native::loopState().mainWindow) PostQuitMessage(0);
+  // The main window's end ends the loop; a later first window becomes the
+  // main window (dialogs without owner take it as theirs).
+  if (h == native::loopState().mainWindow) {
+    native::loopState().mainWindow = nullptr;
+    PostQuitMessage(0);
+  }
   if (inModelessTable()) native::deregDialog(h);
   if (defaultWindow().asObject() == this) defaultWindow() = Value();
   // A child window's object lets go of its owner, which holds it (in

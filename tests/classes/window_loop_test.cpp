@@ -65,6 +65,9 @@ TEST_F(Activation, EndOnTheMainWindowEndsTheLoop) {
   EXPECT_EQ(send(main, "hWnd").asInt(), 0);
   EXPECT_FALSE(send(main, "lVisible").asLogical());
   EXPECT_FALSE(call("LWRUNNING").asLogical());
+  // The ended main window is forgotten: a later dialog without owner must
+  // not be given its dead handle.
+  EXPECT_EQ(native::loopState().mainWindow, nullptr);
   wndMain = Value();
 }
 
