@@ -74,6 +74,8 @@ Value firstCharIs(const Args& args) {
 
 }  // namespace
 
+std::string_view allTrimmed(std::string_view s) noexcept { return ltrimmed(rtrimmed(s)); }
+
 XB_FUNC(ISALPHA) { return firstCharIs<isAlphaChar>(args); }
 XB_FUNC(ISDIGIT) { return firstCharIs<isDigitChar>(args); }
 XB_FUNC(ISUPPER) { return firstCharIs<isUpperChar>(args); }
@@ -109,7 +111,7 @@ XB_FUNC(LTRIM) {
 }
 XB_FUNC(ALLTRIM) {
   if (!args[1].isString()) return argError(args, 2022, "ALLTRIM");
-  return Value(ltrimmed(rtrimmed(args.cs(1))));
+  return Value(allTrimmed(args.cs(1)));
 }
 
 XB_FUNC(PADR) { return pad(args, Pad::Right, "PADR"); }

@@ -30,17 +30,6 @@ namespace {
 bool gThousands = false;
 std::string gNumFormat = "A";
 
-std::string upper(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
-}
-
-std::string trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 Value emptyArray() { return Value::array(size_t{0}); }
 
 bool isOpenAlias(const std::string& alias) { return !alias.empty() && fn::SELECT(Value(alias)).asInt() > 0; }
@@ -48,9 +37,9 @@ bool isOpenAlias(const std::string& alias) { return !alias.empty() && fn::SELECT
 // The index order names of the current work area, upper-cased.
 bool namesOrder(const std::string& name) {
   for (int64_t i = 1;; ++i) {
-    const std::string order = upper(trimmed(fn::ORDNAME(Value(i)).asString()));
+    const std::string order = upper(allTrimmed(fn::ORDNAME(Value(i)).asString()));
     if (order.empty()) return false;
-    if (order == upper(trimmed(name))) return true;
+    if (order == upper(allTrimmed(name))) return true;
   }
 }
 
@@ -644,7 +633,7 @@ XB_FUNC(SEEKONARRAY) {
   const auto matches = [&](const Value& v) { return upper(cValToChar(v)).compare(0, text.size(), text) == 0; };
   if (!rows->items.empty() && rows->items[0].isArray()) {
     for (TXBrwColumn* c : b->columns()) {
-      if (trimmed(c->cOrder.asString()).empty() || c->nArrayCol.asInt() <= 0) continue;
+      if (allTrimmed(c->cOrder.asString()).empty() || c->nArrayCol.asInt() <= 0) continue;
       const size_t element = static_cast<size_t>(c->nArrayCol.asInt() - 1);
       for (size_t i = 0; i < rows->items.size(); ++i)
         if (matches(elementAt(rows->items[i], element))) {

@@ -147,17 +147,6 @@ namespace {
 // The value block of a column reads, or writes with one argument.
 Value evalOr(const Value& blk, const Value& fallback) { return blk.isBlock() ? eval(blk) : fallback; }
 
-std::string upper(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
-}
-
-std::string trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // The type letter of a value, as VALTYPE gives it.
 std::string typeLetter(const Value& v) { return fn::VALTYPE(v).asString(); }
 
@@ -622,7 +611,7 @@ Value TXBrwColumn::SetOrder() {
     for (const char* word : {"DESC", "ASC"})
       for (size_t at; (at = sort.find(word)) != std::string::npos;) sort.erase(at, std::string(word).size());
     const std::string mine = cSortOrder.asString();
-    if (trimmed(sort) == upper(trimmed(mine))) {
+    if (allTrimmed(sort) == upper(allTrimmed(mine))) {
       if (cOrder.asString() == "D") {
         send(b->oRS, "_Sort", mine);
         cOrder = "A";
@@ -908,12 +897,7 @@ XB_FUNC(EQ) {
   const Value& y = args[2];
   if (fn::VALTYPE(x).asString() != fn::VALTYPE(y).asString()) return Value(false);
   if (x.isString()) {
-    std::string a = x.asString(), b = y.asString();
-    for (std::string* s : {&a, &b}) {
-      const size_t first = s->find_first_not_of(' ');
-      *s = first == std::string::npos ? std::string() : s->substr(first, s->find_last_not_of(' ') - first + 1);
-      for (char& ch : *s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    }
+    const std::string a = upper(allTrimmed(x.asString())), b = upper(allTrimmed(y.asString()));
     const bool exact = args.isNil(3) || args.lg(3);
     return Value(exact ? a == b : a.compare(0, b.size(), b) == 0);
   }
