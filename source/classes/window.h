@@ -104,7 +104,7 @@ public:
   Value SetBrush(const Value& brush);
   virtual Value SetColor(const Value& fore, const Value& back, const Value& brush);
   Value SetCoors(const Value& oRect);
-  Value SelFont();
+  virtual Value SelFont();
   virtual Value SetFont(const Value& font);
   Value SetIcon(const Value& icon);
   virtual Value SetMenu(const Value& menu);

@@ -203,6 +203,7 @@ XB_CLASS(TXBrowse, TControl) {
       .method<&TXBrowse::DataHeight>("DataHeight")
       .method<&TXBrowse::SetColumns>("SetColumns")
       .overrides<&TXBrowse::GoNextCtrl>("GoNextCtrl")
+      .overrides<&TXBrowse::SelFont>("SelFont")
       .method<&TXBrowse::FontSize>("FontSize")
       .method<&TXBrowse::DrawSelect>("DrawSelect")
       .method<&TXBrowse::RefreshCurrent>("RefreshCurrent")
@@ -872,6 +873,20 @@ Value TXBrowse::SetBackGround(const Value& uBrush) {
   }
   Refresh(Value());
   return Value(this);
+}
+
+// The font dialog: the font chosen becomes every column's data font (a
+// cancelled dialog gives the system font, which changes nothing).
+Value TXBrowse::SelFont() {
+  const Value font = create<TFont>(Value(), Value(), Value(), Value(true));
+  auto* chosen = as<TFont>(font);
+  if (!chosen || upper(chosen->cFaceName.asString()) == "SYSTEM_FONT") {
+    if (chosen) chosen->End();
+    return Value();
+  }
+  for (TXBrwColumn* c : columns()) c->oDataFont = font;
+  Refresh(Value());
+  return Value();
 }
 
 Value TXBrowse::FontSize(const Value& nDelta) {

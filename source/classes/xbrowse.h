@@ -144,6 +144,7 @@ public:
   Value DataHeight();
   Value SetColumns(const Value& nY, const Value& nX, const Value& nFlags);
   Value GoNextCtrl(const Value& hCtl) override;
+  Value SelFont() override;
   Value FontSize(const Value& nDelta);
   Value DrawSelect();
   Value RefreshCurrent();

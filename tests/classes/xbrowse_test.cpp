@@ -19,10 +19,12 @@
 #include "native/oleauto.h"
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
+#include "source/classes/font.h"
 #include "source/classes/linklist.h"
 #include "tests/classes/text_controls.h"
 #include "tests/native/standin.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 using xbtest::newObject;
@@ -96,6 +98,31 @@ TEST_F(XBrowses, ArrayColumnsAndTheirHeaders) {
   x.SetArray(again, Value(), Value(), Value());
   EXPECT_EQ(x.aCols.asArray(), oldCols.asArray());
   EXPECT_EQ(x.aArrayData.asArray(), again.asArray());
+}
+
+// The font dialog's answer becomes every column's data font; a cancelled
+// dialog changes nothing.
+BOOL CALLBACK answerFontDialog(HWND h, LPARAM ok) {
+  char cls[16] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  if (std::string(cls) != "#32770" || !IsWindowVisible(h)) return TRUE;
+  PostMessageA(h, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+  return FALSE;
+}
+
+TEST_F(XBrowses, SelFontGivesEveryColumnTheChosenFont) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  const Value before = x.columns()[0]->oDataFont;
+  xbtest::playSteps({[] { EnumThreadWindows(GetCurrentThreadId(), &answerFontDialog, 0); }},
+                    [&] { send(b, "SelFont"); }, 200);
+  for (TXBrwColumn* c : x.columns()) EXPECT_TRUE(c->oDataFont.sameAs(before));
+  xbtest::playSteps({[] { EnumThreadWindows(GetCurrentThreadId(), &answerFontDialog, 1); }},
+                    [&] { send(b, "SelFont"); }, 200);
+  const Value chosen = x.columns()[0]->oDataFont;
+  ASSERT_NE(as<TFont>(chosen), nullptr);
+  EXPECT_FALSE(chosen.sameAs(before));
+  for (TXBrwColumn* c : x.columns()) EXPECT_TRUE(c->oDataFont.sameAs(chosen));
 }
 
 TEST_F(XBrowses, ABrowseWithoutColumnsGetsOneStretchedEmptyColumn) {
