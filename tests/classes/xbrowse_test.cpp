@@ -125,6 +125,31 @@ TEST_F(XBrowses, SelFontGivesEveryColumnTheChosenFont) {
   for (TXBrwColumn* c : x.columns()) EXPECT_TRUE(c->oDataFont.sameAs(chosen));
 }
 
+// A number makes a summary tree of the bound rows: the group column is
+// hidden, every row is one item labelled with its group value, and moving
+// to an item puts the array on that item's row.
+TEST_F(XBrowses, ASummaryTreeGroupsTheBoundRows) {
+  const Value rows = Value::array({Value::array({Value("A"), Value("x")}), Value::array({Value("A"), Value("y")}),
+                                   Value::array({Value("B"), Value("z")})});
+  Value b = browse([&](TXBrowse& x) { x.SetArray(rows, Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  x.SetTree(Value(1), Value(), Value());
+  EXPECT_EQ(x.nDataType.asInt(), 2 | 32);
+  ASSERT_GE(x.columns().size(), 3u);
+  EXPECT_EQ(x.columns()[0]->cHeader.asString(), "Item");
+  EXPECT_TRUE(x.columns()[1]->lHide.asLogical());
+  auto* first = as<TTreeItem>(x.oTreeItem);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->cPrompt.asString(), "A");
+  for (const auto& [prompt, row] : std::vector<std::pair<std::string, int64_t>>{{"A", 2}, {"B", 3}}) {
+    x.GoDown(Value());
+    auto* now = as<TTreeItem>(x.oTreeItem);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->cPrompt.asString(), prompt);
+    EXPECT_EQ(x.nArrayAt.asInt(), row);
+  }
+}
+
 TEST_F(XBrowses, ABrowseWithoutColumnsGetsOneStretchedEmptyColumn) {
   Value b = browse([](TXBrowse&) {});
   TXBrowse& x = X(b);
