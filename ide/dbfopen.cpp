@@ -198,7 +198,8 @@ XB_CLASS(TWndArea, TWindow) {
   c.data("oBrw", &TWndArea::oBrw)
       .data("oTabs", &TWndArea::oTabs)
       .overrides<&TWndArea::New>("New")
-      .overrides<&TWndArea::GotFocus>("GotFocus");
+      .overrides<&TWndArea::GotFocus>("GotFocus")
+      .overrides<&TWndArea::Close>("Close");
 }
 
 Value TWndArea::New(Args& a) {
@@ -266,6 +267,8 @@ Value TWndArea::New(Args& a) {
   if (auto* b = as<TWBrowse>(browse)) b->SetFocus();
   return self;
 }
+
+Value TWndArea::Close(const Value&) { return lValid().asLogical() ? Value() : Value(0); }
 
 Value TWndArea::GotFocus(const Value& hWndOld) {
   TWindow::GotFocus(hWndOld);

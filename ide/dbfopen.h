@@ -19,6 +19,9 @@ public:
   // New(cTitle): the window over the current work area.
   Value New(Args& a) override;
   Value GotFocus(const Value& hWndOld) override;
+  // Closed from its system menu or frame, the window asks its validation
+  // as End does, so the table is closed and recorded either way.
+  Value Close(const Value& wParam) override;
 };
 
 }  // namespace xb

@@ -172,7 +172,7 @@ XB_FUNC(IDXBUILDER) {
 // BUILDINDEX(cFile, cExpr, oMeter, [cFor]): the index built in the current
 // work area, the meter following the records.
 XB_FUNC(BUILDINDEX) {
-  build(fn::ALLTRIM(args[1]).asString(), fn::ALLTRIM(args[2]).asString(), fn::ALLTRIM(args[4]).asString(), args[3],
+  build(fn::ALLTRIM(args.cs(1)).asString(), fn::ALLTRIM(args.cs(2)).asString(), fn::ALLTRIM(args.cs(4)).asString(), args[3],
         std::make_shared<bool>(false));
   return Value();
 }
