@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "ide/envresources.h"
-#include "ide/idxbuild.h"
 #include "native/bitmappair.h"
 #include "native/brush.h"
 #include "native/commdlg.h"
@@ -26,18 +25,13 @@
 #include "runtime/block.h"
 #include "runtime/fn_db.h"
 #include "runtime/fn_file.h"
-#include "runtime/fn_number.h"
 #include "runtime/fn_string.h"
 #include "runtime/object.h"
 #include "runtime/program.h"
 #include "source/classes/bar.h"
 #include "source/classes/brwscope.h"
 #include "source/classes/btnbmp.h"
-#include "source/classes/button.h"
-#include "source/classes/dialog.h"
 #include "source/classes/font.h"
-#include "source/classes/get.h"
-#include "source/classes/listbox.h"
 #include "source/classes/mru.h"
 #include "source/classes/msgbar.h"
 #include "source/classes/msgitem.h"
@@ -48,8 +42,6 @@
 #include "source/function/valtext.h"
 
 XB_FUNC_DECL(DBUSEAREA)
-XB_FUNC_DECL(ORDBAGNAME)
-XB_FUNC_DECL(ORDFOR)
 XB_FUNC_DECL(DBDELETE)
 XB_FUNC_DECL(DBRECALL)
 
