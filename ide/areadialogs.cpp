@@ -23,9 +23,6 @@
 #include "source/classes/msgitem.h"
 #include "source/classes/wbrowse.h"
 
-XB_FUNC_DECL(ORDBAGNAME)
-XB_FUNC_DECL(ORDFOR)
-
 using namespace xb;
 
 // DLGGOTO(oBrw, oMsgItem): asks for a record number, from the current

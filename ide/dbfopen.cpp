@@ -41,10 +41,6 @@
 #include "source/classes/wbrowse.h"
 #include "source/function/valtext.h"
 
-XB_FUNC_DECL(DBUSEAREA)
-XB_FUNC_DECL(DBDELETE)
-XB_FUNC_DECL(DBRECALL)
-
 namespace xb {
 
 namespace {

@@ -28,11 +28,8 @@
 #include "source/classes/meter.h"
 #include "source/classes/say.h"
 #include "source/function/expbuilder.h"
+#include "source/function/rawfiles.h"
 #include "source/function/workareas.h"
-
-XB_FUNC_DECL(CNTXKEY)
-XB_FUNC_DECL(ORDCONDSET)
-XB_FUNC_DECL(ORDCREATE)
 
 namespace xb {
 
