@@ -104,13 +104,14 @@ Value TXBrowse::RestoreState(const Value& cState) {
     order.push_back(found);
   }
   nRowHeight = *height;
-  auto& items = aCols.asArray()->items;
+  std::vector<Value> arranged;
   for (size_t i = 0; i < order.size(); ++i) {
     order[i]->lHide = entries[i].hidden;
     order[i]->nWidth = entries[i].width;
     order[i]->cHeader = entries[i].header;
-    items[i] = Value(order[i]);
+    arranged.push_back(Value(order[i]));
   }
+  aCols.asArray()->items = std::move(arranged);
   GetDisplayCols();
   if (lCreated.asLogical()) Refresh(Value());
   return Value();
