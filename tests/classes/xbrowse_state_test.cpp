@@ -12,7 +12,7 @@
 
 #include "runtime/block.h"
 #include "runtime/error.h"
-#include "runtime/fn_date.h"
+#include "runtime/date.h"
 #include "runtime/functions.h"
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrowse_excel.h"
@@ -268,6 +268,6 @@ TEST(XBrowseSpreadsheet, CellAndRangeNamesAndTheWordsBeforeAnyExport) {
   Value col = create<TXBrwColumn>(Value());
   as<TXBrwColumn>(col)->bEditValue = block([](Args&) { return Value(true); });
   EXPECT_EQ(as<TXBrwColumn>(col)->ClpText().asString(), "=(1=1)");
-  as<TXBrwColumn>(col)->bEditValue = block([](Args&) { return fn::STOD(Value("20261215")); });
+  as<TXBrwColumn>(col)->bEditValue = block([](Args&) { return Value::date(julianFromYMD(2026, 12, 15)); });
   EXPECT_EQ(as<TXBrwColumn>(col)->ClpText().asString(), "2026-12-15");
 }
