@@ -271,3 +271,13 @@ TEST(XBrowseSpreadsheet, CellAndRangeNamesAndTheWordsBeforeAnyExport) {
   as<TXBrwColumn>(col)->bEditValue = block([](Args&) { return Value::date(julianFromYMD(2026, 12, 15)); });
   EXPECT_EQ(as<TXBrwColumn>(col)->ClpText().asString(), "2026-12-15");
 }
+
+TEST(XBrowseSpreadsheet, TheNumericFormatSwitchesAnswerTheirOldValues) {
+  const Value first = fn::XBRNUMFORMAT(Value("E"), Value(true));
+  EXPECT_EQ(fn::NUMPICT(Value(8), Value(2), Value(), Value(false)).asString().substr(0, 3), "@E ");
+  const Value second = fn::XBRNUMFORMAT(Value("X"), Value());  // neither is taken
+  EXPECT_EQ(second.asArray()->items[0].asString(), "E");
+  EXPECT_TRUE(second.asArray()->items[1].asLogical());
+  fn::XBRNUMFORMAT(first.asArray()->items[0], first.asArray()->items[1]);
+  EXPECT_EQ(fn::XBRNUMFORMAT(Value(), Value()).asArray()->items[0].asString(), first.asArray()->items[0].asString());
+}
