@@ -214,6 +214,18 @@ XB_CLASS(TXBrowse, TControl) {
       .method<&TXBrowse::SetBackGround>("SetBackGround")
       .method<&TXBrowse::ColStretch>("ColStretch")
       .overrides<&TXBrowse::DestroyToolTip>("DestroyToolTip")
+      .method<&TXBrowse::InsCol>("InsCol")
+      .method<&TXBrowse::DelCol>("DelCol")
+      .method<&TXBrowse::AddColumn>("AddColumn")
+      .method<&TXBrowse::ReArrangeCols>("ReArrangeCols")
+      .accessAssign<&TXBrowse::aJustify>("aJustify")
+      .method<&TXBrowse::SaveState>("SaveState")
+      .method<&TXBrowse::RestoreState>("RestoreState")
+      .method<&TXBrowse::Eval>("Eval")
+      .method<&TXBrowse::aCellCoor>("aCellCoor")
+      .method<&TXBrowse::ClpRow>("ClpRow")
+      .overrides<&TXBrowse::Copy>("Copy")
+      .onError<&TXBrowse::columnMessage>()
       .overrides<&TXBrowse::NcMouseMove>("NcMouseMove");
 }
 

@@ -704,3 +704,13 @@ XB_FUNC(SAMEARRAYSTRUCT) {
     if (fn::VALTYPE(r1->items[i]).asString() != fn::VALTYPE(r2->items[i]).asString()) return Value(false);
   return Value(true);
 }
+
+// XBRNUMFORMAT(cFormat, lThousands): {old format, old thousands switch}; a
+// format of "A", "E" or "I" and a logical replace them.
+XB_FUNC(XBRNUMFORMAT) {
+  const Value old = Value::array({Value(gNumFormat), Value(gThousands)});
+  const std::string format = upper(args[1].asString());
+  if (format.size() == 1 && std::string("AEI").find(format) != std::string::npos) gNumFormat = format;
+  if (args[2].isLogical()) gThousands = args[2].asLogical();
+  return old;
+}

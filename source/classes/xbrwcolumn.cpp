@@ -139,6 +139,7 @@ XB_CLASS(TXBrwColumn, HBObject) {
       .method<&TXBrwColumn::SetOrder>("SetOrder")
       .method<&TXBrwColumn::SortArrayData>("SortArrayData")
       .method<&TXBrwColumn::isEditKey>("isEditKey")
+      .method<&TXBrwColumn::ClpText>("ClpText")
       .accessAssign<&TXBrwColumn::ValueAccess>("Value");
 }
 
