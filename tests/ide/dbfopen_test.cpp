@@ -29,6 +29,7 @@
 #include "source/classes/wbrowse.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 namespace fs = std::filesystem;
@@ -39,31 +40,8 @@ using Step = std::function<bool()>;
 
 // Steps run from a thread timer while a modal loop runs; a step that
 // answers false is tried again at the next tick.
-void drive(std::vector<Step> steps, const std::function<void()>& loop) {
-  struct Run {
-    std::vector<Step> steps;
-    size_t next = 0;
-    int ticks = 0;
-    bool busy = false;
-  };
-  static Run* current = nullptr;
-  Run run{std::move(steps)};
-  Run* outer = std::exchange(current, &run);
-  const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
-    Run* r = current;
-    if (!r || r->busy || r->next >= r->steps.size()) return;
-    r->busy = true;
-    if (r->steps[r->next]()) ++r->next;
-    if (++r->ticks > 600) {
-      ADD_FAILURE() << "step " << r->next + 1 << " did not finish";
-      r->next = r->steps.size();
-    }
-    r->busy = false;
-  });
-  loop();
-  KillTimer(nullptr, timer);
-  current = outer;
-  EXPECT_EQ(run.next, run.steps.size()) << "the loop ended before its steps ran";
+void drive(std::vector<std::function<bool()>> steps, const std::function<void()>& loop) {
+  xbtest::driveSteps(std::move(steps), loop, 600);
 }
 
 HWND dialog(const char* title) {
