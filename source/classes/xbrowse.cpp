@@ -281,7 +281,7 @@ Value TXBrowse::New(Args& a) {
     return Value::array({band(1.0 / 3, RGB(219, 230, 244), RGB(207, 221, 239)),
                          band(2.0 / 3, RGB(201, 217, 237), RGB(231, 242, 255))});
   });
-  bColClass = block([](Args&) { return call("TXBRWCOLUMN"); });
+  bColClass = block([](Args&) { return Value(make<TXBrwColumn>()); });
   cCaption = "";
   cAlias = "";
   cSeek = "";

@@ -19,7 +19,7 @@ namespace xb {
 namespace {
 
 Value& classFactory() {
-  static Value factory = block([](Args&) { return call("TXBROWSE"); });
+  static Value factory = block([](Args&) { return Value(make<TXBrowse>()); });
   return factory;
 }
 

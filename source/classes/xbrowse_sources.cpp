@@ -98,21 +98,9 @@ Value TXBrowse::SetRDD(const Value& lAddColsArg, const Value& lSortArg, const Va
   if (bEof.isNil()) bEof = inSelf([](Args&, const TXBrowse*) { return fn::Eof(); });
   if (bBookMark.isNil())
     bBookMark = inSelf([](Args& a, const TXBrowse*) { return a.isNil(1) ? fn::RECNO() : fn::DBGOTO(a[1]); });
-  const std::string driver = upper(inArea([] { return fn::RDDNAME(); }).asString());
-  if (driver.find("ADS") != std::string::npos || driver.find("ADT") != std::string::npos) {
-    if (bKeyNo.isNil())
-      bKeyNo = inSelf([](Args& a, const TXBrowse* b) -> Value {
-        const double length = static_cast<double>(b->nLen.asInt());
-        if (a.isNil(1)) return Value(static_cast<int64_t>(std::lround(call("ADSGETRELKEYPOS").asDouble() * length)));
-        return call("ADSSETRELKEYPOS", Value(length > 0 ? a.nd(1) / length : 0.0));
-      });
-    if (bKeyCount.isNil())
-      bKeyCount = inSelf([](Args&, const TXBrowse*) { return call("ADSKEYCOUNT", Value(), Value(), Value(1)); });
-  } else {
-    if (bKeyNo.isNil())
-      bKeyNo = inSelf([](Args& a, const TXBrowse*) { return a.isNil(1) ? fn::ORDKEYNO() : fn::ORDKEYGOTO(a[1]); });
-    if (bKeyCount.isNil()) bKeyCount = inSelf([](Args&, const TXBrowse*) { return fn::ORDKEYCOUNT(); });
-  }
+  if (bKeyNo.isNil())
+    bKeyNo = inSelf([](Args& a, const TXBrowse*) { return a.isNil(1) ? fn::ORDKEYNO() : fn::ORDKEYGOTO(a[1]); });
+  if (bKeyCount.isNil()) bKeyCount = inSelf([](Args&, const TXBrowse*) { return fn::ORDKEYCOUNT(); });
   if (addCols) {
     const Value structure = inArea([] { return fn::DBSTRUCT(); });
     if (const ArrayData* list = aColList.asArray()) {
