@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,24 +102,34 @@ TEST_F(XBrowses, ArrayColumnsAndTheirHeaders) {
 }
 
 // The font dialog's answer becomes every column's data font; a cancelled
-// dialog changes nothing.
-BOOL CALLBACK answerFontDialog(HWND h, LPARAM ok) {
+// dialog changes nothing. The answering step waits until the dialog shows.
+struct FontAnswer {
+  bool ok = false, pressed = false;
+};
+BOOL CALLBACK answerFontDialog(HWND h, LPARAM p) {
+  auto* answer = reinterpret_cast<FontAnswer*>(p);
   char cls[16] = {};
   GetClassNameA(h, cls, sizeof cls);
   if (std::string(cls) != "#32770" || !IsWindowVisible(h)) return TRUE;
-  PostMessageA(h, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+  PostMessageA(h, WM_COMMAND, answer->ok ? IDOK : IDCANCEL, 0);
+  answer->pressed = true;
   return FALSE;
+}
+std::function<bool()> answerFont(bool ok) {
+  return [ok] {
+    FontAnswer answer{ok};
+    EnumThreadWindows(GetCurrentThreadId(), &answerFontDialog, reinterpret_cast<LPARAM>(&answer));
+    return answer.pressed;
+  };
 }
 
 TEST_F(XBrowses, SelFontGivesEveryColumnTheChosenFont) {
   Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
   TXBrowse& x = X(b);
   const Value before = x.columns()[0]->oDataFont;
-  xbtest::playSteps({[] { EnumThreadWindows(GetCurrentThreadId(), &answerFontDialog, 0); }},
-                    [&] { send(b, "SelFont"); }, 200);
+  xbtest::driveSteps({answerFont(false)}, [&] { send(b, "SelFont"); }, 300);
   for (TXBrwColumn* c : x.columns()) EXPECT_TRUE(c->oDataFont.sameAs(before));
-  xbtest::playSteps({[] { EnumThreadWindows(GetCurrentThreadId(), &answerFontDialog, 1); }},
-                    [&] { send(b, "SelFont"); }, 200);
+  xbtest::driveSteps({answerFont(true)}, [&] { send(b, "SelFont"); }, 300);
   const Value chosen = x.columns()[0]->oDataFont;
   ASSERT_NE(as<TFont>(chosen), nullptr);
   EXPECT_FALSE(chosen.sameAs(before));

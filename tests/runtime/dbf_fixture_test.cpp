@@ -19,7 +19,7 @@ TEST_P(FixtureTable, HeaderStructureAndRecords) {
   ASSERT_FALSE(m.fields.empty());
   std::string path = fixtureDir() + m.table;
   std::string bytes = readFile(path);
-  auto t = Table::open(path, false, true, MemoType::Dbt);
+  auto t = Table::open(path, true, true, MemoType::Dbt);
 
   EXPECT_EQ(t->file().version(), std::stoul(attr(m.header, "version"), nullptr, 16));
   EXPECT_EQ(t->lastRec(), std::stoul(attr(m.header, "records")));
@@ -67,14 +67,14 @@ TEST_P(FixtureTable, HeaderStructureAndRecords) {
 TEST_P(FixtureTable, EveryIndexOrder) {
   Manifest m = readManifest(GetParam());
   std::string path = fixtureDir() + m.table;
-  auto t = Table::open(path, false, true, MemoType::Dbt);
+  auto t = Table::open(path, true, true, MemoType::Dbt);
   for (const IndexInfo& ix : m.indexes) {
     SCOPED_TRACE(ix.file);
     std::string file = fixtureDir() + ix.file;
     std::string bytes = readFile(file);
     EXPECT_EQ(bytes.size(), ix.fileSize);
     EXPECT_EQ(static_cast<std::uint32_t>(ntxDepth(bytes)), ix.depth);
-    auto index = NtxIndex::open(file, false, true);
+    auto index = NtxIndex::open(file, true, true);
     EXPECT_EQ(index->params().keyExpr, ix.key);
     EXPECT_EQ(index->params().forExpr, ix.forExpr);
     EXPECT_EQ(index->params().unique, ix.unique);
@@ -129,9 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Reference, FixtureTable, ::testing::ValuesIn(kTables));
 // soft goes to the end.
 TEST(FixtureSeek, ExactSoftAndLast) {
   Manifest m = readManifest("big");
-  auto t = Table::open(fixtureDir() + "big.dbf", false, true, MemoType::None);
+  auto t = Table::open(fixtureDir() + "big.dbf", true, true, MemoType::None);
   FixtureKey fk = fixtureKey(*t, "LAST", "");
-  t->setOrder(t->addOrder(NtxIndex::open(fixtureDir() + "big_last.ntx", false, true), fk.key, fk.cond));
+  t->setOrder(t->addOrder(NtxIndex::open(fixtureDir() + "big_last.ntx", true, true), fk.key, fk.cond));
   const IndexInfo& ix = m.indexes[1];
   ASSERT_EQ(ix.file, "big_last.ntx");
   int last = t->file().fieldIndex("LAST");
