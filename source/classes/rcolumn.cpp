@@ -61,8 +61,6 @@ size_t countOf(const Value& list) {
 
 }  // namespace
 
-// A value as the report shows it: with its picture for the kinds that
-// pictures format, as text for the others.
 std::string reportFormat(const Value& value, const Value& picture) {
   if (value.isString() || value.isNumber() || value.isDate() || value.isLogical())
     return fn::TRANSFORM(value, picture.isString() ? picture : Value("")).asString();
@@ -219,13 +217,14 @@ Value TRColumn::SayTotal(const Value& row, const Value& col) {
 std::string TRColumn::totalText(double total) {
   const std::string& picture = cTotalPict.asString();
   if (!picture.empty()) return trimRight(reportFormat(Value(total), cTotalPict));
-  return trimRight(fn::STR(total, std::max<int64_t>(totalWidth_, 10), totalDecimals_).asString());
+  std::string text = fn::STR(total, 30, totalDecimals_).asString();
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
 }
 
 void TRColumn::count(const Value& value) {
   nTotal = nTotal.asDouble() + value.asDouble();
   totalDecimals_ = std::max<int64_t>(totalDecimals_, value.decimals());
-  totalWidth_ = std::max<int64_t>(totalWidth_, value.width());
 }
 
 Value TRColumn::Separator(const Value& row, const Value& force) {
