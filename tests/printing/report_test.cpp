@@ -1,0 +1,171 @@
+// Reports on a print job: the grouped report over a copy of the types
+// fixture table printed to the PDF queue (its pages hold the titles, the
+// column titles, the data and the totals), and the same report to the
+// preview, whose window shows the recorded pages on screen.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "native/loop.h"
+#include "runtime/block.h"
+#include "runtime/functions.h"
+#include "runtime/object.h"
+#include "source/function/valtext.h"
+#include "tests/support/capture.h"
+#include "tests/support/printjobs.h"
+#include "tests/support/pump.h"
+#include "tests/support/steps.h"
+
+using namespace xb;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Value field(const char* name) { return call("FIELDGET", call("FIELDPOS", name)); }
+
+Value fieldBlock(const char* name) {
+  return block([name](Args&) { return field(name); });
+}
+
+Value text(const std::string& s) {
+  return block([s](Args&) { return Value(s); });
+}
+
+class PrintedReport : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(xbtest::printFolder().empty()) << "run under scripts/cups-env";
+    call("PRINTERINIT");
+    const char* root = std::getenv("XB_FIXTURES");
+    ASSERT_NE(root, nullptr) << "XB_FIXTURES must name the fixtures folder";
+    const fs::path dir = fs::temp_directory_path() / ("printed_report_" + std::to_string(GetTickCount64()));
+    fs::create_directories(dir);
+    for (const char* f : {"types.dbf", "types.dbt"}) {
+      std::error_code failed;
+      fs::copy_file(fs::path(root) / "dbf" / f, dir / f, fs::copy_options::overwrite_existing, failed);
+      ASSERT_FALSE(failed) << f << ": " << failed.message();
+      fs::permissions(dir / f, fs::perms::owner_write, fs::perm_options::add, failed);
+    }
+    call("DBSELECTAREA", 0);
+    call("DBUSEAREA", false, Value(), (dir / "types.dbf").string(), "TYPES", false);
+    ASSERT_TRUE(call("USED").asLogical());
+  }
+  void TearDown() override {
+    call("DBCLOSEAREA");
+    *made = Value();
+  }
+
+  // The types table's records 1 to 9 without the deleted one, grouped by
+  // OK with a new page after each group and by FLAG1, two totalled columns.
+  Value typesReport(const char* name, bool preview) {
+    const Value footer = block([m = made](Args&) { return Value("Page " + cValToChar(send(*m, "nPage"))); });
+    const Value report = call("RPTBEGIN", Value::array({text("Types by flag")}), Value::array({text("Fixture table")}),
+                              Value::array({footer}), Value(), Value(), false, Value(), Value(), !preview, preview,
+                              Value(), Value(), name);
+    *made = report;
+    send(report, "_cGrandTotal", "Grand total");
+    call("RPTADDCOLUMN", Value::array({text("Name")}), Value(), Value::array({fieldBlock("NAME")}));
+    call("RPTADDCOLUMN", Value::array({text("Small")}), Value(), Value::array({fieldBlock("N5")}), Value(), Value(),
+         Value(), true);
+    call("RPTADDCOLUMN", Value::array({text("Amount")}), Value(), Value::array({fieldBlock("N10_2")}), Value(),
+         Value(), Value(), true);
+    call("RPTADDGROUP", fieldBlock("OK"), block([](Args&) { return Value("OK " + cValToChar(field("OK"))); }),
+         text("Total OK"), Value(), true);
+    call("RPTADDGROUP", fieldBlock("FLAG1"), Value(), text(""));
+    return call("RPTEND");
+  }
+  void activate(const Value& report) {
+    call("DBGOTOP");
+    send(report, "Activate", block([](Args&) { return Value(!call("DELETED").asLogical()); }),
+         block([](Args&) { return Value(call("RECNO").asInt() <= 9); }));
+  }
+  std::shared_ptr<Value> made = std::make_shared<Value>();
+};
+
+// The window of that title that is not a dialog (the progress dialog has
+// the report's name too).
+HWND windowTitled(const std::string& title) {
+  for (HWND h = FindWindowExA(nullptr, nullptr, nullptr, title.c_str()); h;
+       h = FindWindowExA(nullptr, h, nullptr, title.c_str())) {
+    char cls[32] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    if (std::string(cls) != "#32770" && IsWindowVisible(h)) return h;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(PrintedReport, PagesHoldTitlesColumnsAndTotals) {
+  const Value report = typesReport("Report of types", false);
+  ASSERT_TRUE(report.isObject());
+  activate(report);
+  EXPECT_EQ(send(report, "nPage").asInt(), 3);
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf("Report of types");
+  ASSERT_TRUE(pdf.found());
+  EXPECT_EQ(pdf.pages(), 3);
+  const std::string printed = pdf.text();
+  for (const char* expected : {"Types by flag", "Fixture table", "Name", "Small", "Amount", "Smith", "jones",
+                               "Rounding", "OK .T.", "OK .F.", "Total OK", "-1220", "0.52", "Grand total", "11125",
+                               "1234568.41", "Page 1", "Page 3"})
+    EXPECT_NE(printed.find(expected), std::string::npos) << expected;
+  // A new page after each OK group: the pages part where the groups do.
+  std::vector<std::string> pages;
+  for (size_t from = 0, ff; (ff = printed.find('\f', from)) != std::string::npos; from = ff + 1)
+    pages.push_back(printed.substr(from, ff - from));
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_NE(pages[0].find("Smith"), std::string::npos);
+  EXPECT_EQ(pages[0].find("jones"), std::string::npos);
+  EXPECT_NE(pages[1].find("jones"), std::string::npos);
+  EXPECT_NE(pages[2].find("A value longer"), std::string::npos);
+  EXPECT_NE(pages[2].find("Grand total"), std::string::npos);
+}
+
+TEST_F(PrintedReport, PreviewShowsTheRecordedPages) {
+  const Value report = typesReport("Previewed types", true);
+  ASSERT_TRUE(report.isObject());
+  Value preview;
+  std::vector<Value> files;
+  xbtest::driveSteps(
+      {[&] {
+         HWND h = windowTitled("Previewed types");
+         if (!h) return false;
+         preview = send(call("OWNDFROMHWND", reinterpret_cast<intptr_t>(h)), "oPreview");
+         return preview.isObject();
+       },
+       [&] {
+         const Value job = send(preview, "oDevice");
+         files = send(job, "aMeta").asArray()->items;
+         EXPECT_EQ(files.size(), 3u);
+         for (const Value& f : files) EXPECT_TRUE(fs::exists(f.asString())) << f.asString();
+         EXPECT_EQ(send(send(preview, "oPage"), "cCaption").asString(), "Page: 1 / 3");
+         // The first page shows dark text near its top (titles) on white.
+         HWND page = reinterpret_cast<HWND>(send(send(preview, "oMeta1"), "hWnd").asInt());
+         RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+         const xbtest::Capture cap = xbtest::captureClient(page);
+         int top = 0, bottom = 0;
+         for (int y = 0; y < cap.height(); ++y)
+           for (int x = 0; x < cap.width(); ++x) {
+             const COLORREF c = cap.at(x, y);
+             if (GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) (y < cap.height() / 3 ? top : bottom)++;
+           }
+         EXPECT_GT(top, 0) << "titles, column titles and the first group on the page";
+         EXPECT_GT(bottom, 0) << "the footer at the foot of the page";
+         SendMessageA(reinterpret_cast<HWND>(send(send(preview, "oWnd"), "hWnd").asInt()), WM_CLOSE, 0, 0);
+         return true;
+       }},
+      [&] { activate(report); }, 300,
+      [&] {
+        if (HWND h = windowTitled("Previewed types")) SendMessageA(h, WM_CLOSE, 0, 0);
+      });
+  xb::native::loopState().mainWindow = nullptr;
+  for (const Value& f : files) EXPECT_FALSE(fs::exists(f.asString())) << "the preview's end erases " << f.asString();
+}
