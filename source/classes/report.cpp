@@ -224,13 +224,13 @@ Value TReport::New(Args& a) {
     lScreen = !text && answers(oDevice, "lMeta") && send(oDevice, "lMeta").asLogical();
     lPrinter = !text && !lScreen.asLogical();
   } else if (lPrinter.asLogical()) {
-    oDevice = create<TPrinter>(cName, false);
+    oDevice = create<TPrinter>(a[13], false);
   } else if (lScreen.asLogical()) {
-    oDevice = create<TPrinter>(cName, false, true);
+    oDevice = create<TPrinter>(a[13], false, true);
   } else if (!cFile.asString().empty()) {
     oDevice = create<TRFile>(cFile);
   } else {
-    oDevice = create<TPrinter>(cName, false);
+    oDevice = create<TPrinter>(a[13], false);
     lPrinter = true;
   }
   if (cName.asString().empty()) {

@@ -13,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "native/arrays.h"
 #include "native/loop.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "source/function/valtext.h"
+#include "source/classes/xbrowse.h"
+#include "tests/classes/text_controls.h"
 #include "tests/support/capture.h"
 #include "tests/support/printjobs.h"
 #include "tests/support/pump.h"
@@ -168,4 +171,72 @@ TEST_F(PrintedReport, PreviewShowsTheRecordedPages) {
       });
   xb::native::loopState().mainWindow = nullptr;
   for (const Value& f : files) EXPECT_FALSE(fs::exists(f.asString())) << "the preview's end erases " << f.asString();
+}
+
+namespace {
+
+// The browses print on the form of the classes' tests.
+class BrowseReport : public xbtest::FormTest {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(xbtest::printFolder().empty()) << "run under scripts/cups-env";
+    call("PRINTERINIT");
+    FormTest::SetUp();
+  }
+};
+
+}  // namespace
+
+// The extended browse over an array: every row printed, grouped by the
+// third column (its header and text head each group).
+TEST_F(BrowseReport, ExtendedBrowsePrintsItsRows) {
+  std::vector<Value> rows;
+  const char* names[] = {"Ann", "Bob", "Cid", "Dee", "Eve"};
+  for (int i = 0; i < 5; ++i) rows.push_back(Value::array({Value(i + 1), Value(names[i]), Value(i < 3 ? "north" : "south")}));
+  const Value brw = create<TXBrowse>(form);
+  auto* x = as<TXBrowse>(brw);
+  x->nTop = 10;
+  x->nLeft = 10;
+  x->nBottom = 209;
+  x->nRight = 309;
+  x->SetArray(Value::array(rows), Value(), Value(), Value());
+  x->CreateFromCode();
+  const Value third = native::item(x->GetVisibleCols(), 3);
+  const std::string header = send(third, "cHeader").asString();
+  EXPECT_TRUE(send(brw, "Report", "Browse rows", false, false, Value(), 3).isObject());
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf("Torvane Report");
+  ASSERT_TRUE(pdf.found());
+  const std::string printed = pdf.text();
+  for (const std::string& expected : {std::string("Browse rows"), std::string("Ann"), std::string("Eve"),
+                                     header + " north", header + " south"})
+    EXPECT_NE(printed.find(expected), std::string::npos) << expected;
+  EXPECT_LT(printed.find("Cid"), printed.find(header + " south")) << "the north rows come first";
+  EXPECT_EQ(x->keyNo(), 1) << "the browse is back at its saved row";
+}
+
+// The row browse over the types table: every record, with the date and
+// time line and the page footer.
+TEST_F(BrowseReport, RowBrowsePrintsItsRows) {
+  const char* root = std::getenv("XB_FIXTURES");
+  ASSERT_NE(root, nullptr);
+  const fs::path dir = fs::temp_directory_path() / ("row_report_" + std::to_string(GetTickCount64()));
+  fs::create_directories(dir);
+  for (const char* f : {"types.dbf", "types.dbt"}) {
+    fs::copy_file(fs::path(root) / "dbf" / f, dir / f, fs::copy_options::overwrite_existing);
+    fs::permissions(dir / f, fs::perms::owner_write, fs::perm_options::add);
+  }
+  call("DBSELECTAREA", 0);
+  call("DBUSEAREA", false, Value(), (dir / "types.dbf").string(), "TYPES", false);
+  call("DBGOTO", 5);
+  const Value brw = xbtest::newObject("TWBROWSE", {0, 0, 380, 200, Value(), Value(), Value(), form, Value(), Value(),
+                                                   Value(), Value(), Value(), Value(), Value(), Value(), Value(),
+                                                   Value(), Value(), Value(), Value(), true});
+  EXPECT_TRUE(send(brw, "Report", "Row browse", false).isObject());
+  EXPECT_EQ(call("RECNO").asInt(), 5) << "the record is restored";
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf("Torvane Report");
+  ASSERT_TRUE(pdf.found());
+  const std::string printed = pdf.text();
+  for (const char* expected : {"Row browse", "Date: ", "Time: ", "Page:", "Smith", "jones", "Rounding", "SMITH"})
+    EXPECT_NE(printed.find(expected), std::string::npos) << expected;
+  call("DBCLOSEAREA");
 }
