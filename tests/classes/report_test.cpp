@@ -251,3 +251,38 @@ TEST(TextReport, WorkAreaClosedWhileRunningStopsTheReport) {
   EXPECT_NE(printed.find("jones"), std::string::npos);
   EXPECT_EQ(printed.back(), '\x0C');
 }
+
+// A summary report prints the groups and their totals but no record; a
+// total condition keeps records out of the totals, and a column whose data
+// is no number totals nothing.
+TEST(TextReport, SummaryTotalsOnlyWhatItsConditionsLetIn) {
+  openTypes();
+  const fs::path file = scratch("summary.txt");
+  const Value report = call("RPTBEGIN", Value(), Value(), Value(), Value(), Value(), true, Value(), Value(), false,
+                            false, file.string(), Value(), "Summary");
+  ASSERT_TRUE(report.isObject());
+  send(report, "_cGrandTotal", "All");
+  call("RPTADDCOLUMN", Value::array({text("Name")}), Value(), Value::array({fieldBlock("NAME")}));
+  call("RPTADDCOLUMN", Value::array({text("Positive")}), Value(), Value::array({fieldBlock("N5")}), Value(), Value(),
+       Value(), true, block([](Args&) { return Value(field("N5").asDouble() > 0); }));
+  call("RPTADDCOLUMN", Value::array({text("Flag")}), Value(), Value::array({fieldBlock("FLAG1")}), Value(), Value(),
+       Value(), true);
+  call("RPTADDGROUP", fieldBlock("OK"), block([](Args&) { return Value("Group " + cValToChar(field("OK"))); }),
+       text("End of group"));
+  call("RPTEND");
+  call("DBGOTOP");
+  send(report, "Activate", block([](Args&) { return Value(!call("DELETED").asLogical()); }),
+       block([](Args&) { return Value(call("RECNO").asInt() <= 9); }));
+  const std::string printed = readFile(file);
+  EXPECT_EQ(printed.find("Smith"), std::string::npos) << "no data lines";
+  EXPECT_NE(printed.find("Group .T."), std::string::npos);
+  EXPECT_NE(printed.find("Group .F."), std::string::npos);
+  EXPECT_NE(printed.find("End of group"), std::string::npos);
+  // 12345 + 5 + 6 + 3: the negative and the zero values stay out; the flags
+  // (left-aligned beside it) total 0.
+  const size_t all = printed.find("All");
+  ASSERT_NE(all, std::string::npos) << printed;
+  const std::string line = printed.substr(all, printed.find("\r\n", all) - all);
+  EXPECT_NE(line.find("12359 0"), std::string::npos) << line;
+  call("DBCLOSEAREA");
+}

@@ -4,6 +4,7 @@
 // preview, whose window shows the recorded pages on screen.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "source/classes/xbrowse.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/capture.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/printjobs.h"
 #include "tests/support/pump.h"
 #include "tests/support/steps.h"
@@ -108,10 +110,13 @@ HWND windowTitled(const std::string& title) {
 }  // namespace
 
 TEST_F(PrintedReport, PagesHoldTitlesColumnsAndTotals) {
+  const bool logged = fs::exists("resources.txt");
   const Value report = typesReport("Report of types", false);
   ASSERT_TRUE(report.isObject());
   activate(report);
   EXPECT_EQ(send(report, "nPage").asInt(), 3);
+  // The report's fonts were ended once each: no failed deletion logged.
+  EXPECT_EQ(fs::exists("resources.txt"), logged);
   const xbtest::PrintedPdf pdf = xbtest::printedPdf("Report of types");
   ASSERT_TRUE(pdf.found());
   EXPECT_EQ(pdf.pages(), 3);
@@ -239,4 +244,46 @@ TEST_F(BrowseReport, RowBrowsePrintsItsRows) {
   for (const char* expected : {"Row browse", "Date: ", "Time: ", "Page:", "Smith", "jones", "Rounding", "SMITH"})
     EXPECT_NE(printed.find(expected), std::string::npos) << expected;
   call("DBCLOSEAREA");
+}
+
+namespace {
+
+// A report of one column of `patterns` "B" characters, its width measured
+// against the page of the default printer.
+Value wideReport(const char* name, double pageWidths) {
+  const Value report = call("RPTBEGIN", Value(), Value(), Value(), Value(), Value(), false, Value(), Value(), true,
+                            false, Value(), Value(), name);
+  const Value device = send(report, "oDevice");
+  const double b = send(device, "GetTextWidth", "B", native::item(send(report, "aFont"), 1)).asDouble();
+  const double page = std::max(send(device, "nHorzRes").asDouble(), send(device, "nVertRes").asDouble());
+  call("RPTADDCOLUMN", Value::array({text("Wide")}), Value(), Value::array({text("wide record")}),
+       static_cast<int64_t>(page * pageWidths / b));
+  call("RPTEND");
+  return report;
+}
+
+}  // namespace
+
+// Wider than a portrait page: landscape without a question. Wider than a
+// landscape page: the question, and nothing printed when declined.
+TEST_F(PrintedReport, TooWideForPortraitTurnsToLandscape) {
+  const Value report = wideReport("Wide report", 0.85);
+  call("DBGOTOP");
+  send(report, "Activate", Value(), block([](Args&) { return Value(call("RECNO").asInt() <= 2); }));
+  EXPECT_TRUE(send(report, "lIsNarrow").asLogical());
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf("Wide report");
+  ASSERT_TRUE(pdf.found());
+  const auto [width, height] = pdf.pageSize();
+  EXPECT_GT(width, height);
+  EXPECT_NE(pdf.text().find("wide record"), std::string::npos);
+  EXPECT_EQ(call("PRNGETORIENTATION").asInt(), 1) << "the printer is back in portrait";
+
+  xbtest::DialogAnswerer no(L"Report wider than the page", IDNO);
+  const Value wider = wideReport("Wider report", 1.3);
+  call("DBGOTOP");
+  send(wider, "Activate");
+  ASSERT_EQ(no.answered().size(), 1u);
+  EXPECT_EQ(no.answered()[0].text, L"The report is wider than the page. Print it anyway?");
+  EXPECT_FALSE(send(wider, "lStable").asLogical());
+  EXPECT_FALSE(xbtest::printedPdf("Wider report").found());
 }
