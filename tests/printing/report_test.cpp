@@ -113,7 +113,9 @@ TEST_F(PrintedReport, PagesHoldTitlesColumnsAndTotals) {
   const bool logged = fs::exists("resources.txt");
   const Value report = typesReport("Report of types", false);
   ASSERT_TRUE(report.isObject());
+  const Value font = native::item(send(report, "aFont"), 1);
   activate(report);
+  EXPECT_EQ(send(font, "nCount").asInt(), 0) << "ended once";
   EXPECT_EQ(send(report, "nPage").asInt(), 3);
   // The report's fonts were ended once each: no failed deletion logged.
   EXPECT_EQ(fs::exists("resources.txt"), logged);
