@@ -14,27 +14,15 @@ namespace xb {
 
 namespace {
 
-Value fontOne() {
-  return block([](Args&) { return Value(1); });
-}
+Value fontOne() { return reportConstant(1); }
 
-Value emptyText() {
-  return block([](Args&) { return Value(""); });
-}
+Value emptyText() { return reportConstant(""); }
 
 std::vector<Value> listOf(const Value& v, const Value& fallback) {
   std::vector<Value> items;
   if (const ArrayData* list = v.asArray()) items = list->items;
   if (items.empty()) items.push_back(fallback);
   return items;
-}
-
-int64_t alignment(const Value& word) {
-  std::string w = word.isString() ? word.asString() : std::string();
-  std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (w == "RIGHT") return 2;
-  if (w == "CENTER" || w == "CENTERED") return 3;
-  return 1;
 }
 
 int64_t fontNumber(const Value& blk) {
@@ -121,7 +109,7 @@ Value TRColumn::New(Args& a) {
   bTotalExpr = a[8];
   lTotalExpr = a[8].isBlock();
   const Value align = a[9].isString() ? a[9] : Value(eval(aData.asArray()->items[0]).isNumber() ? "RIGHT" : "LEFT");
-  nPad = alignment(align);
+  nPad = reportAlignment(align, 1);
   lShadow = a.lg(10);
   lGrid = a.lg(11);
   nPen = a[12].isNumber() ? a[12] : Value(1);
