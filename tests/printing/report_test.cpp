@@ -1,7 +1,10 @@
 // Reports on a print job: the grouped report over a copy of the types
 // fixture table printed to the PDF queue (its pages hold the titles, the
-// column titles, the data and the totals), and the same report to the
-// preview, whose window shows the recorded pages on screen.
+// column titles, the data and the totals, and its fonts end once), the same
+// report to the preview, whose window shows the recorded pages on screen, a
+// report too wide for portrait printed in landscape and one too wide for
+// landscape declined; the extended browse's report (all rows grouped by a
+// column, then the selected rows) and the row browse's.
 #include <windows.h>
 
 #include <algorithm>
@@ -219,6 +222,14 @@ TEST_F(BrowseReport, ExtendedBrowsePrintsItsRows) {
     EXPECT_NE(printed.find(expected), std::string::npos) << expected;
   EXPECT_LT(printed.find("Cid"), printed.find(header + " south")) << "the north rows come first";
   EXPECT_EQ(x->keyNo(), 1) << "the browse is back at its saved row";
+
+  // With rows selected, only those, in the order they were selected.
+  x->aSelected = Value::array({Value(4), Value(2)});
+  EXPECT_TRUE(send(brw, "Report", "Selected rows", false, false).isObject());
+  const std::string chosen = xbtest::printedPdf("Torvane Report").text();
+  ASSERT_NE(chosen.find("Selected rows"), std::string::npos);
+  EXPECT_LT(chosen.find("Dee"), chosen.find("Bob"));
+  for (const char* other : {"Ann", "Cid", "Eve"}) EXPECT_EQ(chosen.find(other), std::string::npos) << other;
 }
 
 // The row browse over the types table: every record, with the date and
