@@ -112,6 +112,7 @@ public:
 
 private:
   void endResources();
+  void letGo();
   bool loopHolds();
   bool forHolds();
   bool areaGone();

@@ -381,6 +381,7 @@ Value TReport::End() {
     endResources();
     send(oDevice, "End");
     restoreLibrary();
+    letGo();
     return {};
   }
   if (!lBreak.asLogical()) eval(bEnd, self);
@@ -388,7 +389,19 @@ Value TReport::End() {
   restoreLibrary();
   endResources();
   if (!lScreen.asLogical()) send(oDevice, "End");
+  letGo();
   return {};
+}
+
+// A report runs once: its columns, groups and lines let go of it, which
+// holds them.
+void TReport::letGo() {
+  for (const Value& c : columns())
+    if (auto* col = as<TRColumn>(c)) col->oReport = Value();
+  for (const Value& g : groups())
+    if (auto* group = as<TRGroup>(g)) group->oReport = Value();
+  for (const Value& l : {oHeader, oTitle, oFooter})
+    if (auto* line = as<TRLine>(l)) line->oReport = Value();
 }
 
 }  // namespace xb

@@ -122,14 +122,15 @@ TEST(TextDevice, ReportCannotBeMadeWithoutItsFile) {
 // totals of two numeric columns, page totals and the grand total.
 TEST(TextReport, GroupsTotalsAndPagesMatchTheFileMadeByHand) {
   openTypes();
+  const int64_t live = HBObject::liveCount();
   const fs::path file = scratch("types.txt");
-  const Value device = textDevice(file, 24);
+  Value device = textDevice(file, 24);
   // The footer names the page being finished.
   auto made = std::make_shared<Value>();
   const Value footer = block([made](Args&) { return Value("Page " + cValToChar(send(*made, "nPage"))); });
-  const Value report = call("RPTBEGIN", Value::array({text("Relev\xE9 des types")}),
-                            Value::array({text("\xDC" "bersicht / Donn\xE9" "es")}), Value::array({footer}), Value(),
-                            Value(), false, Value(), Value(), false, false, Value(), device, "Types report");
+  Value report = call("RPTBEGIN", Value::array({text("Relev\xE9 des types")}),
+                      Value::array({text("\xDC" "bersicht / Donn\xE9" "es")}), Value::array({footer}), Value(), Value(),
+                      false, Value(), Value(), false, false, Value(), device, "Types report");
   ASSERT_TRUE(report.isObject());
   *made = report;
   send(report, "_cPageTotal", "Subtotal");
@@ -157,6 +158,9 @@ TEST(TextReport, GroupsTotalsAndPagesMatchTheFileMadeByHand) {
   EXPECT_EQ(readFile(file), expected);
   call("DBCLOSEAREA");
   *made = Value();
+  report = Value();
+  device = Value();
+  EXPECT_EQ(HBObject::liveCount(), live) << "the report, its parts and its device go with the last reference";
 }
 
 // A report over the types table to a text file, one column of names.
