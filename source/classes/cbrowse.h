@@ -59,6 +59,8 @@ public:
   Value lEditCol(Args& a) override;
   Value nAtCol(const Value& nX, const Value& lIgnoreFrozen);
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  // Report(cTitle, lPreview): the rows printed, or previewed (the default).
+  Value Report(const Value& cTitle, const Value& lPreview);
   Value Reset();
   Value ResetBarPos();
   Value SetArray(const Value& aArray) override;
@@ -81,6 +83,9 @@ public:
   std::vector<Placed> layout();
   TCColumn* column(int64_t n) const;
   int64_t columnTotal() const;
+  // The text a column shows for the current row: its value through its
+  // picture, else as text.
+  static Value cellText(TCColumn& col);
 
 protected:
   void paintHeader() override;
@@ -88,7 +93,6 @@ protected:
 private:
   // The text or bitmap a column shows for the current row.
   void drawCell(int64_t row, const Placed& p, Value fore, Value back, int64_t style, bool highlighted);
-  Value cellText(TCColumn& col);
   Value cellBitmap(TCColumn& col);
   // The order of column n made the active one, without repainting.
   bool applyOrder(int64_t n);
@@ -105,3 +109,5 @@ private:
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
 XB_FUNC_DECL(DATESEEK)
 XB_FUNC_DECL(FIELDSETGETBLOCK)
+XB_FUNC_DECL(GENDATA)
+XB_FUNC_DECL(GENHEAD)
