@@ -21,6 +21,7 @@
 #include "runtime/valuetext.h"
 #include "source/classes/objstream.h"
 #include "tests/classes/text_controls.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -361,4 +362,60 @@ TEST(ColumnObjects, AlignmentNamesAndTheObjectStreamRecord) {
   // A fresh column's record holds no entries: it is as short as a record
   // gets, its class name and an entry count of 0.
   EXPECT_EQ(send(plain, "Save").asString().size(), 1 + 2 + 2 + std::string("TCCOLUMN").size() + 2);
+}
+
+// A logical cell edited in its "Yes"/"No" list; a record another work
+// area has locked is not edited, and the message says so.
+TEST_F(ColumnBrowses, LogicalsFromTheListAndLockedRecords) {
+  const fs::path dir = fs::temp_directory_path() / ("cbrowse_locks_" + std::to_string(GetTickCount64()));
+  fs::create_directories(dir);
+  const std::string table = (dir / "shop.dbf").string();
+  call("DBCREATE", table, Value::array({Value::array({Value("NAME"), Value("C"), Value(10), Value(0)}),
+                                        Value::array({Value("PAID"), Value("L"), Value(1), Value(0)})}));
+  call("DBUSEAREA", true, Value(), table, "OTHER", true);
+  call("DBUSEAREA", true, Value(), table, "SHOP", true);
+  call("DBAPPEND");
+  call("FIELDPUT", 1, "Tea");
+  call("DBUNLOCK");
+  const Value brw = pixelBrowse(form, 300, 150);
+  send(brw, "AddColumn", column("Name", fieldBlock("NAME"), 100, Value(), Value(), true));
+  send(brw, "AddColumn", column("Paid", fieldBlock("PAID"), 60, Value(), Value(), true));
+  send(brw, "_lAutoEdit", true);
+  send(brw, "_lLogicDrop", true);
+  send(brw, "Default");
+  send(brw, "GoTop");
+  HWND h = windowOf(brw);
+  SetFocus(h);
+  settle();
+  const int line = lineHeight(brw);
+
+  std::string listed;
+  xbtest::playSteps({[&] {
+                      HWND list = GetFocus();
+                      char text[16] = {};
+                      GetWindowTextA(list, text, sizeof text);
+                      listed = text;
+                      xbtest::post::key(list, VK_UP);
+                    }},
+                    [&] { SendMessageA(h, WM_LBUTTONDBLCLK, 0, MAKELPARAM(130, line + line / 2)); });
+  settle();
+  EXPECT_EQ(listed, "No");
+  EXPECT_TRUE(call("FIELDGET", 2).asLogical());
+
+  call("DBSELECTAREA", "OTHER");
+  call("DBGOTO", 1);
+  ASSERT_TRUE(call("RLOCK").asLogical());
+  call("DBSELECTAREA", "SHOP");
+  {
+    xbtest::DialogAnswerer busy(L"Please, try again", IDOK);
+    SendMessageA(h, WM_LBUTTONDBLCLK, 0, MAKELPARAM(30, line + line / 2));
+    settle();
+    ASSERT_EQ(busy.answered().size(), 1u);
+    EXPECT_EQ(busy.answered()[0].text, L"Record in use");
+  }
+  EXPECT_EQ(field("NAME"), "Tea       ");
+  send(brw, "End");
+  call("DBCLOSEALL");
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
