@@ -102,6 +102,7 @@ private:
   // The edge of a header column within 2 pixels of x, 0 for none.
   int64_t headerEdge(int64_t x);
   void editCurrent(int64_t col);
+  void headerAction(int64_t col, const Value& nRow, const Value& nCol);
 };
 
 }  // namespace xb

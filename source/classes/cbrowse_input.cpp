@@ -78,13 +78,29 @@ int64_t TCBrowse::headerEdge(int64_t x) {
   return 0;
 }
 
+// A header clicked: its action when it has one, else its column's order.
+void TCBrowse::headerAction(int64_t col, const Value& nRow, const Value& nCol) {
+  if (col < 1) return;
+  const ArrayData* actions = aActions.asArray();
+  const Value action =
+      actions && col <= static_cast<int64_t>(actions->items.size()) ? actions->items[static_cast<size_t>(col) - 1] : Value();
+  if (action.isBlock()) {
+    eval(action, Value(this), nRow, nCol);
+    refresh();
+  } else if (TCColumn* c = column(col); c && !fn::EMPTY(c->cOrder).asLogical()) {
+    SetOrder(col);
+  }
+}
+
 Value TCBrowse::LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
   if (lDrag.asLogical()) return TControl::LButtonDown(nRow, nCol, nFlags);
   const int64_t line = fn::NTCWROW(hWnd, 0, nRow, fontHandle(oFont)).asInt();
   const int64_t x = nCol.asInt();
   SetFocus();
   if (line == 0) {
-    if (lMChange.asLogical()) {
+    if (!lMChange.asLogical()) {
+      headerAction(nAtCol(nCol, false).asInt(), nRow, nCol);
+    } else {
       Capture();
       if (const int64_t edge = headerEdge(x)) {
         lLineDrag = true;
@@ -130,17 +146,8 @@ Value TCBrowse::LButtonUp(const Value& nRow, const Value& nCol, const Value& nFl
     nDragCol = 0;
     if (to != 0 && from != 0 && to != from) {
       Exchange(from, to);
-    } else if (to == from && from != 0) {
-      const ArrayData* actions = aActions.asArray();
-      const Value action = actions && from <= static_cast<int64_t>(actions->items.size())
-                               ? actions->items[static_cast<size_t>(from) - 1]
-                               : Value();
-      if (action.isBlock()) {
-        eval(action, Value(this), nRow, nCol);
-        refresh();
-      } else if (TCColumn* col = column(from); col && !fn::EMPTY(col->cOrder).asLogical()) {
-        SetOrder(from);
-      }
+    } else if (to == from) {
+      headerAction(from, nRow, nCol);
     }
   }
   return TControl::LButtonUp(nRow, nCol, nFlags);

@@ -253,6 +253,14 @@ TEST_F(ColumnBrowses, ArrayWithAFrozenColumnDraggedAndResized) {
   settle();
   EXPECT_EQ(headings(brw), (std::vector<std::string>{"A", "B", "D", "C"}));
 
+  // A header clicked in place runs its action.
+  int ran = 0;
+  send(brw, "_aActions", Value::array({Value(), block([&ran](Args&) { ++ran; })}));
+  xbtest::post::click(h, {130, line / 2});
+  settle();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(headings(brw), (std::vector<std::string>{"A", "B", "D", "C"}));
+
   // A's right edge dragged 30 pixels: both its width and the browse's
   // widths change; dragged far left it keeps 5 pixels.
   xbtest::post::mouseDown(h, {90, line / 2});
