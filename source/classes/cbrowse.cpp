@@ -80,7 +80,7 @@ XB_CLASS(TCBrowse, TWBrowse) {
       .overrides<&TCBrowse::lEditCol>("lEditCol")
       .replaces<&TCBrowse::nAtCol>("nAtCol")
       .overrides<&TCBrowse::MouseMove>("MouseMove")
-      .method<&TCBrowse::Report>("Report")
+      .overrides<&TCBrowse::Report>("Report")
       .method<&TCBrowse::Reset>("Reset")
       .method<&TCBrowse::ResetBarPos>("ResetBarPos")
       .overrides<&TCBrowse::SetArray>("SetArray")

@@ -60,7 +60,7 @@ public:
   Value nAtCol(const Value& nX, const Value& lIgnoreFrozen);
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   // Report(cTitle, lPreview): the rows printed, or previewed (the default).
-  Value Report(const Value& cTitle, const Value& lPreview);
+  Value Report(const Value& cTitle, const Value& lPreview) override;
   Value Reset();
   Value ResetBarPos();
   Value SetArray(const Value& aArray) override;

@@ -14,27 +14,15 @@ namespace xb {
 
 namespace {
 
-Value fontOne() {
-  return block([](Args&) { return Value(1); });
-}
+Value fontOne() { return reportConstant(1); }
 
-Value emptyText() {
-  return block([](Args&) { return Value(""); });
-}
+Value emptyText() { return reportConstant(""); }
 
 std::vector<Value> listOf(const Value& v, const Value& fallback) {
   std::vector<Value> items;
   if (const ArrayData* list = v.asArray()) items = list->items;
   if (items.empty()) items.push_back(fallback);
   return items;
-}
-
-int64_t alignment(const Value& word) {
-  std::string w = word.isString() ? word.asString() : std::string();
-  std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (w == "RIGHT") return 2;
-  if (w == "CENTER" || w == "CENTERED") return 3;
-  return 1;
 }
 
 int64_t fontNumber(const Value& blk) {
@@ -61,8 +49,6 @@ size_t countOf(const Value& list) {
 
 }  // namespace
 
-// A value as the report shows it: with its picture for the kinds that
-// pictures format, as text for the others.
 std::string reportFormat(const Value& value, const Value& picture) {
   if (value.isString() || value.isNumber() || value.isDate() || value.isLogical())
     return fn::TRANSFORM(value, picture.isString() ? picture : Value("")).asString();
@@ -123,7 +109,7 @@ Value TRColumn::New(Args& a) {
   bTotalExpr = a[8];
   lTotalExpr = a[8].isBlock();
   const Value align = a[9].isString() ? a[9] : Value(eval(aData.asArray()->items[0]).isNumber() ? "RIGHT" : "LEFT");
-  nPad = alignment(align);
+  nPad = reportAlignment(align, 1);
   lShadow = a.lg(10);
   lGrid = a.lg(11);
   nPen = a[12].isNumber() ? a[12] : Value(1);
@@ -219,13 +205,14 @@ Value TRColumn::SayTotal(const Value& row, const Value& col) {
 std::string TRColumn::totalText(double total) {
   const std::string& picture = cTotalPict.asString();
   if (!picture.empty()) return trimRight(reportFormat(Value(total), cTotalPict));
-  return trimRight(fn::STR(total, std::max<int64_t>(totalWidth_, 10), totalDecimals_).asString());
+  std::string text = fn::STR(total, 30, totalDecimals_).asString();
+  text.erase(0, text.find_first_not_of(' '));
+  return text;
 }
 
 void TRColumn::count(const Value& value) {
   nTotal = nTotal.asDouble() + value.asDouble();
   totalDecimals_ = std::max<int64_t>(totalDecimals_, value.decimals());
-  totalWidth_ = std::max<int64_t>(totalWidth_, value.width());
 }
 
 Value TRColumn::Separator(const Value& row, const Value& force) {

@@ -43,8 +43,8 @@ public:
   int64_t totalFont();
   // Prints a text fitted to the column with its alignment.
   void sayFitted(const Value& row, const Value& col, const std::string& text, int64_t font);
-  // The total formatted with the total picture (without one, with the
-  // decimals of the values counted).
+  // The total formatted with the total picture; without one, with the
+  // decimals of the values counted and no blanks.
   std::string totalText(double total);
   // Adds a record's value to the running total.
   void count(const Value& value);
@@ -53,7 +53,7 @@ public:
 
 private:
   TReport* report() const;
-  int64_t totalDecimals_ = 0, totalWidth_ = 0;
+  int64_t totalDecimals_ = 0;
 };
 
 // A value as a report shows it: formatted with its picture for the kinds

@@ -41,25 +41,24 @@ std::string upper(std::string s) {
   return s;
 }
 
-// "LEFT" 1, "RIGHT" 2, "CENTER" or "CENTERED" 3, another word `other`.
-int64_t alignment(const Value& word, int64_t other) {
+bool answers(const Value& obj, const char* message) {
+  const HBObject* o = obj.asObject();
+  return o && o->xbClass().route(message).member != nullptr;
+}
+
+}  // namespace
+
+Value reportConstant(Value v) {
+  return block([v](Args&) { return v; });
+}
+
+int64_t reportAlignment(const Value& word, int64_t other) {
   const std::string w = upper(word.isString() ? word.asString() : std::string());
   if (w == "LEFT") return 1;
   if (w == "RIGHT") return 2;
   if (w == "CENTER" || w == "CENTERED") return 3;
   return other;
 }
-
-bool answers(const Value& obj, const char* message) {
-  const HBObject* o = obj.asObject();
-  return o && o->xbClass().route(message).member != nullptr;
-}
-
-Value giving(Value v) {
-  return block([v](Args&) { return v; });
-}
-
-}  // namespace
 
 XB_CLASS(TReport, HBObject) {
   c.data("oDevice", &TReport::oDevice)
@@ -193,7 +192,7 @@ XB_CLASS(TReport, HBObject) {
 
 Value TReport::New(Args& a) {
   Value self(this);
-  const Value emptyLine = Value::array({giving("")});
+  const Value emptyLine = Value::array({reportConstant("")});
   const Value title = a[1].isArray() ? a[1] : emptyLine, header = a[2].isArray() ? a[2] : emptyLine,
               footer = a[3].isArray() ? a[3] : emptyLine;
   const Value fonts = a[4].isArray() ? a[4] : Value::array(0), pens = a[5].isArray() ? a[5] : Value::array(0);
@@ -204,16 +203,16 @@ Value TReport::New(Args& a) {
   lScreen = a.lg(10);
   cFile = a[11].isString() ? a[11] : Value("");
   cName = a[13].isString() ? a[13] : Value("");
-  const int64_t titleAlign = alignment(a.given(14) && a[14].isString() ? a[14] : Value("CENTER"), 3);
-  const int64_t headerAlign = alignment(a.given(15) && a[15].isString() ? a[15] : Value("LEFT"), 1);
-  const int64_t footAlign = alignment(a.given(16) && a[16].isString() ? a[16] : Value("LEFT"), 1);
+  const int64_t titleAlign = reportAlignment(a.given(14) && a[14].isString() ? a[14] : Value("CENTER"), 3);
+  const int64_t headerAlign = reportAlignment(a.given(15) && a[15].isString() ? a[15] : Value("LEFT"), 1);
+  const int64_t footAlign = reportAlignment(a.given(16) && a[16].isString() ? a[16] : Value("LEFT"), 1);
   aGroups = Value::array(0);
   aColumns = Value::array(0);
   aCols = Value::array(0);
   aText = Value::array(0);
   aData = Value::array(0);
   aDataHeight = Value::array(0);
-  bStdFont = giving(1);
+  bStdFont = reportConstant(1);
   // The preview shows the device's pages; the block holds the device only.
   bPreview = block([](Args& b) { return fn::RPREVIEW(b[1]); });
 
@@ -224,13 +223,13 @@ Value TReport::New(Args& a) {
     lScreen = !text && answers(oDevice, "lMeta") && send(oDevice, "lMeta").asLogical();
     lPrinter = !text && !lScreen.asLogical();
   } else if (lPrinter.asLogical()) {
-    oDevice = create<TPrinter>(cName, false);
+    oDevice = create<TPrinter>(a[13], false);
   } else if (lScreen.asLogical()) {
-    oDevice = create<TPrinter>(cName, false, true);
+    oDevice = create<TPrinter>(a[13], false, true);
   } else if (!cFile.asString().empty()) {
     oDevice = create<TRFile>(cFile);
   } else {
-    oDevice = create<TPrinter>(cName, false);
+    oDevice = create<TPrinter>(a[13], false);
     lPrinter = true;
   }
   if (cName.asString().empty()) {
@@ -529,9 +528,9 @@ Value TReport::Stabilize() {
     auto* col = as<TRColumn>(c);
     std::vector<Value> t(maxTitle), d(maxData);
     for (size_t i = 0; i < maxTitle; ++i)
-      t[i] = col && i < itemsOf(col->aTitle).size() ? itemsOf(col->aTitle)[i] : giving("");
+      t[i] = col && i < itemsOf(col->aTitle).size() ? itemsOf(col->aTitle)[i] : reportConstant("");
     for (size_t i = 0; i < maxData; ++i)
-      d[i] = col && i < itemsOf(col->aData).size() ? itemsOf(col->aData)[i] : giving("");
+      d[i] = col && i < itemsOf(col->aData).size() ? itemsOf(col->aData)[i] : reportConstant("");
     texts.push_back(Value::array(t));
     datas.push_back(Value::array(d));
   }

@@ -4,8 +4,9 @@
 // and footers with group totals when a group key changes, running totals
 // at its foot and a footer; the last page ends with the grand total. The
 // layout is computed once (Stabilize, report.cpp), then the record loop
-// runs inside a progress dialog whose cancel button stops it (report_play
-// .cpp); rules, grids, shades and separators are report_rules.cpp. The
+// runs inside a progress dialog whose cancel button stops it
+// (report_play.cpp); rules, grids, shades and separators are
+// report_rules.cpp. The
 // engine never draws itself: it sends the output device's messages, a
 // print job in pixels (TPrinter, printing or recording the preview's
 // pages) or the text device in character cells (TRFile). The columns,
@@ -111,6 +112,7 @@ public:
 
 private:
   void endResources();
+  void letGo();
   bool loopHolds();
   bool forHolds();
   bool areaGone();
@@ -124,5 +126,12 @@ private:
   int area_ = 0;
   bool libraryCurrent_ = false;
 };
+
+// A block that answers v whatever it is given (the default text and font
+// blocks of reports).
+Value reportConstant(Value v);
+// "LEFT" 1, "RIGHT" 2, "CENTER" or "CENTERED" 3 (any case); `other` for
+// any other word.
+int64_t reportAlignment(const Value& word, int64_t other);
 
 }  // namespace xb

@@ -352,6 +352,14 @@ Value TReport::EndGroup(const Value& n) {
 }
 
 void TReport::endResources() {
+  // A print job keeps the font it measured with last as its own and ends it
+  // when it ends: the report's fonts are the report's to end, once.
+  if (const HBObject* o = oDevice.asObject(); o && o->xbClass().route("oFont").member) {
+    const Value measured = send(oDevice, "oFont");
+    if (const ArrayData* fonts = aFont.asArray())
+      for (const Value& f : fonts->items)
+        if (measured.asObject() && f.asObject() == measured.asObject()) send(oDevice, "_oFont", Value());
+  }
   for (Value* owned : {&oShdBrush, &oPenHorz}) {
     const Value o = std::exchange(*owned, Value());
     if (auto* b = as<TBrush>(o)) b->End();
@@ -373,14 +381,27 @@ Value TReport::End() {
     endResources();
     send(oDevice, "End");
     restoreLibrary();
+    letGo();
     return {};
   }
   if (!lBreak.asLogical()) eval(bEnd, self);
   EndPage();
   restoreLibrary();
-  if (!lScreen.asLogical()) send(oDevice, "End");
   endResources();
+  if (!lScreen.asLogical()) send(oDevice, "End");
+  letGo();
   return {};
+}
+
+// A report runs once: its columns, groups and lines let go of it, which
+// holds them.
+void TReport::letGo() {
+  for (const Value& c : columns())
+    if (auto* col = as<TRColumn>(c)) col->oReport = Value();
+  for (const Value& g : groups())
+    if (auto* group = as<TRGroup>(g)) group->oReport = Value();
+  for (const Value& l : {oHeader, oTitle, oFooter})
+    if (auto* line = as<TRLine>(l)) line->oReport = Value();
 }
 
 }  // namespace xb

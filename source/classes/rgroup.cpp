@@ -12,10 +12,6 @@ namespace xb {
 
 namespace {
 
-Value giving(Value v) {
-  return block([v](Args&) { return v; });
-}
-
 std::string textOf(const Value& blk) { return cValToChar(eval(blk)); }
 
 }  // namespace
@@ -52,10 +48,10 @@ XB_CLASS(TRGroup, HBObject) {
 TReport* TRGroup::report() const { return as<TReport>(oReport); }
 
 Value TRGroup::New(Args& a) {
-  bGroup = a[1].isBlock() ? a[1] : giving("");
-  bHeader = a[2].isBlock() ? a[2] : giving("");
-  bFooter = a[3].isBlock() ? a[3] : giving("Total...");
-  bHeadFont = a[4].isBlock() ? a[4] : giving(1);
+  bGroup = a[1].isBlock() ? a[1] : reportConstant("");
+  bHeader = a[2].isBlock() ? a[2] : reportConstant("");
+  bFooter = a[3].isBlock() ? a[3] : reportConstant("Total...");
+  bHeadFont = a[4].isBlock() ? a[4] : reportConstant(1);
   bFootFont = bHeadFont;
   lEject = a.lg(5);
   oReport = a[6];

@@ -12,9 +12,7 @@ namespace xb {
 
 namespace {
 
-Value fontOne() {
-  return block([](Args&) { return Value(1); });
-}
+Value fontOne() { return reportConstant(1); }
 
 std::vector<Value>& items(Value& list) {
   if (!list.isArray()) list = Value::array(0);
@@ -48,7 +46,7 @@ Value TRLine::New(const Value& lines, const Value& report, const Value& pad) {
   oReport = report;
   std::vector<Value> given;
   if (const ArrayData* list = lines.asArray()) given = list->items;
-  if (given.empty()) given.push_back(block([](Args&) { return Value(""); }));
+  if (given.empty()) given.push_back(reportConstant(""));
   aLine = Value::array(given);
   const Value align = pad.isNumber() ? pad : Value(1);
   std::vector<Value> fonts, pads, widths, rows;
@@ -139,7 +137,7 @@ Value TRLine::Ins(const Value& pos, const Value& line, const Value& font, const 
   const size_t at = std::clamp<size_t>(static_cast<size_t>(std::max<int64_t>(pos.isNumber() ? pos.asInt() : 1, 1)), 1,
                                        lines.size() + 1) - 1;
   const Value firstFont = items(aFont).empty() ? fontOne() : items(aFont)[0];
-  lines.insert(lines.begin() + at, line.isBlock() ? line : block([](Args&) { return Value(""); }));
+  lines.insert(lines.begin() + at, line.isBlock() ? line : reportConstant(""));
   items(aFont).insert(items(aFont).begin() + std::min(at, items(aFont).size()), font.isBlock() ? font : firstFont);
   items(aPad).insert(items(aPad).begin() + std::min(at, items(aPad).size()), pad.isNumber() ? pad : Value(1));
   items(aWidth).insert(items(aWidth).begin() + std::min(at, items(aWidth).size()), Value(0));

@@ -102,6 +102,7 @@ XB_CLASS(TWBrowse, TControl) {
       .method<&TWBrowse::PageDown>("PageDown")
       .overrides<&TWBrowse::Paint>("Paint")
       .method<&TWBrowse::RecAdd>("RecAdd")
+      .method<&TWBrowse::Report>("Report")
       .method<&TWBrowse::RecCount>("RecCount")
       .overrides<&TWBrowse::ReSize>("ReSize")
       .method<&TWBrowse::nRowCount>("nRowCount")

@@ -80,6 +80,9 @@ public:
   virtual Value PageDown(const Value& n);
   Value Paint() override;
   Value RecAdd();
+  // Report(cTitle, lPreview): every row printed or previewed through the
+  // report engine (wbrowse_report.cpp).
+  virtual Value Report(const Value& cTitle, const Value& lPreview);
   Value RecCount(const Value& uValue1);
   Value ReSize(const Value& nType, const Value& nWidth, const Value& nHeight) override;
   Value nRowCount();

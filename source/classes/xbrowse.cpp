@@ -225,6 +225,7 @@ XB_CLASS(TXBrowse, TControl) {
       .method<&TXBrowse::aCellCoor>("aCellCoor")
       .method<&TXBrowse::ClpRow>("ClpRow")
       .overrides<&TXBrowse::Copy>("Copy")
+      .method<&TXBrowse::Report>("Report")
       .onError<&TXBrowse::columnMessage>()
       .overrides<&TXBrowse::NcMouseMove>("NcMouseMove");
 }

@@ -166,6 +166,8 @@ public:
   // The clipboard (xbrowse_clip.cpp).
   Value ClpRow(const Value& lAllCols);
   Value Copy() override;
+  // Report(cTitle, lPreview, lModal, bSetUp, aGroupBy) (xbrowse_report.cpp)
+  Value Report(Args& a);
   Value SetPos(const Value& nRow, const Value& nCol, const Value& lPixel);
   Value SetBackGround(const Value& uBrush);
   Value ColStretch(const Value& nCol);
@@ -236,3 +238,5 @@ XB_FUNC_DECL(CHECKARRAY)
 XB_FUNC_DECL(XBRWSETDATASOURCE)
 XB_FUNC_DECL(XBROWSENEW)
 XB_FUNC_DECL(XBRNUMFORMAT)
+XB_FUNC_DECL(MAKEREPCOL)
+XB_FUNC_DECL(MAKEREPGROUP)
