@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ide/dbfpack.h"
 #include "ide/envresources.h"
 #include "native/bitmappair.h"
 #include "native/brush.h"
@@ -32,6 +34,7 @@
 #include "source/classes/brwscope.h"
 #include "source/classes/btnbmp.h"
 #include "source/classes/font.h"
+#include "source/classes/menu.h"
 #include "source/classes/mru.h"
 #include "source/classes/msgbar.h"
 #include "source/classes/msgitem.h"
@@ -180,6 +183,27 @@ void addCommands(const Value& bar, TWndArea* window, const Value& alias) {
   }
 }
 
+// Pack or zap from the window's menu; the browse then starts again from
+// its first row.
+void shrinkFrom(TWndArea& window, const Value& alias, const Value& recItem, ide::Shrink how) {
+  const bool zap = how == ide::Shrink::Zap;
+  if (zap && !fn::MSGYESNO("Remove every record of the table?", "Zap").asLogical()) return;
+  const std::string failure = ide::shrinkTable(alias, how);
+  if (!failure.empty())
+    fn::MSGSTOP(failure == ide::kTableInUse ? failure
+                                            : std::string(zap ? "The table was not zapped: " : "The table was not packed: ") +
+                                                  failure,
+                zap ? "Zap" : "Pack");
+  if (auto* b = as<TWBrowse>(window.oBrw)) {
+    b->nRowPos = 1;
+    b->lHitTop = b->lHitBottom = false;
+    b->GoTop();
+    b->VSetRange();
+    b->Refresh(Value());
+  }
+  if (auto* item = as<TMsgItem>(recItem)) item->SetText(recordText(alias));
+}
+
 }  // namespace
 
 XB_CLASS(TWndArea, TWindow) {
@@ -192,8 +216,24 @@ XB_CLASS(TWndArea, TWindow) {
 
 Value TWndArea::New(Args& a) {
   const Value alias = fn::ALIAS();
-  std::vector<Value> args(5);
+  // The menu's actions reach the record item made below.
+  auto recItemHolder = std::make_shared<Value>();
+  const auto shrinkAction = [this, alias, recItemHolder](ide::Shrink how) {
+    return block([this, alias, recItemHolder, how](Args&) {
+      shrinkFrom(*this, alias, *recItemHolder, how);
+      return Value();
+    });
+  };
+  fn::MENUBEGIN();
+  fn::MENUADDITEM("&Table");
+  fn::MENUBEGIN();
+  fn::MENUADDITEM("&Pack", "Remove the deleted records", false, true, shrinkAction(ide::Shrink::Pack));
+  fn::MENUADDITEM("&Zap", "Remove every record", false, true, shrinkAction(ide::Shrink::Zap));
+  fn::MENUEND();
+  const Value menu = fn::MENUEND();
+  std::vector<Value> args(7);
   args[4] = a[1];
+  args[6] = menu;
   Args windowArgs(args.data(), args.size());
   TWindow::New(windowArgs);
   const Value self(this);
@@ -214,6 +254,7 @@ Value TWndArea::New(Args& a) {
                         Value(), panel, Value(), Value(), Value(), true, Value(), width, 18);
 
   const Value recItem = create<TMsgItem>(msgBar, recordText(alias), 90, Value(), Value(), Value(), true);
+  *recItemHolder = recItem;
   {
     InWorkArea area(alias);
     create<TMsgItem>(msgBar, fn::RDDNAME(), 60, Value(), Value(), Value(), true);

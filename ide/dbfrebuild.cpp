@@ -53,33 +53,9 @@ std::string reason(std::string what, const std::string& file, const std::string&
   return what;
 }
 
-// Runs `step` with errors turned into its answer: "" when it completed,
-// else the failure's description.
-std::string attempt(const std::function<void()>& step) {
-  std::string failure;
-  const Value previous = setErrorBlock(block([&failure](Args& a) -> Value {
-    const auto* e = as<ErrorObject>(a[1]);
-    failure = e ? reason(e->Description.asString(), e->FileName.asString(), e->Operation.asString()) : reason("", "", "");
-    doBreak(Value());
-  }));
-  try {
-    sequence([&] {
-      step();
-      return Value();
-    });
-  } catch (const rdd::DbError& e) {
-    failure = reason(e.description() + (e.detail.empty() ? "" : ": " + e.detail), e.fileName, "");
-  } catch (...) {
-    setErrorBlock(previous);
-    throw;
-  }
-  setErrorBlock(previous);
-  return failure;
-}
-
 // The old table's records appended to the new one; each field of the new
 // structure takes the value of the old field of its name.
-void copyRecords(const std::string& from, const std::string& to) {
+void copyRecords(const std::string& from, const std::string& to, KeptRecords kept) {
   const Driver* driver = findDriver("DBFNTX");
   WorkArea source, target;
   source.driver = target.driver = driver;
@@ -91,9 +67,10 @@ void copyRecords(const std::string& from, const std::string& to) {
   for (size_t t = 0; t < targetFields.size(); ++t)
     for (size_t s = 0; s < sourceFields.size(); ++s)
       if (sourceFields[s].name == targetFields[t].name) pairs.emplace_back(static_cast<int>(t), static_cast<int>(s));
-  const std::uint32_t count = source.table->lastRec();
+  const std::uint32_t count = kept == KeptRecords::None ? 0 : source.table->lastRec();
   for (std::uint32_t r = 1; r <= count; ++r) {
     source.table->goTo(r);
+    if (kept == KeptRecords::Live && source.table->deleted()) continue;
     target.table->append();
     for (const auto& [t, s] : pairs) target.put(t, source.get(s));
     if (source.table->deleted()) target.table->setDeleted(true);
@@ -120,12 +97,34 @@ bool moveAll(const std::vector<std::pair<std::string, std::string>>& moves) {
 
 }  // namespace
 
-std::string recreateTable(const std::string& path, const Value& structure) {
+std::string attempt(const std::function<void()>& step) {
+  std::string failure;
+  const Value previous = setErrorBlock(block([&failure](Args& a) -> Value {
+    const auto* e = as<ErrorObject>(a[1]);
+    failure = e ? reason(e->Description.asString(), e->FileName.asString(), e->Operation.asString()) : reason("", "", "");
+    doBreak(Value());
+  }));
+  try {
+    sequence([&] {
+      step();
+      return Value();
+    });
+  } catch (const rdd::DbError& e) {
+    failure = reason(e.description() + (e.detail.empty() ? "" : ": " + e.detail), e.fileName, "");
+  } catch (...) {
+    setErrorBlock(previous);
+    throw;
+  }
+  setErrorBlock(previous);
+  return failure;
+}
+
+std::string recreateTable(const std::string& path, const Value& structure, KeptRecords kept) {
   const std::string fresh = freeName(path, "");
   std::string failure = attempt([&] {
     if (!fn::DBCREATE(fresh, structure, "DBFNTX").asLogical()) doBreak(Value());
   });
-  if (failure.empty()) failure = attempt([&] { copyRecords(path, fresh); });
+  if (failure.empty()) failure = attempt([&] { copyRecords(path, fresh, kept); });
   if (!failure.empty()) {
     removeTable(fresh);
     return failure;
@@ -133,16 +132,16 @@ std::string recreateTable(const std::string& path, const Value& structure) {
 
   // The old files step aside, the new ones take their names, and the old
   // ones go only when all of that succeeded.
-  const std::string kept = freeName(path, "_old");
-  std::vector<std::pair<std::string, std::string>> moves{{path, kept}};
-  if (exists(memoOf(path))) moves.emplace_back(memoOf(path), memoOf(kept));
+  const std::string aside = freeName(path, "_old");
+  std::vector<std::pair<std::string, std::string>> moves{{path, aside}};
+  if (exists(memoOf(path))) moves.emplace_back(memoOf(path), memoOf(aside));
   moves.emplace_back(fresh, path);
   if (exists(memoOf(fresh))) moves.emplace_back(memoOf(fresh), memoOf(path));
   if (!moveAll(moves)) {
     removeTable(fresh);
     return "the old table cannot be replaced (is it open?)";
   }
-  removeTable(kept);
+  removeTable(aside);
   return "";
 }
 

@@ -4,16 +4,25 @@
 // APPEND FROM copies them, deleted marks included), and only when the copy
 // succeeded does it take the old table's place, its memo file with it.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "runtime/value.h"
 
 namespace xb::ide {
 
+// Runs `step` with the runtime's errors (and the table layer's) turned into
+// its answer: "" when it completed, else the failure's description.
+std::string attempt(const std::function<void()>& step);
+
+// Which of the old records the new table receives: all of them with their
+// deleted marks, the ones not deleted (a pack), or none (a zap).
+enum class KeptRecords { All, Live, None };
+
 // Re-creates the DBFNTX table at `path` (a full path) with `structure`
 // (DBCREATE's array). Answers "" when the table was replaced; otherwise why
 // not, with the old table and its memo file left as they were and nothing
 // of the attempt left behind.
-std::string recreateTable(const std::string& path, const Value& structure);
+std::string recreateTable(const std::string& path, const Value& structure, KeptRecords kept = KeptRecords::All);
 
 }  // namespace xb::ide

@@ -46,11 +46,11 @@ public:
   Value Default() override;
   Value Display() override;
   Value DrawIcons();
-  Value DrawLine(const Value& nRow);
-  Value DrawSelect();
+  virtual Value DrawLine(const Value& nRow);
+  virtual Value DrawSelect();
   // lEditCol(nCol, @uValue, cPicture, bValid, nClrFore, nClrBack, aItems,
   //          bAction): a modal edit over the cell; true when accepted.
-  Value lEditCol(Args& a);
+  virtual Value lEditCol(Args& a);
   Value Edit(const Value& nCol, const Value& lUnused);
   // EditCol(nCol, uValue, cPicture, bPostEdit, nClrFore, nClrBack, aItems):
   // an edit control over the cell that does not wait; bPostEdit gets
@@ -59,8 +59,8 @@ public:
   Value EraseBkGnd(const Value& hDC) override;
   Value GetColSizes();
   Value GetDlgCode(const Value& nKey) override;
-  Value GoUp();
-  Value GoDown();
+  virtual Value GoUp();
+  virtual Value GoDown();
   Value GoLeft();
   Value GoRight();
   Value GoTop() override;
@@ -76,17 +76,17 @@ public:
   Value LostFocus(const Value& hWndNew) override;
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value MouseWheel(const Value& nKeys, const Value& nDelta, const Value& nX, const Value& nY) override;
-  Value PageUp(const Value& n);
-  Value PageDown(const Value& n);
+  virtual Value PageUp(const Value& n);
+  virtual Value PageDown(const Value& n);
   Value Paint() override;
   Value RecAdd();
   // Report(cTitle, lPreview): every row printed or previewed through the
   // report engine (wbrowse_report.cpp).
-  Value Report(const Value& cTitle, const Value& lPreview);
+  virtual Value Report(const Value& cTitle, const Value& lPreview);
   Value RecCount(const Value& uValue1);
   Value ReSize(const Value& nType, const Value& nWidth, const Value& nHeight) override;
   Value nRowCount();
-  Value SetArray(const Value& aArray);
+  virtual Value SetArray(const Value& aArray);
   Value SetCols(const Value& aValueBlocks, const Value& aHeaders, const Value& aColSizes);
   Value SetFilter(const Value& cField, const Value& uValue1, const Value& uValue2);
   Value SetTree(const Value& oTree);
@@ -111,23 +111,26 @@ public:
   // Whether the browse shows a tree (its widths come from a block).
   bool treeMode() const { return aColSizes.isBlock(); }
   // Whether the source is a work area (not an array, a tree or none).
-  bool browsesArea() const;
+  virtual bool browsesArea() const;
   int64_t rowCount();
   // The widths as an array (the block's answer in tree mode).
   Value widths();
 
 protected:
   void windowMade() override;
-
-private:
+  // The header line of Paint.
+  virtual void paintHeader();
   void changed();
   // The font the lines are drawn in: the browse's, else its window's.
   Value lineFont();
+  // Makes the visible data line `row` current, the source skipped to it.
   void selectRow(int64_t row);
   void thumbTo(int64_t pos);
   void hThumb();
   int64_t columnCount();
   void refresh();
+
+private:
   // Column under x within 1 pixel of its right edge, 0 for none.
   int64_t edgeColumn(int64_t x);
   // Element n (from 1) of the current row's values.

@@ -92,8 +92,7 @@ Value TWBrowse::Paint() {
       if (!fn::BOF().asLogical()) fn::DBSKIP(1);
     }
   }
-  fn::WBRWLINE(hWnd, hDC, 0, aHeaders, widths(), nColPos, nClrForeHead, nClrBackHead, fontHandle(oFont), treeMode(),
-               aJustify, Value(), nLineStyle, Value(), Value(), oVScroll, bLogicLen);
+  paintHeader();
   if (readLength() > 0) {
     const int64_t rows = std::max<int64_t>(1, rowCount());
     // When the data changed under the browse, fewer rows may precede the
@@ -118,6 +117,11 @@ Value TWBrowse::Paint() {
   }
   DispEnd(disp);
   return 0;
+}
+
+void TWBrowse::paintHeader() {
+  fn::WBRWLINE(hWnd, hDC, 0, aHeaders, widths(), nColPos, nClrForeHead, nClrBackHead, fontHandle(oFont), treeMode(),
+               aJustify, Value(), nLineStyle, Value(), Value(), oVScroll, bLogicLen);
 }
 
 Value TWBrowse::ReSize(const Value& nType, const Value& nWidth, const Value& nHeight) {

@@ -7,6 +7,7 @@
 // a table held exclusively elsewhere, and a cancelled index build.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -395,4 +396,95 @@ TEST_F(TableWindow, IndexBuildFollowsAndCancels) {
   EXPECT_EQ(info.answered()[1].text, L"The index was not built");
   call("DBCLOSEALL");
   EXPECT_EQ(readFile(folder / "byname.ntx"), built);
+}
+
+namespace {
+
+// The command id of the window's Table menu item at `position`.
+UINT tableCommand(const Value& wnd, int position) {
+  HMENU bar = GetMenu(hwndOf(send(wnd, "hWnd")));
+  return GetMenuItemID(GetSubMenu(bar, 0), position);
+}
+
+int64_t keysOf(const Value& alias, int order) {
+  const int was = static_cast<int>(call("SELECT").asInt());
+  call("DBSELECTAREA", alias);
+  const int64_t n = call("ORDKEYCOUNT", order).asInt();
+  call("DBSELECTAREA", was);
+  return n;
+}
+
+}  // namespace
+
+// Pack and zap from the window's Table menu: refused while a second window
+// has the table open; a pack keeps the records not deleted, a zap none;
+// the table's two indexes (one with a FOR condition) are built again
+// after each; the table read back by the independent reader.
+TEST_F(TableWindow, PackAndZapFromTheMenu) {
+  call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
+  call("DBCREATEINDEX", "byname", "NAME", block([](Args&) { return call("FIELDGET", 1); }));
+  call("ORDCONDSET", "AGE > 30");
+  call("ORDCREATE", "older", Value(), "NAME");
+  call("DBGOTO", 2);
+  call("DBDELETE");
+  call("DBCLOSEAREA");
+  withWindow([&](const Value& wnd) {
+    TWBrowse* b = browseOf(wnd);
+    const Value alias = b->cAlias;
+    call("DBSELECTAREA", alias);
+    call("ORDLISTADD", "byname");
+    call("ORDLISTADD", "older");
+    EXPECT_EQ(keysOf(alias, 2), 2);
+    const auto choose = [&](int position) {
+      PostMessageA(hwndOf(send(wnd, "hWnd")), WM_COMMAND, tableCommand(wnd, position), 0);
+      xbtest::pumpFor(std::chrono::milliseconds(100));
+    };
+
+    // A second window holds the table too: refused, nothing changed.
+    {
+      xbtest::DialogAnswerer refused(L"Pack", IDOK);
+      fn::DBFOPEN("people.dbf", Value(), mru);
+      ASSERT_NE(call("SELECT", "PEOPLE2").asInt(), 0);
+      choose(0);
+      ASSERT_TRUE(xbtest::waitUntil([&] { return refused.answered().size() == 1; }, "the refusal"));
+      EXPECT_NE(refused.answered()[0].text.find(L"open elsewhere"), std::wstring::npos);
+      // The second window closed (the first is this one).
+      HWND first = hwndOf(send(wnd, "hWnd"));
+      EnumWindows(
+          [](HWND w, LPARAM keep) {
+            char title[64] = {};
+            GetWindowTextA(w, title, sizeof title);
+            if (std::string(title) == "DataBase: PEOPLE" && w != reinterpret_cast<HWND>(keep))
+              SendMessageA(w, WM_CLOSE, 0, 0);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(first));
+      xbtest::pumpFor(std::chrono::milliseconds(20));
+      EXPECT_EQ(call("SELECT", "PEOPLE2").asInt(), 0);
+    }
+    EXPECT_EQ(independentRead("people.dbf"), "R\tANN\t25\nR\tCID\t37\nD\tBOB\t41\n");
+
+    choose(0);
+    EXPECT_EQ(independentRead("people.dbf"), "R\tANN\t25\nR\tCID\t37\n");
+    EXPECT_EQ(keysOf(alias, 1), 2);
+    EXPECT_EQ(keysOf(alias, 2), 1);
+    EXPECT_EQ(b->nLen.asInt(), 2);
+    EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 1/2");
+
+    {
+      xbtest::DialogAnswerer sure(L"Zap", IDYES);
+      choose(1);
+      ASSERT_EQ(sure.answered().size(), 1u);
+    }
+    EXPECT_EQ(independentRead("people.dbf"), "\n");
+    EXPECT_EQ(keysOf(alias, 1), 0);
+    EXPECT_EQ(keysOf(alias, 2), 0);
+    EXPECT_EQ(b->nLen.asInt(), 0);
+    EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 1/0");
+  });
+  // Nothing of the exchange is left beside the table.
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"ambrel.ini", "byname.ntx", "older.ntx", "people.dbf", "read.py"}));
 }
