@@ -139,6 +139,10 @@ XB_CLASS(TXBrwColumn, HBObject) {
       .method<&TXBrwColumn::SetOrder>("SetOrder")
       .method<&TXBrwColumn::SortArrayData>("SortArrayData")
       .method<&TXBrwColumn::isEditKey>("isEditKey")
+      .method<&TXBrwColumn::Edit>("Edit")
+      .method<&TXBrwColumn::ShowBtnList>("ShowBtnList")
+      .method<&TXBrwColumn::RunBtnAction>("RunBtnAction")
+      .method<&TXBrwColumn::PostEdit>("PostEdit")
       .accessAssign<&TXBrwColumn::ValueAccess>("Value");
 }
 
