@@ -215,6 +215,7 @@ Value TXBrwColumn::ShowBtnList(const Value& nKey) {
   invoke<&TListBox::New>(*list, top, left, setGet, aEditListTxt, width, height, Value(), brw, Value(), Value(),
                          Value(), true, false, Value(), b->oFont);
   oEditLbx = lbx;
+  if (line == 0) SendMessageA(hwndOf(list->hWnd), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   // The value of the list's current line, or nil when none is current.
   const auto lineValue = [bound](const Value& box) -> Value {
     auto* l = as<TListBox>(box);
@@ -244,9 +245,11 @@ Value TXBrwColumn::ShowBtnList(const Value& nKey) {
     c->PostEdit(lineValue(lbx), Value(false));
     return Value();
   });
-  list->bLostFocus = block([self, lbx, lineValue](Args&) -> Value {
+  list->bLostFocus = block([self, lbx, lineValue](Args& a) -> Value {
     auto* c = as<TXBrwColumn>(self);
-    if (c && c->oEditLbx.sameAs(lbx)) c->PostEdit(lineValue(lbx), Value(false));
+    if (!c || !c->oEditLbx.sameAs(lbx)) return Value();
+    c->focusTo_ = hwndOf(a[2]);
+    c->PostEdit(lineValue(lbx), Value(false));
     return Value();
   });
   list->SetFocus();
@@ -307,7 +310,11 @@ Value TXBrwColumn::PostEdit(const Value& uNewValue, const Value& lFromButton) {
   }
   if (store) eval(bOnPostEdit, self, stored, Value(key));
 
-  b->SetFocus();
+  // The browse takes the focus back unless it went to another window.
+  HWND to = focusTo_;
+  focusTo_ = nullptr;
+  HWND browseWnd = hwndOf(b->hWnd);
+  if (!to || to == browseWnd || IsChild(browseWnd, to)) b->SetFocus();
   if (cOrder.asString().empty())
     b->DrawLine(Value(true), Value());
   else
@@ -368,6 +375,7 @@ XB_FUNC(EDITGETLOSTFOCUS) {
     }
     return xb::Value();
   }
+  col->focusTo_ = xb::hwndOf(args[2]);
   col->PostEdit(xb::Value(), xb::Value(false));
   return xb::Value();
 }
