@@ -18,6 +18,7 @@
 #include "runtime/functions.h"
 #include "source/classes/get.h"
 #include "source/classes/listbox.h"
+#include "source/classes/multiget.h"
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrrow.h"
 #include "source/classes/xbrwcolumn.h"
@@ -444,4 +445,56 @@ TEST_F(XBrowseEdits, ARowSnapshotIsReadChangedUndoneAndSavedByHeader) {
   EXPECT_TRUE(send(row, "Save").asLogical());
   EXPECT_EQ(cellOf(rows, 1, 2).asInt(), 5);
   EXPECT_EQ(ran, (std::vector<std::string>{"save", "unlock", "leave"}));
+}
+
+// Types 4 and 5 type into a field that leaves room for their button, and
+// their list or edit block stores without moving on; a browse of two lines
+// per row edits a text without picture in a multi-line field.
+TEST_F(XBrowseEdits, ListOrBlockBesideAFieldAndTheMultiLineField) {
+  const Value rows = fiveRows();
+  Value b = arrayBrowse(rows);
+  TXBrowse& x = X(b);
+  TXBrwColumn* amount = x.columns()[2];
+  amount->cEditPicture = "999";
+  amount->aEditListTxt = Value::array({Value("none"), Value("one"), Value("two")});
+  amount->bEditBlock = block([](Args&) { return Value(int64_t{8}); });
+  x.nColSel = 3;
+  for (int64_t type : {4, 5}) {
+    setType(amount, type);
+    open(b, false);
+    ASSERT_NE(as<TGet>(amount->oEditGet), nullptr) << type;
+    RECT r;
+    GetWindowRect(editor(amount), &r);
+    EXPECT_EQ(r.right - r.left, amount->nWidth.asInt() - 17) << type;
+    type == 4 ? amount->ShowBtnList(Value()) : amount->RunBtnAction();
+    pump();
+    if (type == 4) {
+      ASSERT_TRUE(amount->oEditLbx.isObject());
+      EXPECT_FALSE(amount->oEditGet.isObject());
+      EXPECT_EQ(GetFocus(), editor(amount));
+      EXPECT_EQ(as<TListBox>(amount->oEditLbx)->GetPos().asInt(), 0);
+      // The list box's own keys walk to the third line.
+      for (int i = 0; i < 4 && as<TListBox>(amount->oEditLbx)->GetPos().asInt() < 3; ++i) {
+        xbtest::post::key(GetFocus(), VK_DOWN);
+        pump();
+      }
+      EXPECT_EQ(as<TListBox>(amount->oEditLbx)->GetPos().asInt(), 3);
+      xbtest::post::key(GetFocus(), VK_RETURN);
+      pump();
+    }
+    EXPECT_FALSE(amount->oEditLbx.isObject());
+    // The list stores line 3's number, the block its 8.
+    EXPECT_EQ(cellOf(rows, 0, 2).asInt(), type == 4 ? 3 : 8) << type;
+    EXPECT_EQ(x.nColSel.asInt(), 3);
+  }
+
+  x.nDataLines = 2;
+  x.Refresh(Value());
+  TXBrwColumn* name = x.columns()[1];
+  setType(name, 1);
+  x.nColSel = 2;
+  open(b, false);
+  ASSERT_NE(as<TMultiGet>(name->oEditGet), nullptr);
+  type(L"Max", VK_RETURN);
+  EXPECT_EQ(trimmed(cellOf(rows, 0, 1)), "Max");
 }
