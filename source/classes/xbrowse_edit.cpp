@@ -22,12 +22,8 @@ Value TXBrowse::CancelEdit() {
   if (lEditMode.asLogical()) {
     // An open editor goes without storing: the cell keeps its value.
     for (TXBrwColumn* c : columns()) {
-      if (c->oEditGet.isObject()) c->endGet();
-      if (auto* list = as<TWindow>(c->oEditLbx)) {
-        list->bLostFocus = Value();
-        if (IsWindow(hwndOf(list->hWnd))) DestroyWindow(hwndOf(list->hWnd));
-        c->oEditLbx = Value();
-      }
+      c->endGet();
+      c->endList();
     }
     lEditMode = false;
     if (lCreated.asLogical()) DrawLine(Value(true), Value());

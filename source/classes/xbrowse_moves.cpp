@@ -389,6 +389,7 @@ Value TXBrowse::KeyChar(const Value& nKey, const Value& nFlags) {
     }
   } else if (lFastEdit.asLogical() && nMarqueeStyle.asInt() <= 3 && col && col->hEditType.asInt() > 0 &&
              col->isEditKey(nKey).asLogical() && editSelected(nKey)) {
+    // The field opened with the key as its first character.
   } else if (key > 31) {
     Seek(Value(cSeek.asString() + static_cast<char>(key)));
   }

@@ -86,6 +86,8 @@ public:
   void eraseCell(const Value& clrBlock);
   // Closes an open Get field without validating it.
   void endGet();
+  // Closes an open list without storing.
+  void endList();
   // Where the focus went when an open field lost it (null otherwise).
   HWND focusTo_ = nullptr;
 

@@ -41,12 +41,18 @@ void takeText(TGet& field) {
   g->Assign();
 }
 
-// Ends an editor window without asking its validation.
+// Ends an editor window without asking its validation, and lets it go:
+// the blocks that hold it and the browse's list of controls.
 void endEditor(Value& editor) {
-  if (auto* w = as<TWindow>(editor)) {
-    w->bValid = Value();
-    w->bLostFocus = Value();
+  if (auto* w = as<TControl>(editor)) {
+    const Value keep = editor;
+    for (Value* blk : {&w->bValid, &w->bLostFocus, &w->bKeyDown, &w->bLButtonUp, &w->bChange}) *blk = Value();
     if (IsWindow(hwndOf(w->hWnd))) DestroyWindow(hwndOf(w->hWnd));
+    if (auto* parent = as<TWindow>(w->oWnd)) {
+      if (ArrayData* list = parent->aControls.asArray())
+        std::erase_if(list->items, [&keep](const Value& c) { return c.sameAs(keep); });
+      if (parent->oCtlFocus.sameAs(keep)) parent->oCtlFocus = Value();
+    }
   }
   editor = Value();
 }
@@ -81,6 +87,8 @@ void TXBrwColumn::eraseCell(const Value& clrBlock) {
 }
 
 void TXBrwColumn::endGet() { endEditor(oEditGet); }
+
+void TXBrwColumn::endList() { endEditor(oEditLbx); }
 
 Value TXBrwColumn::Edit(const Value& nKey) {
   TXBrowse* b = browse();
@@ -163,7 +171,7 @@ Value TXBrwColumn::Edit(const Value& nKey) {
   return Value(true);
 }
 
-Value TXBrwColumn::ShowBtnList(const Value& nKey) {
+Value TXBrwColumn::ShowBtnList(const Value&) {
   TXBrowse* b = browse();
   if (!b || missing(aEditListTxt, "aEditListTxt") || missing(bOnPostEdit, "bOnPostEdit")) return Value(false);
   const Value self(this), brw(b);
@@ -254,7 +262,6 @@ Value TXBrwColumn::ShowBtnList(const Value& nKey) {
   });
   list->SetFocus();
   b->lEditMode = true;
-  (void)nKey;
   return Value(true);
 }
 
@@ -319,7 +326,7 @@ Value TXBrwColumn::PostEdit(const Value& uNewValue, const Value& lFromButton) {
     b->DrawLine(Value(true), Value());
   else
     b->Refresh(Value());
-  if (store && numeric && stored.isNumber() && (!cFooter.isNil() || !bFooter.isNil() || nTotal.asDouble() != 0)) {
+  if (store && numeric && stored.isNumber() && (lTotal.asLogical() || !cFooter.isNil() || !bFooter.isNil() || nTotal.asDouble() != 0)) {
     const Value now = eval(bEditValue);
     const double diff = now.asDouble() - (old.isNumber() ? old.asDouble() : 0.0);
     if (bFooter.isBlock())

@@ -361,7 +361,13 @@ TEST_F(XBrowseEdits, ACellOfATableCopyIsWritten) {
   ASSERT_NE(root, nullptr) << "XB_FIXTURES must name the fixtures folder";
   const fs::path dir = fs::temp_directory_path() / ("xbedit" + std::to_string(GetTickCount64()));
   fs::create_directories(dir);
-  fs::copy_file(fs::path(root) / "dbf" / "big.dbf", dir / "big.dbf");
+  // Another test program may hold the fixture open for a moment: the copy
+  // is tried again.
+  std::error_code failed;
+  for (int tries = 0; tries < 100 && !fs::copy_file(fs::path(root) / "dbf" / "big.dbf", dir / "big.dbf", failed);
+       ++tries)
+    Sleep(50);
+  ASSERT_FALSE(failed) << failed.message();
   fs::permissions(dir / "big.dbf", fs::perms::owner_write, fs::perm_options::add);
   call("DBUSEAREA", true, Value(), (dir / "big.dbf").string(), "BIG", false);
   fn::DBGOTOP();
