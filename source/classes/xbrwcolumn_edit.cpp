@@ -52,6 +52,7 @@ void endEditor(Value& editor) {
       if (ArrayData* list = parent->aControls.asArray())
         std::erase_if(list->items, [&keep](const Value& c) { return c.sameAs(keep); });
       if (parent->oCtlFocus.sameAs(keep)) parent->oCtlFocus = Value();
+      if (parent->nResult.sameAs(keep)) parent->nResult = Value();
     }
   }
   editor = Value();
