@@ -42,13 +42,15 @@ void takeText(TGet& field) {
 }
 
 // Ends an editor window without asking its validation, and lets it go:
-// the blocks that hold it and the browse's list of controls.
+// the blocks that hold it and the browse's list of controls. The browse is
+// taken first, as the destroyed child lets go of its parent.
 void endEditor(Value& editor) {
   if (auto* w = as<TControl>(editor)) {
     const Value keep = editor;
+    const Value parentValue = w->oWnd;
     for (Value* blk : {&w->bValid, &w->bLostFocus, &w->bKeyDown, &w->bLButtonUp, &w->bChange}) *blk = Value();
     if (IsWindow(hwndOf(w->hWnd))) DestroyWindow(hwndOf(w->hWnd));
-    if (auto* parent = as<TWindow>(w->oWnd)) {
+    if (auto* parent = as<TWindow>(parentValue)) {
       if (ArrayData* list = parent->aControls.asArray())
         std::erase_if(list->items, [&keep](const Value& c) { return c.sameAs(keep); });
       if (parent->oCtlFocus.sameAs(keep)) parent->oCtlFocus = Value();

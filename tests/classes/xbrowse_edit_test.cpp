@@ -112,6 +112,8 @@ TEST_F(XBrowseEdits, AGetFieldOpenedByEnterOrDoubleClickStoresIntoTheArray) {
     TXBrwColumn* name = x.columns()[1];
     setType(name, 1);
     x.nColSel = 2;
+    const auto controls = [&x] { return x.aControls.isArray() ? x.aControls.asArray()->items.size() : 0; };
+    const size_t before = controls();
     open(b, byDoubleClick);
     ASSERT_TRUE(name->oEditGet.isObject()) << byDoubleClick;
     EXPECT_TRUE(x.lEditMode.asLogical());
@@ -128,6 +130,9 @@ TEST_F(XBrowseEdits, AGetFieldOpenedByEnterOrDoubleClickStoresIntoTheArray) {
     EXPECT_EQ(trimmed(cellOf(rows, 0, 1)), "Zed") << byDoubleClick;
     EXPECT_FALSE(name->oEditGet.isObject());
     EXPECT_FALSE(IsWindow(field));
+    // The ended field is no longer held by the browse.
+    EXPECT_EQ(controls(), before);
+    EXPECT_FALSE(x.oCtlFocus.isObject());
     EXPECT_EQ(GetFocus(), xbtest::windowOf(b));
     X(b).End();
   }
