@@ -216,6 +216,18 @@ XB_CLASS(TXBrowse, TControl) {
       .method<&TXBrowse::SetBackGround>("SetBackGround")
       .method<&TXBrowse::ColStretch>("ColStretch")
       .overrides<&TXBrowse::DestroyToolTip>("DestroyToolTip")
+      .method<&TXBrowse::InsCol>("InsCol")
+      .method<&TXBrowse::DelCol>("DelCol")
+      .method<&TXBrowse::AddColumn>("AddColumn")
+      .method<&TXBrowse::ReArrangeCols>("ReArrangeCols")
+      .accessAssign<&TXBrowse::aJustify>("aJustify")
+      .method<&TXBrowse::SaveState>("SaveState")
+      .method<&TXBrowse::RestoreState>("RestoreState")
+      .method<&TXBrowse::Eval>("Eval")
+      .method<&TXBrowse::aCellCoor>("aCellCoor")
+      .method<&TXBrowse::ClpRow>("ClpRow")
+      .overrides<&TXBrowse::Copy>("Copy")
+      .onError<&TXBrowse::columnMessage>()
       .overrides<&TXBrowse::NcMouseMove>("NcMouseMove");
 }
 
@@ -271,7 +283,7 @@ Value TXBrowse::New(Args& a) {
     return Value::array({band(1.0 / 3, RGB(219, 230, 244), RGB(207, 221, 239)),
                          band(2.0 / 3, RGB(201, 217, 237), RGB(231, 242, 255))});
   });
-  bColClass = block([](Args&) { return call("TXBRWCOLUMN"); });
+  bColClass = block([](Args&) { return Value(make<TXBrwColumn>()); });
   cCaption = "";
   cAlias = "";
   cSeek = "";

@@ -157,6 +157,21 @@ public:
   Value aRow();
   Value oCol(const Value& uCol);
   Value RefreshFooters();
+  // Columns, state and evaluation (xbrowse_command.cpp, xbrowse_state.cpp).
+  Value InsCol(const Value& nPos);
+  Value DelCol(const Value& nPos);
+  Value AddColumn(Args& a);
+  Value ReArrangeCols(const Value& aOrder, const Value& lRest);
+  Value aJustify(Args& a);
+  Value SaveState();
+  Value RestoreState(const Value& cState);
+  Value Eval(Args& a);
+  Value aCellCoor(const Value& nRow, const Value& nCol);
+  // A message the class does not define: a column header as a data name.
+  Value columnMessage(const std::string& message, Args& a);
+  // The clipboard (xbrowse_clip.cpp).
+  Value ClpRow(const Value& lAllCols);
+  Value Copy() override;
   Value SetPos(const Value& nRow, const Value& nCol, const Value& lPixel);
   Value SetBackGround(const Value& uBrush);
   Value ColStretch(const Value& nCol);
@@ -223,3 +238,7 @@ XB_FUNC_DECL(SEEKONARRAY)
 XB_FUNC_DECL(SAMEDBFSTRUCT)
 XB_FUNC_DECL(SAMEADOSTRUCT)
 XB_FUNC_DECL(SAMEARRAYSTRUCT)
+XB_FUNC_DECL(CHECKARRAY)
+XB_FUNC_DECL(XBRWSETDATASOURCE)
+XB_FUNC_DECL(XBROWSENEW)
+XB_FUNC_DECL(XBRNUMFORMAT)

@@ -351,6 +351,12 @@ Value TXBrowse::KeyDown(const Value& nKey, const Value& nFlags) {
       ctrl ? GoBottom(Value()) : PageDown(Value());
       Select(Value(1));
       return Value(0);
+    case 'C':
+      if (ctrl && lAllowCopy.asLogical()) {
+        Copy();
+        return Value(0);
+      }
+      return TControl::KeyDown(nKey, nFlags);
     default: return TControl::KeyDown(nKey, nFlags);
   }
 }

@@ -98,21 +98,9 @@ Value TXBrowse::SetRDD(const Value& lAddColsArg, const Value& lSortArg, const Va
   if (bEof.isNil()) bEof = inSelf([](Args&, const TXBrowse*) { return fn::Eof(); });
   if (bBookMark.isNil())
     bBookMark = inSelf([](Args& a, const TXBrowse*) { return a.isNil(1) ? fn::RECNO() : fn::DBGOTO(a[1]); });
-  const std::string driver = upper(inArea([] { return fn::RDDNAME(); }).asString());
-  if (driver.find("ADS") != std::string::npos || driver.find("ADT") != std::string::npos) {
-    if (bKeyNo.isNil())
-      bKeyNo = inSelf([](Args& a, const TXBrowse* b) -> Value {
-        const double length = static_cast<double>(b->nLen.asInt());
-        if (a.isNil(1)) return Value(static_cast<int64_t>(std::lround(call("ADSGETRELKEYPOS").asDouble() * length)));
-        return call("ADSSETRELKEYPOS", Value(length > 0 ? a.nd(1) / length : 0.0));
-      });
-    if (bKeyCount.isNil())
-      bKeyCount = inSelf([](Args&, const TXBrowse*) { return call("ADSKEYCOUNT", Value(), Value(), Value(1)); });
-  } else {
-    if (bKeyNo.isNil())
-      bKeyNo = inSelf([](Args& a, const TXBrowse*) { return a.isNil(1) ? fn::ORDKEYNO() : fn::ORDKEYGOTO(a[1]); });
-    if (bKeyCount.isNil()) bKeyCount = inSelf([](Args&, const TXBrowse*) { return fn::ORDKEYCOUNT(); });
-  }
+  if (bKeyNo.isNil())
+    bKeyNo = inSelf([](Args& a, const TXBrowse*) { return a.isNil(1) ? fn::ORDKEYNO() : fn::ORDKEYGOTO(a[1]); });
+  if (bKeyCount.isNil()) bKeyCount = inSelf([](Args&, const TXBrowse*) { return fn::ORDKEYCOUNT(); });
   if (addCols) {
     const Value structure = inArea([] { return fn::DBSTRUCT(); });
     if (const ArrayData* list = aColList.asArray()) {
@@ -703,4 +691,14 @@ XB_FUNC(SAMEARRAYSTRUCT) {
   for (size_t i = 0; i < r1->items.size(); ++i)
     if (fn::VALTYPE(r1->items[i]).asString() != fn::VALTYPE(r2->items[i]).asString()) return Value(false);
   return Value(true);
+}
+
+// XBRNUMFORMAT(cFormat, lThousands): {old format, old thousands switch}; a
+// format of "A", "E" or "I" and a logical replace them.
+XB_FUNC(XBRNUMFORMAT) {
+  const Value old = Value::array({Value(gNumFormat), Value(gThousands)});
+  const std::string format = upper(args[1].asString());
+  if (format.size() == 1 && std::string("AEI").find(format) != std::string::npos) gNumFormat = format;
+  if (args[2].isLogical()) gThousands = args[2].asLogical();
+  return old;
 }

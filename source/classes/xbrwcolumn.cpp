@@ -143,6 +143,7 @@ XB_CLASS(TXBrwColumn, HBObject) {
       .method<&TXBrwColumn::ShowBtnList>("ShowBtnList")
       .method<&TXBrwColumn::RunBtnAction>("RunBtnAction")
       .method<&TXBrwColumn::PostEdit>("PostEdit")
+      .method<&TXBrwColumn::ClpText>("ClpText")
       .accessAssign<&TXBrwColumn::ValueAccess>("Value");
 }
 

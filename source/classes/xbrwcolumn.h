@@ -69,6 +69,8 @@ public:
   Value SetOrder();
   Value SortArrayData();
   Value isEditKey(const Value& uKey);
+  // The cell's text for the clipboard and the spreadsheet (xbrowse_clip.cpp).
+  Value ClpText();
   // Value and _Value: with an argument writes through bEditValue; answers
   // the value, or the text of a column without value block.
   Value ValueAccess(Args& a);

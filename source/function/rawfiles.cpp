@@ -1,6 +1,8 @@
 // Files read and patched directly through the runtime's file functions:
 // text lines, the key expression of an NTX index, the production-index flag
 // of a DBF table.
+#include "source/function/rawfiles.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>

@@ -24,6 +24,7 @@
 #include "runtime/rdd/table.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 namespace fs = std::filesystem;
@@ -95,32 +96,10 @@ using Step = std::function<bool()>;
 // Steps run from a thread timer while the dialog's loop runs; a step that
 // answers false is tried again at the next tick. The dialog is cancelled
 // when the steps do not finish in time.
-void drive(std::vector<Step> steps, const std::function<void()>& loop) {
-  struct Run {
-    std::vector<Step> steps;
-    size_t next = 0;
-    int ticks = 0;
-    bool busy = false;
-  };
-  static Run* current = nullptr;
-  Run run{std::move(steps)};
-  Run* outer = std::exchange(current, &run);
-  const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
-    Run* r = current;
-    if (!r || r->busy || r->next >= r->steps.size()) return;
-    r->busy = true;
-    if (r->steps[r->next]()) ++r->next;
-    if (++r->ticks > 600) {
-      ADD_FAILURE() << "step " << r->next + 1 << " did not finish";
-      r->next = r->steps.size();
-      if (HWND d = builder()) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-    }
-    r->busy = false;
+void drive(std::vector<std::function<bool()>> steps, const std::function<void()>& loop) {
+  xbtest::driveSteps(std::move(steps), loop, 600, [] {
+    if (HWND d = builder()) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   });
-  loop();
-  KillTimer(nullptr, timer);
-  current = outer;
-  EXPECT_EQ(run.next, run.steps.size()) << "the dialog closed before its steps ran";
 }
 
 // Acts once the dialog is up and no message box is.

@@ -270,7 +270,10 @@ TEST_F(ProgramEditor, SkeletonsInsertAtTheCaretLineAndTheItemsFollowTheCaret) {
                ASSERT_TRUE(xbtest::waitUntil([&] { return lines().size() == 8; }, "the four lines"));
                EXPECT_EQ(lines(), (std::vector<std::string>{"one", "two", "   if ", "", "   endif", "", "three", "four"}));
                EXPECT_EQ(GetFocus(), handleOf(edit().hWnd));
-               click(kComment);
+               // The mouse path is shown by the first button; a second
+               // posted press can meet the first one's release still
+               // pending under load, so this one is pressed directly.
+               press(kComment);
              },
              [&] {
                ASSERT_TRUE(xbtest::waitUntil([&] { return lines().size() == 10; }, "the comment"));

@@ -21,6 +21,7 @@
 #include "source/classes/window.h"
 #include "tests/support/child.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 namespace fs = std::filesystem;
@@ -82,31 +83,9 @@ std::vector<std::string> listRows() {
 // answers false is tried again at the next tick (a window it waits for is
 // not up yet). The loop is ended when the steps do not finish in time.
 void drive(std::vector<std::function<bool()>> steps, const std::function<void()>& loop) {
-  struct Run {
-    std::vector<std::function<bool()>> steps;
-    size_t next = 0;
-    int ticks = 0;
-    bool busy = false;
-  };
-  static Run* current = nullptr;
-  Run run{std::move(steps)};
-  Run* outer = std::exchange(current, &run);
-  const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
-    Run* r = current;
-    if (!r || r->busy || r->next >= r->steps.size()) return;
-    r->busy = true;
-    if (r->steps[r->next]()) ++r->next;
-    if (++r->ticks > 400) {
-      ADD_FAILURE() << "step " << r->next + 1 << " did not finish";
-      r->next = r->steps.size();
-      if (HWND d = toolsDialog()) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-    }
-    r->busy = false;
+  xbtest::driveSteps(std::move(steps), loop, 400, [] {
+    if (HWND d = toolsDialog()) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
   });
-  loop();
-  KillTimer(nullptr, timer);
-  current = outer;
-  EXPECT_EQ(run.next, run.steps.size()) << "the dialog closed before its steps ran";
 }
 
 // Waits for the dialog, then acts.

@@ -58,4 +58,39 @@ inline size_t playSteps(std::vector<std::function<void()>> steps, const std::fun
   return s.next;
 }
 
+// Steps that may wait: each answers whether it is done and is tried again
+// at the next tick (every 30 ms) until it is. When one is not done after
+// `maxTicks` ticks the run fails, `onStuck` is called (to close what the
+// loop runs, for instance) and the remaining steps are skipped.
+inline void driveSteps(std::vector<std::function<bool()>> steps, const std::function<void()>& loop, int maxTicks,
+                       std::function<void()> onStuck = {}) {
+  struct Run {
+    std::vector<std::function<bool()>> steps;
+    std::function<void()> onStuck;
+    int maxTicks;
+    size_t next = 0;
+    int ticks = 0;
+    bool busy = false;
+  };
+  static Run* current = nullptr;
+  Run run{std::move(steps), std::move(onStuck), maxTicks};
+  Run* outer = std::exchange(current, &run);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+    Run* r = current;
+    if (!r || r->busy || r->next >= r->steps.size()) return;
+    r->busy = true;
+    if (r->steps[r->next]()) ++r->next;
+    if (++r->ticks > r->maxTicks) {
+      ADD_FAILURE() << "step " << r->next + 1 << " did not finish";
+      r->next = r->steps.size();
+      if (r->onStuck) r->onStuck();
+    }
+    r->busy = false;
+  });
+  loop();
+  KillTimer(nullptr, timer);
+  current = outer;
+  EXPECT_EQ(run.next, run.steps.size()) << "the loop ended before its steps ran";
+}
+
 }  // namespace xbtest

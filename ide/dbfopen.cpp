@@ -1,0 +1,337 @@
+// The deleted-mark bitmaps are loaded once, from the environment's own
+// resources, and deleted by the exit procedure FREERESOURCES$. The window
+// keeps the alias of its table; every block of it that reads or moves the
+// table runs in that work area (InWorkArea), whatever area is current.
+//
+// A table that cannot be opened (held exclusively by another program, not
+// a table, ...) is said so in a message after the error handler has had
+// its say, and no window is made for it.
+#include "ide/dbfopen.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ide/envresources.h"
+#include "native/bitmappair.h"
+#include "native/brush.h"
+#include "native/commdlg.h"
+#include "native/msgbox.h"
+#include "native/native.h"
+#include "runtime/block.h"
+#include "runtime/fn_db.h"
+#include "runtime/fn_file.h"
+#include "runtime/fn_string.h"
+#include "runtime/object.h"
+#include "runtime/program.h"
+#include "source/classes/bar.h"
+#include "source/classes/brwscope.h"
+#include "source/classes/btnbmp.h"
+#include "source/classes/font.h"
+#include "source/classes/mru.h"
+#include "source/classes/msgbar.h"
+#include "source/classes/msgitem.h"
+#include "source/classes/panel.h"
+#include "source/classes/tabs.h"
+#include "source/classes/members.h"
+#include "source/classes/wbrowse.h"
+#include "source/function/valtext.h"
+
+namespace xb {
+
+namespace {
+
+// {"NoDeleted", "Deleted"} as bitmap handles, once loaded.
+Value& marks() {
+  static Value bitmaps;
+  return bitmaps;
+}
+
+void freeMarks() {
+  if (!marks().isArray()) return;
+  for (const Value& bmp : marks().asArray()->items) fn::DELETEOBJECT(bmp);
+  marks() = Value();
+}
+
+void loadMarks() {
+  if (marks().isArray()) return;
+  marks() = Value::array({fn::LOADBITMAP(environmentResources(), "NoDeleted"),
+                          fn::LOADBITMAP(environmentResources(), "Deleted")});
+  addExitProc("FREERESOURCES$", &freeMarks);
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string recordText(const Value& alias) {
+  InWorkArea area(alias);
+  return "Rec: " + std::to_string(fn::RECNO().asInt()) + "/" + std::to_string(fn::RECCOUNT().asInt());
+}
+
+std::string orderText(const Value& alias) {
+  InWorkArea area(alias);
+  return "Index: " + fn::ORDNAME().asString();
+}
+
+// The browse's row: the deleted mark, then the fields' values as text.
+Value rowOf(const Value& alias) {
+  InWorkArea area(alias);
+  std::vector<Value> cells;
+  const std::vector<Value>& bitmaps = marks().asArray()->items;
+  cells.push_back(bitmaps[fn::DELETED().asLogical() ? 1 : 0]);
+  const int64_t fields = fn::FCOUNT().asInt();
+  for (int64_t i = 1; i <= fields; ++i) {
+    const Value v = fn::FIELDGET(i);
+    cells.push_back(v.isMemo() ? Value(v.asString().empty() ? "<memo>" : "<Memo>") : Value(cValToChar(v)));
+  }
+  return Value::array(std::move(cells));
+}
+
+Value action(std::function<void()> f) {
+  return block([f = std::move(f)](Args&) {
+    f();
+    return Value();
+  });
+}
+
+// The selected cell's field edited over the cell and written under the
+// record's lock (the mark column edits the first field).
+void editCell(TWBrowse& b, const Value& alias) {
+  const int64_t column = std::max<int64_t>(2, b.nColAct.asInt()), field = column - 1;
+  Value value;
+  {
+    InWorkArea area(alias);
+    if (field > fn::FCOUNT().asInt()) return;
+    value = fn::FIELDGET(field);
+  }
+  if (!invoke<&TWBrowse::lEditCol>(b, column, byRef(value)).asLogical()) return;
+  {
+    InWorkArea area(alias);
+    if (!fn::RLOCK().asLogical()) return;
+    fn::FIELDPUT(field, value);
+    fn::DBRUNLOCK(fn::RECNO());
+  }
+  b.DrawSelect();
+}
+
+// A new blank record, at the end, becomes the current one.
+Value appender(const Value& alias) {
+  return block([alias](Args&) {
+    {
+      InWorkArea area(alias);
+      fn::DBAPPEND();
+      fn::DBRUNLOCK(fn::RECNO());
+    }
+    return Value();
+  });
+}
+
+struct Command {
+  const char* bitmap;
+  const char* message;
+  bool group;
+  const char* toolTip;
+  std::function<void(TWBrowse&)> run;  // none: the button does nothing
+};
+
+// The buttons reach the browse through the window, which outlives them.
+void addCommands(const Value& bar, TWndArea* window, const Value& alias) {
+  const std::vector<Command> commands = {
+      {"New", "Add a new record", false, "New",
+       [](TWBrowse& b) {
+         b.RecAdd();
+         b.GoBottom();
+         b.Refresh(Value());
+       }},
+      {"Edit", "Edit current record", false, "Edit", [alias](TWBrowse& b) { editCell(b, alias); }},
+      {"Del", "Delete current record", false, "Del",
+       [alias](TWBrowse& b) {
+         {
+           InWorkArea area(alias);
+           fn::DELTOGGLE();
+         }
+         b.DrawSelect();
+       }},
+      {"PrjAdd", "Add this DataBase to a Project", false, nullptr, nullptr},
+      {"Top", "Go to first record", true, "Top", [](TWBrowse& b) { b.GoTop(); }},
+      {"Rewind", "Go to previous page", false, "PageUp", [](TWBrowse& b) { b.PageUp(Value()); }},
+      {"Prev", "Go previous record", false, "Prev", [](TWBrowse& b) { b.GoUp(); }},
+      {"Next", "Go to next record", false, "Next", [](TWBrowse& b) { b.GoDown(); }},
+      {"Forward", "Go to next page", false, "PageDown", [](TWBrowse& b) { b.PageDown(Value()); }},
+      {"Bottom", "Go to last record", false, "Bottom", [](TWBrowse& b) { b.GoBottom(); }},
+      {"Chain", nullptr, true, "Relation", nullptr},
+      {"Font", "Select a new font", true, "Font", [](TWBrowse& b) { b.SelFont(); }},
+      {"Clr", "Select a new backcolor", false, "Color", [](TWBrowse& b) { b.SelColor(Value()); }},
+  };
+  for (const Command& c : commands) {
+    Value act = c.run ? action([window, run = c.run] {
+      if (auto* b = as<TWBrowse>(window->oBrw)) run(*b);
+    })
+                      : Value();
+    Ref<TBtnBmp> button = make<TBtnBmp>();
+    invoke<&TBtnBmp::NewBar>(*button, c.bitmap, Value(), Value(), Value(), c.message ? Value(c.message) : Value(),
+                             std::move(act), c.group, bar, Value(), Value(), c.toolTip ? Value(c.toolTip) : Value());
+  }
+}
+
+}  // namespace
+
+XB_CLASS(TWndArea, TWindow) {
+  c.data("oBrw", &TWndArea::oBrw)
+      .data("oTabs", &TWndArea::oTabs)
+      .overrides<&TWndArea::New>("New")
+      .overrides<&TWndArea::GotFocus>("GotFocus")
+      .overrides<&TWndArea::Close>("Close");
+}
+
+Value TWndArea::New(Args& a) {
+  const Value alias = fn::ALIAS();
+  std::vector<Value> args(5);
+  args[4] = a[1];
+  Args windowArgs(args.data(), args.size());
+  TWindow::New(windowArgs);
+  const Value self(this);
+  SetColor("N/W", Value(), Value());
+
+  const Value bar = create<TBar>(self, 33, 33, true, "TOP", Value(), false);
+  addCommands(bar, this, alias);
+  const Value msgBar = create<TMsgBar>(self, "", false, false, false, false);
+  oMsgBar = msgBar;
+
+  RECT client{};
+  GetClientRect(hwndOf(hWnd), &client);
+  const int64_t width = client.right, height = client.bottom;
+  const Value panel = create<TPanel>(0, 0, height, width, self);
+  oClient = panel;
+  oTabs = create<TTabs>(height - 43, 3, Value::array({Value("&Browse"), Value("&Record"), Value("&Indexes"),
+                                                       Value("&Relations"), Value("&Scope")}),
+                        Value(), panel, Value(), Value(), Value(), true, Value(), width, 18);
+
+  const Value recItem = create<TMsgItem>(msgBar, recordText(alias), 90, Value(), Value(), Value(), true);
+  {
+    InWorkArea area(alias);
+    create<TMsgItem>(msgBar, fn::RDDNAME(), 60, Value(), Value(), Value(), true);
+  }
+  const Value font = create<TFont>("Arial", 6, 15, false, true);
+  Value headers = Value::array({Value("")});
+  Value justify = Value::array({Value(false)});
+  {
+    InWorkArea area(alias);
+    for (int64_t i = 1; i <= fn::FCOUNT().asInt(); ++i) {
+      headers.asArray()->items.push_back(fn::FIELDNAME(i));
+      justify.asArray()->items.push_back(Value(fn::FIELDGET(i).isNumber()));
+    }
+  }
+  const Value change = block([alias, recItem](Args&) {
+    if (auto* item = as<TMsgItem>(recItem)) item->SetText(recordText(alias));
+    if (auto* other = as<TWindow>(fn::GETWNDAREAS())) other->Refresh(Value());
+    return Value();
+  });
+  const Value browse =
+      create<TWBrowse>(34, -1, width, height - 33 - 25 - 18, block([alias](Args&) { return rowOf(alias); }), headers,
+                       Value::array({Value(16)}), panel, Value(), Value(), Value(), change, Value(), Value(), font,
+                       Value(), Value(), Value(), Value(), Value(), alias, true);
+  oBrw = browse;
+  if (auto* b = as<TWBrowse>(browse)) {
+    b->aJustify = justify;
+    b->bAdd = appender(alias);
+  }
+
+  const Value orderItem = create<TMsgItem>(msgBar, orderText(alias), 100, Value(), Value(), Value(), true);
+  as<TMsgItem>(recItem)->bAction = block([browse, recItem](Args&) { return fn::DLGGOTO(browse, recItem); });
+  as<TMsgItem>(orderItem)->bAction = block([alias, orderItem](Args&) {
+    fn::INDEXES(alias);
+    as<TMsgItem>(orderItem)->SetText(orderText(alias));
+    return Value();
+  });
+
+  if (auto* p = as<TWindow>(panel)) p->oClient = browse;
+  if (auto* b = as<TWBrowse>(browse)) b->SetFocus();
+  return self;
+}
+
+Value TWndArea::Close(const Value&) { return lValid().asLogical() ? Value() : Value(0); }
+
+Value TWndArea::GotFocus(const Value& hWndOld) {
+  TWindow::GotFocus(hWndOld);
+  if (auto* b = as<TWBrowse>(oBrw)) b->SetFocus();
+  return Value(0);
+}
+
+}  // namespace xb
+
+using namespace xb;
+
+// DBFOPEN([cFile], [cDriver], oMru): the table in a new work area, shared,
+// in its browse window.
+XB_FUNC(DBFOPEN) {
+  loadMarks();
+  const Value mru = args[3];
+  const std::string driver = args[2].isString() && !args.cs(2).empty() ? args.cs(2) : "DbfNtx";
+  std::string file = args.cs(1);
+  if (args.isNil(1))
+    file = fn::CGETFILE("Standard dbf (*.dbf) | *.dbf |FoxPro cdx (*.dbf) | *.dbf |dBase IV mdx (*.dbf) | *.dbf "
+                        "|dBase III+ ndx (*.dbf) | *.dbf |Paradox db (*.db) | *.db",
+                        "Select a DataBase to use", 1, "..\\samples\\*.dbf")
+               .asString();
+  file = fn::ALLTRIM(file).asString();
+  if (file.empty() || !fn::FILE(file).asLogical()) {
+    fn::MSGALERT("DBF file not found!");
+    return Value();
+  }
+  const std::string name = upper(std::filesystem::path(file).stem().string());
+  const Value alias = fn::CCHECKAREA(name);
+  const int previous = static_cast<int>(fn::SELECT().asInt());
+  fn::DBUSEAREA(true, driver, file, alias, true, false);
+  if (fn::NETERR().asLogical() || !fn::USED().asLogical() || fn::ALIAS().asString() != alias.asString()) {
+    fn::DBSELECTAREA(previous);
+    fn::MSGSTOP("The table " + file + " could not be opened: another program may be using it exclusively",
+                "DataBase");
+    return Value();
+  }
+  const Value wnd = create<TWndArea>("DataBase: " + name);
+  auto* window = as<TWndArea>(wnd);
+  if (!window) return Value();
+  const Value valid = block([wnd, mru, file](Args&) {
+    if (auto* recent = as<TMru>(mru)) recent->Save(file);
+    if (auto* w = as<TWndArea>(wnd))
+      if (auto* b = as<TWBrowse>(w->oBrw)) b->lCloseArea();
+    return Value(true);
+  });
+  std::vector<Value> activate(17);
+  activate[0] = "NORMAL";
+  activate[16] = valid;
+  Args a(activate.data(), activate.size());
+  window->Activate(a);
+  return Value();
+}
+
+// CCHECKAREA(cName): cName, else cName + "2", "3", ... the first alias no
+// work area uses.
+XB_FUNC(CCHECKAREA) {
+  const std::string name = args.cs(1);
+  std::string alias = name;
+  for (int n = 2; fn::SELECT(alias).asInt() != 0; ++n) alias = name + std::to_string(n);
+  return Value(alias);
+}
+
+// DELTOGGLE(): the current record recalled when deleted, deleted
+// otherwise, under its lock; without the lock nothing changes.
+XB_FUNC(DELTOGGLE) {
+  if (!fn::RLOCK().asLogical()) return Value();
+  if (fn::DELETED().asLogical())
+    fn::DBRECALL();
+  else
+    fn::DBDELETE();
+  fn::DBRUNLOCK(fn::RECNO());
+  return Value();
+}
+
+// GETWNDAREAS(): there is no registry of the table windows.
+XB_FUNC(GETWNDAREAS) { return Value(); }

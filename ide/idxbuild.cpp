@@ -1,0 +1,193 @@
+// A build can be cancelled from the dialog while it runs: the key block
+// then ends it with a BREAK before the index file is written (the runtime
+// writes the file only once all the keys are read), so a cancelled build
+// leaves no new file and an existing one as it was.
+#include "ide/idxbuild.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "ide/envresources.h"
+#include "native/commdlg.h"
+#include "native/loop.h"
+#include "native/msgbox.h"
+#include "runtime/block.h"
+#include "runtime/error.h"
+#include "runtime/fn_db.h"
+#include "runtime/fn_file.h"
+#include "runtime/fn_string.h"
+#include "runtime/macro.h"
+#include "runtime/object.h"
+#include "source/classes/button.h"
+#include "source/classes/combobox.h"
+#include "source/classes/dialog.h"
+#include "source/classes/get.h"
+#include "source/classes/listbox.h"
+#include "source/classes/meter.h"
+#include "source/classes/say.h"
+#include "source/function/expbuilder.h"
+#include "source/function/rawfiles.h"
+#include "source/function/workareas.h"
+
+namespace xb {
+
+namespace {
+
+constexpr int kFile = 110, kFind = 120, kExpr = 130, kReview = 140, kArea = 150, kMeter = 160, kFor = 170,
+              kBuild = 180;
+
+Value blanks(size_t n) { return Value(std::string(n, ' ')); }
+
+// What the dialog edits; the controls are held while it runs.
+struct Builder {
+  Value file = fn::PADR("*.ntx", 50), expr = blanks(100), cond = blanks(100), area = fn::ALIAS(), progress = Value(0);
+  Value dialog, fileGet, exprGet, meter;
+  bool building = false;
+  std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
+};
+
+Value setGet(const std::shared_ptr<Builder>& b, Value Builder::*member) {
+  return block([b, member](Args& a) { return a.count() == 0 ? (*b).*member : ((*b).*member = a[1]); });
+}
+
+Value bindGet(const std::shared_ptr<Builder>& b, const Value& dlg, int id, Value Builder::*member) {
+  Ref<TGet> get = make<TGet>();
+  invoke<&TGet::ReDefine>(*get, id, setGet(b, member), dlg);
+  return Value(get.get());
+}
+
+void bindButton(const Value& dlg, int id, std::function<void()> f) {
+  Ref<TButton> button = make<TButton>();
+  invoke<&TButton::ReDefine>(*button, id, block([f = std::move(f)](Args&) {
+                               f();
+                               return Value();
+                             }),
+                             dlg);
+}
+
+void refresh(const Value& control) {
+  if (auto* w = as<TWindow>(control)) w->Refresh(Value());
+}
+
+void assign(const Value& get) {
+  if (auto* g = as<TGet>(get)) g->Assign();
+}
+
+// BUILDINDEX with a cancel flag that the key block reads.
+void build(const std::string& file, const std::string& expr, const std::string& cond, const Value& meter,
+           const std::shared_ptr<bool>& cancelled) {
+  const Value key = macroExprBlock(expr);
+  if (!key.isBlock()) return;
+  auto* m = as<TMeter>(meter);
+  const Value eval = block([key, meter, cancelled](Args&) {
+    if (auto* bar = as<TMeter>(meter)) {
+      invoke<&TMeter::Set>(*bar, fn::RECNO());
+      bar->Refresh(false);
+    }
+    fn::SYSREFRESH();
+    if (*cancelled) doBreak(Value());
+    return xb::eval(key);
+  });
+  if (m) m->SetTotal(fn::RECCOUNT());
+  *cancelled = false;
+  try {
+    fn::ORDCONDSET(cond.empty() ? Value() : Value(cond));
+    fn::ORDCREATE(file, Value(), expr, eval, false);
+  } catch (const BreakException&) {
+    fn::MSGINFO("The index was not built");
+    return;
+  }
+  // A build that failed was reported by the error handler and left no order.
+  if (fn::INDEXORD().asInt() > 0) fn::MSGINFO("Index successfully created");
+}
+
+}  // namespace
+
+}  // namespace xb
+
+using namespace xb;
+
+// IDXBUILDER(): the dialog "IdxBuilder" over the current work area.
+XB_FUNC(IDXBUILDER) {
+  auto b = std::make_shared<Builder>();
+  const Value dlg =
+      create<TDialog>(Value(), Value(), Value(), Value(), Value(), "IdxBuilder", environmentResources());
+  auto* dialog = as<TDialog>(dlg);
+  if (!dialog) return Value();
+  b->dialog = dlg;
+  b->fileGet = bindGet(b, dlg, kFile, &Builder::file);
+  b->exprGet = bindGet(b, dlg, kExpr, &Builder::expr);
+  const Value condGet = bindGet(b, dlg, kFor, &Builder::cond);
+  bindButton(dlg, kFind, [b] {
+    const std::string name = fn::CGETFILE("*.ntx", "Select Index file").asString();
+    b->file = fn::PADR(name, 50);
+    if (!name.empty() && fn::FILE(name).asLogical()) b->expr = fn::PADR(fn::CNTXKEY(name), 100);
+    refresh(b->fileGet);
+    refresh(b->exprGet);
+  });
+  bindButton(dlg, kReview, [b] {
+    assign(b->exprGet);
+    b->expr = fn::PADR(fn::CGETEXPRESSION(b->expr), 100);
+    refresh(b->exprGet);
+  });
+  Ref<TComboBox> areas = make<TComboBox>();
+  invoke<&TComboBox::ReDefine>(*areas, kArea, setGet(b, &Builder::area), fn::AGETWORKAREAS(), dlg);
+  Ref<TMeter> meter = make<TMeter>();
+  invoke<&TMeter::ReDefine>(*meter, kMeter, setGet(b, &Builder::progress), 0, dlg, false, Value(),
+                            "This is a meter", true, 12632256, 8421504, 16711680, 65535);
+  b->meter = Value(meter.get());
+  bindButton(dlg, kBuild, [b, condGet] {
+    if (b->building) return;
+    assign(b->fileGet);
+    assign(b->exprGet);
+    assign(condGet);
+    const std::string area = fn::ALLTRIM(b->area).asString(), expr = fn::ALLTRIM(b->expr).asString();
+    if (area.empty() || expr.empty()) return;
+    fn::DBSELECTAREA(area);
+    b->building = true;
+    build(fn::ALLTRIM(b->file).asString(), expr, fn::ALLTRIM(b->cond).asString(), b->meter, b->cancelled);
+    b->building = false;
+  });
+  // Cancel during a build stops the build; otherwise it closes the dialog,
+  // as "&Use" does.
+  bindButton(dlg, IDCANCEL, [b] {
+    if (b->building)
+      *b->cancelled = true;
+    else
+      as<TDialog>(b->dialog)->End();
+  });
+  bindButton(dlg, IDOK, [b] {
+    if (!b->building) as<TDialog>(b->dialog)->End();
+  });
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  b->dialog = b->fileGet = b->exprGet = b->meter = Value();
+  return Value();
+}
+
+// BUILDINDEX(cFile, cExpr, oMeter, [cFor]): the index built in the current
+// work area, the meter following the records.
+XB_FUNC(BUILDINDEX) {
+  build(fn::ALLTRIM(args.cs(1)).asString(), fn::ALLTRIM(args.cs(2)).asString(), fn::ALLTRIM(args.cs(4)).asString(), args[3],
+        std::make_shared<bool>(false));
+  return Value();
+}
+
+// EXPRSELECT(cTitle, aItems): the items listed under the title; what is
+// chosen is not returned.
+XB_FUNC(EXPRSELECT) {
+  const Value dlg =
+      create<TDialog>(Value(), Value(), Value(), Value(), Value(), "Functions", environmentResources());
+  auto* dialog = as<TDialog>(dlg);
+  if (!dialog) return Value();
+  Ref<TSay> title = make<TSay>();
+  invoke<&TSay::ReDefine>(*title, 240, block([t = args[1]](Args&) { return t; }), dlg);
+  auto selected = std::make_shared<Value>(Value(int64_t{1}));
+  Ref<TListBox> list = make<TListBox>();
+  invoke<&TListBox::ReDefine>(*list, 250,
+                              block([selected](Args& a) { return a.count() == 0 ? *selected : (*selected = a[1]); }),
+                              args[2].isArray() ? args[2] : Value::array(size_t{0}), Value(), dlg);
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  return Value();
+}

@@ -1,0 +1,398 @@
+// The table browse window under Wine: a table opened in it, a record added
+// and typed, deleted and recalled from the command bar, an index with a
+// FOR condition built in the index builder, the window closed (its work
+// area closed, the table recorded in the recent-tables list) and the table
+// reopened with the index; the table read back by an independent DBF
+// reader (python3-dbfread). Also the go-to dialog's range, the index list,
+// a table held exclusively elsewhere, and a cancelled index build.
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ide/dbfopen.h"
+#include "ide/idxbuild.h"
+#include "runtime/functions.h"
+#include "runtime/object.h"
+#include "runtime/block.h"
+#include "native/native.h"
+#include "source/classes/members.h"
+#include "source/classes/meter.h"
+#include "source/classes/msgbar.h"
+#include "source/classes/wbrowse.h"
+#include "tests/support/dialogs.h"
+#include "tests/support/gui.h"
+#include "tests/support/steps.h"
+
+using namespace xb;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Step = std::function<bool()>;
+
+// Steps run from a thread timer while a modal loop runs; a step that
+// answers false is tried again at the next tick.
+void drive(std::vector<std::function<bool()>> steps, const std::function<void()>& loop) {
+  xbtest::driveSteps(std::move(steps), loop, 600);
+}
+
+HWND dialog(const char* title) {
+  HWND h = FindWindowA("#32770", title);
+  return h && IsWindowVisible(h) ? h : nullptr;
+}
+// Acts once the dialog titled so is up and in front.
+Step in(const char* title, std::function<void(HWND)> f) {
+  return [title, f = std::move(f)] {
+    HWND d = dialog(title);
+    if (!d || GetForegroundWindow() != d) return false;
+    f(d);
+    return true;
+  };
+}
+Step pause() {
+  return [n = 0]() mutable { return ++n > 3; };
+}
+void clickItem(HWND dlg, int id) { PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, id))); }
+// The field takes the focus as Tab gives it (a numeric field then takes
+// the number typed in place of its value); a text is typed from its start.
+void typeInto(HWND dlg, int id, const std::wstring& text, bool fromStart = true) {
+  PostMessageA(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, id)), TRUE);
+  xbtest::pumpFor(std::chrono::milliseconds(30));
+  if (fromStart) xbtest::post::key(GetDlgItem(dlg, id), VK_HOME);
+  xbtest::post::text(GetDlgItem(dlg, id), text);
+}
+std::wstring padded(std::wstring s, size_t n) {
+  s.resize(n, L' ');
+  return s;
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TableWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = fs::path("Z:\\tmp") / ("xb_dbfopen_" + std::to_string(GetCurrentProcessId()));
+    unixFolder = "/tmp/xb_dbfopen_" + std::to_string(GetCurrentProcessId());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    char cwd[MAX_PATH] = {};
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    savedCwd = cwd;
+    SetCurrentDirectoryA(folder.string().c_str());
+    bar = call("MENUBEGIN");
+    call("MENUADDITEM", "&File");
+    call("MENUBEGIN");
+    mru = call("TMRU");
+    std::vector<Value> a = {(folder / "ambrel.ini").string(), "MRU-DataBases", 10};
+    Args args(a.data(), a.size());
+    sendArgs(mru, "New", args);
+    call("MENUEND");
+    call("MENUEND");
+    std::vector<Value> specs = {Value::array({"NAME", "C", 10, 0}), Value::array({"AGE", "N", 3, 0})};
+    ASSERT_TRUE(call("DBCREATE", "people.dbf", Value::array(specs)).asLogical());
+    call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
+    for (const auto& [name, age] : std::vector<std::pair<const char*, int>>{{"ANN", 25}, {"BOB", 41}, {"CID", 37}}) {
+      call("DBAPPEND");
+      call("FIELDPUT", 1, name);
+      call("FIELDPUT", 2, age);
+    }
+    call("DBCLOSEAREA");
+  }
+  void TearDown() override {
+    for (HWND h; (h = FindWindowA(nullptr, "DataBase: PEOPLE"));) {
+      SendMessageA(h, WM_CLOSE, 0, 0);
+      xbtest::pumpFor(std::chrono::milliseconds(0));
+    }
+    call("DBCLOSEALL");
+    send(bar, "End");
+    mru = bar = Value();
+    xbtest::pumpFor(std::chrono::milliseconds(0));
+    SetCurrentDirectoryA(savedCwd.c_str());
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+
+  // Opens the table; the first window runs the program's loop, so the
+  // body runs from that loop, then the window is closed.
+  void withWindow(const std::function<void(const Value&)>& body) {
+    drive({[&] {
+            HWND h = FindWindowA(nullptr, "DataBase: PEOPLE");
+            if (!h) return false;
+            body(fn::OWNDFROMHWND(native::handleValue(h)));
+            EnumWindows(
+                [](HWND w, LPARAM) {
+                  char title[64] = {};
+                  GetWindowTextA(w, title, sizeof title);
+                  if (std::string(title) == "DataBase: PEOPLE") PostMessageA(w, WM_CLOSE, 0, 0);
+                  return TRUE;
+                },
+                0);
+            return true;
+          }},
+          [&] { fn::DBFOPEN("people.dbf", Value(), mru); });
+  }
+  static TWBrowse* browseOf(const Value& wnd) { return as<TWBrowse>(as<TWndArea>(wnd)->oBrw); }
+  static Value item(const Value& wnd, int n) { return send(as<TWndArea>(wnd)->oMsgBar, "aItem").asArray()->items[n - 1]; }
+  // The n-th button of the window's command bar.
+  static HWND button(const Value& wnd, int n) {
+    HWND barWnd = hwndOf(send(as<TWndArea>(wnd)->oBar, "hWnd"));
+    std::vector<HWND> buttons;
+    EnumChildWindows(
+        barWnd,
+        [](HWND h, LPARAM list) {
+          reinterpret_cast<std::vector<HWND>*>(list)->push_back(h);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&buttons));
+    return n <= static_cast<int>(buttons.size()) ? buttons[static_cast<size_t>(n - 1)] : nullptr;
+  }
+  static void press(const Value& wnd, int n) {
+    HWND b = button(wnd, n);
+    ASSERT_NE(b, nullptr);
+    xbtest::post::click(b, {10, 10});
+    xbtest::pumpFor(std::chrono::milliseconds(80));
+  }
+  static bool deletedNow(const Value& alias) {
+    const int was = static_cast<int>(call("SELECT").asInt());
+    call("DBSELECTAREA", alias);
+    const bool deleted = call("DELETED").asLogical();
+    call("DBSELECTAREA", was);
+    return deleted;
+  }
+
+  // The table read by python3-dbfread: "R" or "D" (deleted) and the
+  // values, tab separated, a line per record.
+  std::string independentRead(const std::string& table) {
+    const char* script = R"PY(
+import sys, os
+from dbfread import DBF
+t = DBF(sys.argv[1], encoding='latin-1')
+out = []
+for kind, recs in (('R', t.records), ('D', t.deleted)):
+    for r in recs:
+        out.append(kind + '\t' + '\t'.join(str(v).rstrip() for v in r.values()))
+open(sys.argv[2] + '.part', 'w').write('\n'.join(out) + '\n')
+os.rename(sys.argv[2] + '.part', sys.argv[2])
+)PY";
+    std::ofstream(folder / "read.py") << script;
+    std::string cmd = "/usr/bin/python3 " + unixFolder + "/read.py " + unixFolder + "/" + table + " " + unixFolder +
+                      "/read.out";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA("Z:\\usr\\bin\\python3", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+      ADD_FAILURE() << "python3 cannot be started: " << GetLastError();
+      return "";
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    EXPECT_TRUE(xbtest::waitUntil([&] { return fs::exists(folder / "read.out"); }, "the reader's output",
+                                  std::chrono::milliseconds(30000)))
+        << "is python3-dbfread installed?";
+    const std::string out = readFile(folder / "read.out");
+    fs::remove(folder / "read.out");
+    return out;
+  }
+
+  fs::path folder;
+  std::string unixFolder, savedCwd;
+  Value bar, mru;
+};
+
+}  // namespace
+
+// Add, type, delete and recall from the bar; build an index with a FOR
+// condition; close; reopen with the index.
+TEST_F(TableWindow, EditsIndexesAndReopens) {
+  withWindow([&](const Value& wnd) {
+  TWBrowse* b = browseOf(wnd);
+  const Value alias = b->cAlias;
+  EXPECT_EQ(alias.asString(), "PEOPLE");
+  EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 1/3");
+  EXPECT_EQ(send(item(wnd, 2), "cMsg").asString(), "DBFNTX");
+
+  // New, then Edit: the name typed over the cell.
+  press(wnd, 1);
+  EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 4/4");
+  drive({[] {
+           HWND edit = GetFocus();
+           if (!edit) return false;
+           char cls[32] = {};
+           GetClassNameA(edit, cls, sizeof cls);
+           if (std::string(cls) != "Edit") return false;
+           xbtest::post::text(edit, L"ZOE");
+           xbtest::post::key(edit, VK_RETURN);
+           return true;
+         }},
+        [&] {
+          HWND h = button(wnd, 2);
+          SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+          SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        });
+  xbtest::pumpFor(std::chrono::milliseconds(50));
+
+  // Delete shows the "Deleted" mark in the first column; again recalls.
+  const Value marks[2] = {eval(b->bLine, Value(b)).asArray()->items[0], Value()};
+  press(wnd, 3);
+  EXPECT_TRUE(deletedNow(alias));
+  const Value deletedMark = eval(b->bLine, Value(b)).asArray()->items[0];
+  EXPECT_NE(deletedMark.asInt(), marks[0].asInt());
+  press(wnd, 3);
+  EXPECT_FALSE(deletedNow(alias));
+  EXPECT_EQ(eval(b->bLine, Value(b)).asArray()->items[0].asInt(), marks[0].asInt());
+  // Record 2 stays deleted.
+  b->GoTop();
+  b->GoDown();
+  press(wnd, 3);
+
+  // The index builder: file, key and FOR condition typed, built.
+  xbtest::DialogAnswerer info(L"Information", IDOK);
+  drive({in("Torvane - Index Builder", [](HWND d) { typeInto(d, 110, padded(L"older", 50)); }), pause(),
+         in("Torvane - Index Builder", [](HWND d) { typeInto(d, 130, padded(L"NAME", 100)); }), pause(),
+         in("Torvane - Index Builder", [](HWND d) { typeInto(d, 170, padded(L"AGE > 30", 100)); }), pause(),
+         in("Torvane - Index Builder", [](HWND d) { clickItem(d, 180); }), pause(), pause(),
+         in("Torvane - Index Builder", [](HWND d) { clickItem(d, IDOK); })},
+        [&] {
+          call("DBSELECTAREA", alias);
+          fn::IDXBUILDER();
+        });
+  ASSERT_EQ(info.answered().size(), 1u);
+  EXPECT_EQ(info.answered()[0].text, L"Index successfully created");
+  ASSERT_TRUE(fs::exists(folder / "older.ntx"));
+  // The key as the file's header holds it, read byte by byte.
+  EXPECT_EQ(readFile(folder / "older.ntx").substr(22, 4), "NAME");
+
+  });
+  // Closing closes the area and records the table.
+  EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
+  const Value items = send(mru, "aItems");
+  ASSERT_EQ(items.asArray()->items.size(), 1u);
+  EXPECT_NE(send(items.asArray()->items[0], "cPrompt").asString().find("people.dbf"), std::string::npos);
+
+  // A numeric field a new record leaves blank reads as none.
+  EXPECT_EQ(independentRead("people.dbf"), "R\tANN\t25\nR\tCID\t37\nR\tZOE\tNone\nD\tBOB\t41\n");
+
+  // Reopened, the index added: the list shows it, and it holds the
+  // records of its condition in key order.
+  withWindow([&](const Value&) {
+  call("DBSELECTAREA", "PEOPLE");
+  call("ORDLISTADD", "older");
+  std::vector<std::string> lines;
+  drive({in("Indexes",
+            [&](HWND d) {
+              HWND list = GetDlgItem(d, 110);
+              const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+              for (int i = 0; i < n; ++i) {
+                char text[256] = {};
+                SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                lines.push_back(text);
+              }
+              clickItem(d, IDCANCEL);
+            })},
+        [] { fn::INDEXES("PEOPLE"); });
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[0], " 1\tOLDER\tNAME\tAGE > 30\tolder");
+  EXPECT_EQ(lines[1], " 2\t\t\t\t");
+  std::vector<std::string> names;
+  for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) names.push_back(call("FIELDGET", 1).asString());
+  EXPECT_EQ(names, (std::vector<std::string>{"BOB       ", "CID       "}));
+  });
+}
+
+// Go to 0 or past the count is refused with the range message; go to 1
+// moves the browse and the counter.
+TEST_F(TableWindow, GoToChecksTheRange) {
+  withWindow([&](const Value& wnd) {
+  TWBrowse* b = browseOf(wnd);
+  b->GoBottom();
+  xbtest::DialogAnswerer stop(L"Stop", IDOK);
+  drive({in("Go To", [](HWND d) { typeInto(d, 110, L"0", false); }), in("Go To", [](HWND d) { clickItem(d, 120); }),
+         pause(), pause(), in("Go To", [](HWND d) { typeInto(d, 110, L"9", false); }),
+         in("Go To", [](HWND d) { clickItem(d, 120); }), pause(), pause(),
+         in("Go To", [](HWND d) { typeInto(d, 110, L"1", false); }), in("Go To", [](HWND d) { clickItem(d, 120); })},
+        [&] { fn::DLGGOTO(Value(b), item(wnd, 1)); });
+  ASSERT_EQ(stop.answered().size(), 2u);
+  EXPECT_EQ(stop.answered()[0].text, L"Record must be in range 1-         3");
+  EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 1/3");
+  call("DBSELECTAREA", "PEOPLE");
+  EXPECT_EQ(call("RECNO").asInt(), 1);
+  });
+}
+
+// A second window on the same table gets the next alias; a table held
+// exclusively gets the message and no window.
+TEST_F(TableWindow, AliasesAndAHeldTable) {
+  EXPECT_EQ(fn::CCHECKAREA("PEOPLE").asString(), "PEOPLE");
+  withWindow([&](const Value&) {
+    fn::DBFOPEN("people.dbf", Value(), mru);
+    EXPECT_NE(call("SELECT", "PEOPLE2").asInt(), 0);
+    EXPECT_EQ(fn::CCHECKAREA("PEOPLE").asString(), "PEOPLE3");
+  });
+  EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
+  EXPECT_EQ(call("SELECT", "PEOPLE2").asInt(), 0);
+
+  // As the program's error handler does: the open failure defaulted,
+  // NETERR set.
+  call("ERRORBLOCK", block([](Args&) { return Value(false); }));
+  call("DBUSEAREA", true, Value(), "people.dbf", "HOLD", false);
+  ASSERT_TRUE(call("USED").asLogical());
+  xbtest::DialogAnswerer stop(L"DataBase", IDOK);
+  xbtest::DialogAnswerer error(L"Error", IDOK);
+  fn::DBFOPEN("people.dbf", Value(), mru);
+  xbtest::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(FindWindowA(nullptr, "DataBase: PEOPLE"), nullptr);
+  ASSERT_EQ(stop.answered().size(), 1u);
+  EXPECT_NE(stop.answered()[0].text.find(L"could not be opened"), std::wstring::npos);
+  EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
+}
+
+// A build of 1000 records moves the meter to 1000; a build cancelled from
+// the dialog leaves the index file as it was.
+TEST_F(TableWindow, IndexBuildFollowsAndCancels) {
+  call("DBUSEAREA", true, Value(), "people.dbf", "BIG", false);
+  for (int i = 4; i <= 3000; ++i) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, "N" + std::to_string(i));
+  }
+  auto reached = std::make_shared<Value>(int64_t{0});
+  Value meter = create<TMeter>(0, 0, block([reached](Args& a) { return a.count() == 0 ? *reached : (*reached = a[1]); }),
+                               0, Value(), 100, 20);
+  call("DBSELECTAREA", "BIG");
+  xbtest::DialogAnswerer info(L"Information", IDOK);
+  fn::BUILDINDEX("byname", "NAME", meter);
+  EXPECT_EQ(as<TMeter>(meter)->nTotal.asInt(), 3000);
+  EXPECT_EQ(reached->asInt(), 3000);
+  ASSERT_EQ(info.answered().size(), 1u);
+  EXPECT_EQ(info.answered()[0].text, L"Index successfully created");
+  call("DBCLOSEAREA");
+  const std::string built = readFile(folder / "byname.ntx");
+  call("DBUSEAREA", true, Value(), "people.dbf", "BIG", false);
+  ASSERT_FALSE(built.empty());
+
+  // Built again with another key, cancelled once the meter moves.
+  drive({in("Torvane - Index Builder", [](HWND d) { typeInto(d, 110, padded(L"byname", 50)); }), pause(),
+         in("Torvane - Index Builder", [](HWND d) { typeInto(d, 130, padded(L"AGE", 100)); }), pause(),
+         in("Torvane - Index Builder", [](HWND d) { clickItem(d, 180); }),
+         [] { HWND d = dialog("Torvane - Index Builder"); if (!d) return false; clickItem(d, IDCANCEL); return true; },
+         pause(), pause(), pause(),
+         in("Torvane - Index Builder", [](HWND d) { clickItem(d, IDCANCEL); })},
+        [] {
+          call("DBSELECTAREA", "BIG");
+          fn::IDXBUILDER();
+        });
+  ASSERT_EQ(info.answered().size(), 2u);
+  EXPECT_EQ(info.answered()[1].text, L"The index was not built");
+  call("DBCLOSEALL");
+  EXPECT_EQ(readFile(folder / "byname.ntx"), built);
+}
