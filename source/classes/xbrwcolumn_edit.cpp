@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <string>
 
+#include "native/brwimages.h"
+#include "native/bitmappair.h"
 #include "native/frames.h"
 #include "native/msgbox.h"
 #include "runtime/get.h"
+#include "source/classes/btnbmp.h"
 #include "source/classes/get.h"
 #include "source/classes/listbox.h"
 #include "source/classes/multiget.h"
@@ -92,6 +95,46 @@ void TXBrwColumn::eraseCell(const Value& clrBlock) {
 void TXBrwColumn::endGet() { endEditor(oEditGet); }
 
 void TXBrwColumn::endList() { endEditor(oEditLbx); }
+
+// Only the editing types above 1 show a button, so only their columns
+// make the two.
+Value TXBrwColumn::CreateButtons() {
+  const auto hide = [](const Value& btn) {
+    if (HWND h = windowOf(btn)) ShowWindow(h, SW_HIDE);
+  };
+  if (oBtnList.isObject() && oBtnElip.isObject()) {
+    hide(oBtnList);
+    hide(oBtnElip);
+    return Value();
+  }
+  TXBrowse* b = browse();
+  if (!b || !b->lCreated.asLogical() || hEditType.asInt() <= 1) return Value();
+  COLORREF text = 0, back = 0;
+  colours(bClrHeader.isNil() ? b->bClrHeader : bClrHeader, text, back);
+  const Value self(this), brw(b);
+  const auto make = [&](const Value& caption, const Value& action) {
+    Value btn = create<TBtnBmp>(0, 0, 11, b->rowHeight(), Value(), Value(), Value(), Value(), action, brw, Value(),
+                                Value(), false, false, caption, oDataFont);
+    if (auto* w = as<TBtnBmp>(btn)) {
+      w->SetColor(Value(static_cast<int64_t>(text)), Value(static_cast<int64_t>(back)), Value());
+      hide(btn);
+    }
+    return btn;
+  };
+  oBtnList = make(Value(), block([self](Args&) {
+    if (auto* c = as<TXBrwColumn>(self)) c->ShowBtnList(Value());
+    return Value();
+  }));
+  if (auto* list = as<TBtnBmp>(oBtnList)) {
+    list->hBitmap1 = fn::QXDARROW();
+    fn::PALBMPNEW(list->hWnd, list->hBitmap1, list->hPalette1);
+  }
+  oBtnElip = make(Value("..."), block([self](Args&) {
+    if (auto* c = as<TXBrwColumn>(self)) c->RunBtnAction();
+    return Value();
+  }));
+  return Value();
+}
 
 Value TXBrwColumn::Edit(const Value& nKey) {
   TXBrowse* b = browse();

@@ -316,6 +316,55 @@ TEST_F(XBrowseEdits, TheEditBlockAndTheFooterTotal) {
   EXPECT_EQ(amount->nTotal.asDouble(), 11);
 }
 
+// The list and ellipsis buttons are children of the browse, shown only on
+// the current row at the right of the cell; pressing them opens the list
+// or runs the edit block.
+TEST_F(XBrowseEdits, TheButtonOfTheCurrentRowOpensTheListOrRunsTheBlock) {
+  const Value rows = fiveRows();
+  Value b = arrayBrowse(rows);
+  TXBrowse& x = X(b);
+  TXBrwColumn* amount = x.columns()[2];
+  TXBrwColumn* name = x.columns()[1];
+  setType(amount, 2);
+  setType(name, 3);
+  amount->aEditListTxt = Value::array({Value("none"), Value("one")});
+  name->bEditBlock = block([](Args&) { return Value("Pat"); });
+  x.Refresh(Value());
+  pump();
+  HWND list = xbtest::windowOf(amount->oBtnList), elip = xbtest::windowOf(name->oBtnElip);
+  ASSERT_TRUE(list && elip);
+  EXPECT_EQ(GetParent(list), xbtest::windowOf(b));
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_FALSE(IsWindowVisible(xbtest::windowOf(amount->oBtnElip)));
+  EXPECT_TRUE(IsWindowVisible(elip));
+  char caption[8] = {};
+  GetWindowTextA(elip, caption, sizeof caption);
+  EXPECT_STREQ(caption, "...");
+  RECT r;
+  GetWindowRect(list, &r);
+  MapWindowPoints(nullptr, xbtest::windowOf(b), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.right, x.leftEdges()[2] + 80 - 2);
+  EXPECT_EQ(r.top, x.headerHeight() + 2);
+  // The buttons follow the current row.
+  x.GoDown(Value());
+  pump();
+  GetWindowRect(list, &r);
+  MapWindowPoints(nullptr, xbtest::windowOf(b), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.top, x.headerHeight() + x.rowHeight() + 2);
+
+  xbtest::post::click(elip, POINT{5, 5});
+  pump();
+  EXPECT_EQ(trimmed(cellOf(rows, 1, 1)), "Pat");
+  xbtest::post::click(list, POINT{5, 5});
+  pump();
+  ASSERT_TRUE(amount->oEditLbx.isObject());
+  xbtest::post::key(GetFocus(), VK_DOWN);
+  pump();
+  xbtest::post::key(GetFocus(), VK_RETURN);
+  pump();
+  EXPECT_EQ(cellOf(rows, 1, 2).asInt(), 2);
+}
+
 TEST_F(XBrowseEdits, MissingBlocksAreReported) {
   Value b = arrayBrowse(fiveRows());
   TXBrwColumn* name = X(b).columns()[1];
