@@ -23,6 +23,7 @@
 #include "tests/classes/text_controls.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 
@@ -223,4 +224,93 @@ TEST_F(XBrowseExports, AClipboardThatCannotBeOpenedIsReported) {
   EXPECT_EQ(sheet.pastes, 0);
   EXPECT_EQ(sheet.at(1, 2), "Name");
   EXPECT_EQ(sheet.at(2, 2), "");
+}
+
+namespace {
+
+HWND childCaptioned(HWND parent, const char* caption) {
+  struct Find {
+    const char* caption;
+    HWND found;
+  } find{caption, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        char text[32] = {};
+        GetWindowTextA(h, text, sizeof text);
+        if (std::string(text) != f->caption) return TRUE;
+        f->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+int leftIn(HWND h) {
+  RECT r;
+  GetWindowRect(h, &r);
+  MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+  return r.left;
+}
+
+}  // namespace
+
+// The viewer: a modal dialog titled XBROWSE around a browse of the source,
+// fitted to its columns (never narrower than 340 pixels) and centred, with
+// Excel, Select and Close buttons that are no tab stops; Excel exports and
+// Select hands the browse and its selected column to the block and closes.
+TEST_F(XBrowseExports, TheViewerFitsItsBrowseAndItsButtonsAct) {
+  const struct {
+    Value source;
+    bool narrowest;
+  } cases[] = {{people(3, 60), false}, {Value::array({Value("a"), Value("b")}), true}};
+  for (const auto& [source, narrowest] : cases) {
+    sheet = xbtest::Spreadsheet{};
+    Value brw, chosen;
+    HWND dlg = nullptr;
+    const Value setUp = block([&](Args& a) {
+      brw = a[1];
+      return Value();
+    });
+    const Value select = block([&](Args& a) {
+      chosen = a[2];
+      EXPECT_TRUE(a[1].sameAs(brw));
+      return Value();
+    });
+    xbtest::playSteps(
+        {[&] {
+           HWND h = xbtest::windowOf(brw);
+           ASSERT_NE(h, nullptr);
+           dlg = GetParent(h);
+           char title[16] = {};
+           GetWindowTextA(dlg, title, sizeof title);
+           EXPECT_STREQ(title, "XBROWSE");
+           Args none;
+           RECT r;
+           GetWindowRect(dlg, &r);
+           const int width = r.right - r.left;
+           // The browse is 40 pixels narrower than its dialog, which is
+           // narrower than it started.
+           EXPECT_EQ(X(brw).nWidth(none).asInt(), width - 40);
+           EXPECT_LT(width, GetSystemMetrics(SM_CXSCREEN) * 3 / 4);
+           EXPECT_EQ(width == 340, narrowest) << width;
+           EXPECT_NEAR((r.left + r.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 2);
+           HWND close = childCaptioned(dlg, "Close"), choose = childCaptioned(dlg, "Select");
+           ASSERT_TRUE(close && choose && childCaptioned(dlg, "Excel"));
+           EXPECT_EQ(leftIn(close), width - 90);
+           EXPECT_EQ(leftIn(choose), width - 166);
+           EXPECT_FALSE(GetWindowLongPtrA(close, GWL_STYLE) & WS_TABSTOP);
+           EXPECT_EQ(X(brw).nMarqueeStyle.asInt(), 3);
+         },
+         [&] { SendMessageA(childCaptioned(dlg, "Excel"), BM_CLICK, 0, 0); },
+         [&] {
+           EXPECT_TRUE(sheet.visible);
+           EXPECT_EQ(sheet.pastes, 1);
+           SendMessageA(childCaptioned(dlg, "Select"), BM_CLICK, 0, 0);
+         }},
+        [&] { call("XBROWSE", source, Value(), Value(), setUp, Value(), select); }, 200);
+    EXPECT_TRUE(as<TXBrwColumn>(chosen) != nullptr);
+    EXPECT_FALSE(IsWindow(dlg));
+  }
 }
