@@ -365,6 +365,30 @@ TEST_F(XBrowseEdits, TheButtonOfTheCurrentRowOpensTheListOrRunsTheBlock) {
   EXPECT_EQ(cellOf(rows, 1, 2).asInt(), 2);
 }
 
+// A double click opens every editing type's editor as Enter does: the
+// field for 1, 4 and 5, the list for 2, the edit block's answer for 3.
+TEST_F(XBrowseEdits, ADoubleClickOpensEveryEditingType) {
+  for (int64_t editType : {1, 2, 3, 4, 5}) {
+    const Value rows = fiveRows();
+    Value b = arrayBrowse(rows);
+    TXBrowse& x = X(b);
+    TXBrwColumn* amount = x.columns()[2];
+    setType(amount, editType);
+    amount->aEditListTxt = Value::array({Value("none"), Value("one")});
+    amount->bEditBlock = block([](Args&) { return Value(int64_t{9}); });
+    x.nColSel = 3;
+    open(b, true);
+    if (editType == 3) {
+      EXPECT_EQ(cellOf(rows, 0, 2).asInt(), 9);
+    } else {
+      EXPECT_EQ(amount->oEditGet.isObject(), editType != 2) << editType;
+      EXPECT_EQ(amount->oEditLbx.isObject(), editType == 2) << editType;
+      EXPECT_EQ(GetFocus(), editor(amount)) << editType;
+    }
+    X(b).End();
+  }
+}
+
 TEST_F(XBrowseEdits, MissingBlocksAreReported) {
   Value b = arrayBrowse(fiveRows());
   TXBrwColumn* name = X(b).columns()[1];
