@@ -206,6 +206,8 @@ XB_CLASS(TXBrowse, TControl) {
       .overrides<&TXBrowse::SelFont>("SelFont")
       .method<&TXBrowse::FontSize>("FontSize")
       .method<&TXBrowse::DrawSelect>("DrawSelect")
+      .method<&TXBrowse::CancelEdit>("CancelEdit")
+      .method<&TXBrowse::CurrentRow>("CurrentRow")
       .method<&TXBrowse::RefreshCurrent>("RefreshCurrent")
       .method<&TXBrowse::aRow>("aRow")
       .method<&TXBrowse::oCol>("oCol")
@@ -226,6 +228,7 @@ XB_CLASS(TXBrowse, TControl) {
       .method<&TXBrowse::ClpRow>("ClpRow")
       .overrides<&TXBrowse::Copy>("Copy")
       .method<&TXBrowse::Report>("Report")
+      .method<&TXBrowse::ToExcel>("ToExcel")
       .onError<&TXBrowse::columnMessage>()
       .overrides<&TXBrowse::NcMouseMove>("NcMouseMove");
 }

@@ -143,6 +143,12 @@ public:
   Value FooterRow();
   Value DataHeight();
   Value SetColumns(const Value& nY, const Value& nX, const Value& nFlags);
+  // Cell editing and the row snapshot (xbrowse_edit.cpp).
+  Value CancelEdit();
+  Value CurrentRow();
+  // Starts editing the selected column with a key when it is editable and
+  // its bEditWhen allows; true when an editor opened.
+  bool editSelected(const Value& nKey);
   Value GoNextCtrl(const Value& hCtl) override;
   Value SelFont() override;
   Value FontSize(const Value& nDelta);
@@ -168,6 +174,8 @@ public:
   Value Copy() override;
   // Report(cTitle, lPreview, lModal, bSetUp, aGroupBy) (xbrowse_report.cpp)
   Value Report(Args& a);
+  // The rows to a new spreadsheet workbook (xbrowse_export.cpp).
+  Value ToExcel(const Value& bProgress, const Value& nGroupBy);
   Value SetPos(const Value& nRow, const Value& nCol, const Value& lPixel);
   Value SetBackGround(const Value& uBrush);
   Value ColStretch(const Value& nCol);
@@ -211,6 +219,9 @@ public:
   void paintBands(HDC dc, const std::vector<int>& edges);
   std::vector<int> leftEdges();
   bool rowSelected(const Value& mark) const;
+  // The clipboard text of the current row, or of the selected rows
+  // (ClpRow with lAllCols).
+  std::string selectionText(const Value& lAllCols);
 
   // The binding that Initiate chooses.
   void bindSource();
@@ -237,6 +248,9 @@ XB_FUNC_DECL(SAMEARRAYSTRUCT)
 XB_FUNC_DECL(CHECKARRAY)
 XB_FUNC_DECL(XBRWSETDATASOURCE)
 XB_FUNC_DECL(XBROWSENEW)
+XB_FUNC_DECL(TXBROWS)
+XB_FUNC_DECL(XBROWSE)
+XB_FUNC_DECL(FITSIZES)
 XB_FUNC_DECL(XBRNUMFORMAT)
 XB_FUNC_DECL(MAKEREPCOL)
 XB_FUNC_DECL(MAKEREPGROUP)

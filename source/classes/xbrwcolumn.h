@@ -74,6 +74,27 @@ public:
   // Value and _Value: with an argument writes through bEditValue; answers
   // the value, or the text of a column without value block.
   Value ValueAccess(Args& a);
+  // Cell editing (xbrwcolumn_edit.cpp).
+  Value Edit(const Value& nKey);
+  Value ShowBtnList(const Value& nKey);
+  Value RunBtnAction();
+  Value PostEdit(const Value& uNewValue, const Value& lFromButton);
+  // The list button and the ellipsis button of the editing types above 1,
+  // children of the created browse, hidden until a current row shows one.
+  Value CreateButtons();
+  // A column without value block edits its text.
+  void makeValueBlock();
+  // The column's left edge in the browse, in pixels.
+  int leftEdge();
+  // Erases the current row's cell with the background of a colour block
+  // (the browse's bClrSel when nil).
+  void eraseCell(const Value& clrBlock);
+  // Closes an open Get field without validating it.
+  void endGet();
+  // Closes an open list without storing.
+  void endList();
+  // Where the focus went when an open field lost it (null otherwise).
+  HWND focusTo_ = nullptr;
 
   // The owning browse, or null.
   TXBrowse* browse() const;
@@ -100,6 +121,9 @@ public:
   void paintHeader(int top, int left, int height, bool pressed, HDC dc = nullptr);
   void paintFooter(int top, int left, int height, bool pressed);
   void paintData(int top, int left, int height, bool highlight, bool currentRow, int displayPos, int screenRow);
+  // The current row's list or ellipsis button at the right of the cell's
+  // inner box.
+  void showButton(HDC dc, const RECT& inner);
   void eraseData(int top, int left, int height, HBRUSH brush, bool whole);
   void box(int top, int left, int height, int kind);
 
@@ -129,3 +153,5 @@ XB_FUNC_DECL(FONTESC)
 XB_FUNC_DECL(GETZEROZEROCLR)
 XB_FUNC_DECL(EQ)
 XB_FUNC_DECL(IFNIL)
+XB_FUNC_DECL(EDITGETKEYDOWN)
+XB_FUNC_DECL(EDITGETLOSTFOCUS)

@@ -329,7 +329,7 @@ TEST_F(ExpressionBuilder, FunctionButtonsShowTheFunctionList) {
                     xbtest::post::click(GetDlgItem(list, IDCANCEL), {4, 4});
                   },
                   [&] {
-                    EXPECT_FALSE(IsWindow(list));
+                    XB_WAIT_UNTIL(!IsWindow(list));
                     ASSERT_TRUE(builder());
                     press(builder(), IDCANCEL);
                   }});

@@ -333,8 +333,9 @@ TEST_F(Window, AFontChosenInTheDialogReplacesTheSharedOneWithoutEndingItTwice) {
   Value a = plainWindow(2, 2, 10, 30, false), b = plainWindow(2, 2, 10, 30, false);
   Value shared = send(a, "oFont");
   ASSERT_EQ(send(shared, "nCount").asInt(), 2);
-  xbtest::playSteps({[] { EnumThreadWindows(GetCurrentThreadId(), &pickTwentyPoints, 0); }},
-                    [&] { send(a, "SelFont"); }, 200);
+  // EnumThreadWindows answers false once the callback has found the dialog.
+  xbtest::driveSteps({[] { return !EnumThreadWindows(GetCurrentThreadId(), &pickTwentyPoints, 0); }},
+                     [&] { send(a, "SelFont"); }, 300);
   Value chosen = send(a, "oFont");
   ASSERT_FALSE(chosen.sameAs(shared)) << "the dialog did not take the new size";
   EXPECT_EQ(send(chosen, "nCount").asInt(), 1);
