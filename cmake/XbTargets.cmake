@@ -3,8 +3,12 @@
 set(XB_WARNINGS -Wall -Wextra -Wsuggest-override -Woverloaded-virtual)
 # GCC 12 reports -Wrestrict on std::string assignments inlined at -O2 that
 # cannot overlap (GCC bug 105651); the false reports would bury real ones.
+# Code of the standard headers inlined from a precompiled header loses its
+# system-header mark in GCC 12, so the same family of false reports on
+# inlined std::string copies (-Wstringop-overflow, -Warray-bounds) comes
+# through from inside the standard headers.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND XB_WARNINGS -Wno-restrict)
+  list(APPEND XB_WARNINGS -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
 endif()
 # Functions callable by name have C linkage and return a Value on purpose
 # (one symbol whatever namespace defines them; see runtime/functions.h).
@@ -38,6 +42,24 @@ function(xb_check_layers)
   endforeach()
 endfunction()
 
+# Every target of many modules compiles the system and standard headers
+# that nearly all of them include once, as a precompiled header: parsing
+# them was most of each module's compile time. Only headers outside the
+# project go in, so a change of ours never rebuilds the header.
+function(xb_precompile name)
+  cmake_parse_arguments(A "TEST" "" "" ${ARGN})
+  set(headers <algorithm> <cstdint> <cstring> <functional> <map> <memory>
+    <string> <string_view> <utility> <vector>)
+  if(XB_WINDOWS)
+    list(APPEND headers <windows.h> <commctrl.h>)
+  endif()
+  if(A_TEST)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:\\1>")
+  target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
 # Libraries register their functions and classes from static initialisers,
 # so executables take every object of them (WHOLE_ARCHIVE), not only the
 # referenced ones.
@@ -49,6 +71,7 @@ function(xb_library name)
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${XB_WARNINGS})
+  xb_precompile(${name})
   foreach(dep IN LISTS A_DEPS)
     target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
   endforeach()
@@ -87,6 +110,7 @@ function(xb_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${XB_WARNINGS})
+  xb_precompile(${name} TEST)
   if(A_GUI)
     list(APPEND A_LIBS xbtestsupport)
   endif()
