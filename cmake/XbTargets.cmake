@@ -5,10 +5,11 @@ set(XB_WARNINGS -Wall -Wextra -Wsuggest-override -Woverloaded-virtual)
 # cannot overlap (GCC bug 105651); the false reports would bury real ones.
 # Code of the standard headers inlined from a precompiled header loses its
 # system-header mark in GCC 12, so the same family of false reports on
-# inlined std::string copies (-Wstringop-overflow, -Warray-bounds) comes
-# through from inside the standard headers.
+# inlined string copies (-Wstringop-overflow, -Wstringop-overread,
+# -Warray-bounds) comes through from inside the system headers.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  list(APPEND XB_WARNINGS -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+  list(APPEND XB_WARNINGS -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread
+    -Wno-array-bounds)
 endif()
 # Functions callable by name have C linkage and return a Value on purpose
 # (one symbol whatever namespace defines them; see runtime/functions.h).
