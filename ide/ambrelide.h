@@ -62,6 +62,15 @@ public:
 
   // Saves and closes the current project and opens the project file.
   void openProject(const std::string& file);
+
+private:
+  // Saves the project unless it is the one made at start and untouched.
+  void saveChanges();
+  std::string projectState() const;
+  void formOpened(const Value& form, bool withBitmap);
+
+  bool untitled_ = false;
+  std::string startState_;
 };
 
 // The environment held in the public variable oIDE; nullptr while there is
