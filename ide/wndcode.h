@@ -22,8 +22,9 @@ class TWndCode : public TWindow {
   XB_OBJECT(TWndCode)
 public:
   // oActiveEdit (oActiveEditAccess), then the bar's row and column
-  // counters, the tab strip, the pages in tab order and their popup.
-  Value oRow, oCol, oTabs, aSources, oPopup;
+  // counters, the tab strip and the pages in tab order; the pages' popup
+  // menu is the window's oPopup.
+  Value oRow, oCol, oTabs, aSources;
 
   // oActiveEdit: the active page; assigned a page of the window, its tab
   // is selected and the page shown.
