@@ -56,9 +56,9 @@ struct Outcome {
 };
 
 // Builds the project in the current folder. An earlier dialog held in
-// `dialog` is ended; the new one, owned by `owner`, is kept there and stays
-// open after the build, its button captioned "&Close".
-Outcome build(const Project& project, bool debug, Value& dialog, const Value& owner);
+// `dialog` is ended; the new one is kept there and stays open after the
+// build, its button captioned "&Close".
+Outcome build(const Project& project, bool debug, Value& dialog);
 
 // The executable a build of the project makes, by its full path.
 std::string executablePath(const Project& project);
