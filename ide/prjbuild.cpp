@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "ide/cmdline.h"
 #include "ide/envresources.h"
 #include "ide/prjbuild.h"
 #include "native/processes.h"
@@ -37,12 +38,6 @@ namespace {
 constexpr int kLogField = 102, kProjectLine = 110, kStepLine = 120;
 
 HWND windowOf(const Value& handle) { return reinterpret_cast<HWND>(static_cast<intptr_t>(handle.asInt())); }
-
-std::string fullPath(const std::string& name) {
-  char path[MAX_PATH] = {};
-  const DWORD n = GetFullPathNameA(name.c_str(), MAX_PATH, path, nullptr);
-  return n > 0 && n < MAX_PATH ? std::string(path, n) : name;
-}
 
 bool isFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -141,7 +136,7 @@ public:
     if (dialog_.cancelled()) return cancelled();
     if (!writeBatch(batch, line)) return stop("The file " + batch + " could not be written.");
     DeleteFileA(log.c_str());
-    if (fn::WAITRUN("\"" + fullPath(batch) + "\"", 0).asInt() < 0) return stop(batch + " could not be started.");
+    if (fn::WAITRUN(quoted(fullPath(batch)), 0).asInt() < 0) return stop(batch + " could not be started.");
     const std::string text = fn::MEMOREAD(log).asString();
     dialog_.append(text);
     if (dialog_.cancelled()) return cancelled();

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "ide/cmdline.h"
 #include "ide/prjbuild.h"
 #include "runtime/fn_string.h"
 #include "source/function/filenames.h"
@@ -18,8 +19,6 @@ namespace xb::prjbuild {
 namespace {
 
 constexpr const char* kBccFolder = "c:\\bcc55\\bin\\";
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 // A name of the response file: quoted only when a blank would cut it, as
 // the linker reads its response file word by word.
