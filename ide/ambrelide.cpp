@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "ide/cmdline.h"
 #include "ide/dbfopen.h"
+#include "ide/designer.h"
 #include "ide/envresources.h"
 #include "ide/inspector.h"
 #include "ide/prgedit.h"
@@ -70,6 +72,7 @@ XB_CLASS(TAmbrelIDE, HBObject) {
       .method<&TAmbrelIDE::BuildMenu>("BuildMenu")
       .method<&TAmbrelIDE::Close>("Close")
       .method<&TAmbrelIDE::End>("End")
+      .method<&TAmbrelIDE::LoadForm>("LoadForm")
       .method<&TAmbrelIDE::NewForm>("NewForm")
       .method<&TAmbrelIDE::NewProgram>("NewProgram")
       .method<&TAmbrelIDE::Open>("Open")
@@ -92,12 +95,6 @@ TAmbrelIDE* environment() {
 namespace {
 
 constexpr const char* kCaption = "Ambrel Torvane for Harbour";
-
-std::string fullPath(const std::string& name) {
-  char path[MAX_PATH] = {};
-  const DWORD n = GetFullPathNameA(name.c_str(), MAX_PATH, path, nullptr);
-  return n > 0 && n < MAX_PATH ? std::string(path, n) : name;
-}
 
 std::string upperTail(const std::string& s, size_t n) {
   std::string tail = s.size() > n ? s.substr(s.size() - n) : s;
@@ -243,6 +240,17 @@ Value TAmbrelIDE::Close() {
 
 Value TAmbrelIDE::End() {
   if (auto* window = as<TWindow>(oWndMain)) window->End();
+  return Value();
+}
+
+Value TAmbrelIDE::LoadForm(const Value& cFile) {
+  const Value form = create<TDesigner>();
+  auto* designer = as<TDesigner>(form);
+  if (!designer) return Value();
+  designer->LoadFile(cFile);
+  formOpened(form, true);
+  designer->Show();
+  designer->SetFocus();
   return Value();
 }
 
