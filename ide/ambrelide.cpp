@@ -249,7 +249,6 @@ Value TAmbrelIDE::LoadForm(const Value& cFile) {
   if (!designer) return Value();
   designer->LoadFile(cFile);
   formOpened(form, true);
-  designer->Show();
   designer->SetFocus();
   return Value();
 }
@@ -456,11 +455,12 @@ std::string TAmbrelIDE::projectState() const {
   return state;
 }
 
-// A form the project made or opened becomes the active one, the inspector
-// shows it and the Forms popup gets an item that shows it.
+// A form the project made or opened is shown and becomes the active one,
+// the inspector shows it and the Forms popup gets an item that shows it.
 void TAmbrelIDE::formOpened(const Value& form, bool withBitmap) {
   auto* window = as<TWindow>(form);
   if (!window) return;
+  window->Show();
   oActiveForm = form;
   if (auto* inspector = as<TInspector>(oInspector)) inspector->SetForm(form);
   auto* it = as<TMenuItem>(oItForms);

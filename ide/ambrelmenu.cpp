@@ -196,7 +196,10 @@ Value TAmbrelIDE::BuildMenu() {
          if (!file.empty()) env.openProject(file);
        }),
        "search");
-  oMruPrjs = recentList("MRU-Projects", "Open this project", command([](TAmbrelIDE&) {}));
+  oMruPrjs = recentList("MRU-Projects", "Open this project", block([](Args& a) {
+                          if (TAmbrelIDE* env = environment()) env->openProject(a[1].asString());
+                          return Value();
+                        }));
   fn::MENUEND();
   item("&Save...", nullptr, command([](TAmbrelIDE& env) { env.Save(); }), "Save");
   item("Save &as...", nullptr, command([](TAmbrelIDE& env) { env.SaveAs(); }));
@@ -252,13 +255,6 @@ Value TAmbrelIDE::BuildMenu() {
 
   as<TMenu>(menu)->AddHelp(block([](Args&) { return fn::MSGLOGO("qx"); }), Value());
   fn::MENUEND();
-
-  // The recent projects open as the Search item's choice does.
-  if (auto* mru = as<TMru>(oMruPrjs))
-    mru->bAction = block([](Args& a) {
-      if (TAmbrelIDE* env = environment()) env->openProject(a[1].asString());
-      return Value();
-    });
   return menu;
 }
 

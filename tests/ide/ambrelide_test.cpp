@@ -15,11 +15,13 @@
 // close, reopen) and a project of three forms.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,11 +92,22 @@ protected:
     GetCurrentDirectoryA(MAX_PATH, here);
     previous_ = here;
     SetCurrentDirectoryA(root_.string().c_str());
+    start();
+  }
+  void TearDown() override {
+    finish();
+    SetCurrentDirectoryA(previous_.c_str());
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  void start() {
     ide_ = create<TAmbrelIDE>();
     ASSERT_NE(env(), nullptr);
     ASSERT_NE(main(), nullptr);
   }
-  void TearDown() override {
+  // Whatever the test left open is closed without asking.
+  void finish() {
     if (TAmbrelIDE* e = env()) {
       e->Close();
       if (auto* w = main(); w && IsWindow(handleOf(w->hWnd))) {
@@ -104,9 +117,6 @@ protected:
     }
     ide_ = Value();
     memvarPublic("oIDE") = Value();
-    SetCurrentDirectoryA(previous_.c_str());
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   TAmbrelIDE* env() const { return as<TAmbrelIDE>(ide_); }
@@ -325,33 +335,43 @@ TEST_F(Ambrel, RunArgumentsAreTrimmed) {
        }});
 }
 
-// The command-line argument: a program opens the program editor and a
-// table the browse window before the main window shows; a text file is
-// ignored.
+// The command-line argument: a program or header opens the program editor
+// and a table the browse window, both while the main window is shown
+// maximised but not yet activated; a text file is ignored.
 TEST_F(Ambrel, ArgumentOpensProgramOrTable) {
   writeFile(root_ / "hello.prg", "function Main()\r\nreturn nil\r\n");
-  bool editorFirst = false;
-  run({[&] {
-         HWND editor = visibleWindow("Program: HELLO");
-         if (!editor) return false;
-         editorFirst = !IsWindowVisible(handleOf(env()->oToolBar)) || !IsWindowVisible(mainWindow()) ||
-                       IsZoomed(mainWindow());
-         PostMessageA(editor, WM_CLOSE, 0, 0);
-         return true;
-       },
-       [this] { return IsWindowVisible(mainWindow()) != FALSE; }},
-      Value((root_ / "hello.prg").string()));
-  EXPECT_TRUE(editorFirst);
-}
-
-TEST_F(Ambrel, TextArgumentIsIgnored) {
+  writeFile(root_ / "defs.ch", "#define ONE 1\r\n");
   writeFile(root_ / "notes.txt", "text");
-  run({[this] {
-    if (!IsWindowVisible(mainWindow())) return false;
-    EXPECT_EQ(FindWindowA(nullptr, "Program: NOTES"), nullptr);
-    return true;
-  }},
-      Value((root_ / "notes.txt").string()));
+  std::vector<Value> specs = {Value::array({"NAME", "C", 10, 0})};
+  ASSERT_TRUE(fn::DBCREATE((root_ / "people.dbf").string(), Value::array(specs)).asLogical());
+  struct Case {
+    const char* file;
+    const char* window;  // the window it opens, nullptr for none
+  };
+  for (const Case& c : {Case{"hello.prg", "Program: HELLO"}, Case{"defs.ch", "Program: DEFS"},
+                        Case{"people.dbf", "DataBase: PEOPLE"}, Case{"notes.txt", nullptr}}) {
+    SCOPED_TRACE(c.file);
+    if (!env()) start();
+    bool opened = false;
+    std::vector<std::function<bool()>> steps;
+    if (c.window)
+      steps.push_back([&] {
+        HWND other = visibleWindow(c.window);
+        if (!other) return false;
+        opened = main()->bValid.isNil() && IsZoomed(mainWindow());
+        PostMessageA(other, WM_CLOSE, 0, 0);
+        return true;
+      });
+    steps.push_back([this] { return IsWindowVisible(mainWindow()) && !main()->bValid.isNil(); });
+    steps.push_back([&] {
+      for (const char* title : {"Program: HELLO", "Program: DEFS", "Program: NOTES", "DataBase: PEOPLE"})
+        EXPECT_EQ(visibleWindow(title), nullptr) << title;
+      return true;
+    });
+    run(std::move(steps), Value((root_ / c.file).string()));
+    EXPECT_EQ(opened, c.window != nullptr);
+    finish();
+  }
 }
 
 // Close Project leaves no project, forms or Forms items, and the project
@@ -375,7 +395,7 @@ TEST_F(Ambrel, ClosedProjectLeavesNothing) {
          choose("&Save...");
        }),
        [this] {
-         xbtest::pumpFor(100);
+         xbtest::pumpFor(std::chrono::milliseconds(100));
          EXPECT_TRUE(env()->oProject.isNil());
          return true;
        }});
@@ -413,7 +433,7 @@ TEST_F(Ambrel, SessionPlaceSaveCloseReopen) {
          return true;
        },
        [&] {
-         xbtest::pumpFor(300);
+         xbtest::pumpFor(std::chrono::milliseconds(300));
          EXPECT_TRUE(env()->oProject.sameAs(firstProject)) << "a cancelled Search changed the project";
          return true;
        },
