@@ -206,6 +206,8 @@ XB_CLASS(TXBrowse, TControl) {
       .overrides<&TXBrowse::SelFont>("SelFont")
       .method<&TXBrowse::FontSize>("FontSize")
       .method<&TXBrowse::DrawSelect>("DrawSelect")
+      .method<&TXBrowse::CancelEdit>("CancelEdit")
+      .method<&TXBrowse::CurrentRow>("CurrentRow")
       .method<&TXBrowse::RefreshCurrent>("RefreshCurrent")
       .method<&TXBrowse::aRow>("aRow")
       .method<&TXBrowse::oCol>("oCol")

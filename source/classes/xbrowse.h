@@ -143,6 +143,12 @@ public:
   Value FooterRow();
   Value DataHeight();
   Value SetColumns(const Value& nY, const Value& nX, const Value& nFlags);
+  // Cell editing and the row snapshot (xbrowse_edit.cpp).
+  Value CancelEdit();
+  Value CurrentRow();
+  // Starts editing the selected column with a key when it is editable and
+  // its bEditWhen allows; true when an editor opened.
+  bool editSelected(const Value& nKey);
   Value GoNextCtrl(const Value& hCtl) override;
   Value SelFont() override;
   Value FontSize(const Value& nDelta);

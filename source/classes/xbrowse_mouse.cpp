@@ -182,6 +182,7 @@ Value TXBrowse::MouseMove(const Value& nRow, const Value& nCol, const Value& nFl
 }
 
 Value TXBrowse::LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  CancelEdit();
   cSeek = "";
   const int64_t row = MouseRowPos(nRow).asInt(), col = MouseColPos(nCol).asInt();
   if (row > 0 && row == nRowSel.asInt() && col == nColSel.asInt()) {
@@ -192,6 +193,10 @@ Value TXBrowse::LDblClick(const Value& nRow, const Value& nCol, const Value& nFl
       Args none;
       eval(c->bOnPostEdit, Value(c), Value(!c->ValueAccess(none).asLogical()), Value(13));
       DrawLine(Value(true), Value());
+      return Value(0);
+    }
+    if (c && c->hEditType.asInt() > 0 && !c->hChecked.asLogical()) {
+      editSelected(Value());
       return Value(0);
     }
     if (c && c->hEditType.asInt() == 0 && c->bLDClickData.isBlock())

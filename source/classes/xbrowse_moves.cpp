@@ -27,6 +27,7 @@ void TXBrowse::thumbStep(int rows) {
 // ---- rows ----
 
 Value TXBrowse::GoUp(const Value& nArg) {
+  CancelEdit();
   const int n = nArg.isNil() ? 1 : static_cast<int>(nArg.asInt());
   cSeek = "";
   if (len() == 0 || Bof().asLogical()) return Value();
@@ -57,6 +58,7 @@ Value TXBrowse::GoUp(const Value& nArg) {
 }
 
 Value TXBrowse::GoDown(const Value& nArg) {
+  CancelEdit();
   const int n = nArg.isNil() ? 1 : static_cast<int>(nArg.asInt());
   cSeek = "";
   if (len() == 0 || Eof().asLogical()) {
@@ -90,6 +92,7 @@ Value TXBrowse::GoDown(const Value& nArg) {
 }
 
 Value TXBrowse::PageUp(const Value& nArg) {
+  CancelEdit();
   const int n = nArg.isNil() ? rowCount() : static_cast<int>(nArg.asInt());
   cSeek = "";
   if (len() == 0) return Value();
@@ -112,6 +115,7 @@ Value TXBrowse::PageUp(const Value& nArg) {
 }
 
 Value TXBrowse::PageDown(const Value& nArg) {
+  CancelEdit();
   const int n = nArg.isNil() ? rowCount() : static_cast<int>(nArg.asInt());
   cSeek = "";
   if (len() == 0) return Value();
@@ -137,6 +141,7 @@ Value TXBrowse::PageDown(const Value& nArg) {
 }
 
 Value TXBrowse::GoTop() {
+  CancelEdit();
   cSeek = "";
   if (len() == 0 || (keyNo() <= 1 && nRowSel.asInt() == 1)) return Value();
   DrawLine(Value(false), Value());
@@ -149,6 +154,7 @@ Value TXBrowse::GoTop() {
 }
 
 Value TXBrowse::GoBottom(const Value& lOnlyData) {
+  CancelEdit();
   cSeek = "";
   DrawLine(Value(false), Value());
   if (len() == 0 || keyNo() >= len()) {
@@ -191,6 +197,7 @@ Value TXBrowse::SetPos(const Value& nRowArg, const Value& nColArg, const Value& 
     changedAny = true;
   }
   if (row != nRowSel.asInt()) {
+    CancelEdit();
     cSeek = "";
     if (nMarqueeStyle.asInt() == 6) aSelected = Value::array(size_t{0});
     native::sysRefresh();
@@ -226,6 +233,7 @@ bool offsetForced(const TXBrowse& b) {
 }  // namespace
 
 Value TXBrowse::SelectCol(const Value& nCol, const Value& lOffset) {
+  CancelEdit();
   const int64_t col = nCol.asInt();
   if (auto* h = as<TScrollBar>(oHScroll)) h->SetPos(nCol);
   if (lOffset.asLogical() || offsetForced(*this))
@@ -240,6 +248,7 @@ Value TXBrowse::SelectCol(const Value& nCol, const Value& lOffset) {
 }
 
 Value TXBrowse::GoLeft(const Value& lOffsetArg, const Value& lRefreshArg) {
+  CancelEdit();
   const bool offset = lOffsetArg.asLogical() || offsetForced(*this);
   const bool refresh = lRefreshArg.isNil() || lRefreshArg.asLogical();
   const int64_t sel = nColSel.asInt();
@@ -261,6 +270,7 @@ Value TXBrowse::GoLeft(const Value& lOffsetArg, const Value& lRefreshArg) {
 }
 
 Value TXBrowse::GoRight(const Value& lOffsetArg, const Value& lRefreshArg) {
+  CancelEdit();
   const int shownCols = static_cast<int>(GetVisibleCols().asArray()->items.size());
   if (nColSel.asInt() >= displayCount()) return Value();
   const bool offset = lOffsetArg.asLogical() || offsetForced(*this);
@@ -288,6 +298,7 @@ Value TXBrowse::GoRight(const Value& lOffsetArg, const Value& lRefreshArg) {
 }
 
 Value TXBrowse::GoLeftMost() {
+  CancelEdit();
   nColSel = 1;
   nColOffset = 1;
   GetDisplayCols();
@@ -298,6 +309,7 @@ Value TXBrowse::GoLeftMost() {
 }
 
 Value TXBrowse::GoRightMost() {
+  CancelEdit();
   const int64_t freeze = nFreeze.asInt();
   const int64_t shownCols = static_cast<int64_t>(GetVisibleCols().asArray()->items.size());
   while (!IsDisplayPosVisible(Value(static_cast<int64_t>(displayCount())), Value(true)).asLogical() &&
@@ -316,6 +328,12 @@ Value TXBrowse::GoRightMost() {
 
 Value TXBrowse::KeyDown(const Value& nKey, const Value& nFlags) {
   const bool ctrl = ctrlDown();
+  if (nKey.asInt() == VK_ESCAPE && lEditMode.asLogical()) {
+    for (TXBrwColumn* c : columns())
+      if (auto* list = as<TWindow>(c->oEditLbx)) list->nLastKey = VK_ESCAPE;
+    CancelEdit();
+    return Value(0);
+  }
   switch (nKey.asInt()) {
     case VK_UP: Select(Value(0)); GoUp(Value()); Select(Value(1)); return Value(0);
     case VK_DOWN: Select(Value(0)); GoDown(Value()); Select(Value(1)); return Value(0);
@@ -363,13 +381,21 @@ Value TXBrowse::KeyChar(const Value& nKey, const Value& nFlags) {
     const std::string& s = cSeek.asString();
     if (!s.empty()) Seek(Value(s.substr(0, s.size() - 1)));
   } else if (key == VK_RETURN) {
-    // On a column that is not edited, Enter opens or closes the current
-    // tree item.
+    // Enter edits an editable column, or is handed to its open editor; on
+    // a column that is not edited it opens or closes the current tree item.
     auto* item = as<TTreeItem>(oTreeItem);
-    if ((nDataType.asInt() & 32) && item && item->hasChildren() && (!col || col->hEditType.asInt() == 0)) {
+    auto* editor = col ? as<TWindow>(col->oEditGet.isObject() ? col->oEditGet : col->oEditLbx) : nullptr;
+    if (editor) {
+      PostMessageA(hwndOf(editor->hWnd), WM_KEYDOWN, VK_RETURN, 0);
+    } else if (col && col->hEditType.asInt() > 0) {
+      editSelected(Value());
+    } else if ((nDataType.asInt() & 32) && item && item->hasChildren()) {
       item->Toggle();
       Refresh(Value());
     }
+  } else if (lFastEdit.asLogical() && nMarqueeStyle.asInt() <= 3 && col && col->hEditType.asInt() > 0 &&
+             col->isEditKey(nKey).asLogical() && editSelected(nKey)) {
+    // The field opened with the key as its first character.
   } else if (key > 31) {
     Seek(Value(cSeek.asString() + static_cast<char>(key)));
   }
@@ -573,7 +599,43 @@ Value TXBrowse::Seek(const Value& cText) {
 }
 
 Value TXBrowse::GoNextCtrl(const Value& hCtl) {
-  if (hwndOf(hCtl) && nLastKey.asInt() == VK_TAB) PostMessageA(hwndOf(hCtl), WM_KEYDOWN, VK_RETURN, 0);
+  if (hwndOf(hCtl)) {
+    if (nLastKey.asInt() == VK_TAB) PostMessageA(hwndOf(hCtl), WM_KEYDOWN, VK_RETURN, 0);
+    return Value();
+  }
+  if (nColSel.asInt() != nLastEditCol.asInt()) return Value();
+  nLastEditCol = 0;
+  const int64_t key = nLastKey.asInt();
+  if (key == VK_DOWN || key == VK_UP) {
+    Select(Value(0));
+    key == VK_DOWN ? GoDown(Value()) : GoUp(Value());
+    Select(Value(1));
+    return Value();
+  }
+  if (!lFastEdit.asLogical()) return Value();
+  const auto editable = [this](int pos) { return columnAt(pos)->hEditType.asInt() > 0; };
+  // Walks right to display position pos, scrolling while it is hidden.
+  const auto reach = [this](int pos) {
+    if (IsDisplayPosVisible(Value(static_cast<int64_t>(pos)), Value(true)).asLogical()) {
+      nColSel = pos;
+      repaint();
+      return;
+    }
+    const TXBrwColumn* target = columnAt(pos);
+    for (int guard = displayCount(); guard > 0 && selectedColumn() != target; --guard) GoRight(Value(), Value());
+  };
+  for (int pos = static_cast<int>(nColSel.asInt()) + 1; pos <= displayCount(); ++pos)
+    if (editable(pos)) {
+      reach(pos);
+      return Value();
+    }
+  GoLeftMost();
+  for (int pos = 1; pos <= displayCount(); ++pos)
+    if (editable(pos)) {
+      reach(pos);
+      break;
+    }
+  GoDown(Value());
   return Value();
 }
 

@@ -140,6 +140,10 @@ XB_CLASS(TXBrwColumn, HBObject) {
       .method<&TXBrwColumn::SortArrayData>("SortArrayData")
       .method<&TXBrwColumn::isEditKey>("isEditKey")
       .method<&TXBrwColumn::ClpText>("ClpText")
+      .method<&TXBrwColumn::Edit>("Edit")
+      .method<&TXBrwColumn::ShowBtnList>("ShowBtnList")
+      .method<&TXBrwColumn::RunBtnAction>("RunBtnAction")
+      .method<&TXBrwColumn::PostEdit>("PostEdit")
       .accessAssign<&TXBrwColumn::ValueAccess>("Value");
 }
 

@@ -74,6 +74,24 @@ public:
   // Value and _Value: with an argument writes through bEditValue; answers
   // the value, or the text of a column without value block.
   Value ValueAccess(Args& a);
+  // Cell editing (xbrwcolumn_edit.cpp).
+  Value Edit(const Value& nKey);
+  Value ShowBtnList(const Value& nKey);
+  Value RunBtnAction();
+  Value PostEdit(const Value& uNewValue, const Value& lFromButton);
+  // A column without value block edits its text.
+  void makeValueBlock();
+  // The column's left edge in the browse, in pixels.
+  int leftEdge();
+  // Erases the current row's cell with the background of a colour block
+  // (the browse's bClrSel when nil).
+  void eraseCell(const Value& clrBlock);
+  // Closes an open Get field without validating it.
+  void endGet();
+  // Closes an open list without storing.
+  void endList();
+  // Where the focus went when an open field lost it (null otherwise).
+  HWND focusTo_ = nullptr;
 
   // The owning browse, or null.
   TXBrowse* browse() const;
@@ -129,3 +147,5 @@ XB_FUNC_DECL(FONTESC)
 XB_FUNC_DECL(GETZEROZEROCLR)
 XB_FUNC_DECL(EQ)
 XB_FUNC_DECL(IFNIL)
+XB_FUNC_DECL(EDITGETKEYDOWN)
+XB_FUNC_DECL(EDITGETLOSTFOCUS)

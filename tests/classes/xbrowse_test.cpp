@@ -672,6 +672,32 @@ TEST_F(XBrowseSources, EverySourceShowsTheSameRows) {
   send(X(t).oTree, "End");
 }
 
+// A name typed into a cell of the recordset goes to the recordset's field.
+TEST_F(XBrowseSources, ACellTypedIntoIsWrittenToTheRecordset) {
+  g_rows = Rows{{std::begin(kPeople), std::end(kPeople)}};
+  g_written.clear();
+  xbtest::RegisteredServer server(L"Xb.StandIn.BrowseRecordset", kBrowseRecordset, g_recordsets);
+  Value r = browse([](TXBrowse& x) { x.SetAdo(create<native::TOleAuto>("Xb.StandIn.BrowseRecordset"), Value(), Value(), Value()); });
+  shape(X(r));
+  TXBrwColumn* name = X(r).columns()[1];
+  send(Value(name), "_nEditType", 1);
+  X(r).nColSel = 2;
+  SetFocus(hwnd(r));
+  xbtest::post::key(hwnd(r), VK_RETURN);
+  pump();
+  ASSERT_TRUE(name->oEditGet.isObject());
+  SendMessageA(GetFocus(), EM_SETSEL, 0, -1);
+  xbtest::post::text(GetFocus(), L"Zoe");
+  pump();
+  xbtest::post::key(GetFocus(), VK_RETURN);
+  pump();
+  ASSERT_EQ(g_written.size(), 1u);
+  EXPECT_EQ(g_written[0], L"Zoe");
+  EXPECT_FALSE(name->oEditGet.isObject());
+  X(r).End();
+  X(r).oRS = Value();
+}
+
 // ---- a database object ----
 
 namespace {

@@ -1,0 +1,51 @@
+// The browse's side of cell editing: starting the selected column's
+// editor, cancelling an open one before every move, and the snapshot of
+// the current row (TXbrRow).
+#include <windows.h>
+
+#include "runtime/block.h"
+#include "source/classes/members.h"
+#include "source/classes/xbrowse.h"
+#include "source/classes/xbrrow.h"
+#include "source/classes/xbrwcolumn.h"
+
+namespace xb {
+
+bool TXBrowse::editSelected(const Value& nKey) {
+  TXBrwColumn* col = selectedColumn();
+  if (!col || col->hEditType.asInt() <= 0 || col->oEditGet.isObject() || col->oEditLbx.isObject()) return false;
+  if (col->bEditWhen.isBlock() && !eval(col->bEditWhen).asLogical()) return false;
+  return col->Edit(nKey).asLogical();
+}
+
+Value TXBrowse::CancelEdit() {
+  if (lEditMode.asLogical()) {
+    // An open editor goes without storing: the cell keeps its value.
+    for (TXBrwColumn* c : columns()) {
+      c->endGet();
+      c->endList();
+    }
+    lEditMode = false;
+    if (lCreated.asLogical()) DrawLine(Value(true), Value());
+  }
+  if (lEdited.asLogical()) {
+    if (bOnRowLeave.isBlock()) eval(bOnRowLeave, Value(this));
+    lEdited = false;
+  }
+  return Value();
+}
+
+Value TXBrowse::CurrentRow() {
+  std::vector<Value> headers, values;
+  Args none;
+  for (TXBrwColumn* c : columns()) {
+    headers.push_back(c->cHeader);
+    values.push_back(c->ValueAccess(none));
+  }
+  Ref<TXbrRow> row = make<TXbrRow>();
+  invoke<&TXbrRow::New>(*row, Value(this), bookMark(), Value(keyNo()), Value::array(std::move(headers)),
+                        Value::array(std::move(values)));
+  return Value(row.get());
+}
+
+}  // namespace xb
