@@ -466,6 +466,12 @@ void TAmbrelIDE::formOpened(const Value& form, bool withBitmap) {
   auto* it = as<TMenuItem>(oItForms);
   auto* popup = it ? as<TMenu>(it->bAction) : nullptr;
   if (!popup) return;
+  // A form opened again keeps its one item.
+  if (popup->aMenuItems.isArray())
+    for (const Value& v : popup->aMenuItems.asArray()->items)
+      if (auto* old = as<TMenuItem>(v); old && old->cPrompt.isString() && window->cVarName.isString() &&
+                                        old->cPrompt.asString() == window->cVarName.asString())
+        return;
   Ref<TMenuItem> entry = make<TMenuItem>();
   std::vector<Value> a{window->cVarName,
                        Value(),
