@@ -39,6 +39,25 @@ public:
   // EditMethod(): the selected event's handler "Frm<event>" stored and
   // inserted into the form's own source page.
   Value EditMethod();
+
+private:
+  // The object list's choice: the form, or one of its controls, takes the
+  // focus.
+  void objectChosen();
+  // The grid shows these rows from the first.
+  void showRows(const Value& rows);
+  // The rows of the tab shown, for the inspected object.
+  void rebuild();
+  // The object list's entry with this text becomes the selected one.
+  void selectEntry(const std::string& entry);
+  // What the value column edits and stores: the row's Value, or (after
+  // EditData) the property itself by name.
+  Value editedValue();
+  void valueEdited(const Value& value);
+
+  bool filling_ = false;      // the object list is being filled
+  bool dataEdit_ = false;     // EditData opens the next editor
+  bool dataPosting_ = false;  // the open editor is EditData's
 };
 
 // One row of the inspector's grid.

@@ -23,6 +23,7 @@
 #include "source/classes/dialog.h"
 #include "source/classes/font.h"
 #include "source/classes/get.h"
+#include "source/classes/members.h"
 #include "source/classes/menu.h"
 #include "source/classes/say.h"
 #include "source/classes/tabs.h"
@@ -52,8 +53,6 @@ namespace {
 
 const std::string kCaption = "Source editor: ";
 const std::string kDataIndent = "   DATA   ";
-
-HWND hwndOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
 
 TWndCode* codeWindow(HWND h) { return as<TWndCode>(windowObject(h)); }
 
