@@ -5,6 +5,7 @@
 // (".fpr") with the form files (".ffm") that Save writes. Closing the
 // window only hides it; Close ends the project.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -68,6 +69,21 @@ public:
   Value Show() override;
 
 private:
+  // The project file's programs, read back as pages where it exists.
+  void readPrograms();
+  // The tab chosen along the bottom (1 to 6) and the list of tabs 1 to 3.
+  int64_t selectedTab() const;
+  Value listOf(int64_t tab) const;
+  void refreshBrowse();
+  // Saving: the pages that changed or whose file is missing, the forms
+  // whose stream differs from their file; mayReplace asks before a file
+  // the project does not know is overwritten.
+  void savePages();
+  void saveForms();
+  bool mayReplace(const std::string& file, const std::string& text);
+
+  // After Close the window holds no project: its commands do nothing.
+  bool closed_ = false;
   // The text of each file as the project last read or wrote it, by its
   // lower-case full path: a file the project knows is written again only
   // when its text changed, one it does not know only after asking.
