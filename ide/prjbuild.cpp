@@ -51,8 +51,8 @@ bool writeBatch(const std::string& name, const std::string& line) {
 }
 
 // The dialog "Building": the project, the step running, the log so far and
-// the Cancel button, which closes it. Its blocks hold only the state shared
-// with the build, never the dialog's objects.
+// the Cancel button, which closes it. Its blocks share the build's state
+// and hold no reference that would keep the dialog alive.
 class BuildDialog {
 public:
   BuildDialog(const Project& project, Value& slot) : state_(std::make_shared<State>()) {

@@ -47,6 +47,25 @@ HWND buildingDialog() {
   return h && IsWindowVisible(h) ? h : nullptr;
 }
 
+// The build dialogs of this process on screen.
+int buildingDialogs() {
+  int count = 0;
+  EnumWindows(
+      [](HWND h, LPARAM found) {
+        char title[32] = {}, cls[32] = {};
+        DWORD process = 0;
+        GetWindowThreadProcessId(h, &process);
+        GetWindowTextA(h, title, sizeof title);
+        GetClassNameA(h, cls, sizeof cls);
+        if (process == GetCurrentProcessId() && IsWindowVisible(h) && std::string(title) == "Building" &&
+            std::string(cls) == "#32770")
+          ++*reinterpret_cast<int*>(found);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
 std::string itemText(HWND dialog, int id) {
   HWND item = GetDlgItem(dialog, id);
   std::string text(static_cast<size_t>(GetWindowTextLengthA(item)) + 1, '\0');
@@ -259,6 +278,7 @@ TEST_F(ProjectBuild, BuildsTheProjectInFoldersWithBlanks) {
 
 // A step whose log holds an error line stops the build there, its message
 // shown; the old executable is deleted only when the linker is about to run.
+// Each build ends the dialog of the one before.
 TEST_F(ProjectBuild, AnErrorLineStopsTheBuild) {
   const struct {
     const char* what;
@@ -292,6 +312,8 @@ TEST_F(ProjectBuild, AnErrorLineStopsTheBuild) {
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(toolsRun().size(), c.toolsRun);
     EXPECT_EQ(readFile("project1.exe") == "old", c.oldExecutable);
+    // Each build ended the dialog of the one before.
+    EXPECT_EQ(buildingDialogs(), 1);
     HWND dialog = buildingDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(itemText(dialog, 120), c.stepLine);
