@@ -323,7 +323,11 @@ Value TAmbrelIDE::BuildBars() {
                                      return Value();
                                    }),
                                    right);
-  if (auto* strip = as<TTabs>(tabs)) strip->GoBottom();
+  // The strip lies along the panel's bottom, below the palette.
+  if (auto* panel = as<TWindow>(right)) {
+    panel->oBottom = tabs;
+    panel->ReSize(Value(), Value(), Value());
+  }
 
   RECT client{};
   GetClientRect(reinterpret_cast<HWND>(static_cast<intptr_t>(main->hWnd.asInt())), &client);

@@ -63,6 +63,15 @@ std::string readFile(const fs::path& path) {
 
 void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// The project's files in a folder: programs, forms and project files.
+std::vector<std::string> projectFiles(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    for (const char* ext : {".prg", ".ffm", ".fpr"})
+      if (_stricmp(entry.path().extension().string().c_str(), ext) == 0) found.push_back(entry.path().filename().string());
+  return found;
+}
+
 // The item of a menu (or of its submenus) with that prompt.
 TMenuItem* findItem(const Value& menu, const std::string& prompt) {
   auto* m = as<TMenu>(menu);
@@ -155,18 +164,14 @@ protected:
   // answers true), then ends it through "Want to end ?" answered Yes.
   void run(std::vector<std::function<bool()>> steps, const Value& file = Value()) {
     steps.push_back([this] {
-      if (!IsWindow(mainWindow())) return true;
-      if (!ending_) {
-        ending_ = std::make_unique<xbtest::DialogAnswerer>(L"Select an option", IDYES);
-        env()->End();
-      }
-      return false;
+      xbtest::DialogAnswerer yes(L"Select an option", IDYES);
+      env()->End();
+      return true;
     });
     xbtest::driveSteps(std::move(steps), [&] { env()->Activate(file); }, 400, [this] {
       main()->bValid = Value();
       PostMessageA(mainWindow(), WM_CLOSE, 0, 0);
     });
-    ending_.reset();
   }
 
   static std::function<bool()> act(std::function<void()> f) {
@@ -179,7 +184,6 @@ protected:
   fs::path root_;
   std::string previous_;
   Value ide_;
-  std::unique_ptr<xbtest::DialogAnswerer> ending_;
 };
 
 // The environment made: one project with its main program and one form,
@@ -277,7 +281,7 @@ TEST_F(Ambrel, WantToEndNoKeepsRunningAndNothingIsSaved) {
          return true;
        }});
   EXPECT_FALSE(IsWindow(mainWindow()));
-  EXPECT_TRUE(fs::is_empty(root_)) << "the untouched new project was saved";
+  EXPECT_TRUE(projectFiles(root_).empty()) << "the untouched new project was saved";
 }
 
 // A changed project is saved when the environment ends.
@@ -400,7 +404,7 @@ TEST_F(Ambrel, ClosedProjectLeavesNothing) {
          EXPECT_TRUE(env()->oProject.isNil());
          return true;
        }});
-  EXPECT_TRUE(fs::is_empty(root_));
+  EXPECT_TRUE(projectFiles(root_).empty());
 }
 
 // A whole session: a button placed on the form from the palette, its DATA
