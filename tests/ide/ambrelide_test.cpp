@@ -256,6 +256,10 @@ TEST_F(Ambrel, PaletteTabsAndChosenKind) {
     EXPECT_EQ(env()->cToolControl.asString(), "Button");
     return true;
   });
+  // On tab 7 the pointer is shown pressed again: the explorer, then the
+  // pointer, are chosen.
+  steps.push_back(act([this] { clickButton(palette()[1]); }));
+  steps.push_back([this] { return env()->cToolControl.asString() == "Shell Explorer"; });
   steps.push_back(act([this] { clickButton(palette()[0]); }));
   steps.push_back([this] {
     if (env()->cToolControl.asString() != "Pointer") return false;
@@ -311,16 +315,18 @@ TEST_F(Ambrel, NewProgramsAreNumbered) {
 // Run arguments typed with blanks around them are kept without the
 // trailing ones; Cancel keeps the old value.
 TEST_F(Ambrel, RunArgumentsAreTrimmed) {
-  auto typeInto = [](const char* text) {
+  auto typeInto = [](const wchar_t* text) {
     return [text] {
       HWND dlg = visibleWindow("Arguments");
       if (!dlg) return false;
-      SetDlgItemTextA(dlg, 110, text);
-      PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+      HWND field = GetDlgItem(dlg, 110);
+      xbtest::post::key(field, VK_HOME);
+      xbtest::post::text(field, text);
+      PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
       return true;
     };
   };
-  run({act([this] { choose("&Arguments..."); }), typeInto("  -v data.dbf   "),
+  run({act([this] { choose("&Arguments..."); }), typeInto(L"  -v data.dbf   "),
        [this] { return env()->cArguments.asString() == "  -v data.dbf"; },
        act([this] { choose("&Arguments..."); }),
        [] {
@@ -329,8 +335,9 @@ TEST_F(Ambrel, RunArgumentsAreTrimmed) {
          char text[200] = {};
          GetDlgItemTextA(dlg, 110, text, sizeof text);
          EXPECT_EQ(std::string(text).find("  -v data.dbf "), 0u);
-         SetDlgItemTextA(dlg, 110, "other");
-         PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0);
+         xbtest::post::text(GetDlgItem(dlg, 110), L"other");
+         PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDCANCEL)));
          return true;
        },
        [this] {
@@ -413,6 +420,7 @@ TEST_F(Ambrel, ClosedProjectLeavesNothing) {
 // the Search dialog changes nothing.
 TEST_F(Ambrel, SessionPlaceSaveCloseReopen) {
   Value firstProject;
+  std::unique_ptr<xbtest::DialogAnswerer> answer;
   run({[this] { return IsWindowVisible(mainWindow()) != FALSE; },
        act([this] { clickButton(palette()[2]); }),
        [this] { return env()->cToolControl.asString() == "Button"; },
@@ -433,20 +441,22 @@ TEST_F(Ambrel, SessionPlaceSaveCloseReopen) {
        [this] { return fs::exists(root_ / "project1.fpr") && fs::exists(root_ / "form1.ffm"); },
        [&] {
          firstProject = env()->oProject;
-         xbtest::DialogAnswerer cancel(L"Select a AQXH Project to open", IDCANCEL);
+         answer = std::make_unique<xbtest::DialogAnswerer>(L"Select a AQXH Project to open", IDCANCEL);
          choose("&Search... ");
          return true;
        },
        [&] {
+         if (answer->answered().empty()) return false;
          xbtest::pumpFor(std::chrono::milliseconds(300));
          EXPECT_TRUE(env()->oProject.sameAs(firstProject)) << "a cancelled Search changed the project";
+         answer.reset();
          return true;
        },
        act([this] { choose("Close Project"); }),
        [this] { return env()->oProject.isNil(); },
        [&] {
-         xbtest::DialogAnswerer open(L"Select a AQXH Project to open", IDOK,
-                                     (root_ / "project1.fpr").wstring());
+         answer = std::make_unique<xbtest::DialogAnswerer>(L"Select a AQXH Project to open", IDOK,
+                                                           (root_ / "project1.fpr").wstring());
          choose("&Search... ");
          return true;
        },
@@ -466,6 +476,7 @@ TEST_F(Ambrel, SessionPlaceSaveCloseReopen) {
 // A project whose file lists three forms opens all three, each with its
 // page, each in the Forms popup.
 TEST_F(Ambrel, ProjectOfThreeFormsOpensThemAll) {
+  std::unique_ptr<xbtest::DialogAnswerer> answer;
   run({act([this] {
          choose("New &Form...");
          choose("New &Form...");
@@ -476,7 +487,8 @@ TEST_F(Ambrel, ProjectOfThreeFormsOpensThemAll) {
        act([this] { choose("Close Project"); }),
        [this] { return env()->oProject.isNil(); },
        [&] {
-         xbtest::DialogAnswerer open(L"Select a AQXH Project to open", IDOK, (root_ / "project1.fpr").wstring());
+         answer = std::make_unique<xbtest::DialogAnswerer>(L"Select a AQXH Project to open", IDOK,
+                                                           (root_ / "project1.fpr").wstring());
          choose("&Search... ");
          return true;
        },
