@@ -491,7 +491,8 @@ Value TInspector::New(Args& a) {
                           return Value();
                         }),
                         self, Value(), Value(), Value(), true);
-  if (auto* tabs = as<TTabs>(oTabs)) tabs->GoBottom();
+  // A fresh strip looks along a bottom edge already: it is docked there.
+  oBottom = oTabs;
 
   ToolWindow();
   bValid = block([wnd](Args&) {

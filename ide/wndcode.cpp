@@ -332,7 +332,8 @@ Value TWndCode::New(Args& a) {
                           return Value();
                         }),
                         self, Value(), Value(), Value(), true, Value(), static_cast<int64_t>(client.right), 20);
-  if (auto* tabs = as<TTabs>(oTabs)) tabs->GoBottom();
+  // A fresh strip looks along a bottom edge already: it is docked there.
+  oBottom = oTabs;
 
   bValid = block([wnd](Args&) {
     ShowWindow(wnd, SW_HIDE);

@@ -29,6 +29,7 @@
 #include "source/classes/txtedit.h"
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
+#include "runtime/block.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -227,6 +228,61 @@ TEST_F(Inspector, AFormsPropertiesAreTypedAndChosenInTheGrid) {
   EXPECT_EQ(shown(row("cCaption")), longCaption);
 }
 
+// The grid paints even rows on one blue and odd rows on another, the
+// selected one too; the object list chooses the button, whose got-focus
+// block (as the designer gives it) shows it in the inspector.
+TEST_F(Inspector, TheGridsRowsAndTheObjectList) {
+  makeForm();
+  inspector_ = create<TInspector>();
+  as<TWindow>(button_)->bGotFocus = block([this](Args&) { return inspector().SetObject(button_); });
+  inspector().SetForm(form_);
+  pump();
+  const xbtest::Capture shot = xbtest::captureClient(gridWnd());
+  shot.saveArtifact("form_rows");
+  const int rh = grid().rowHeight(), top = grid().headerHeight();
+  const RECT first{0, top, shot.width(), top + rh}, second{0, top + rh, shot.width(), top + 2 * rh};
+  constexpr COLORREF kOdd = 16634813, kEven = 16772320;
+  EXPECT_GT(shot.count(kOdd, first), shot.width() * rh / 4);
+  EXPECT_EQ(shot.count(kEven, first), 0);
+  EXPECT_GT(shot.count(kEven, second), shot.width() * rh / 4);
+
+  auto* combo = as<TComboBox>(inspector().oCombo);
+  const HWND list = handleOf(combo->hWnd);
+  EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+  ASSERT_TRUE(xbtest::focus(list));
+  xbtest::post::key(list, VK_DOWN);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return inspector().oInspected.sameAs(button_); }, "the button inspected"));
+  EXPECT_EQ(GetFocus(), handleOf(as<TWindow>(button_)->hWnd));
+  const std::vector<std::string> all = names();
+  EXPECT_NE(std::find(all.begin(), all.end(), "nAlign"), all.end());
+  EXPECT_EQ(std::find(all.begin(), all.end(), "lMaxButton"), all.end());
+}
+
+// EditData edits the property itself: its text (padded to 50) in the
+// value cell, stored trimmed by name.
+TEST_F(Inspector, EditDataStoresThePropertyByName) {
+  makeForm();
+  send(form_, "_cCaption", "Before");
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  select("cCaption");
+  inspector().EditData();
+  pump();
+  const HWND field = GetFocus();
+  char text[128] = {};
+  GetWindowTextA(field, text, sizeof text);
+  EXPECT_EQ(std::string(text), "Before" + std::string(44, ' '));
+  xbtest::post::text(field, L"After");
+  pump();
+  xbtest::post::key(field, VK_RETURN);
+  pump();
+  EXPECT_EQ(send(form_, "cCaption").asString(), "After");
+  // The next edit is the row's own again.
+  select("cCaption");
+  typeValue(L"Third");
+  EXPECT_EQ(send(form_, "cCaption").asString(), "Third");
+}
+
 TEST_F(Inspector, AControlsAlignIsChosenByItsLabel) {
   makeForm();
   auto* b = as<TButton>(button_);
@@ -248,21 +304,17 @@ TEST_F(Inspector, OnClickProposesButton1ClickAndInsertsItIntoTheFormsPageOnce) {
   inspector_ = create<TInspector>();
   inspector().SetForm(form_);
   inspector().SetObject(button_);
-  // The events tab, clicked: in the inspector's width only the first tab
-  // fits beside the strip's arrows, so the right arrow brings it in first.
+  // The events tab, clicked; the strip lies along the window's bottom.
   const Value strip = inspector().oTabs;
   const HWND tabsWnd = handleOf(as<TWindow>(strip)->hWnd);
-  auto clickIn = [](HWND h, LONG x) {
-    RECT r{};
-    GetClientRect(h, &r);
-    xbtest::post::click(h, {x < 0 ? r.right / 2 : x, r.bottom / 2});
-  };
-  const HWND right = handleOf(as<TWindow>(send(strip, "oBtnRight"))->hWnd);
-  if (IsWindowVisible(right)) {
-    clickIn(right, -1);
-    ASSERT_TRUE(xbtest::waitUntil([&] { return send(strip, "nOffset").asInt() == 2; }, "the strip scrolled"));
-  }
-  clickIn(tabsWnd, static_cast<LONG>(send(strip, "aLeft").asArray()->items.at(1).asInt()) + 10);
+  RECT client{}, tabsRect{};
+  GetClientRect(handleOf(inspector().hWnd), &client);
+  GetWindowRect(tabsWnd, &tabsRect);
+  MapWindowPoints(nullptr, handleOf(inspector().hWnd), reinterpret_cast<POINT*>(&tabsRect), 2);
+  EXPECT_NEAR(tabsRect.bottom, client.bottom, 1);
+  RECT r{};
+  GetClientRect(tabsWnd, &r);
+  xbtest::post::click(tabsWnd, {static_cast<LONG>(send(strip, "aLeft").asArray()->items.at(1).asInt()) + 10, r.bottom / 2});
   ASSERT_TRUE(xbtest::waitUntil([&] { return names().front() == "OnClick"; }, "the event rows"));
   EXPECT_EQ(grid().columns().at(1)->cHeader.asString(), "Method");
 

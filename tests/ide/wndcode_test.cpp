@@ -6,6 +6,7 @@
 // by assignment selects its tab; the row counter shows the caret's line.
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,6 +45,8 @@ std::string joined(const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
   return text;
 }
+
+void pump() { xbtest::pumpFor(std::chrono::milliseconds(40)); }
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -233,6 +236,19 @@ TEST_F(CodeWindow, ClosingTheMiddlePageKeepsTabsAndPagesTogetherAndSaveAllWrites
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(Value(const_cast<TTxtEdit*>(shown)).sameAs(pages()[tabs().nOption.asInt() - 1]));
   EXPECT_TRUE(IsWindowVisible(handleOf(shown->hWnd)));
+
+  // The tabs follow the window's bottom edge, the page fills the rest.
+  const HWND wnd = handleOf(code()->hWnd);
+  SetWindowPos(wnd, nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER);
+  pump();
+  RECT client{}, strip{}, shownRect{};
+  GetClientRect(wnd, &client);
+  GetWindowRect(handleOf(tabs().hWnd), &strip);
+  GetWindowRect(handleOf(shown->hWnd), &shownRect);
+  MapWindowPoints(nullptr, wnd, reinterpret_cast<POINT*>(&strip), 2);
+  MapWindowPoints(nullptr, wnd, reinterpret_cast<POINT*>(&shownRect), 2);
+  EXPECT_NEAR(strip.bottom, client.bottom, 1);
+  EXPECT_LE(shownRect.bottom, strip.top);
 
   code()->SaveAll();
   EXPECT_EQ(readFile(root_ / "one.prg"), "one\r\n");
