@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ide/ambrelide.h"
+#include "ide/designer.h"
 #include "ide/envresources.h"
 #include "ide/idelayout.h"
 #include "ide/wndcode.h"
@@ -253,34 +254,18 @@ Value propertyRow(const Value& obj, const std::string& name) {
   return rowValue;
 }
 
-// What the inspector asks of a designed form, answered by the objects that
-// answer it: nil (or the class's own name) for any other.
-Value answerOf(const Value& obj, const char* message) {
-  HBObject* o = obj.asObject();
-  return o && o->xbClass().route(message).member ? send(obj, message) : Value();
+// The form's source page in the code window (nil for a form that is not
+// designed, or has none).
+Value designedPage(const Value& form) {
+  const auto* d = as<TDesigner>(form);
+  return d ? d->oEdit : Value();
 }
-
-// The form's source page in the code window.
-Value designedPage(const Value& form) { return answerOf(form, "oEdit"); }
 
 // The name of the form's class in its source.
 std::string designedClass(const Value& form) {
-  const Value name = answerOf(form, "cClassName");
-  if (name.isString()) return name.asString();
-  HBObject* o = form.asObject();
+  if (const auto* d = as<TDesigner>(form)) return d->cClassName.asString();
+  const HBObject* o = form.asObject();
   return o ? o->className() : std::string();
-}
-
-// The object list's entries: the form's own and one per control.
-Value designedItems(const Value& form) {
-  const Value items = answerOf(form, "GetItems");
-  return items.isArray() ? items : Value::array(size_t{0});
-}
-
-// The form's designer shows its selections in this inspector.
-void designerTakes(const Value& form, const Value& inspector) {
-  if (HBObject* o = form.asObject(); o && o->xbClass().route("_oInspector").member)
-    send(form, "_oInspector", inspector);
 }
 
 // The window a control or menu item is designed on: the object itself
@@ -561,12 +546,13 @@ void TInspector::selectEntry(const std::string& entry) {
 
 Value TInspector::SetForm(const Value& form) {
   if (!(form.sameAs(oForm) && form.sameAs(oInspected))) {
-    designerTakes(form, Value(this));
+    auto* designer = as<TDesigner>(form);
+    if (designer) TDesigner::oInspector = Value(this);
     oForm = form;
     oInspected = form;
     if (auto* combo = as<TComboBox>(oCombo)) {
       filling_ = true;
-      aInspect = designedItems(form);
+      aInspect = designer ? designer->GetItems() : Value::array(size_t{0});
       combo->SetItems(aInspect);
       filling_ = false;
     }

@@ -1,4 +1,5 @@
-// The object inspector under Wine, driven by keys and clicks: nil shows
+// The object inspector under Wine over a designed form, driven by keys and
+// clicks: nil shows
 // "Not defined"; a form's rows include cCaption, nTop and lSysMenu, and
 // nTop typed as 50 moves the form; lMaxButton is chosen No from its list;
 // a control's nAlign Bottom becomes Left; OnClick of oButton1 proposes
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ide/ambrelide.h"
+#include "ide/designer.h"
 #include "ide/inspector.h"
 #include "ide/wndcode.h"
 #include "native/loop.h"
@@ -32,35 +34,6 @@
 #include "runtime/block.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
-
-namespace xb {
-
-// A designed form as the inspector sees one: its source page, its class
-// name, its object list and the inspector it reports to.
-class TInspectedForm : public TForm {
-  XB_OBJECT(TInspectedForm)
-public:
-  Value oEdit, cClassName{"TForm1"};
-  static Value oInspector;
-  Value GetItems() {
-    std::vector<Value> items{Value(cVarName.asString() + " AS " + cClassName.asString())};
-    if (const ArrayData* controls = aControls.asArray())
-      for (const Value& c : controls->items)
-        items.push_back(Value(as<TWindow>(c)->cVarName.asString() + " AS " + upper(c.asObject()->className())));
-    return Value::array(items);
-  }
-};
-
-Value TInspectedForm::oInspector;
-
-XB_CLASS(TInspectedForm, TForm) {
-  c.data("oEdit", &TInspectedForm::oEdit)
-      .data("cClassName", &TInspectedForm::cClassName)
-      .classdata("oInspector", &TInspectedForm::oInspector)
-      .method<&TInspectedForm::GetItems>("GetItems");
-}
-
-}  // namespace xb
 
 using namespace xb;
 
@@ -117,22 +90,27 @@ protected:
   }
   static std::string shown(TProperty& r) { return invoke<&TProperty::ValueAccess>(r).asString(); }
 
-  // A form of the fixture class with a button oButton1, shown, and its
-  // source page in a code window.
+  // A designed form with a button oButton1, shown, and its source page in
+  // a code window, as the project makes them.
   void makeForm() {
     code_ = create<TWndCode>();
     env().oWndCode = code_;
-    form_ = create<TInspectedForm>();
-    auto* f = as<TInspectedForm>(form_);
-    f->cVarName = "oForm1";
+    form_ = create<TDesigner>();
+    auto* f = as<TDesigner>(form_);
     f->Show();
     button_ = create<TButton>(2, 2, "&Button1", form_);
     as<TWindow>(button_)->cVarName = "oButton1";
-    f->oEdit = as<TWndCode>(code_)->AddPage("form1.prg", formSource());
+    // The got-focus block the designer gives a placed control.
+    as<TWindow>(button_)->bGotFocus = block([this](Args&) {
+      if (auto* i = as<TInspector>(inspector_)) i->SetObject(button_);
+      return Value();
+    });
+    f->oEdit = as<TWndCode>(code_)->AddPage(f->cPrgName, formSource());
   }
-  static std::string formSource() {
-    return "CLASS TForm1 FROM TForm\r\n\r\n   METHOD New() CONSTRUCTOR\r\n\r\nENDCLASS\r\n\r\n"
-           "METHOD New() CLASS TForm1\r\n   Super:New()\r\nreturn Self";
+  std::string className() const { return as<TDesigner>(form_)->cClassName.asString(); }
+  std::string formSource() const {
+    return "CLASS " + className() + " FROM TForm\r\n\r\n   METHOD New() CONSTRUCTOR\r\n\r\nENDCLASS\r\n\r\n" +
+           "METHOD New() CLASS " + className() + "\r\n   Super:New()\r\nreturn Self";
   }
   TAmbrelIDE& env() const { return *as<TAmbrelIDE>(env_); }
 
@@ -206,7 +184,7 @@ TEST_F(Inspector, AFormsPropertiesAreTypedAndChosenInTheGrid) {
     EXPECT_NE(std::find(all.begin(), all.end(), name), all.end()) << name;
   auto* combo = as<TComboBox>(inspector().oCombo);
   EXPECT_EQ(combo->nAt.asInt(), 1);
-  EXPECT_EQ(as<TInspectedForm>(form_)->oInspector.asObject(), &inspector());
+  EXPECT_EQ(TDesigner::oInspector.asObject(), &inspector());
 
   select("nTop");
   typeValue(L"50");
@@ -234,7 +212,6 @@ TEST_F(Inspector, AFormsPropertiesAreTypedAndChosenInTheGrid) {
 TEST_F(Inspector, TheGridsRowsAndTheObjectList) {
   makeForm();
   inspector_ = create<TInspector>();
-  as<TWindow>(button_)->bGotFocus = block([this](Args&) { return inspector().SetObject(button_); });
   inspector().SetForm(form_);
   pump();
   const xbtest::Capture shot = xbtest::captureClient(gridWnd());
@@ -318,7 +295,7 @@ TEST_F(Inspector, OnClickProposesButton1ClickAndInsertsItIntoTheFormsPageOnce) {
   ASSERT_TRUE(xbtest::waitUntil([&] { return names().front() == "OnClick"; }, "the event rows"));
   EXPECT_EQ(grid().columns().at(1)->cHeader.asString(), "Method");
 
-  const Value page = as<TInspectedForm>(form_)->oEdit;
+  const Value page = as<TDesigner>(form_)->oEdit;
   // Another page is the active one: the method goes into the form's own.
   const Value other = as<TWndCode>(code_)->AddPage("main.prg", "function Main()\r\nreturn nil");
   for (int i = 0; i < 2; ++i) {
@@ -332,7 +309,7 @@ TEST_F(Inspector, OnClickProposesButton1ClickAndInsertsItIntoTheFormsPageOnce) {
   const Value all = invoke<&TTxtEdit::aLinesAccess>(*as<TTxtEdit>(page));
   for (const Value& v : all.asArray()->items) lines.push_back(v.asString());
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "   METHOD Button1Click( Sender )"), 1);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "METHOD Button1Click( Sender ) CLASS TForm1"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "METHOD Button1Click( Sender ) CLASS " + className()), 1);
   EXPECT_EQ(invoke<&TTxtEdit::aLinesAccess>(*as<TTxtEdit>(other)).asArray()->items.size(), 2u);
   EXPECT_TRUE(send(code_, "oActiveEdit").sameAs(page));
 }
@@ -347,11 +324,11 @@ TEST_F(Inspector, EditMethodStoresFrmAndTheEventInTheFormsOwnPage) {
   select("OnMove");
   inspector().EditMethod();
   EXPECT_EQ(send(form_, "OnMove").asString(), "FrmMove");
-  const std::string text = as<TTxtEdit>(as<TInspectedForm>(form_)->oEdit)->GetText().asString();
+  const std::string text = as<TTxtEdit>(as<TDesigner>(form_)->oEdit)->GetText().asString();
   EXPECT_NE(text.find("   METHOD FrmMove()\r\n"), std::string::npos);
-  EXPECT_NE(text.find("METHOD FrmMove() CLASS TForm1"), std::string::npos);
+  EXPECT_NE(text.find("METHOD FrmMove() CLASS " + className()), std::string::npos);
 
-  as<TInspectedForm>(form_)->oEdit = Value();
+  as<TDesigner>(form_)->oEdit = Value();
   select("OnPaint");
   inspector().EditMethod();
   EXPECT_TRUE(send(form_, "OnPaint").isNil());
