@@ -23,6 +23,7 @@
 #include "source/classes/tabs.h"
 #include "source/classes/txtedit.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 namespace fs = std::filesystem;
@@ -279,6 +280,36 @@ TEST_F(CodeWindow, TheActivePageAssignedSelectsItsTabAndTheCountersFollowTheCare
   ASSERT_TRUE(xbtest::waitUntil([&] { return caption(code()->oCol) == "9"; }, "the column counter"));
   EXPECT_EQ(caption(code()->oRow), "151");
   EXPECT_GT(page(first).nLineTop.asInt(), 1);
+}
+
+// Find asks for a text and goes to the next line holding it; the next and
+// previous buttons go on from the caret with the same text.
+TEST_F(CodeWindow, TheSearchButtonsFindTheTextFromTheCaret) {
+  enum { kFind = 5, kFindPrev = 6, kFindNext = 7 };
+  const Value p = addPage("find.prg", {"alpha", "beta target", "gamma", "delta target", "end"});
+  auto line = [&] { return invoke<&TTxtEdit::nLineAccess>(page(p)).asInt(); };
+  HWND dlg = nullptr;
+  xbtest::driveSteps(
+      {[&] { return (dlg = FindWindowA(nullptr, "Find")) != nullptr && IsWindowVisible(dlg); },
+       [&] {
+         xbtest::post::text(GetFocus(), L"target");
+         return true;
+       },
+       [&] {
+         const HWND ok = FindWindowExA(dlg, nullptr, "Button", "&Ok");
+         EXPECT_NE(ok, nullptr);
+         PostMessageA(ok, BM_CLICK, 0, 0);
+         return true;
+       }},
+      [&] {
+        clickButton(kFind);
+        EXPECT_TRUE(xbtest::waitUntil([&] { return line() == 2; }, "the first line found"));
+      },
+      200, [&] { PostMessageA(dlg, WM_CLOSE, 0, 0); });
+  clickButton(kFindNext);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return line() == 4; }, "the next line found"));
+  clickButton(kFindPrev);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return line() == 2; }, "the previous line found"));
 }
 
 }  // namespace
