@@ -220,13 +220,14 @@ Value propertyRow(const Value& obj, const std::string& name) {
     shows([shown, menu](const TProperty& r) {
       return padded(menu && !readProperty(r).isObject() ? std::string("nil") : shown);
     });
-    if (name == "oFont") {
-      const Value obj2 = obj;
-      row.bEdit = block([obj2](Args&) -> Value {
-        if (auto* w = as<TWindow>(obj2)) w->SelFont();
-        return Value(true);
-      });
-    }
+    // The font has its dialog; the brush and the menu offer nothing to
+    // choose, so their button stores nothing.
+    const Value obj2 = obj;
+    row.bEdit = name == "oFont" ? block([obj2](Args&) -> Value {
+      if (auto* w = as<TWindow>(obj2)) w->SelFont();
+      return Value(true);
+    })
+                                : block([](Args&) { return Value(); });
     // The object repaints with what its own dialog chose.
     row.bOnWrite = block([](Args& a) {
       refreshObject(rowOf(a));

@@ -260,6 +260,38 @@ TEST_F(Inspector, EditDataStoresThePropertyByName) {
   EXPECT_EQ(send(form_, "cCaption").asString(), "Third");
 }
 
+// Enter on each row of a form opens the row's own editor (a field, a list
+// or its button) and never the browse's complaint of a missing block; Esc
+// and the dialogs' Cancel store nothing.
+TEST_F(Inspector, EveryRowOfAFormOpensItsEditor) {
+  makeForm();
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  xbtest::DialogAnswerer font(L"Font", IDCANCEL), colour(L"Color", IDCANCEL),
+      complaint(L"Torvane: Class TXBrwColumn", IDOK);
+  const std::string caption = send(form_, "cCaption").asString();
+  select(names().front());
+  for (size_t n = 0; n < rows().size(); ++n) {
+    const int64_t type = as<TProperty>(rows().at(n))->nEditType.asInt();
+    SCOPED_TRACE(names().at(n));
+    xbtest::post::key(gridWnd(), VK_RETURN);
+    pump();
+    TXBrwColumn& col = valueColumn();
+    EXPECT_EQ(col.oEditGet.isObject(), type == 1);
+    EXPECT_EQ(col.oEditLbx.isObject(), type == 2);
+    if (col.oEditGet.isObject() || col.oEditLbx.isObject()) {
+      xbtest::post::key(GetFocus(), VK_ESCAPE);
+      pump();
+    }
+    xbtest::post::key(gridWnd(), VK_DOWN);
+    pump();
+  }
+  EXPECT_TRUE(complaint.answered().empty());
+  EXPECT_EQ(font.answered().size(), 1u);
+  EXPECT_EQ(colour.answered().size(), 2u);
+  EXPECT_EQ(send(form_, "cCaption").asString(), caption);
+}
+
 TEST_F(Inspector, AControlsAlignIsChosenByItsLabel) {
   makeForm();
   auto* b = as<TButton>(button_);
