@@ -312,4 +312,25 @@ TEST_F(CodeWindow, TheSearchButtonsFindTheTextFromTheCaret) {
   EXPECT_TRUE(xbtest::waitUntil([&] { return line() == 2; }, "the previous line found"));
 }
 
+// A right click on a page opens the page popup; its "Select &All"
+// selects the whole page.
+TEST_F(CodeWindow, ThePagePopupSelectsTheWholePage) {
+  const Value p = addPage("popup.prg", {"one", "two", "three"});
+  const HWND edit = handleOf(page(p).hWnd);
+  ASSERT_TRUE(xbtest::focus(edit));
+  HWND menu = nullptr;
+  xbtest::driveSteps(
+      {[&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr && IsWindowVisible(menu); },
+       [&] {
+         xbtest::input::key('A');
+         return true;
+       }},
+      [&] {
+        xbtest::post::click(edit, {20, 10}, xbtest::Button::Right);
+        EXPECT_TRUE(xbtest::waitUntil([&] { return page(p).nBlkEndRow.asInt() == 3; }, "the whole page selected"));
+      },
+      200, [&] { PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0); });
+  EXPECT_EQ(page(p).nBlkStartRow.asInt(), 1);
+}
+
 }  // namespace
