@@ -109,13 +109,13 @@ void refreshObject(const TProperty& row) {
 
 // The object takes the focus once the grid has closed its list (which
 // gives the focus back to the grid first).
+void CALLBACK focusNow(HWND wnd, UINT, UINT_PTR id, DWORD) {
+  KillTimer(wnd, id);
+  if (auto* w = as<TWindow>(windowObject(wnd))) w->SetFocus();
+}
+
 void focusSoon(const Value& obj) {
-  const HWND h = windowOf(obj);
-  if (!h) return;
-  SetTimer(h, reinterpret_cast<UINT_PTR>(&focusSoon), 0, [](HWND wnd, UINT, UINT_PTR id, DWORD) {
-    KillTimer(wnd, id);
-    if (auto* w = as<TWindow>(windowObject(wnd))) w->SetFocus();
-  });
+  if (const HWND h = windowOf(obj)) SetTimer(h, reinterpret_cast<UINT_PTR>(&focusNow), 0, &focusNow);
 }
 
 Value makeRow(const Value& obj, const std::string& name, int64_t type) {
