@@ -505,11 +505,19 @@ TEST_F(Project, BarButtonsAndTabsAsAUserClicksThem) {
   EXPECT_EQ(p.GetItems().asArray()->items[1].asString(), "project1.prg");
 }
 
-// Close ends the forms and the window for good and resets the form
-// numbering; the closed project's commands do nothing.
+// Closing the window from its frame only hides it, and Show brings it
+// back with its forms; Close ends the forms and the window for good and
+// resets the form numbering; the closed project's commands do nothing.
 TEST_F(Project, CloseEndsTheProject) {
   TWndPrj& p = open();
   HWND form = handleOf(send(p.NewForm(), "hWnd")), window = handleOf(p.hWnd);
+  PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  XB_WAIT_UNTIL(!IsWindowVisible(window));
+  EXPECT_TRUE(IsWindow(window));
+  p.Show();
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_TRUE(IsWindowVisible(form));
+
   const Value code = p.oWndCode;
   p.CloseProject();
   as<TWndCode>(code)->Close();
