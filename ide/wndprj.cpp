@@ -112,6 +112,16 @@ std::string fullPath(const std::string& file) {
   return full.empty() ? file : full.string();
 }
 
+// Two texts of a source are the same when their lines are: the editor
+// ends every line it answers, a file may not end its last one.
+bool sameLines(std::string a, std::string b) {
+  for (std::string* s : {&a, &b}) {
+    s->erase(std::remove(s->begin(), s->end(), '\r'), s->end());
+    while (!s->empty() && s->back() == '\n') s->pop_back();
+  }
+  return a == b;
+}
+
 bool exists(const std::string& file) { return !file.empty() && fn::FILE(file).asLogical(); }
 
 // The environment's settings file in the current folder.
@@ -742,9 +752,10 @@ void TWndPrj::refreshBrowse() {
 }
 
 // Whether the user lets a file the project does not know be replaced.
-bool TWndPrj::mayReplace(const std::string& file, const std::string& text) {
+bool TWndPrj::mayReplace(const std::string& file, const std::string& text, bool source) {
   if (!exists(file) || known_.count(keyOf(file))) return true;
-  if (fn::MEMOREAD(file).asString() == text) return true;
+  const std::string disk = fn::MEMOREAD(file).asString();
+  if (source ? sameLines(disk, text) : disk == text) return true;
   return fn::MSGYESNO(file + " already exists on disk" + kCrLf + "Do you want to overwrite it ?").asLogical();
 }
 
@@ -758,8 +769,8 @@ void TWndPrj::savePages() {
     const std::string file = edit->cFileName.asString();
     const std::string text = edit->GetText().asString();
     const bool changed = edit->lChanged.asLogical() || !exists(file) ||
-                         (!known_.count(keyOf(file)) && fn::MEMOREAD(file).asString() != text);
-    if (!changed || !mayReplace(file, text)) continue;
+                         (!known_.count(keyOf(file)) && !sameLines(fn::MEMOREAD(file).asString(), text));
+    if (!changed || !mayReplace(file, text, true)) continue;
     edit->SaveToFile(file);
     if (!edit->lChanged.asLogical()) known_[keyOf(file)] = text;
   }
@@ -773,7 +784,7 @@ void TWndPrj::saveForms() {
     const std::string record = designer->Save().asString();
     const auto known = known_.find(keyOf(file));
     if (known != known_.end() && known->second == record && exists(file)) continue;
-    if (!mayReplace(file, record)) continue;
+    if (!mayReplace(file, record, false)) continue;
     if (fn::MEMOWRIT(file, record).asLogical())
       known_[keyOf(file)] = record;
     else

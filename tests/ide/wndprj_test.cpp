@@ -237,7 +237,8 @@ TEST_F(Project, SaveAsksOnlyWhenTheProjectFileWouldChange) {
 }
 
 // Files of the same names that the project never read are replaced only
-// when the user agrees: No keeps them, Yes writes the project's.
+// when the user agrees: No keeps them, Yes writes the project's; a page
+// that shows its file as it is asks nothing.
 TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
   for (const int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer);
@@ -245,6 +246,10 @@ TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
     writeFile("form1.prg", "another program");
     TWndPrj& p = open();
     p.NewForm();
+    // A program opened into the code window as it is on disk is not asked
+    // about: its lines are the file's.
+    writeFile("mine.prg", "function Mine()\r\nreturn nil");
+    as<TWndCode>(p.oWndCode)->AddPage("mine.prg", "function Mine()\r\nreturn nil");
     xbtest::DialogAnswerer ask(L"Select an option", answer);
     EXPECT_TRUE(p.SaveProject().asLogical());
     std::vector<std::wstring> asked;
@@ -252,6 +257,7 @@ TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(asked, (std::vector<std::wstring>{L"form1.prg", L"form1.ffm"}));
     EXPECT_EQ(readFile("form1.prg") == "another program", answer == IDNO);
     EXPECT_EQ(readFile("form1.ffm") == "another form", answer == IDNO);
+    EXPECT_EQ(readFile("mine.prg"), "function Mine()\r\nreturn nil");
     close();
     fs::remove("project1.fpr");
   }
@@ -299,6 +305,21 @@ TEST_F(Project, ReopenedProjectHasItsProgramsAndFormsBack) {
   EXPECT_TRUE(p.SaveProject().asLogical());
   EXPECT_TRUE(no.answered().empty());
   EXPECT_EQ(send(p.NewForm(), "cFileName").asString(), "form3.ffm");
+}
+
+// A project file whose main program is missing gets the template under
+// that program's name; a listed program that exists is read back, one
+// that is missing stays listed.
+TEST_F(Project, AMissingMainProgramGetsTheTemplate) {
+  writeFile("other.fpr", "[PROGRAMS]\r\n1=gone.prg\r\n2=tools.prg\r\n3=lost.prg\r\n\r\n[FORMS]\r\n\r\n\x1A");
+  writeFile("tools.prg", "function Tools()\r\nreturn nil");
+  TWndPrj& p = open("other.fpr");
+  EXPECT_EQ(names(p.aPrograms), (std::vector<std::string>{"gone.prg", "tools.prg", "lost.prg"}));
+  ASSERT_EQ(as<TWndCode>(p.oWndCode)->aSources.asArray()->items.size(), 2u);
+  EXPECT_EQ(page(1).cFileName.asString(), "gone.prg");
+  // The editor answers its text with every line ended.
+  EXPECT_EQ(page(1).GetText().asString(), kMainProgram + "\r\n");
+  EXPECT_EQ(page(2).GetText().asString(), "function Tools()\r\nreturn nil\r\n");
 }
 
 // A missing form file or a missing source stops OpenForm with its alert
