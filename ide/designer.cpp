@@ -90,7 +90,8 @@ XB_CLASS(TDesigner, TForm) {
       .overrides<&TDesigner::LostFocus>("LostFocus")
       .overrides<&TDesigner::ReSize>("ReSize")
       .overrides<&TDesigner::Moved>("Moved")
-      .overrides<&TDesigner::NcActivate>("NcActivate");
+      .overrides<&TDesigner::NcActivate>("NcActivate")
+      .overrides<&TDesigner::Close>("Close");
 }
 
 namespace {
@@ -601,6 +602,8 @@ Value TDesigner::Moved(const Value& nRow, const Value& nCol) {
   if (TInspector* i = inspector()) i->SetForm(Value(this));
   return result;
 }
+
+Value TDesigner::Close(const Value&) { return lValid().asLogical() ? Value() : Value(0); }
 
 Value TDesigner::NcActivate(const Value& lActive) {
   if (lActive.asLogical()) applyGrid();

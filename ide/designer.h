@@ -76,6 +76,8 @@ public:
   Value ReSize(const Value& nSizeType, const Value& nWidth, const Value& nHeight) override;
   Value Moved(const Value& nRow, const Value& nCol) override;
   Value NcActivate(const Value& lActive) override;
+  // Closed from its frame, the form asks its validation as End does.
+  Value Close(const Value& wParam) override;
   std::string textClassName() const override { return cClassName.asString(); }
   // The writer compares with what New would make of the next form, made
   // without a window and without counting a form.

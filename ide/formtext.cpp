@@ -151,11 +151,13 @@ void readProperty(const Value& current, const std::string& line) {
 }
 
 // A control of the named class, made with its defaults on the form; nil
-// when the name is no class or no control class.
+// when the name is no class or no class derived from the control base
+// (whose own New would make a top-level window).
 Value newControl(const std::string& className) {
   const ClassInfo* cls = ClassInfo::byName(className);
   Ref<HBObject> fresh = cls ? cls->create() : Ref<HBObject>();
-  if (!fresh || !dynamic_cast<TControl*>(fresh.get())) return Value();
+  if (!fresh || !dynamic_cast<TControl*>(fresh.get()) || cls == &TControl::staticClass())
+    return Value();
   return send(Value(fresh.get()), "New");
 }
 
@@ -201,6 +203,8 @@ Value TDesigner::LoadFile(const Value& cFile) {
       control->lDrag = true;
       current = ctrl;
     } else if (first == "ENDOBJECT") {
+      // A list fills its window with the items read.
+      if (auto* control = as<TControl>(current)) control->loadFinished();
       current = self;
     } else if (line.starts_with("::")) {
       readProperty(current, line);
