@@ -32,6 +32,7 @@
 #include "ide/wndcode.h"
 #include "ide/wndprj.h"
 #include "native/native.h"
+#include "runtime/fn_db.h"
 #include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "source/classes/bar.h"

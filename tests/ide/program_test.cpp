@@ -58,7 +58,8 @@ TEST(Program, StartsWithItsWindowsAndEndsAsked) {
   const std::string exe = fs::weakly_canonical(fs::path(xbtest::besideTests("")) / ".." / "ide" / "ambrel.exe").string();
   ASSERT_TRUE(fs::exists(exe)) << exe;
 
-  STARTUPINFOA si{sizeof si};
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   std::string cmd = "\"" + exe + "\"";
   ASSERT_TRUE(CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, work.string().c_str(), &si,
