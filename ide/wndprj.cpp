@@ -210,6 +210,12 @@ Value setGet(TWndPrj* project, Value TWndPrj::*member) {
   return block([project, member](Args& a) { return a.count() == 0 ? project->*member : (project->*member = a[1]); });
 }
 
+// The environment's command-line arguments for the program run.
+Value environmentArguments() {
+  auto* env = environment();
+  return env ? env->cArguments : Value();
+}
+
 Value rcTypeText(const Value& n) { return Value(n.asInt() == 1 ? "external" : "linker built-in"); }
 
 }  // namespace
@@ -240,6 +246,7 @@ XB_CLASS(TWndPrj, TWindow) {
       .data("lMapFile", &TWndPrj::lMapFile)
       .data("cRcName", &TWndPrj::cRcName)
       .overrides<&TWndPrj::New>("New")
+      .method<&TWndPrj::Build>("Build")
       .method<&TWndPrj::BuildBar>("BuildBar")
       .replaces<&TWndPrj::CloseProject>("Close")
       .method<&TWndPrj::CompilerIni>("CompilerIni")
@@ -247,6 +254,8 @@ XB_CLASS(TWndPrj, TWindow) {
       .method<&TWndPrj::CompilerSave>("CompilerSave")
       .method<&TWndPrj::LinkerSave>("LinkerSave")
       .method<&TWndPrj::NewForm>("NewForm")
+      .method<&TWndPrj::Run>("Run")
+      .method<&TWndPrj::Debug>("Debug")
       .method<&TWndPrj::Setup>("Setup")
       .method<&TWndPrj::AddItem>("AddItem")
       .method<&TWndPrj::DelItem>("DelItem")
@@ -383,6 +392,9 @@ Value TWndPrj::BuildBar() {
       {"additem", [project] { project->AddItem(); }, false, "Add item"},
       {"delete", [project] { project->DelItem(); }, false, "Delete item"},
       {"setup", [project] { project->Setup(); }, true, "Setup"},
+      {"build", [project] { project->Build(Value()); }, false, "Build"},
+      {"run", [project] { project->Run(environmentArguments(), Value()); }, false, "Run"},
+      {"debug", [project] { project->Run(environmentArguments(), Value(true)); }, false, "Debug"},
   };
   for (const Button& b : buttons) {
     Ref<TBtnBmp> button = make<TBtnBmp>();

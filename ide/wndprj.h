@@ -24,6 +24,10 @@ public:
   // New([cName]): the window of the project cName ("project1.fpr"); an
   // existing project file gives its programs back, the main one loaded.
   Value New(Args& a) override;
+  // Build([lDebug]): the project saved and built in the current folder
+  // while the dialog "Building" shows the logs; answers whether it made a
+  // new executable without errors.
+  Value Build(const Value& lDebug);
   // BuildBar(): the command bar along the top.
   Value BuildBar();
   // Close(): ends every form, the build dialog and the window for good.
@@ -36,6 +40,11 @@ public:
   Value LinkerSave();
   // NewForm(): a new designer with its source page; answers it.
   Value NewForm();
+  // Run(cArgs, [lDebug]): built, then the executable started with cArgs;
+  // after a failed build it says why and starts nothing.
+  Value Run(const Value& cArgs, const Value& lDebug);
+  // Debug(cArgs): Run(cArgs, .T.).
+  Value Debug(const Value& cArgs);
   // Setup(): the "Project setup" dialog over the settings.
   Value Setup();
   // AddItem(), DelItem(): a file added to, the last entry removed from the
