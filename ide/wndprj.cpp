@@ -588,7 +588,12 @@ Value TWndPrj::AddItem() {
     return Value();
   }
   if (tab == 2) {
-    OpenForm(file);
+    // The environment's Open Form command also makes the form the active
+    // one and lists it in its Forms menu.
+    if (TAmbrelIDE* env = environment(); env && env->oProject.sameAs(Value(this)))
+      env->OpenForm(file);
+    else
+      OpenForm(file);
   } else {
     itemsOf(tab == 1 ? aPrograms : aDataBases).push_back(pair(file));
   }

@@ -469,8 +469,8 @@ TEST_F(Project, BarButtonsAndTabsAsAUserClicksThem) {
   HWND hBrowse = handleOf(browse->hWnd), hTabs = handleOf(send(p.oBottom, "hWnd"));
   ASSERT_TRUE(IsWindowVisible(hBrowse));
   const std::vector<Value>& buttons = send(p.oBar, "aControls").asArray()->items;
-  ASSERT_GE(buttons.size(), 3u);
-  const std::vector<std::string> tips = {"Add item", "Delete item", "Setup"};
+  const std::vector<std::string> tips = {"Add item", "Delete item", "Setup", "Build", "Run", "Debug"};
+  ASSERT_EQ(buttons.size(), tips.size());
   for (size_t i = 0; i < tips.size(); ++i) EXPECT_EQ(send(buttons[i], "cToolTip").asString(), tips[i]);
   const auto click = [](const Value& control) { xbtest::post::click(handleOf(send(control, "hWnd")), {12, 12}); };
 
