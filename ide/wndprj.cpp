@@ -112,6 +112,16 @@ std::string fullPath(const std::string& file) {
   return full.empty() ? file : full.string();
 }
 
+// Two texts of a source are the same when their lines are: the editor
+// ends every line it answers, a file may not end its last one.
+bool sameLines(std::string a, std::string b) {
+  for (std::string* s : {&a, &b}) {
+    s->erase(std::remove(s->begin(), s->end(), '\r'), s->end());
+    while (!s->empty() && s->back() == '\n') s->pop_back();
+  }
+  return a == b;
+}
+
 bool exists(const std::string& file) { return !file.empty() && fn::FILE(file).asLogical(); }
 
 // The environment's settings file in the current folder.
@@ -200,6 +210,12 @@ Value setGet(TWndPrj* project, Value TWndPrj::*member) {
   return block([project, member](Args& a) { return a.count() == 0 ? project->*member : (project->*member = a[1]); });
 }
 
+// The environment's command-line arguments for the program run.
+Value environmentArguments() {
+  auto* env = environment();
+  return env ? env->cArguments : Value();
+}
+
 Value rcTypeText(const Value& n) { return Value(n.asInt() == 1 ? "external" : "linker built-in"); }
 
 }  // namespace
@@ -230,6 +246,7 @@ XB_CLASS(TWndPrj, TWindow) {
       .data("lMapFile", &TWndPrj::lMapFile)
       .data("cRcName", &TWndPrj::cRcName)
       .overrides<&TWndPrj::New>("New")
+      .method<&TWndPrj::Build>("Build")
       .method<&TWndPrj::BuildBar>("BuildBar")
       .replaces<&TWndPrj::CloseProject>("Close")
       .method<&TWndPrj::CompilerIni>("CompilerIni")
@@ -237,6 +254,8 @@ XB_CLASS(TWndPrj, TWindow) {
       .method<&TWndPrj::CompilerSave>("CompilerSave")
       .method<&TWndPrj::LinkerSave>("LinkerSave")
       .method<&TWndPrj::NewForm>("NewForm")
+      .method<&TWndPrj::Run>("Run")
+      .method<&TWndPrj::Debug>("Debug")
       .method<&TWndPrj::Setup>("Setup")
       .method<&TWndPrj::AddItem>("AddItem")
       .method<&TWndPrj::DelItem>("DelItem")
@@ -373,6 +392,9 @@ Value TWndPrj::BuildBar() {
       {"additem", [project] { project->AddItem(); }, false, "Add item"},
       {"delete", [project] { project->DelItem(); }, false, "Delete item"},
       {"setup", [project] { project->Setup(); }, true, "Setup"},
+      {"build", [project] { project->Build(Value()); }, false, "Build"},
+      {"run", [project] { project->Run(environmentArguments(), Value()); }, false, "Run"},
+      {"debug", [project] { project->Run(environmentArguments(), Value(true)); }, false, "Debug"},
   };
   for (const Button& b : buttons) {
     Ref<TBtnBmp> button = make<TBtnBmp>();
@@ -566,7 +588,12 @@ Value TWndPrj::AddItem() {
     return Value();
   }
   if (tab == 2) {
-    OpenForm(file);
+    // The environment's Open Form command also makes the form the active
+    // one and lists it in its Forms menu.
+    if (TAmbrelIDE* env = environment(); env && env->oProject.sameAs(Value(this)))
+      env->OpenForm(file);
+    else
+      OpenForm(file);
   } else {
     itemsOf(tab == 1 ? aPrograms : aDataBases).push_back(pair(file));
   }
@@ -742,9 +769,10 @@ void TWndPrj::refreshBrowse() {
 }
 
 // Whether the user lets a file the project does not know be replaced.
-bool TWndPrj::mayReplace(const std::string& file, const std::string& text) {
+bool TWndPrj::mayReplace(const std::string& file, const std::string& text, bool source) {
   if (!exists(file) || known_.count(keyOf(file))) return true;
-  if (fn::MEMOREAD(file).asString() == text) return true;
+  const std::string disk = fn::MEMOREAD(file).asString();
+  if (source ? sameLines(disk, text) : disk == text) return true;
   return fn::MSGYESNO(file + " already exists on disk" + kCrLf + "Do you want to overwrite it ?").asLogical();
 }
 
@@ -758,8 +786,8 @@ void TWndPrj::savePages() {
     const std::string file = edit->cFileName.asString();
     const std::string text = edit->GetText().asString();
     const bool changed = edit->lChanged.asLogical() || !exists(file) ||
-                         (!known_.count(keyOf(file)) && fn::MEMOREAD(file).asString() != text);
-    if (!changed || !mayReplace(file, text)) continue;
+                         (!known_.count(keyOf(file)) && !sameLines(fn::MEMOREAD(file).asString(), text));
+    if (!changed || !mayReplace(file, text, true)) continue;
     edit->SaveToFile(file);
     if (!edit->lChanged.asLogical()) known_[keyOf(file)] = text;
   }
@@ -773,7 +801,7 @@ void TWndPrj::saveForms() {
     const std::string record = designer->Save().asString();
     const auto known = known_.find(keyOf(file));
     if (known != known_.end() && known->second == record && exists(file)) continue;
-    if (!mayReplace(file, record)) continue;
+    if (!mayReplace(file, record, false)) continue;
     if (fn::MEMOWRIT(file, record).asLogical())
       known_[keyOf(file)] = record;
     else

@@ -77,10 +77,11 @@ private:
   void refreshBrowse();
   // Saving: the pages that changed or whose file is missing, the forms
   // whose stream differs from their file; mayReplace asks before a file
-  // the project does not know is overwritten.
+  // the project does not know is overwritten with other text (a source
+  // compared by its lines).
   void savePages();
   void saveForms();
-  bool mayReplace(const std::string& file, const std::string& text);
+  bool mayReplace(const std::string& file, const std::string& text, bool source);
 
   // After Close the window holds no project: its commands do nothing.
   bool closed_ = false;

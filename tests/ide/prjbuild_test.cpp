@@ -20,9 +20,12 @@
 #include <gtest/gtest.h>
 
 #include "ide/prjbuild.h"
+#include "ide/wndcode.h"
+#include "ide/wndprj.h"
 #include "runtime/object.h"
 #include "source/classes/dialog.h"
 #include "tests/support/child.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -93,12 +96,11 @@ std::string expectedResponseFile() {
 }
 
 // A folder with blanks in its name holding the project's folder "my
-// project" (the current folder while a test runs) and the xBase compiler's
-// stand-in in "harbour tools\bin"; the other tools' stand-ins go to
-// c:\bcc55\bin, where the build runs them from. The project: project1.prg,
-// form1.prg and form2.prg with their form files, and errors.prg, whose
-// compile gives a warning.
-class ProjectBuild : public ::testing::Test {
+// project" (the current folder while a test runs, with the icon and the
+// manifest the resource script names) and the xBase compiler's stand-in in
+// "harbour tools\bin"; the other tools' stand-ins go to c:\bcc55\bin, where
+// the build runs them from.
+class BuildFolder : public ::testing::Test {
 protected:
   void SetUp() override {
     // A full build under Wine keeps the dialog up for longer than a
@@ -117,13 +119,7 @@ protected:
     GetCurrentDirectoryA(MAX_PATH, here);
     previous_ = here;
     SetCurrentDirectoryA(folder().string().c_str());
-    writeProject();
-  }
-  void writeProject() {
-    for (const char* program : {"project1.prg", "form1.prg", "form2.prg"})
-      writeFile(program, "function Main()\r\nreturn nil\r\n");
-    writeFile("errors.prg", "#warning Variable 'x' is never used\r\nfunction Errors()\r\nreturn nil\r\n");
-    for (const char* file : {"form1.ffm", "form2.ffm", "form.ico", "ambrelqx.man"}) writeFile(file, "data");
+    for (const char* file : {"form.ico", "ambrelqx.man"}) writeFile(file, "data");
   }
   void TearDown() override {
     if (auto* dialog = as<TDialog>(dialog_); dialog && buildingDialog()) dialog->End();
@@ -140,27 +136,6 @@ protected:
   void setEnv(const std::string& name, const std::string& value) {
     SetEnvironmentVariableA(name.c_str(), value.c_str());
     set_.push_back(name);
-  }
-
-  // The project's data as the project window holds it: the settings padded
-  // for their edit fields.
-  prjbuild::Project project() const {
-    return {"project1.fpr",
-            {"project1.prg", "form1.prg", "form2.prg", "errors.prg"},
-            {{"TForm1", "form1.ffm"}, {"TForm2", "form2.ffm"}},
-            padded(compiler().string()),
-            padded(kIncludes)};
-  }
-
-  prjbuild::Outcome build() { return prjbuild::build(project(), false, dialog_); }
-
-  // The main program and one form: each step under Wine takes a good part
-  // of a second.
-  prjbuild::Outcome buildSmall() {
-    prjbuild::Project small = project();
-    small.programs.resize(1);
-    small.forms.resize(1);
-    return prjbuild::build(small, false, dialog_);
   }
 
   std::vector<Start> starts() const {
@@ -186,6 +161,69 @@ protected:
   std::string previous_;
   std::vector<std::string> set_;
   Value dialog_;
+};
+
+// The project: project1.prg, form1.prg and form2.prg with their form files,
+// and errors.prg, whose compile gives a warning.
+class ProjectBuild : public BuildFolder {
+protected:
+  void SetUp() override {
+    BuildFolder::SetUp();
+    writeProject();
+  }
+  void writeProject() {
+    for (const char* program : {"project1.prg", "form1.prg", "form2.prg"})
+      writeFile(program, "function Main()\r\nreturn nil\r\n");
+    writeFile("errors.prg", "#warning Variable 'x' is never used\r\nfunction Errors()\r\nreturn nil\r\n");
+    for (const char* file : {"form1.ffm", "form2.ffm"}) writeFile(file, "data");
+  }
+
+  // The project's data as the project window holds it: the settings padded
+  // for their edit fields.
+  prjbuild::Project project() const {
+    return {"project1.fpr",
+            {"project1.prg", "form1.prg", "form2.prg", "errors.prg"},
+            {{"TForm1", "form1.ffm"}, {"TForm2", "form2.ffm"}},
+            padded(compiler().string()),
+            padded(kIncludes)};
+  }
+
+  prjbuild::Outcome build() { return prjbuild::build(project(), false, dialog_); }
+
+  // The main program and one form: each step under Wine takes a good part
+  // of a second.
+  prjbuild::Outcome buildSmall() {
+    prjbuild::Project small = project();
+    small.programs.resize(1);
+    small.forms.resize(1);
+    return prjbuild::build(small, false, dialog_);
+  }
+};
+
+// A new project in the project window, its compiler and include folders
+// read from the ini file in its folder.
+class ProjectWindowBuild : public BuildFolder {
+protected:
+  void SetUp() override {
+    BuildFolder::SetUp();
+    writeFile("Ambrel.ini", "[Compiler]\r\nName=" + compiler().string() + "\r\nInclude=" + kIncludes + "\r\n");
+    project_ = create<TWndPrj>();
+    ASSERT_NE(as<TWndPrj>(project_), nullptr);
+  }
+  void TearDown() override {
+    if (auto* p = as<TWndPrj>(project_)) {
+      const Value code = p->oWndCode;
+      p->CloseProject();
+      if (auto* c = as<TWndCode>(code)) c->Close();
+    }
+    project_ = Value();
+    xbtest::pumpFor(std::chrono::milliseconds(0));
+    BuildFolder::TearDown();
+  }
+
+  TWndPrj& prj() const { return *as<TWndPrj>(project_); }
+
+  Value project_;
 };
 
 TEST(ProjectBuildFiles, TextsOfTheSteps) {
@@ -350,6 +388,46 @@ TEST_F(ProjectBuild, CancelStartsNothingMore) {
   EXPECT_EQ(toolsRun(), std::vector<std::string>{"harbour"});
   EXPECT_FALSE(fs::exists("comp_c.bat"));
   EXPECT_FALSE(fs::exists("project1.rc"));
+}
+
+}  // namespace
+
+namespace {
+
+HWND builtProgram() { return FindWindowA("XbBuiltProgram", "Built program project1"); }
+
+// Run saves the project with its two new forms, builds it (the forms'
+// classes and files in the resource script) and starts the program made,
+// with the arguments as given; its window comes up.
+TEST_F(ProjectWindowBuild, RunBuildsTheProjectAndStartsTheProgram) {
+  prj().NewForm();
+  prj().NewForm();
+  prj().Run(Value("one \"two words\""), Value());
+  ASSERT_TRUE(xbtest::waitUntil([] { return builtProgram() != nullptr; }, "the built program's window",
+                                std::chrono::seconds(10)));
+  EXPECT_TRUE(IsWindowVisible(builtProgram()));
+  EXPECT_EQ(toolsRun(), (std::vector<std::string>{"harbour", "bcc32", "harbour", "bcc32", "harbour", "bcc32", "brc32",
+                                                  "ilink32", "project1"}));
+  EXPECT_EQ(starts().back().commandLine, "\"" + (folder() / "project1.exe").string() + "\" one \"two words\"");
+  EXPECT_EQ(readFile("project1.rc"), "1 ICON \"form.ico\"\r\n1 24 \"ambrelqx.man\"\r\nTForm1 FORMS \"form1.ffm\"\r\n"
+                                     "TForm2 FORMS \"form2.ffm\"\r\n\x1a");
+  EXPECT_EQ(itemText(buildingDialog(), 120), "Done");
+  PostMessageA(builtProgram(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(xbtest::waitUntil([] { return builtProgram() == nullptr; }, "the built program's end"));
+}
+
+// A program that does not compile: Run says why and starts nothing, and the
+// old executable stays as it was.
+TEST_F(ProjectWindowBuild, RunAfterAFailedBuildSaysWhyAndStartsNothing) {
+  writeFile("bad.prg", "#error Unbalanced parentheses\r\n");
+  prj().aPrograms.asArray()->items.push_back(Value::array({Value("bad.prg"), Value("")}));
+  writeFile("project1.exe", "old");
+  xbtest::DialogAnswerer alert(L"Run", IDOK);
+  prj().Run(Value(), Value());
+  ASSERT_EQ(alert.answered().size(), 1u);
+  EXPECT_NE(alert.answered()[0].text.find(L"The build stopped at errors in bad.prg."), std::wstring::npos);
+  EXPECT_EQ(toolsRun(), (std::vector<std::string>{"harbour", "bcc32", "harbour"}));
+  EXPECT_EQ(readFile("project1.exe"), "old");
 }
 
 }  // namespace

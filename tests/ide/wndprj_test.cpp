@@ -237,7 +237,8 @@ TEST_F(Project, SaveAsksOnlyWhenTheProjectFileWouldChange) {
 }
 
 // Files of the same names that the project never read are replaced only
-// when the user agrees: No keeps them, Yes writes the project's.
+// when the user agrees: No keeps them, Yes writes the project's; a page
+// that shows its file as it is asks nothing.
 TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
   for (const int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer);
@@ -245,6 +246,10 @@ TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
     writeFile("form1.prg", "another program");
     TWndPrj& p = open();
     p.NewForm();
+    // A program opened into the code window as it is on disk is not asked
+    // about: its lines are the file's.
+    writeFile("mine.prg", "function Mine()\r\nreturn nil");
+    as<TWndCode>(p.oWndCode)->AddPage("mine.prg", "function Mine()\r\nreturn nil");
     xbtest::DialogAnswerer ask(L"Select an option", answer);
     EXPECT_TRUE(p.SaveProject().asLogical());
     std::vector<std::wstring> asked;
@@ -252,6 +257,7 @@ TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(asked, (std::vector<std::wstring>{L"form1.prg", L"form1.ffm"}));
     EXPECT_EQ(readFile("form1.prg") == "another program", answer == IDNO);
     EXPECT_EQ(readFile("form1.ffm") == "another form", answer == IDNO);
+    EXPECT_EQ(readFile("mine.prg"), "function Mine()\r\nreturn nil");
     close();
     fs::remove("project1.fpr");
   }
@@ -299,6 +305,21 @@ TEST_F(Project, ReopenedProjectHasItsProgramsAndFormsBack) {
   EXPECT_TRUE(p.SaveProject().asLogical());
   EXPECT_TRUE(no.answered().empty());
   EXPECT_EQ(send(p.NewForm(), "cFileName").asString(), "form3.ffm");
+}
+
+// A project file whose main program is missing gets the template under
+// that program's name; a listed program that exists is read back, one
+// that is missing stays listed.
+TEST_F(Project, AMissingMainProgramGetsTheTemplate) {
+  writeFile("other.fpr", "[PROGRAMS]\r\n1=gone.prg\r\n2=tools.prg\r\n3=lost.prg\r\n\r\n[FORMS]\r\n\r\n\x1A");
+  writeFile("tools.prg", "function Tools()\r\nreturn nil");
+  TWndPrj& p = open("other.fpr");
+  EXPECT_EQ(names(p.aPrograms), (std::vector<std::string>{"gone.prg", "tools.prg", "lost.prg"}));
+  ASSERT_EQ(as<TWndCode>(p.oWndCode)->aSources.asArray()->items.size(), 2u);
+  EXPECT_EQ(page(1).cFileName.asString(), "gone.prg");
+  // The editor answers its text with every line ended.
+  EXPECT_EQ(page(1).GetText().asString(), kMainProgram + "\r\n");
+  EXPECT_EQ(page(2).GetText().asString(), "function Tools()\r\nreturn nil\r\n");
 }
 
 // A missing form file or a missing source stops OpenForm with its alert
@@ -448,8 +469,8 @@ TEST_F(Project, BarButtonsAndTabsAsAUserClicksThem) {
   HWND hBrowse = handleOf(browse->hWnd), hTabs = handleOf(send(p.oBottom, "hWnd"));
   ASSERT_TRUE(IsWindowVisible(hBrowse));
   const std::vector<Value>& buttons = send(p.oBar, "aControls").asArray()->items;
-  ASSERT_GE(buttons.size(), 3u);
-  const std::vector<std::string> tips = {"Add item", "Delete item", "Setup"};
+  const std::vector<std::string> tips = {"Add item", "Delete item", "Setup", "Build", "Run", "Debug"};
+  ASSERT_EQ(buttons.size(), tips.size());
   for (size_t i = 0; i < tips.size(); ++i) EXPECT_EQ(send(buttons[i], "cToolTip").asString(), tips[i]);
   const auto click = [](const Value& control) { xbtest::post::click(handleOf(send(control, "hWnd")), {12, 12}); };
 
@@ -505,11 +526,19 @@ TEST_F(Project, BarButtonsAndTabsAsAUserClicksThem) {
   EXPECT_EQ(p.GetItems().asArray()->items[1].asString(), "project1.prg");
 }
 
-// Close ends the forms and the window for good and resets the form
-// numbering; the closed project's commands do nothing.
+// Closing the window from its frame only hides it, and Show brings it
+// back with its forms; Close ends the forms and the window for good and
+// resets the form numbering; the closed project's commands do nothing.
 TEST_F(Project, CloseEndsTheProject) {
   TWndPrj& p = open();
   HWND form = handleOf(send(p.NewForm(), "hWnd")), window = handleOf(p.hWnd);
+  PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  XB_WAIT_UNTIL(!IsWindowVisible(window));
+  EXPECT_TRUE(IsWindow(window));
+  p.Show();
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_TRUE(IsWindowVisible(form));
+
   const Value code = p.oWndCode;
   p.CloseProject();
   as<TWndCode>(code)->Close();
