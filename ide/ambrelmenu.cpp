@@ -212,6 +212,12 @@ Value TAmbrelIDE::BuildMenu() {
   fn::MENUADDITEM();
   item("&Setup...", "Setup the current project", projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Setup(); }),
        "Setup");
+  item("&Build...", "Builds the current project", projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Build(Value()); }),
+       "Build");
+  item("&Run...", "Executes the current project",
+       projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Run(env.cArguments, Value()); }), "Exec");
+  item("&Debug...", "Debugs the current project",
+       projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Debug(env.cArguments); }), "Debug");
   item("&Arguments...", "Current project run arguments", command([](TAmbrelIDE& env) { env.Arguments(); }));
   fn::MENUADDITEM();
   item("&Print...", nullptr, Value(), "Print");
@@ -297,6 +303,12 @@ Value TAmbrelIDE::BuildBars() {
                   })},
                  {"Setup", nullptr, "::oProject:Setup()", true, "Project setup",
                   projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Setup(); })},
+                 {"Build", nullptr, "::oProject:Build()", false, "Build",
+                  projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Build(Value()); })},
+                 {"Exec", nullptr, "::oProject:Run( ::cArguments )", false, "Run",
+                  projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Run(env.cArguments, Value()); })},
+                 {"Debug", nullptr, "::oProject:Debug( ::cArguments )", false, "Debug",
+                  projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Debug(env.cArguments); })},
                  {"About", nullptr, "MsgLogo( 'qx' )", true, "Info", block([](Args&) { return fn::MSGLOGO("qx"); })},
              },
              "Form", formsPopup);
