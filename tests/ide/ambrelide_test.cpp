@@ -111,7 +111,9 @@ protected:
     fs::remove_all(root_, ignored);
   }
 
+  // A new environment, its forms numbered from 1 as in a new process.
   void start() {
+    TDesigner::nForms = 0;
     ide_ = create<TAmbrelIDE>();
     ASSERT_NE(env(), nullptr);
     ASSERT_NE(main(), nullptr);
