@@ -15,14 +15,16 @@ TEST_TIMEOUT ?= 600
 
 # Debian packages the builds and tests need.  Wine is called as
 # /usr/lib/wine/wine64 (package wine64), so the wine wrapper package is not
-# needed; fonts-wine gives Wine its own fonts (Tahoma, Marlett). The
+# needed; fonts-wine gives Wine its own fonts (Tahoma, Marlett); x11-utils
+# gives xwininfo, with which `make run` sees the environment's main window
+# on its own display. The
 # printing tests print to a CUPS queue that writes PDF files (cups-client
 # brings the libcups that Wine loads to see printers) and check them with
 # poppler's tools.
 PACKAGES := cmake ninja-build g++ googletest ccache python3 \
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 \
-  wine64 fonts-wine xvfb xauth python3-dbfread python3-dbf \
+  wine64 fonts-wine xvfb xauth x11-utils python3-dbfread python3-dbf \
   cups-daemon cups-client printer-driver-cups-pdf poppler-utils
 
 # What the fuzz build needs: CMake, Ninja, clang and libFuzzer's runtime.

@@ -1,6 +1,50 @@
+// The environment object's life and commands, and the start procedure.
+//
+// No work is lost and none is written unasked: closing the main window
+// asks "Want to end ?" and Yes saves the project, which writes only the
+// files that changed; a project the environment made at start (never
+// opened, never named) that nobody touched is not saved at all. Opening
+// another project saves the current one under the same rule first.
+// Project and settings files are named by full path and read without
+// writing defaults back.
 #include "ide/ambrelide.h"
 
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ide/cmdline.h"
+#include "ide/dbfopen.h"
+#include "ide/designer.h"
+#include "ide/envresources.h"
+#include "ide/inspector.h"
+#include "ide/prgedit.h"
+#include "ide/wndcode.h"
+#include "ide/wndprj.h"
+#include "native/commdlg.h"
+#include "native/help.h"
+#include "native/libraries.h"
+#include "native/msgbox.h"
+#include "native/resources.h"
+#include "native/themes.h"
+#include "runtime/block.h"
+#include "runtime/fn_file.h"
+#include "runtime/fn_memo.h"
 #include "runtime/memvar.h"
+#include "source/classes/bar.h"
+#include "source/classes/button.h"
+#include "source/classes/cursor.h"
+#include "source/classes/dialog.h"
+#include "source/classes/get.h"
+#include "source/classes/ini.h"
+#include "source/classes/menu.h"
+#include "source/classes/mru.h"
+#include "source/classes/splitter.h"
+#include "source/classes/txtedit.h"
+#include "source/classes/window.h"
+#include "source/function/display.h"
+#include "source/function/stockdialogs.h"
 
 namespace xb {
 
@@ -21,7 +65,26 @@ XB_CLASS(TAmbrelIDE, HBObject) {
       .data("oWndActive", &TAmbrelIDE::oWndActive)
       .data("oSplitter", &TAmbrelIDE::oSplitter)
       .data("nToolBar", &TAmbrelIDE::nToolBar)
-      .data("cToolControl", &TAmbrelIDE::cToolControl);
+      .data("cToolControl", &TAmbrelIDE::cToolControl)
+      .method<&TAmbrelIDE::New>("New")
+      .method<&TAmbrelIDE::Activate>("Activate")
+      .method<&TAmbrelIDE::BuildBars>("BuildBars")
+      .method<&TAmbrelIDE::BuildMenu>("BuildMenu")
+      .method<&TAmbrelIDE::Close>("Close")
+      .method<&TAmbrelIDE::End>("End")
+      .method<&TAmbrelIDE::LoadForm>("LoadForm")
+      .method<&TAmbrelIDE::NewForm>("NewForm")
+      .method<&TAmbrelIDE::NewProgram>("NewProgram")
+      .method<&TAmbrelIDE::Open>("Open")
+      .method<&TAmbrelIDE::OpenForm>("OpenForm")
+      .method<&TAmbrelIDE::OpenProgram>("OpenProgram")
+      .method<&TAmbrelIDE::OpenFiles>("OpenFiles")
+      .method<&TAmbrelIDE::Arguments>("Arguments")
+      .method<&TAmbrelIDE::MainReSize>("MainReSize")
+      .method<&TAmbrelIDE::Save>("Save")
+      .method<&TAmbrelIDE::SaveAs>("SaveAs")
+      .method<&TAmbrelIDE::SelToolBarBtn>("SelToolBarBtn")
+      .method<&TAmbrelIDE::SetToolBar>("SetToolBar");
 }
 
 TAmbrelIDE* environment() {
@@ -29,4 +92,418 @@ TAmbrelIDE* environment() {
   return v ? as<TAmbrelIDE>(*v) : nullptr;
 }
 
+namespace {
+
+constexpr const char* kCaption = "Ambrel Torvane for Harbour";
+
+std::string upperTail(const std::string& s, size_t n) {
+  std::string tail = s.size() > n ? s.substr(s.size() - n) : s;
+  for (char& c : tail) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return tail;
+}
+
+bool exists(const std::string& file) { return !file.empty() && fn::FILE(file).asLogical(); }
+
+void setCaption(const Value& wnd, const std::string& text) {
+  if (auto* w = as<TWindow>(wnd)) w->SetText(text);
+}
+
+// A window closed for good: its own validation removed first.
+template <class T>
+void closeForGood(Value& wnd) {
+  if (auto* w = as<T>(wnd)) w->Close();
+  wnd = Value();
+}
+
+std::string newProgramText() {
+  const std::string separator = "//" + std::string(75, '-') + "//";
+  const char* const lines[] = {"#include \"Torvane.ch\"", "", nullptr, "", "function Noname()", "", "", "",
+                               "return nil", ""};
+  std::string text;
+  for (const char* line : lines) text += (line ? std::string(line) : separator) + "\r\n";
+  return text + separator;
+}
+
+// The programs of the project, as its file names.
+std::vector<std::string> programNames(const TWndPrj& project) {
+  std::vector<std::string> names;
+  if (project.aPrograms.isArray())
+    for (const Value& entry : project.aPrograms.asArray()->items)
+      if (entry.isArray() && !entry.asArray()->items.empty()) names.push_back(entry.asArray()->items[0].asString());
+  return names;
+}
+
+void addProgram(TWndPrj& project, const std::string& file) {
+  if (!project.aPrograms.isArray()) project.aPrograms = Value::array(size_t{0});
+  project.aPrograms.asArray()->items.push_back(Value::array({Value(file), Value("")}));
+  if (auto* browse = as<TWindow>(project.oBrw)) browse->Refresh(Value());
+}
+
+}  // namespace
+
+std::string settingsFile() { return fullPath("Ambrel.ini"); }
+
+Value TAmbrelIDE::New() {
+  Value self(this);
+  cArguments = "";
+  memvarPublic("oIDE") = self;
+
+  const Value menu = BuildMenu();
+  std::vector<Value> a(21);
+  a[0] = 0;
+  a[1] = 0;
+  a[2] = 7;
+  a[3] = 120;
+  a[4] = "Ambrel Torvane";
+  a[6] = menu;
+  a[8] = "Torvane";
+  a[16] = true;
+  a[17] = true;
+  a[18] = true;
+  a[19] = true;
+  Args windowArgs(a.data(), a.size());
+  Ref<TWindow> main = make<TWindow>();
+  oWndMain = main->New(windowArgs);
+  auto* window = as<TWindow>(oWndMain);
+  if (!window) return self;
+
+  const int64_t width = GetSystemMetrics(SM_CXSCREEN) + 7;
+  const int64_t height = static_cast<int64_t>((fn::ISAPPTHEMED().asLogical() ? 110 : 103) *
+                                              fn::DISPFONTPERSIZE().asDouble());
+  window->aMinMaxInfo = Value::array({width, height, -4, -4, 400, 118, width, height});
+  window->bResized = block([](Args& r) {
+    if (TAmbrelIDE* env = environment()) env->MainReSize(r[1]);
+    return Value();
+  });
+
+  oHand = create<TCursor>("HAND");
+  BuildBars();
+
+  oInspector = create<TInspector>();
+  oWndCode = create<TWndCode>();
+  oProject = create<TWndPrj>();
+  if (auto* project = as<TWndPrj>(oProject)) {
+    setCaption(oWndMain, std::string(kCaption) + " - " + project->cName.asString());
+    project->Hide();
+  }
+  untitled_ = true;
+  NewForm();
+  startState_ = projectState();
+  return self;
+}
+
+Value TAmbrelIDE::Activate(const Value& cFile) {
+  auto* window = as<TWindow>(oWndMain);
+  if (!window) return Value();
+  if (cFile.isString() && !cFile.asString().empty()) OpenFiles(Value::array({cFile}));
+
+  window->bResized = block([](Args&) {
+    if (TAmbrelIDE* env = environment())
+      if (auto* splitter = as<TSplitter>(env->oSplitter)) splitter->AdjClient();
+    return Value();
+  });
+  window->bInit = block([](Args&) {
+    if (TAmbrelIDE* env = environment())
+      if (auto* form = as<TWindow>(env->oActiveForm)) form->SetFocus();
+    return Value();
+  });
+  std::vector<Value> a(18);
+  a[0] = "MAXIMIZED";
+  a[16] = block([](Args&) {
+    if (!fn::MSGYESNO("Want to end ?").asLogical()) return Value(false);
+    if (TAmbrelIDE* env = environment()) env->saveChanges();
+    return Value(true);
+  });
+  a[17] = block([](Args& d) {
+    if (TAmbrelIDE* env = environment()) env->OpenFiles(d[3]);
+    return Value();
+  });
+  Args activateArgs(a.data(), a.size());
+  window->Activate(activateArgs);
+
+  if (auto* hand = as<TCursor>(oHand)) hand->End();
+  return Value();
+}
+
+Value TAmbrelIDE::Close() {
+  if (!oProject.isObject()) return Value();
+  closeForGood<TInspector>(oInspector);
+  closeForGood<TWndCode>(oWndCode);
+  if (auto* project = as<TWndPrj>(oProject)) project->CloseProject();
+  oProject = Value();
+  oActiveForm = Value();
+  if (auto* it = as<TMenuItem>(oItForms))
+    if (auto* popup = as<TMenu>(it->bAction)) popup->DelItems();
+  setCaption(oWndMain, kCaption);
+  return Value();
+}
+
+Value TAmbrelIDE::End() {
+  if (auto* window = as<TWindow>(oWndMain)) window->End();
+  return Value();
+}
+
+Value TAmbrelIDE::LoadForm(const Value& cFile) {
+  const Value form = create<TDesigner>();
+  auto* designer = as<TDesigner>(form);
+  if (!designer) return Value();
+  designer->LoadFile(cFile);
+  formOpened(form, true);
+  designer->SetFocus();
+  return Value();
+}
+
+Value TAmbrelIDE::NewForm() {
+  auto* project = as<TWndPrj>(oProject);
+  if (!project) return Value();
+  formOpened(project->NewForm(), true);
+  return Value();
+}
+
+Value TAmbrelIDE::NewProgram() {
+  auto* project = as<TWndPrj>(oProject);
+  auto* code = as<TWndCode>(oWndCode);
+  if (!project || !code) return Value();
+  const std::vector<std::string> taken = programNames(*project);
+  std::string name;
+  for (int n = 1;; ++n) {
+    name = "noname" + std::to_string(n) + ".prg";
+    bool used = false;
+    for (const std::string& t : taken) used = used || upper(t) == upper(name);
+    if (!used) break;
+  }
+  code->AddPage(name, newProgramText());
+  addProgram(*project, name);
+  code->SetFocus();
+  return Value();
+}
+
+Value TAmbrelIDE::Open() {
+  const std::string file =
+      fn::CGETFILE("AQXH Project file (*.fpr) | *.fpr |Program file (*.prg) | *.prg |Header file (*.ch) | *.ch |"
+                   "AQXH form (*.frm) | *.frm |Open as ASCII file (*.*) | *.* |",
+                   "Select a file to open")
+          .asString();
+  if (file.empty()) return Value();
+  const int64_t filter = fn::NGETFILEFILTER().asInt();
+  if (!exists(file)) {
+    fn::MSGALERT("File " + file + " not found!");
+    return Value();
+  }
+  switch (filter) {
+    case 1: openProject(file); break;
+    case 2:
+    case 3:
+    case 5:
+      if (auto* code = as<TWndCode>(oWndCode)) code->AddPage(file, fn::MEMOREAD(file));
+      break;
+    case 4: LoadForm(file); break;
+    default: break;
+  }
+  return Value();
+}
+
+Value TAmbrelIDE::OpenForm(const Value& cFile) {
+  auto* project = as<TWndPrj>(oProject);
+  if (!project) return Value();
+  std::string file = cFile.isString() ? cFile.asString() : std::string();
+  if (!cFile.isString()) file = fn::CGETFILE("Form file (*.ffm) | *.ffm", "Select a Form", 1, "forms").asString();
+  if (file.empty()) return Value();
+  if (!exists(file)) {
+    fn::MSGINFO("I can't find that file!");
+    return Value();
+  }
+  formOpened(project->OpenForm(file), false);
+  return Value();
+}
+
+Value TAmbrelIDE::OpenProgram(const Value& cFile) {
+  auto* project = as<TWndPrj>(oProject);
+  auto* code = as<TWndCode>(oWndCode);
+  if (!project || !code) return Value();
+  std::string file = cFile.isString() ? cFile.asString() : std::string();
+  if (!cFile.isString())
+    file = fn::CGETFILE("Program( *.prg ) | *.prg", "Select a PRG, CH or C", 1, "programs").asString();
+  if (file.empty()) return Value();
+  if (!exists(file)) {
+    fn::MSGINFO("I can't find that file!");
+    return Value();
+  }
+  code->AddPage(file, fn::MEMOREAD(file));
+  addProgram(*project, file);
+  code->SetFocus();
+  return Value();
+}
+
+Value TAmbrelIDE::OpenFiles(const Value& aFiles) {
+  if (auto* window = as<TWindow>(oWndMain)) window->Maximize();
+  if (!aFiles.isArray()) return Value();
+  const std::vector<Value> files = aFiles.asArray()->items;
+  for (const Value& f : files) {
+    if (!f.isString()) continue;
+    const std::string kind = upperTail(f.asString(), 3);
+    if (kind == "PRG" || kind == ".CH")
+      fn::PRGOPEN(f);
+    else if (kind == "DBF")
+      fn::DBFOPEN(f, Value(), oMruDbfs);
+  }
+  return Value();
+}
+
+Value TAmbrelIDE::Arguments() {
+  const Value dlg = create<TDialog>(Value(), Value(), Value(), Value(), Value(), "Arguments", environmentResources(),
+                                    Value(), Value(), Value(), Value(), Value(), oWndMain);
+  auto* dialog = as<TDialog>(dlg);
+  if (!dialog) return Value();
+  std::string start = cArguments.isString() ? cArguments.asString() : std::string();
+  start.resize(std::max<size_t>(start.size(), 128), ' ');
+  auto text = std::make_shared<Value>(start);
+  Ref<TGet> get = make<TGet>();
+  const Value field(get.get());
+  invoke<&TGet::ReDefine>(*get, 110, block([text](Args& a) { return a.count() == 0 ? *text : (*text = a[1]); }), dlg);
+  Ref<TButton> ok = make<TButton>();
+  invoke<&TButton::ReDefine>(*ok, IDOK, block([text, field, dlg](Args&) {
+                               as<TGet>(field)->Assign();
+                               std::string typed = text->asString();
+                               typed.erase(typed.find_last_not_of(' ') + 1);
+                               if (TAmbrelIDE* env = environment()) env->cArguments = typed;
+                               as<TDialog>(dlg)->EndWith(IDOK);
+                               return Value();
+                             }),
+                             dlg);
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  return Value();
+}
+
+Value TAmbrelIDE::MainReSize(const Value& nSizeType) {
+  const int64_t type = nSizeType.isNumber() ? nSizeType.asInt() : 0;
+  if (type == SIZE_MINIMIZED) {
+    for (const Value* w : {&oInspector, &oWndCode, &oToolBar, &oProject})
+      if (auto* window = as<TWindow>(*w)) window->Hide();
+  } else if (type == SIZE_MAXIMIZED || type == SIZE_RESTORED) {
+    for (const Value* w : {&oInspector, &oWndCode, &oToolBar})
+      if (auto* window = as<TWindow>(*w)) window->Show();
+  }
+  return Value();
+}
+
+Value TAmbrelIDE::Save() {
+  auto* project = as<TWndPrj>(oProject);
+  if (!project) return Value();
+  if (project->SaveProject().asLogical()) {
+    untitled_ = false;
+    startState_.clear();
+    if (auto* mru = as<TMru>(oMruPrjs)) mru->Save(project->cName);
+  }
+  return Value();
+}
+
+Value TAmbrelIDE::SaveAs() {
+  auto* project = as<TWndPrj>(oProject);
+  if (!project) return Value();
+  const std::string name = fn::CGETFILE("*.fpr", "Select a project name", Value(), Value(), true).asString();
+  if (name.empty()) return Value();
+  project->cName = name;
+  untitled_ = false;
+  setCaption(oWndMain, std::string(kCaption) + " - " + name);
+  Save();
+  return Value();
+}
+
+void TAmbrelIDE::openProject(const std::string& file) {
+  const std::string path = fullPath(file);
+  saveChanges();
+  Close();
+  oInspector = create<TInspector>();
+  oWndCode = create<TWndCode>();
+  oProject = create<TWndPrj>(path);
+  auto* project = as<TWndPrj>(oProject);
+  if (!project) return;
+  project->Hide();
+  untitled_ = false;
+
+  Ref<TIni> ini = make<TIni>();
+  ini->New(path);
+  ini->lAutoSet = false;
+  for (int key = 1;; ++key) {
+    const Value form = ini->Get("FORMS", std::to_string(key), "", Value());
+    if (!form.isString() || form.asString().empty()) break;
+    OpenForm(form);
+  }
+  setCaption(oWndMain, std::string(kCaption) + " - " + file);
+}
+
+void TAmbrelIDE::saveChanges() {
+  if (!oProject.isObject()) return;
+  if (untitled_ && projectState() == startState_) return;
+  Save();
+}
+
+// What saving the project would write: the programs' names, every page's
+// file name and text, and every form's object stream.
+std::string TAmbrelIDE::projectState() const {
+  std::string state;
+  auto* project = as<TWndPrj>(oProject);
+  if (!project) return state;
+  for (const std::string& name : programNames(*project)) state += name + '\n';
+  if (auto* code = as<TWndCode>(oWndCode); code && code->aSources.isArray())
+    for (const Value& page : code->aSources.asArray()->items)
+      if (auto* edit = as<TTxtEdit>(page)) state += edit->cFileName.asString() + '\n' + edit->GetText().asString();
+  if (project->aForms.isArray())
+    for (const Value& form : project->aForms.asArray()->items)
+      if (auto* w = as<TWindow>(form)) state += w->Save().asString();
+  return state;
+}
+
+// A form the project made or opened is shown and becomes the active one,
+// the inspector shows it and the Forms popup gets an item that shows it.
+void TAmbrelIDE::formOpened(const Value& form, bool withBitmap) {
+  auto* window = as<TWindow>(form);
+  if (!window) return;
+  window->Show();
+  oActiveForm = form;
+  if (auto* inspector = as<TInspector>(oInspector)) inspector->SetForm(form);
+  auto* it = as<TMenuItem>(oItForms);
+  auto* popup = it ? as<TMenu>(it->bAction) : nullptr;
+  if (!popup) return;
+  // A form opened again keeps its one item.
+  if (popup->aMenuItems.isArray())
+    for (const Value& v : popup->aMenuItems.asArray()->items)
+      if (auto* old = as<TMenuItem>(v); old && old->cPrompt.isString() && window->cVarName.isString() &&
+                                        old->cPrompt.asString() == window->cVarName.asString())
+        return;
+  Ref<TMenuItem> entry = make<TMenuItem>();
+  std::vector<Value> a{window->cVarName,
+                       Value(),
+                       Value(),
+                       Value(),
+                       block([form](Args&) {
+                         if (auto* w = as<TWindow>(form)) {
+                           w->Show();
+                           w->SetFocus();
+                         }
+                         return Value();
+                       }),
+                       Value(),
+                       withBitmap ? Value("form") : Value()};
+  Args itemArgs(a.data(), a.size());
+  entry->New(itemArgs);
+  popup->Add(Value(entry.get()), false);
+}
+
 }  // namespace xb
+
+using namespace xb;
+
+// MAIN(cArg): the start procedure.
+XB_FUNC(MAIN) {
+  const Value richEdit = fn::LOADLIBRARY("riched20.dll");
+  memvarPublic("oIDE");
+  fn::MSGLOGO("QX");
+  fn::SETRESDEBUG(true);
+  fn::SETHELPFILE("docs\\Ambrel.hlp");
+  const Value ide = create<TAmbrelIDE>();
+  if (auto* env = as<TAmbrelIDE>(ide)) env->Activate(args[1]);
+  if (richEdit.asInt() != 0) fn::FREELIBRARY(richEdit);
+  return Value();
+}

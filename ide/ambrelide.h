@@ -4,6 +4,8 @@
 // the project window, the active form and the recent-files lists. Every
 // other part of the environment reaches it through environment().
 #pragma once
+#include <string>
+
 #include "runtime/functions.h"
 #include "runtime/object.h"
 
@@ -15,10 +17,73 @@ public:
   Value oWndMain, oInspector, oWndCode, oToolBar, oProject, oActiveForm;
   Value oMruDbfs, oMruPrgs, oMruPrjs, oMruRes, oItForms;
   Value cArguments, oHand, oWndActive, oSplitter, nToolBar, cToolControl;
+
+  // Builds the environment: menu, main window, bars, palette, inspector,
+  // code window, the hidden project window and the first form.
+  Value New();
+  // Opens the file named (when not empty) and runs the main window until
+  // it is closed.
+  Value Activate(const Value& cFile);
+  // The command bars, the palette with its tabs and the splitter.
+  Value BuildBars();
+  // The main menu; makes the recent-projects and recent-tables lists and
+  // the Forms item.
+  Value BuildMenu();
+  // Closes the project, its inspector and code window; nothing is saved.
+  Value Close();
+  // Ends the main window (its validation still asks).
+  Value End();
+  // A form read from a form text, outside the project.
+  Value LoadForm(const Value& cFile);
+  // A new form of the project.
+  Value NewForm();
+  // A new program page of the project, numbered noname1.prg, noname2.prg...
+  Value NewProgram();
+  // The file dialog of the Open command, by the filter chosen.
+  Value Open();
+  // A form file of the project (asked for without a name).
+  Value OpenForm(const Value& cFile);
+  // A program file of the project (asked for without a name).
+  Value OpenProgram(const Value& cFile);
+  // Programs and headers in the program editor, tables in a browse.
+  Value OpenFiles(const Value& aFiles);
+  // The dialog that edits the run arguments.
+  Value Arguments();
+  // Shows or hides the tool windows as the main window is iconised or not.
+  Value MainReSize(const Value& nSizeType);
+  // Saves the project and records it in the recent-projects list.
+  Value Save();
+  // Saves the project under a name asked for.
+  Value SaveAs();
+  // Makes the palette button the chosen one.
+  Value SelToolBarBtn(const Value& oBtn);
+  // Shows palette tab nTab (1 to 7).
+  Value SetToolBar(const Value& nTab);
+
+  // Saves and closes the current project and opens the project file.
+  void openProject(const std::string& file);
+
+private:
+  // Saves the project unless it is the one made at start and untouched.
+  void saveChanges();
+  std::string projectState() const;
+  void formOpened(const Value& form, bool withBitmap);
+
+  bool untitled_ = false;
+  std::string startState_;
 };
 
 // The environment held in the public variable oIDE; nullptr while there is
 // none (or it holds something else).
 TAmbrelIDE* environment();
 
+// The settings file ".\Ambrel.ini" of the current folder by its full path,
+// as the profile functions need it (a bare name is looked for in the
+// Windows folder).
+std::string settingsFile();
+
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(GENNONEMPTYTOOLTIPBLOCK)
+XB_FUNC_DECL(MAIN)

@@ -7,8 +7,8 @@
 // link and run commands pass that path (without its extension), every path
 // quoted so that blanks do not cut it, and a program that cannot be started
 // is reported. A save that fails is reported too and starts no compile.
-// The column and row items follow the caret (the editor's change block),
-// both counted from 1.
+// The column and row items show the caret's place from the start and
+// follow it (the editor's change block), both counted from 1.
 #include "ide/prgedit.h"
 
 #include <windows.h>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/cmdline.h"
 #include "ide/envresources.h"
 #include "native/commdlg.h"
 #include "native/cursors.h"
@@ -52,20 +53,12 @@ constexpr const char* kLinker = "link.pif";
 
 const std::string kSeparator = "//" + std::string(76, '-') + "//";
 
-std::string fullPath(const std::string& name) {
-  char path[MAX_PATH] = {};
-  const DWORD n = GetFullPathNameA(name.c_str(), MAX_PATH, path, nullptr);
-  return n > 0 && n < MAX_PATH ? std::string(path, n) : name;
-}
-
 // The path without the extension of its last part.
 std::string withoutExtension(const std::string& path) {
   const size_t dot = path.find_last_of('.');
   const size_t slash = path.find_last_of("\\/");
   return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
 }
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 std::string newProgram() {
   std::string text;
@@ -222,6 +215,7 @@ XB_FUNC(PRGOPEN) {
     showCaret(*e);
     return Value();
   });
+  showCaret(*e);
   window->oClient = editor;
 
   const Value valid = block([e, mru](Args&) {

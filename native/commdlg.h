@@ -16,6 +16,8 @@ UINT_PTR CALLBACK dialogFontHook(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lPar
 }  // namespace xb::native
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(CGETDIR)
 XB_FUNC_DECL(CGETFILE)
 XB_FUNC_DECL(CHOOSECOLOR)
 XB_FUNC_DECL_AS(FINDTEXT, FindText)
+XB_FUNC_DECL(NGETFILEFILTER)

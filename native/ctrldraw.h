@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "runtime/functions.h"
+
 namespace xb::native {
 
 // Draws the drag frame of a control in its parent, or erases it when drawn
@@ -20,3 +22,7 @@ void ctrlDrawFocus(HWND hWnd, int dRow, int dCol, int row, int col, int mode) no
 void dotsAdjust(HWND hWnd, const std::array<HWND, 8>& dots) noexcept;
 
 }  // namespace xb::native
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(DRAWGRID)
+XB_FUNC_DECL(RECTDOTTED)

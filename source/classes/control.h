@@ -201,3 +201,7 @@ bool hasHotKey(const std::string& text, int c);
 std::string idText(const Value& nId);
 
 }  // namespace xb
+
+// Functions of this module that C++ code calls directly (xb::fn::NAME).
+XB_FUNC_DECL(GETGRIDSIZE)
+XB_FUNC_DECL(SETGRIDSIZE)

@@ -290,8 +290,11 @@ Value TListBox::Set(const Value& cText) {
 }
 
 Value TListBox::SetItems(const Value& aNewItems) {
+  // A copy first: the items may be this list's own (a loaded list fills
+  // its window with them), which Reset empties.
+  const Value items = aNewItems;
   Reset();
-  aItems = aNewItems.isArray() ? aNewItems : Value::array(size_t{0});
+  aItems = items.isArray() ? items : Value::array(size_t{0});
   Default();
   message(LB_SETCURSEL, 0);
   return Change();

@@ -161,7 +161,10 @@ std::vector<EventInfo> eventsOf(const HBObject& self) {
 std::string withReference(HBObject& self, const std::function<std::string(const Value& reference)>& body) {
   const Value savedDefault = defaultWindow();
   Value reference;
-  if (Ref<HBObject> fresh = self.xbClass().create()) reference = send(Value(fresh.get()), "New");
+  if (auto* window = dynamic_cast<TWindow*>(&self))
+    reference = window->referenceInstance();
+  else if (Ref<HBObject> fresh = self.xbClass().create())
+    reference = send(Value(fresh.get()), "New");
   auto finish = [&] {
     if (reference.isObject()) send(reference, "End");
     if (reference.isObject() && defaultWindow().sameAs(reference)) defaultWindow() = savedDefault;

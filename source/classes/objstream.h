@@ -68,7 +68,7 @@ std::string_view recordBody(std::string_view record);
 // Object text.
 //
 // A fresh instance of the object's class, made with New() without
-// arguments, for the text writer to compare with; `body` runs with it and
+// arguments (a window's referenceInstance), for the writer to compare with; `body` runs with it and
 // the instance is ended afterwards (also when `body` fails). The default
 // window that making it changed is put back.
 std::string withReference(HBObject& self, const std::function<std::string(const Value& reference)>& body);

@@ -422,7 +422,7 @@ void TTabs::makeScrollButtons() {
     const Value action = block([self, step](Args&) {
       TTabs* strip = static_cast<TTabs*>(self.asObject());
       const int offset = intOf(strip->nOffset);
-      if (step < 0 ? offset > 1 : offset + 1 < strip->count()) {
+      if (step < 0 ? offset > 1 : offset < strip->count()) {
         strip->nOffset = offset + step;
         strip->CalcPos();
         strip->repaint();

@@ -621,7 +621,9 @@ Value TWindow::Enable() {
 
 Value TWindow::End() {
   Value valid = lValid();
-  if (valid.asLogical()) PostMessageA(hwndOf(hWnd), WM_CLOSE, 0, 0);
+  // A window object without a window (a stream's reference instance)
+  // posts nothing: a close without a window would reach the thread.
+  if (valid.asLogical() && hwndOf(hWnd)) PostMessageA(hwndOf(hWnd), WM_CLOSE, 0, 0);
   return valid;
 }
 

@@ -322,6 +322,16 @@ public:
   virtual void loadFinished() {}
   // The class that the object text of a top-level window names.
   virtual std::string textClassName() const { return className(); }
+  // A fresh instance of the window's class for the object stream's writer
+  // to compare with: made with New() without arguments; a class whose New
+  // does more than make a window (a design form numbers itself) answers
+  // one made without it.
+  virtual Value referenceInstance();
+  // The window gets a reference to each control a stream loads into it
+  // under the control's variable name, when its class has a DATA of that
+  // name (a built form's class declares one per control); a design form
+  // keeps its controls in aControls only, and its own DATA stay as they are.
+  virtual bool keepsControlsByName() const { return true; }
 
 protected:
   // What Create makes the window with: the class name (the object's class

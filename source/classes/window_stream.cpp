@@ -56,6 +56,11 @@ std::string cell(const Value& coordinate, int factor) { return str3(opDivide(coo
 
 Value TWindow::Save() { return Value(objstream::saveRecord(*this)); }
 
+Value TWindow::referenceInstance() {
+  Ref<HBObject> fresh = xbClass().create();
+  return fresh ? send(Value(fresh.get()), "New") : Value();
+}
+
 Value TWindow::Load(const Value& cBody) {
   Value self(this);
   const objstream::DesignLoad design(lDesign.asLogical());
@@ -73,7 +78,9 @@ Value TWindow::Load(const Value& cBody) {
     // variable name, when its class has a DATA of that name.
     if (type == 'C' && upper(name) == "CVARNAME") {
       const Value form = defaultWindow();
-      if (form.isObject() && !form.sameAs(self) && form.asObject()->xbClass().route("_" + value.asString()).member)
+      const TWindow* holder = as<TWindow>(form);
+      if (holder && !form.sameAs(self) && holder->keepsControlsByName() &&
+          form.asObject()->xbClass().route("_" + value.asString()).member)
         send(form, "_" + value.asString(), self);
     }
   });

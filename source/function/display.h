@@ -5,4 +5,5 @@
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
 XB_FUNC_DECL(COLORSQTY)
+XB_FUNC_DECL(DISPFONTPERSIZE)
 XB_FUNC_DECL(LARGEFONTS)

@@ -6,5 +6,6 @@
 // Functions of this module that C++ code calls directly (xb::fn::NAME).
 XB_FUNC_DECL(CFILEEXT)
 XB_FUNC_DECL(CFILENOEXT)
+XB_FUNC_DECL(CFILENOPATH)
 XB_FUNC_DECL(CNEWFILENAME)
 XB_FUNC_DECL(CTEMPFILE)

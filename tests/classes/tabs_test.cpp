@@ -451,6 +451,24 @@ TEST_F(Tabs, ScrollsWhenTheTabsDoNotFit) {
 
 // Adding a tab appends it; deleting one keeps the current tab where it
 // was when it can; the only tab is never deleted.
+// The last tab that does not fit is reached by the right arrow also when
+// it is the second of two: the strip then starts at it and a click there
+// chooses it.
+TEST_F(Tabs, TheRightArrowBringsInTheLastTab) {
+  std::vector<std::pair<int64_t, int64_t>> calls;
+  Value strip = makeTabs(form, 20, 20, prompts({"&Properties", "&Events"}), recorder(calls), 1, 150);
+  HWND h = windowOf(strip);
+  settle(h);
+  const Value rightArrow = send(strip, "oBtnRight");
+  ASSERT_TRUE(IsWindowVisible(windowOf(rightArrow)));
+  EXPECT_EQ(send(strip, "nOverPrompt", 8, at(strip, "aLeft", 2) + 10).asInt(), 0);
+  eval(send(rightArrow, "bAction"));
+  settle(h);
+  EXPECT_EQ(send(strip, "nOffset").asInt(), 2);
+  xbtest::post::click(h, {10, 8});
+  XB_WAIT_UNTIL(send(strip, "nOption").asInt() == 2);
+}
+
 TEST_F(Tabs, AddsAndDeletesTabs) {
   mouseAway();
   Value strip = makeTabs(form, 20, 20, prompts({"A", "B", "C"}), Value(), 3);

@@ -213,7 +213,8 @@ TEST_F(ProgramEditor, NewNameShowsTheNewProgramAndSaveWritesItWithTheEndOfFileBy
   run(file, {[&] {
                EXPECT_EQ(edit().GetText().asString(), expected);
                EXPECT_FALSE(fs::exists(file));
-               EXPECT_EQ(rowText(), "Row: 0");
+               EXPECT_EQ(rowText(), "Row: 1");
+               EXPECT_EQ(colText(), "Col: 1");
                click(kSave);
              },
              [&] {

@@ -16,6 +16,7 @@ struct DialogAnswerer::Rule {
   std::wstring title;
   int button;
   std::vector<AnsweredDialog> answered;
+  std::wstring fileName;  // typed into a file dialog's name field first
 };
 
 namespace {
@@ -36,6 +37,19 @@ std::wstring windowText(HWND hwnd) {
                            SMTO_BLOCK | SMTO_ABORTIFHUNG, 1000, &copied))
     return {};
   return std::wstring(buf, std::min<size_t>(copied, std::size(buf) - 1));
+}
+
+// A file dialog's file-name field: the combo box of the Explorer look, the
+// edit field of the old one.
+constexpr int kFileNameCombo = 0x47c, kFileNameEdit = 0x480;
+
+void typeFileName(HWND dialog, const std::wstring& name) {
+  HWND field = GetDlgItem(dialog, kFileNameCombo);
+  if (!field) field = GetDlgItem(dialog, kFileNameEdit);
+  DWORD_PTR ignored = 0;
+  if (field)
+    SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()), SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                        1000, &ignored);
 }
 
 void pressButton(HWND dialog, int id) {
@@ -122,6 +136,7 @@ class Watcher {
       std::lock_guard lock(mutex_);
       for (auto it = rules_.rbegin(); it != rules_.rend(); ++it) {
         if ((*it)->title != title) continue;
+        if (!(*it)->fileName.empty()) typeFileName(dialog, (*it)->fileName);
         pressButton(dialog, (*it)->button);
         (*it)->answered.push_back({title, text, (*it)->button});
         seen.handled = true;
@@ -162,7 +177,13 @@ void setUnansweredDialogTimeout(std::chrono::milliseconds timeout) {
 }
 
 DialogAnswerer::DialogAnswerer(std::wstring title, int buttonId)
-    : rule_(std::make_shared<Rule>(Rule{std::move(title), buttonId, {}})) {
+    : rule_(std::make_shared<Rule>(Rule{std::move(title), buttonId, {}, {}})) {
+  Watcher::instance().add(rule_);
+  Watcher::instance().start();
+}
+
+DialogAnswerer::DialogAnswerer(std::wstring title, int buttonId, std::wstring fileName)
+    : rule_(std::make_shared<Rule>(Rule{std::move(title), buttonId, {}, std::move(fileName)})) {
   Watcher::instance().add(rule_);
   Watcher::instance().start();
 }

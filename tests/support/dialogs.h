@@ -32,6 +32,9 @@ class DialogAnswerer {
   // While this object lives, every dialog titled `title` that appears is
   // answered with button `buttonId` (IDOK, IDYES, IDCANCEL, a control id).
   DialogAnswerer(std::wstring title, int buttonId);
+  // A file dialog so titled gets `fileName` typed into its file-name field
+  // first (a path chooses that file; empty answers as above).
+  DialogAnswerer(std::wstring title, int buttonId, std::wstring fileName);
   ~DialogAnswerer();
   DialogAnswerer(const DialogAnswerer&) = delete;
   DialogAnswerer& operator=(const DialogAnswerer&) = delete;

@@ -1,0 +1,94 @@
+// The project window: the project's programs, forms (the open designers)
+// and tables in a row browse with tabs along the bottom and a command bar
+// along the top, the compiler and linker settings of the environment's
+// ini file with the Setup dialog that edits them, and the project file
+// (".fpr") with the form files (".ffm") that Save writes. Closing the
+// window only hides it; Close ends the project.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "runtime/functions.h"
+#include "source/classes/window.h"
+
+namespace xb {
+
+class TWndPrj : public TWindow {
+  XB_OBJECT(TWndPrj)
+public:
+  Value aPrograms, aForms, aDataBases, cMainPrg, cName, oWndCode, oBrw, oHand, oDlgBuild;
+  Value cCompiler, cLibPath, cChPath, cObjPath, lMemVar, lWarnings, lDebug, lNoLines, nLinker, nRcType, nRcPlace,
+      lOneModule, cLinker, lMapFile, cRcName;
+
+  // New([cName]): the window of the project cName ("project1.fpr"); an
+  // existing project file gives its programs back, the main one loaded.
+  Value New(Args& a) override;
+  // Build([lDebug]): the project saved and built in the current folder
+  // while the dialog "Building" shows the logs; answers whether it made a
+  // new executable without errors.
+  Value Build(const Value& lDebug);
+  // BuildBar(): the command bar along the top.
+  Value BuildBar();
+  // Close(): ends every form, the build dialog and the window for good.
+  Value CloseProject();
+  // CompilerIni(), LinkerIni(): the [Compiler] and [Linker] settings read.
+  Value CompilerIni();
+  Value LinkerIni();
+  // CompilerSave(), LinkerSave(): the settings written.
+  Value CompilerSave();
+  Value LinkerSave();
+  // NewForm(): a new designer with its source page; answers it.
+  Value NewForm();
+  // Run(cArgs, [lDebug]): built, then the executable started with cArgs;
+  // after a failed build it says why and starts nothing.
+  Value Run(const Value& cArgs, const Value& lDebug);
+  // Debug(cArgs): Run(cArgs, .T.).
+  Value Debug(const Value& cArgs);
+  // Setup(): the "Project setup" dialog over the settings.
+  Value Setup();
+  // AddItem(), DelItem(): a file added to, the last entry removed from the
+  // list of the selected tab.
+  Value AddItem();
+  Value DelItem();
+  // GetItems(): the browse's row of the selected tab.
+  Value GetItems();
+  // OpenForm(cFile): the form file opened with its source page; answers
+  // the designer, or nil after a message.
+  Value OpenForm(const Value& cFile);
+  // SelItems(nTab): the browse shows the list of the tab.
+  Value SelItems(const Value& nTab);
+  // ResetClick(): every form's left-click block cleared.
+  Value ResetClick();
+  // ResetCursor(): every form's cursor ended (_SetCursor without argument).
+  Value ResetCursor();
+  // Save(): the changed pages and forms and the project file written;
+  // false when the user declined to overwrite the project file.
+  Value SaveProject();
+  // Show(): every form shown, then the window.
+  Value Show() override;
+
+private:
+  // The project file's programs, read back as pages where it exists.
+  void readPrograms();
+  // The tab chosen along the bottom (1 to 6) and the list of tabs 1 to 3.
+  int64_t selectedTab() const;
+  Value listOf(int64_t tab) const;
+  void refreshBrowse();
+  // Saving: the pages that changed or whose file is missing, the forms
+  // whose stream differs from their file; mayReplace asks before a file
+  // the project does not know is overwritten with other text (a source
+  // compared by its lines).
+  void savePages();
+  void saveForms();
+  bool mayReplace(const std::string& file, const std::string& text, bool source);
+
+  // After Close the window holds no project: its commands do nothing.
+  bool closed_ = false;
+  // The text of each file as the project last read or wrote it, by its
+  // lower-case full path: a file the project knows is written again only
+  // when its text changed, one it does not know only after asking.
+  std::map<std::string, std::string> known_;
+};
+
+}  // namespace xb

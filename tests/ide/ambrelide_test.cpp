@@ -1,0 +1,513 @@
+// The environment under Wine, driven as a user drives it: menu commands
+// as the WM_COMMAND of the real menu's items, palette tabs and buttons by
+// clicks, message boxes and file dialogs answered by title. Each test
+// starts the environment in a folder of its own, runs its main window's
+// loop and ends it through "Want to end ?".
+//
+// Shown: the palette's tabs (3 to 6 only the pointer, 7 one button, 1 to 2
+// leaves buttons 13 and 14 disabled and blank) and its chosen kind; the
+// Search item opens a project and its cancel does nothing; a .prg or .dbf
+// argument opens the program editor or the table browse before the main
+// window, a .txt is ignored; No to "Want to end ?" keeps running and Yes
+// saves nothing of an untouched new project; run arguments are trimmed;
+// new programs are numbered; a closed project leaves no form behind; a
+// whole session (a button placed from the palette, its DATA line, save,
+// close, reopen) and a project of three forms.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ide/ambrelide.h"
+#include "ide/designer.h"
+#include "ide/wndcode.h"
+#include "ide/wndprj.h"
+#include "native/native.h"
+#include "runtime/fn_db.h"
+#include "runtime/memvar.h"
+#include "runtime/object.h"
+#include "source/classes/bar.h"
+#include "source/classes/btnbmp.h"
+#include "source/classes/menu.h"
+#include "source/classes/tabs.h"
+#include "source/classes/txtedit.h"
+#include "source/classes/window.h"
+#include "tests/support/gui.h"
+#include "tests/support/steps.h"
+
+using namespace xb;
+namespace fs = std::filesystem;
+
+namespace {
+
+HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
+
+HWND visibleWindow(const char* title) {
+  HWND h = FindWindowA(nullptr, title);
+  return h && IsWindowVisible(h) ? h : nullptr;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The project's files in a folder: programs, forms and project files.
+std::vector<std::string> projectFiles(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    for (const char* ext : {".prg", ".ffm", ".fpr"})
+      if (_stricmp(entry.path().extension().string().c_str(), ext) == 0) found.push_back(entry.path().filename().string());
+  return found;
+}
+
+// The item of a menu (or of its submenus) with that prompt.
+TMenuItem* findItem(const Value& menu, const std::string& prompt) {
+  auto* m = as<TMenu>(menu);
+  if (!m || !m->aMenuItems.isArray()) return nullptr;
+  for (const Value& v : m->aMenuItems.asArray()->items) {
+    auto* it = as<TMenuItem>(v);
+    if (!it) continue;
+    if (it->cPrompt.isString() && it->cPrompt.asString() == prompt) return it;
+    if (TMenuItem* inner = findItem(it->bAction, prompt)) return inner;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> prompts(const Value& menu) {
+  std::vector<std::string> out;
+  if (auto* m = as<TMenu>(menu); m && m->aMenuItems.isArray())
+    for (const Value& v : m->aMenuItems.asArray()->items)
+      if (auto* it = as<TMenuItem>(v)) out.push_back(it->cPrompt.isString() ? it->cPrompt.asString() : "");
+  return out;
+}
+
+class Ambrel : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("ambrel " + std::to_string(GetTickCount64()));
+    fs::create_directories(root_);
+    char here[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, here);
+    previous_ = here;
+    SetCurrentDirectoryA(root_.string().c_str());
+    start();
+  }
+  void TearDown() override {
+    finish();
+    SetCurrentDirectoryA(previous_.c_str());
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+
+  // A new environment, its forms numbered from 1 as in a new process.
+  void start() {
+    TDesigner::nForms = 0;
+    ide_ = create<TAmbrelIDE>();
+    ASSERT_NE(env(), nullptr);
+    ASSERT_NE(main(), nullptr);
+  }
+  // Whatever the test left open is closed without asking.
+  void finish() {
+    if (TAmbrelIDE* e = env()) {
+      e->Close();
+      if (auto* w = main(); w && IsWindow(handleOf(w->hWnd))) {
+        w->bValid = Value();
+        DestroyWindow(handleOf(w->hWnd));
+      }
+    }
+    ide_ = Value();
+    memvarPublic("oIDE") = Value();
+  }
+
+  TAmbrelIDE* env() const { return as<TAmbrelIDE>(ide_); }
+  TWindow* main() const { return as<TWindow>(env()->oWndMain); }
+  HWND mainWindow() const { return handleOf(main()->hWnd); }
+  TWndPrj* project() const { return as<TWndPrj>(env()->oProject); }
+  TWndCode* code() const { return as<TWndCode>(env()->oWndCode); }
+  Value formsPopup() const { return as<TMenuItem>(env()->oItForms)->bAction; }
+
+  // The menu command, as a click on the real menu's item sends it.
+  void choose(const std::string& prompt) {
+    TMenuItem* it = findItem(main()->oMenu, prompt);
+    ASSERT_NE(it, nullptr) << prompt;
+    PostMessageA(mainWindow(), WM_COMMAND, static_cast<WPARAM>(it->nId.asInt()), 0);
+  }
+
+  std::vector<TBtnBmp*> palette() const {
+    std::vector<TBtnBmp*> out;
+    for (const Value& v : as<TBar>(env()->oToolBar)->aControls.asArray()->items) out.push_back(as<TBtnBmp>(v));
+    return out;
+  }
+  void clickTab(int n) {
+    auto* tabs = as<TTabs>(as<TWindow>(as<TBar>(env()->oToolBar)->oWnd)->oBottom);
+    ASSERT_NE(tabs, nullptr);
+    const auto& left = tabs->aLeft.asArray()->items;
+    const auto& size = tabs->aSizes.asArray()->items;
+    RECT r{};
+    GetClientRect(handleOf(tabs->hWnd), &r);
+    const int x = static_cast<int>(left[n - 1].asInt() + size[n - 1].asInt() / 2);
+    xbtest::post::click(handleOf(tabs->hWnd), {x, r.bottom / 2});
+  }
+  void clickButton(TBtnBmp* b) { xbtest::post::click(handleOf(b->hWnd), {10, 10}); }
+
+  // Runs the environment's main window with `steps` (each done when it
+  // answers true), then ends it through "Want to end ?" answered Yes.
+  void run(std::vector<std::function<bool()>> steps, const Value& file = Value()) {
+    steps.push_back([this] {
+      xbtest::DialogAnswerer yes(L"Select an option", IDYES);
+      env()->End();
+      return true;
+    });
+    xbtest::driveSteps(std::move(steps), [&] { env()->Activate(file); }, 400, [this] {
+      main()->bValid = Value();
+      PostMessageA(mainWindow(), WM_CLOSE, 0, 0);
+    });
+  }
+
+  static std::function<bool()> act(std::function<void()> f) {
+    return [f = std::move(f)] {
+      f();
+      return true;
+    };
+  }
+
+  fs::path root_;
+  std::string previous_;
+  Value ide_;
+};
+
+// The environment made: one project with its main program and one form,
+// the project window hidden, the main menu's popups in order.
+TEST_F(Ambrel, StartsWithOneProjectAndOneForm) {
+  ASSERT_NE(project(), nullptr);
+  EXPECT_EQ(project()->cName.asString(), "project1.fpr");
+  EXPECT_FALSE(IsWindowVisible(handleOf(project()->hWnd)));
+  ASSERT_NE(code(), nullptr);
+  ASSERT_EQ(code()->aSources.asArray()->items.size(), 2u);
+  EXPECT_EQ(as<TTxtEdit>(code()->aSources.asArray()->items[0])->cFileName.asString(), "project1.prg");
+  EXPECT_EQ(as<TTxtEdit>(code()->aSources.asArray()->items[1])->cFileName.asString(), "form1.prg");
+  EXPECT_NE(as<TDesigner>(env()->oActiveForm), nullptr);
+  EXPECT_EQ(prompts(formsPopup()), std::vector<std::string>{"oForm1"});
+  EXPECT_EQ(prompts(main()->oMenu),
+            (std::vector<std::string>{"&Projects", "&Edit", "&Databases", "&Tools", "&Views", "&Help"}));
+  EXPECT_EQ(main()->cCaption.asString(), "Ambrel Torvane for Harbour - project1.fpr");
+  EXPECT_EQ(env()->cArguments.asString(), "");
+}
+
+// The palette's tabs by clicks on the strip: which buttons are enabled and
+// what they hold; a chosen button sets the pending kind and releases the
+// others; a tab change keeps the kind.
+TEST_F(Ambrel, PaletteTabsAndChosenKind) {
+  struct Case {
+    int tab;
+    std::vector<std::string> kinds;  // the enabled buttons after the pointer
+  };
+  const std::vector<Case> cases = {
+      {2, {"Pulldown menu", "Bitmap", "Image", "Folder", "TreeView", "Tabs", "Meter", "MsgBar", "Icon", "Panel",
+           "TBtnBmp"}},
+      {3, {}},
+      {4, {}},
+      {5, {}},
+      {6, {}},
+      {7, {"Shell Explorer"}},
+      {1, {"Label", "Button", "Get", "Get multiline", "CheckBox", "RadioButton", "ListBox", "ComboBox",
+           "Horizontal scroll", "Vertical scroll", "Group", "Progress bar", "Slider"}},
+  };
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([this] { return IsWindowVisible(mainWindow()) != FALSE; });
+  for (const Case& c : cases) {
+    steps.push_back(act([this, c] { clickTab(c.tab); }));
+    steps.push_back([this, c] {
+      if (env()->nToolBar.asInt() != c.tab) return false;
+      const std::vector<TBtnBmp*> buttons = palette();
+      EXPECT_EQ(buttons.size(), 14u);
+      EXPECT_TRUE(IsWindowEnabled(handleOf(buttons[0]->hWnd)));
+      EXPECT_TRUE(buttons[0]->lPressed.asLogical()) << "tab " << c.tab;
+      for (size_t i = 1; i < buttons.size(); ++i) {
+        const bool used = i - 1 < c.kinds.size();
+        EXPECT_EQ(IsWindowEnabled(handleOf(buttons[i]->hWnd)) != FALSE, used) << "tab " << c.tab << " button " << i + 1;
+        EXPECT_EQ(buttons[i]->cToolTip.asString(), used ? c.kinds[i - 1] : "") << "tab " << c.tab;
+        EXPECT_EQ(buttons[i]->hBitmap1.asInt() != 0, used) << "tab " << c.tab << " button " << i + 1;
+      }
+      return true;
+    });
+  }
+  steps.push_back(act([this] { clickButton(palette()[2]); }));
+  steps.push_back([this] {
+    if (!env()->cToolControl.isString()) return false;
+    EXPECT_EQ(env()->cToolControl.asString(), "Button");
+    EXPECT_TRUE(palette()[2]->lPressed.asLogical());
+    EXPECT_FALSE(palette()[0]->lPressed.asLogical());
+    return true;
+  });
+  steps.push_back(act([this] { clickTab(7); }));
+  steps.push_back([this] {
+    if (env()->nToolBar.asInt() != 7) return false;
+    EXPECT_EQ(env()->cToolControl.asString(), "Button");
+    return true;
+  });
+  // On tab 7 the pointer is shown pressed again: the explorer, then the
+  // pointer, are chosen.
+  steps.push_back(act([this] { clickButton(palette()[1]); }));
+  steps.push_back([this] { return env()->cToolControl.asString() == "Shell Explorer"; });
+  steps.push_back(act([this] { clickButton(palette()[0]); }));
+  steps.push_back([this] {
+    if (env()->cToolControl.asString() != "Pointer") return false;
+    for (size_t i = 1; i < palette().size(); ++i) EXPECT_FALSE(palette()[i]->lPressed.asLogical());
+    return true;
+  });
+  run(std::move(steps));
+}
+
+// No to "Want to end ?" keeps the environment; Yes ends it, and a new
+// project nobody touched leaves no file behind.
+TEST_F(Ambrel, WantToEndNoKeepsRunningAndNothingIsSaved) {
+  bool asked = false;
+  run({[&] {
+         xbtest::DialogAnswerer no(L"Select an option", IDNO);
+         env()->End();
+         asked = !no.answered().empty() && no.answered()[0].text == L"Want to end ?";
+         return true;
+       },
+       [&] {
+         EXPECT_TRUE(asked);
+         EXPECT_TRUE(IsWindowVisible(mainWindow()));
+         return true;
+       }});
+  EXPECT_FALSE(IsWindow(mainWindow()));
+  EXPECT_TRUE(projectFiles(root_).empty()) << "the untouched new project was saved";
+}
+
+// A changed project is saved when the environment ends.
+TEST_F(Ambrel, EndingSavesAChangedProject) {
+  run({act([this] { choose("New &Program..."); }),
+       [this] { return code()->aSources.asArray()->items.size() == 3; }});
+  EXPECT_TRUE(fs::exists(root_ / "project1.fpr"));
+  EXPECT_TRUE(fs::exists(root_ / "noname1.prg"));
+  EXPECT_NE(readFile(root_ / "project1.fpr").find("=noname1.prg"), std::string::npos);
+}
+
+// New programs are numbered and listed in the project.
+TEST_F(Ambrel, NewProgramsAreNumbered) {
+  run({act([this] { choose("New &Program..."); }), act([this] { choose("New &Program..."); }),
+       [this] {
+         const auto& pages = code()->aSources.asArray()->items;
+         if (pages.size() < 4) return false;
+         EXPECT_EQ(as<TTxtEdit>(pages[2])->cFileName.asString(), "noname1.prg");
+         EXPECT_EQ(as<TTxtEdit>(pages[3])->cFileName.asString(), "noname2.prg");
+         const std::string text = as<TTxtEdit>(pages[3])->GetText().asString();
+         EXPECT_NE(text.find("function Noname()"), std::string::npos);
+         EXPECT_EQ(project()->aPrograms.asArray()->items.size(), 4u);
+         return true;
+       }});
+}
+
+// Run arguments typed with blanks around them are kept without the
+// trailing ones; Cancel keeps the old value.
+TEST_F(Ambrel, RunArgumentsAreTrimmed) {
+  auto typeInto = [](const wchar_t* text) {
+    return [text] {
+      HWND dlg = visibleWindow("Arguments");
+      if (!dlg) return false;
+      HWND field = GetDlgItem(dlg, 110);
+      xbtest::post::key(field, VK_HOME);
+      xbtest::post::text(field, text);
+      PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+      return true;
+    };
+  };
+  run({act([this] { choose("&Arguments..."); }), typeInto(L"  -v data.dbf   "),
+       [this] { return env()->cArguments.asString() == "  -v data.dbf"; },
+       act([this] { choose("&Arguments..."); }),
+       [] {
+         HWND dlg = visibleWindow("Arguments");
+         if (!dlg) return false;
+         char text[200] = {};
+         GetDlgItemTextA(dlg, 110, text, sizeof text);
+         EXPECT_EQ(std::string(text).find("  -v data.dbf "), 0u);
+         xbtest::post::text(GetDlgItem(dlg, 110), L"other");
+         PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDCANCEL)));
+         return true;
+       },
+       [this] {
+         if (visibleWindow("Arguments")) return false;
+         EXPECT_EQ(env()->cArguments.asString(), "  -v data.dbf");
+         return true;
+       }});
+}
+
+// The command-line argument: a program or header opens the program editor
+// and a table the browse window, both while the main window is shown
+// maximised but not yet activated; a text file is ignored.
+TEST_F(Ambrel, ArgumentOpensProgramOrTable) {
+  writeFile(root_ / "hello.prg", "function Main()\r\nreturn nil\r\n");
+  writeFile(root_ / "defs.ch", "#define ONE 1\r\n");
+  writeFile(root_ / "notes.txt", "text");
+  std::vector<Value> specs = {Value::array({"NAME", "C", 10, 0})};
+  ASSERT_TRUE(fn::DBCREATE((root_ / "people.dbf").string(), Value::array(specs)).asLogical());
+  struct Case {
+    const char* file;
+    const char* window;  // the window it opens, nullptr for none
+  };
+  for (const Case& c : {Case{"hello.prg", "Program: HELLO"}, Case{"defs.ch", "Program: DEFS"},
+                        Case{"people.dbf", "DataBase: PEOPLE"}, Case{"notes.txt", nullptr}}) {
+    SCOPED_TRACE(c.file);
+    if (!env()) start();
+    bool opened = false;
+    std::vector<std::function<bool()>> steps;
+    if (c.window)
+      steps.push_back([&] {
+        HWND other = visibleWindow(c.window);
+        if (!other) return false;
+        opened = main()->bValid.isNil() && IsZoomed(mainWindow());
+        PostMessageA(other, WM_CLOSE, 0, 0);
+        return true;
+      });
+    steps.push_back([this] { return IsWindowVisible(mainWindow()) && !main()->bValid.isNil(); });
+    steps.push_back([&] {
+      for (const char* title : {"Program: HELLO", "Program: DEFS", "Program: NOTES", "DataBase: PEOPLE"})
+        EXPECT_EQ(visibleWindow(title), nullptr) << title;
+      return true;
+    });
+    run(std::move(steps), Value((root_ / c.file).string()));
+    EXPECT_EQ(opened, c.window != nullptr);
+    finish();
+  }
+}
+
+// Close Project leaves no project, forms or Forms items, and the project
+// commands then do nothing.
+TEST_F(Ambrel, ClosedProjectLeavesNothing) {
+  HWND form = handleOf(as<TWindow>(env()->oActiveForm)->hWnd);
+  run({act([this] { choose("Close Project"); }),
+       [&] {
+         if (env()->oProject.isObject()) return false;
+         EXPECT_TRUE(env()->oActiveForm.isNil());
+         EXPECT_TRUE(env()->oWndCode.isNil());
+         EXPECT_TRUE(env()->oInspector.isNil());
+         EXPECT_TRUE(prompts(formsPopup()).empty());
+         EXPECT_FALSE(IsWindow(form));
+         EXPECT_EQ(main()->cCaption.asString(), "Ambrel Torvane for Harbour");
+         return true;
+       },
+       act([this] {
+         choose("New &Form...");
+         choose("New &Program...");
+         choose("&Save...");
+       }),
+       [this] {
+         xbtest::pumpFor(std::chrono::milliseconds(100));
+         EXPECT_TRUE(env()->oProject.isNil());
+         return true;
+       }});
+  EXPECT_TRUE(projectFiles(root_).empty());
+}
+
+// A whole session: a button placed on the form from the palette, its DATA
+// line in the form's page, the project saved, closed and opened again with
+// the Search item: the form, its button and its code are back. Cancelling
+// the Search dialog changes nothing.
+TEST_F(Ambrel, SessionPlaceSaveCloseReopen) {
+  Value firstProject;
+  std::unique_ptr<xbtest::DialogAnswerer> answer;
+  run({[this] { return IsWindowVisible(mainWindow()) != FALSE; },
+       act([this] { clickButton(palette()[2]); }),
+       [this] { return env()->cToolControl.asString() == "Button"; },
+       act([this] {
+         HWND form = handleOf(as<TWindow>(env()->oActiveForm)->hWnd);
+         xbtest::post::mouseDown(form, {24, 24});
+         xbtest::post::mouseMove(form, {120, 60}, MK_LBUTTON);
+         xbtest::post::mouseUp(form, {120, 60});
+       }),
+       [this] {
+         auto* form = as<TWindow>(env()->oActiveForm);
+         if (!form->aControls.isArray() || form->aControls.asArray()->items.empty()) return false;
+         const std::string text = as<TTxtEdit>(as<TDesigner>(env()->oActiveForm)->oEdit)->GetText().asString();
+         EXPECT_NE(text.find("   DATA   oButton1"), std::string::npos) << text;
+         return true;
+       },
+       act([this] { choose("&Save..."); }),
+       [this] { return fs::exists(root_ / "project1.fpr") && fs::exists(root_ / "form1.ffm"); },
+       [&] {
+         firstProject = env()->oProject;
+         answer = std::make_unique<xbtest::DialogAnswerer>(L"Select a AQXH Project to open", IDCANCEL);
+         choose("&Search... ");
+         return true;
+       },
+       [&] {
+         if (answer->answered().empty()) return false;
+         xbtest::pumpFor(std::chrono::milliseconds(300));
+         EXPECT_TRUE(env()->oProject.sameAs(firstProject)) << "a cancelled Search changed the project";
+         answer.reset();
+         return true;
+       },
+       act([this] { choose("Close Project"); }),
+       [this] { return env()->oProject.isNil(); },
+       [&] {
+         answer = std::make_unique<xbtest::DialogAnswerer>(L"Select a AQXH Project to open", IDOK,
+                                                           (root_ / "project1.fpr").wstring());
+         choose("&Search... ");
+         return true;
+       },
+       [this] {
+         if (!env()->oProject.isObject() || !env()->oActiveForm.isObject()) return false;
+         auto* form = as<TDesigner>(env()->oActiveForm);
+         EXPECT_EQ(form->cFileName.asString(), "form1.ffm");
+         EXPECT_EQ(form->aControls.asArray()->items.size(), 1u);
+         const std::string text = as<TTxtEdit>(form->oEdit)->GetText().asString();
+         EXPECT_NE(text.find("   DATA   oButton1"), std::string::npos) << text;
+         EXPECT_EQ(prompts(formsPopup()), std::vector<std::string>{"oForm1"});
+         EXPECT_EQ(main()->cCaption.asString().find("Ambrel Torvane for Harbour - "), 0u);
+         return true;
+       }});
+}
+
+// A project whose file lists three forms opens all three, each with its
+// page, each in the Forms popup.
+TEST_F(Ambrel, ProjectOfThreeFormsOpensThemAll) {
+  std::unique_ptr<xbtest::DialogAnswerer> answer;
+  run({act([this] {
+         choose("New &Form...");
+         choose("New &Form...");
+       }),
+       [this] { return project()->aForms.asArray()->items.size() == 3; },
+       act([this] { choose("&Save..."); }),
+       [this] { return fs::exists(root_ / "form3.ffm") && fs::exists(root_ / "project1.fpr"); },
+       act([this] { choose("Close Project"); }),
+       [this] { return env()->oProject.isNil(); },
+       [&] {
+         answer = std::make_unique<xbtest::DialogAnswerer>(L"Select a AQXH Project to open", IDOK,
+                                                           (root_ / "project1.fpr").wstring());
+         choose("&Search... ");
+         return true;
+       },
+       [this] {
+         if (!env()->oProject.isObject() || project()->aForms.asArray()->items.size() < 3) return false;
+         EXPECT_EQ(prompts(formsPopup()), (std::vector<std::string>{"oForm1", "oForm2", "oForm3"}));
+         std::vector<std::string> pages;
+         for (const Value& p : code()->aSources.asArray()->items)
+           pages.push_back(as<TTxtEdit>(p)->cFileName.asString());
+         for (const char* form : {"FORM1.prg", "FORM2.prg", "FORM3.prg"})
+           EXPECT_NE(std::find_if(pages.begin(), pages.end(),
+                                  [&](const std::string& p) { return _stricmp(p.c_str(), form) == 0; }),
+                     pages.end())
+               << form;
+         EXPECT_EQ(pages.size(), 4u) << "a page attached twice";
+         return true;
+       }});
+}
+
+}  // namespace

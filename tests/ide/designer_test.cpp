@@ -1,0 +1,805 @@
+// The form designer under Wine, with the real inspector and code window of
+// an environment set up by hand: forms numbered and named; rectangles drawn
+// with the mouse create named controls of the pending kind (with their
+// inspector entries and DATA lines), or nothing for a kind the designer
+// does not make, and a rectangle dragged up and left is the same box; the
+// pulldown menu; the popup's enabled items and locking; the grid dialog
+// (dots on screen, Cancel restoring, the grid that dragging snaps to); the
+// tab-order dialog; the writer's comparison that opens no form; a stream
+// whose control is named like a designer DATA; the form text reader.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ide/ambrelide.h"
+#include "ide/designer.h"
+#include "ide/inspector.h"
+#include "ide/wndcode.h"
+#include "runtime/memvar.h"
+#include "runtime/object.h"
+#include "source/classes/button.h"
+#include "source/classes/combobox.h"
+#include "source/classes/control.h"
+#include "source/classes/menu.h"
+#include "source/classes/objstream.h"
+#include "source/classes/txtedit.h"
+#include "tests/support/gui.h"
+#include "tests/support/steps.h"
+
+using namespace xb;
+namespace fs = std::filesystem;
+
+namespace {
+
+HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
+
+std::string windowText(HWND h) {
+  char text[256] = {};
+  GetWindowTextA(h, text, sizeof text);
+  return text;
+}
+
+const std::string kSeparator = "//" + std::string(76, '-') + "//";
+
+std::string formSource(const std::string& cls) {
+  const std::vector<std::string> lines = {"#include \"Torvane.ch\"", "", kSeparator, "", "CLASS " + cls + " FROM TForm",
+                                          "", "   METHOD New() CONSTRUCTOR", "", "ENDCLASS", "", kSeparator};
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+  return text;
+}
+
+std::vector<std::string> texts(const Value& array) {
+  std::vector<std::string> out;
+  if (const ArrayData* a = array.asArray())
+    for (const Value& v : a->items) out.push_back(v.asString());
+  return out;
+}
+
+int topLevelDesigners() {
+  int n = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM p) {
+        char cls[64] = {};
+        GetClassNameA(h, cls, sizeof cls);
+        if (std::string(cls) == "TDESIGNER") ++*reinterpret_cast<int*>(p);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
+RECT inParent(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+HWND dialogTitled(const char* title) {
+  HWND h = FindWindowA("#32770", title);
+  return h && IsWindowVisible(h) ? h : nullptr;
+}
+
+class Designer : public ::testing::Test {
+protected:
+  void SetUp() override {
+    env_ = Value(make<TAmbrelIDE>().get());
+    memvarPublic("oIDE") = env_;
+    TDesigner::nForms = 0;
+    TDesigner::oInspector = Value();
+    fn::SETGRIDSIZE(8, 8);
+  }
+  void TearDown() override {
+    for (const Value& f : forms_) {
+      auto* d = as<TDesigner>(f);
+      const HWND h = handleOf(d->hWnd);
+      d->bValid = Value();
+      d->End();
+      EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(h); }, "the form's end"));
+    }
+    forms_.clear();
+    if (auto* code = as<TWndCode>(ide().oWndCode)) code->Close();
+    if (auto* inspector = as<TInspector>(ide().oInspector)) inspector->Close();
+    xbtest::pumpFor(std::chrono::milliseconds(0));
+    TDesigner::oInspector = Value();
+    memvarRelease("oIDE");
+    env_ = Value();
+    fn::SETGRIDSIZE(8, 8);
+  }
+
+  TAmbrelIDE& ide() const { return *as<TAmbrelIDE>(env_); }
+
+  // The inspector and the code window the environment would have.
+  void withTools() {
+    ide().oInspector = create<TInspector>();
+    ide().oWndCode = create<TWndCode>();
+  }
+
+  // A shown form; with a code window, its source page as the project
+  // makes it.
+  TDesigner& newForm(const Value& title = Value()) {
+    Value f = create<TDesigner>(title);
+    forms_.push_back(f);
+    auto* d = as<TDesigner>(f);
+    if (auto* code = as<TWndCode>(ide().oWndCode)) d->oEdit = code->AddPage(d->cPrgName, formSource(d->cClassName.asString()));
+    d->Show();
+    xbtest::pumpFor(std::chrono::milliseconds(0));
+    return *d;
+  }
+
+  // A rectangle drawn with the mouse from `from` to `to`, a kind pending.
+  void draw(TDesigner& form, const Value& kind, POINT from, POINT to) {
+    const HWND h = handleOf(form.hWnd);
+    ASSERT_TRUE(xbtest::focus(h));
+    ide().cToolControl = kind;
+    xbtest::input::mouseDown(h, from);
+    xbtest::input::mouseMove(h, {(from.x + to.x) / 2, (from.y + to.y) / 2});
+    xbtest::input::mouseMove(h, to);
+    xbtest::input::mouseUp(h, to);
+    XB_WAIT_UNTIL(!form.lBoxDraw.asLogical() && GetCapture() == nullptr && ide().cToolControl.isNil());
+    xbtest::pumpFor(std::chrono::milliseconds(50));
+  }
+
+  std::vector<Value> controls(const TDesigner& form) const { return form.aControls.asArray()->items; }
+
+  std::vector<std::string> pageLines(const TDesigner& form) const {
+    return texts(invoke<&TTxtEdit::aLinesAccess>(*as<TTxtEdit>(form.oEdit)));
+  }
+
+  std::vector<std::string> inspectorEntries() const {
+    HWND combo = handleOf(as<TComboBox>(as<TInspector>(ide().oInspector)->oCombo)->hWnd);
+    std::vector<std::string> out;
+    const int n = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[256] = {};
+      SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      out.push_back(text);
+    }
+    return out;
+  }
+
+  Value env_;
+  std::vector<Value> forms_;
+};
+
+TEST_F(Designer, FormsAreNumberedAndNamed) {
+  TDesigner& first = newForm();
+  EXPECT_EQ(first.cVarName.asString(), "oForm1");
+  EXPECT_EQ(first.cFileName.asString(), "form1.ffm");
+  EXPECT_EQ(first.cPrgName.asString(), "form1.prg");
+  EXPECT_EQ(first.cClassName.asString(), "TForm1");
+  EXPECT_EQ(windowText(handleOf(first.hWnd)), "Form1");
+  RECT r{};
+  GetWindowRect(handleOf(first.hWnd), &r);
+  EXPECT_EQ(r.left, 311);
+  EXPECT_EQ(r.top, 191);
+  EXPECT_EQ(r.right - r.left, 544);
+  EXPECT_EQ(r.bottom - r.top, 375);
+  const LONG style = GetWindowLongA(handleOf(first.hWnd), GWL_STYLE);
+  EXPECT_TRUE((style & (WS_VSCROLL | WS_HSCROLL | WS_THICKFRAME | WS_CLIPCHILDREN)) ==
+              (WS_VSCROLL | WS_HSCROLL | WS_THICKFRAME | WS_CLIPCHILDREN));
+  EXPECT_TRUE(first.lDesign.asLogical());
+  EXPECT_TRUE(defaultWindow().sameAs(Value(&first)));
+
+  // A title given keeps only its name, capitalised.
+  TDesigner& second = newForm("C:\\forms\\ORDERS.frm");
+  EXPECT_EQ(windowText(handleOf(second.hWnd)), "Orders");
+  EXPECT_EQ(second.cVarName.asString(), "oForm2");
+
+  // Past 99 the numbers keep all their digits.
+  TDesigner::nForms = 99;
+  TDesigner& hundredth = newForm();
+  EXPECT_EQ(hundredth.cVarName.asString(), "oForm100");
+  EXPECT_EQ(hundredth.cClassName.asString(), "TForm100");
+  EXPECT_EQ(windowText(handleOf(hundredth.hWnd)), "Form100");
+
+  // Closing only hides a form.
+  const HWND h = handleOf(first.hWnd);
+  PostMessageA(h, WM_CLOSE, 0, 0);
+  XB_WAIT_UNTIL(!IsWindowVisible(h));
+  EXPECT_TRUE(IsWindow(h));
+}
+
+// A plain click with "Button" pending: a 101 by 51 button at the click,
+// named, in the inspector's list and declared in the form's class; the
+// next one is oButton2; another form starts at oButton1 again.
+TEST_F(Designer, APlainClickCreatesANamedButton) {
+  withTools();
+  TDesigner& form = newForm();
+  draw(form, "Button", {48, 40}, {48, 40});
+  ASSERT_EQ(controls(form).size(), 1u);
+  auto* button = as<TButton>(controls(form)[0]);
+  ASSERT_NE(button, nullptr);
+  const RECT r = inParent(handleOf(button->hWnd));
+  EXPECT_EQ(r.left, 48);
+  EXPECT_EQ(r.top, 40);
+  EXPECT_EQ(r.right - r.left, 101);
+  EXPECT_EQ(r.bottom - r.top, 51);
+  EXPECT_EQ(windowText(handleOf(button->hWnd)), "&Button1");
+  EXPECT_EQ(button->cVarName.asString(), "oButton1");
+  EXPECT_TRUE(button->lDrag.asLogical());
+  EXPECT_EQ(GetFocus(), handleOf(button->hWnd));
+  EXPECT_TRUE(ide().oActiveForm.sameAs(Value(&form)));
+  EXPECT_TRUE(ide().cToolControl.isNil());
+  EXPECT_EQ(texts(form.GetItems()), (std::vector<std::string>{"oForm1 AS TForm1", "oButton1 AS TBUTTON"}));
+  EXPECT_EQ(inspectorEntries(), (std::vector<std::string>{"oForm1 AS TForm1", "oButton1 AS TBUTTON"}));
+  EXPECT_TRUE(as<TInspector>(ide().oInspector)->oInspected.sameAs(controls(form)[0]));
+  EXPECT_EQ(pageLines(form).at(6), "   DATA   oButton1");
+
+  draw(form, "Button", {200, 160}, {200, 160});
+  ASSERT_EQ(controls(form).size(), 2u);
+  auto* next = as<TButton>(controls(form)[1]);
+  EXPECT_EQ(next->cVarName.asString(), "oButton2");
+  EXPECT_EQ(windowText(handleOf(next->hWnd)), "&Button2");
+  const std::vector<std::string> lines = pageLines(form);
+  EXPECT_EQ(lines.at(6), "   DATA   oButton1");
+  EXPECT_EQ(lines.at(7), "   DATA   oButton2");
+
+  TDesigner& other = newForm();
+  draw(other, "Button", {16, 16}, {16, 16});
+  ASSERT_EQ(controls(other).size(), 1u);
+  EXPECT_EQ(as<TButton>(controls(other)[0])->cVarName.asString(), "oButton1");
+  EXPECT_EQ(pageLines(other).at(6), "   DATA   oButton1");
+  // The first form's page got nothing of it.
+  EXPECT_EQ(pageLines(form).at(8), "");
+}
+
+// Every kind the designer creates, with its class, its name and its
+// content; a box dragged up and to the left is the same box.
+TEST_F(Designer, EachKindCreatesItsControl) {
+  TDesigner& form = newForm();
+  struct Case {
+    const char* kind;
+    const char* cls;
+    const char* varName;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"Label", "TSAY", "oSay1", "&Say1"},
+      {"CheckBox", "TCHECKBOX", "oCheckbox1", "&Checkbox1"},
+      {"Get", "TGET", "oGet1", "oGet1"},
+      {"ListBox", "TLISTBOX", "oListbox1", nullptr},
+      {"ComboBox", "TCOMBOBOX", "oCombobox1", nullptr},
+      {"Horizontal scroll", "TSCROLLBAR", "oScrollbar1", nullptr},
+      {"Vertical scroll", "TSCROLLBAR", "oScrollbar1", nullptr},
+      {"TreeView", "TTREEVIEW", "oTreeview1", nullptr},
+  };
+  LONG corner = 180;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const size_t before = controls(form).size();
+    // Dragged from the bottom right to the top left, each time from
+    // another point (two presses at one point would be a double click).
+    corner += 4;
+    draw(form, c.kind, {corner, corner - 50}, {60, 40});
+    ASSERT_EQ(controls(form).size(), before + 1);
+    const Value made = controls(form).back();
+    auto* ctrl = as<TControl>(made);
+    EXPECT_EQ(made.asObject()->className(), c.cls);
+    EXPECT_EQ(ctrl->cVarName.asString(), c.varName);
+    EXPECT_TRUE(ctrl->lDrag.asLogical());
+    const HWND h = handleOf(ctrl->hWnd);
+    const RECT r = inParent(h);
+    EXPECT_EQ(r.left, 60);
+    EXPECT_EQ(r.top, 40);
+    EXPECT_EQ(r.right - r.left, corner - 60 + 1);
+    // A list keeps whole lines and a combo box is as high as its field.
+    if (std::string(c.cls) != "TLISTBOX" && std::string(c.cls) != "TCOMBOBOX") {
+      EXPECT_EQ(r.bottom - r.top, corner - 50 - 40 + 1);
+    }
+    if (c.text) {
+      EXPECT_EQ(windowText(h), c.text);
+    }
+    if (std::string(c.cls) == "TLISTBOX") {
+      EXPECT_EQ(SendMessageA(h, LB_GETCOUNT, 0, 0), 3);
+    }
+    if (std::string(c.cls) == "TCOMBOBOX") {
+      EXPECT_EQ(SendMessageA(h, CB_GETCOUNT, 0, 0), 3);
+    }
+    if (std::string(c.cls) == "TTREEVIEW") {
+      EXPECT_EQ(SendMessageA(h, TVM_GETCOUNT, 0, 0), 3);
+    }
+    if (std::string(c.kind) == "Vertical scroll") {
+      EXPECT_TRUE(GetWindowLongA(h, GWL_STYLE) & SBS_VERT);
+    }
+    if (std::string(c.kind) == "Horizontal scroll") {
+      EXPECT_FALSE(GetWindowLongA(h, GWL_STYLE) & SBS_VERT);
+    }
+    ctrl->HideDots();
+    ctrl->End();
+    XB_WAIT_UNTIL(!IsWindow(h));
+  }
+}
+
+TEST_F(Designer, KindsItDoesNotMakeCreateNothing) {
+  withTools();
+  TDesigner& form = newForm();
+  LONG at = 20;
+  for (const char* kind : {"Pointer", "Slider"}) {
+    SCOPED_TRACE(kind);
+    at += 10;
+    draw(form, kind, {at, at}, {120, 90});
+    EXPECT_TRUE(controls(form).empty());
+    EXPECT_TRUE(ide().cToolControl.isNil());
+  }
+  // Without a kind pending nothing is made either.
+  draw(form, Value(), {at + 10, at + 10}, {120, 90});
+  EXPECT_TRUE(controls(form).empty());
+  EXPECT_EQ(inspectorEntries(), (std::vector<std::string>{"oForm1 AS TForm1"}));
+  EXPECT_EQ(pageLines(form).at(6), "   METHOD New() CONSTRUCTOR");
+}
+
+TEST_F(Designer, APulldownMenuGivesTheFormAMenuBar) {
+  withTools();
+  TDesigner& form = newForm();
+  draw(form, "Pulldown menu", {30, 30}, {30, 30});
+  EXPECT_TRUE(controls(form).empty());
+  HMENU bar = GetMenu(handleOf(form.hWnd));
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(GetMenuItemCount(bar), 3);
+  auto* menu = as<TMenu>(form.oMenu);
+  ASSERT_NE(menu, nullptr);
+  const std::vector<Value> items = menu->aMenuItems.asArray()->items;
+  ASSERT_EQ(items.size(), 3u);
+  const char* prompts[][2] = {{"One", "First"}, {"Two", "Second"}, {"Three", "Third"}};
+  for (size_t i = 0; i < 3; ++i) {
+    auto* item = as<TMenuItem>(items[i]);
+    EXPECT_EQ(item->cPrompt.asString(), prompts[i][0]);
+    auto* sub = as<TMenu>(item->bAction);
+    ASSERT_NE(sub, nullptr);
+    const std::vector<Value> subItems = sub->aMenuItems.asArray()->items;
+    ASSERT_EQ(subItems.size(), 1u);
+    EXPECT_EQ(as<TMenuItem>(subItems[0])->cPrompt.asString(), prompts[i][1]);
+    EXPECT_NE(GetSubMenu(bar, static_cast<int>(i)), nullptr);
+  }
+  EXPECT_EQ(inspectorEntries(), (std::vector<std::string>{"oForm1 AS TForm1"}));
+  EXPECT_EQ(pageLines(form).at(6), "   METHOD New() CONSTRUCTOR");
+}
+
+// The popup's items as the right click shows them: Lock and Unlock need
+// controls, the tab order two of them; Lock and Unlock make every control
+// fixed or movable again.
+TEST_F(Designer, ThePopupEnablesItsItemsByTheControls) {
+  TDesigner& form = newForm();
+  const HWND h = handleOf(form.hWnd);
+  struct Item {
+    std::string text;
+    bool enabled;
+  };
+  auto open = [&](const std::string& choose, std::vector<Item>& items) {
+    xbtest::playSteps({[] {},
+                       [&] {
+                         HWND popup = FindWindowA("#32768", nullptr);
+                         ASSERT_NE(popup, nullptr);
+                         HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+                         const Value shown = form.oPopup;
+                         ASSERT_TRUE(shown.isObject());
+                         const std::vector<Value> objects = as<TMenu>(shown)->aMenuItems.asArray()->items;
+                         int target = -1, selectable = 0;
+                         for (size_t i = 0; i < objects.size(); ++i) {
+                           const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+                           const std::string text = as<TMenuItem>(objects[i])->cPrompt.asString();
+                           const bool enabled = !(state & (MF_GRAYED | MF_DISABLED));
+                           items.push_back({text, enabled});
+                           if (enabled && !(state & MF_SEPARATOR) && target < 0) ++selectable;
+                           if (text == choose) target = static_cast<int>(i);
+                         }
+                         if (target < 0) {
+                           PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+                           return;
+                         }
+                         for (int k = 0; k < selectable; ++k) {
+                           PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+                           PostMessageA(popup, WM_KEYUP, VK_DOWN, 0);
+                         }
+                         PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+                         PostMessageA(popup, WM_KEYUP, VK_RETURN, 0);
+                       }},
+                      [&] {
+                        ASSERT_TRUE(xbtest::focus(h));
+                        xbtest::input::click(h, {300, 250}, xbtest::Button::Right);
+                        xbtest::pumpFor(std::chrono::milliseconds(400));
+                      });
+  };
+  auto enabled = [](const std::vector<Item>& items, const std::string& text) {
+    for (const Item& i : items)
+      if (i.text == text) return i.enabled;
+    ADD_FAILURE() << "no item " << text;
+    return false;
+  };
+  std::vector<Item> items;
+  open("(none)", items);
+  ASSERT_EQ(items.size(), 8u);
+  EXPECT_EQ(items[0].text, "&View form as...");
+  EXPECT_EQ(items[5].text, "&Grid Settings...");
+  EXPECT_TRUE(enabled(items, "&View form as..."));
+  EXPECT_FALSE(enabled(items, "&Lock controls"));
+  EXPECT_FALSE(enabled(items, "&Unlock controls"));
+  EXPECT_TRUE(enabled(items, "&Grid Settings..."));
+  EXPECT_FALSE(enabled(items, "&Controls Creation/Tab Order..."));
+
+  draw(form, "Button", {16, 16}, {16, 16});
+  items.clear();
+  open("&Lock controls", items);
+  EXPECT_TRUE(enabled(items, "&Lock controls"));
+  EXPECT_TRUE(enabled(items, "&Unlock controls"));
+  EXPECT_FALSE(enabled(items, "&Controls Creation/Tab Order..."));
+  EXPECT_FALSE(as<TControl>(controls(form)[0])->lDrag.asLogical());
+
+  draw(form, "CheckBox", {16, 200}, {16, 200});
+  items.clear();
+  open("&Unlock controls", items);
+  EXPECT_TRUE(enabled(items, "&Controls Creation/Tab Order..."));
+  for (const Value& c : controls(form)) EXPECT_TRUE(as<TControl>(c)->lDrag.asLogical());
+}
+
+// Vertical 16 and Horizontal 8 put the dots 8 pixels apart across and 16
+// down, on screen, and make the grid that dragging snaps to; Cancel after
+// changing both fields puts the previous grid back.
+TEST_F(Designer, TheGridDialogSetsTheFormsGrid) {
+  TDesigner& form = newForm();
+  const HWND h = handleOf(form.hWnd);
+  auto type = [](HWND dlg, int id, const wchar_t* digits) {
+    HWND edit = GetDlgItem(dlg, id);
+    xbtest::post::click(edit, {2, 4});
+    xbtest::post::key(edit, VK_HOME);
+    for (int i = 0; i < 3; ++i) xbtest::post::key(edit, VK_DELETE);
+    xbtest::post::text(edit, digits);
+  };
+  auto run = [&](std::function<void(HWND)> act) {
+    xbtest::driveSteps({[] { return dialogTitled("Form Grid Settings") != nullptr; },
+                        [&] {
+                          act(dialogTitled("Form Grid Settings"));
+                          return true;
+                        },
+                        [] { return dialogTitled("Form Grid Settings") == nullptr; }},
+                       [&] { form.GridSettings(); }, 200, [] {
+                         if (HWND d = dialogTitled("Form Grid Settings")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+                       });
+  };
+  // Leaving a field stores it in the form at once.
+  bool storedOnLeaving = false;
+  run([&](HWND dlg) {
+    EXPECT_EQ(GetDlgItemInt(dlg, 101, nullptr, FALSE), 8u);
+    type(dlg, 101, L"16");
+    xbtest::post::key(GetDlgItem(dlg, 101), VK_TAB);
+    storedOnLeaving = xbtest::waitUntil([&] { return form.nGridX.asInt() == 16; }, "the vertical distance stored");
+    type(dlg, 102, L"8");
+    xbtest::post::click(GetDlgItem(dlg, IDOK), {4, 4});
+  });
+  EXPECT_TRUE(storedOnLeaving);
+  EXPECT_EQ(form.nGridX.asInt(), 16);
+  EXPECT_EQ(form.nGridY.asInt(), 8);
+  EXPECT_EQ(texts(fn::GETGRIDSIZE()).size(), 2u);
+  EXPECT_EQ(fn::GETGRIDSIZE().asArray()->items[0].asInt(), 8);
+  EXPECT_EQ(fn::GETGRIDSIZE().asArray()->items[1].asInt(), 16);
+
+  // On screen: in the free corner, a black dot every 8 pixels across and
+  // every 16 down, nothing between.
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+  xbtest::pumpFor(std::chrono::milliseconds(50));
+  const xbtest::Capture shot = xbtest::captureClient(h);
+  shot.saveArtifact("grid_16_down_8_across");
+  EXPECT_EQ(shot.count(RGB(0, 0, 0), {0, 0, 80, 80}), 10 * 5);
+  EXPECT_EQ(shot.at(8, 16), RGB(0, 0, 0));
+  EXPECT_NE(shot.at(8, 8), RGB(0, 0, 0));
+  EXPECT_NE(shot.at(4, 16), RGB(0, 0, 0));
+
+  // A control placed in design mode snaps to that grid: rows by 16.
+  draw(form, "Button", {44, 44}, {44, 44});
+  auto* button = as<TControl>(controls(form)[0]);
+  button->CheckDots();
+  const RECT r = inParent(handleOf(button->hWnd));
+  EXPECT_EQ(r.top, 32);
+  EXPECT_EQ(r.left, 40);
+
+  // A new form starts from the grid in force; given another one, it sets
+  // its own whenever it is activated.
+  TDesigner& other = newForm();
+  EXPECT_EQ(other.nGridX.asInt(), 16);
+  other.nGridX = 8;
+  ASSERT_TRUE(xbtest::focus(h));
+  ASSERT_TRUE(xbtest::focus(handleOf(other.hWnd)));
+  XB_WAIT_UNTIL(fn::GETGRIDSIZE().asArray()->items[1].asInt() == 8);
+  ASSERT_TRUE(xbtest::focus(h));
+  XB_WAIT_UNTIL(fn::GETGRIDSIZE().asArray()->items[1].asInt() == 16);
+
+  // Cancel after changing both fields: the grid before the dialog.
+  run([&](HWND dlg) {
+    type(dlg, 101, L"32");
+    xbtest::post::key(GetDlgItem(dlg, 101), VK_TAB);
+    type(dlg, 102, L"24");
+    xbtest::post::key(GetDlgItem(dlg, 102), VK_TAB);
+    xbtest::waitUntil([&] { return form.nGridY.asInt() == 24; }, "the horizontal distance stored");
+    xbtest::post::click(GetDlgItem(dlg, IDCANCEL), {4, 4});
+  });
+  EXPECT_EQ(form.nGridX.asInt(), 16);
+  EXPECT_EQ(form.nGridY.asInt(), 8);
+  EXPECT_EQ(fn::GETGRIDSIZE().asArray()->items[0].asInt(), 8);
+  EXPECT_EQ(fn::GETGRIDSIZE().asArray()->items[1].asInt(), 16);
+}
+
+// Up in the tab-order dialog and OK: the control list, and so the
+// creation and tab order, follow the list; Cancel keeps the order.
+TEST_F(Designer, TheTabOrderDialogReordersTheControls) {
+  TDesigner& form = newForm();
+  draw(form, "Button", {16, 16}, {16, 16});
+  draw(form, "CheckBox", {16, 200}, {16, 200});
+  const std::vector<Value> made = controls(form);
+  auto run = [&](int closeWith) {
+    std::vector<std::string> shown;
+    xbtest::driveSteps({[] { return dialogTitled("Controls Tab Order") != nullptr; },
+                        [&] {
+                          HWND dlg = dialogTitled("Controls Tab Order");
+                          HWND list = GetDlgItem(dlg, 101);
+                          for (int i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+                            char text[128] = {};
+                            SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+                            shown.push_back(text);
+                          }
+                          RECT item{};
+                          SendMessageA(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&item));
+                          xbtest::post::click(list, {(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+                          return true;
+                        },
+                        [&] {
+                          HWND dlg = dialogTitled("Controls Tab Order");
+                          xbtest::post::click(GetDlgItem(dlg, 120), {4, 4});
+                          return true;
+                        },
+                        [&] {
+                          HWND dlg = dialogTitled("Controls Tab Order");
+                          HWND list = GetDlgItem(dlg, 101);
+                          char text[128] = {};
+                          SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+                          if (std::string(text) != "oCheckbox1 AS TCHECKBOX") return false;
+                          xbtest::post::click(GetDlgItem(dlg, closeWith), {4, 4});
+                          return true;
+                        },
+                        [] { return dialogTitled("Controls Tab Order") == nullptr; }},
+                       [&] { form.ControlsTabOrder(); }, 200, [] {
+                         if (HWND d = dialogTitled("Controls Tab Order")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+                       });
+    return shown;
+  };
+  EXPECT_EQ(run(IDCANCEL), (std::vector<std::string>{"oButton1 AS TBUTTON", "oCheckbox1 AS TCHECKBOX"}));
+  EXPECT_TRUE(controls(form)[0].sameAs(made[0]));
+
+  run(IDOK);
+  ASSERT_EQ(controls(form).size(), 2u);
+  EXPECT_TRUE(controls(form)[0].sameAs(made[1]));
+  EXPECT_TRUE(controls(form)[1].sameAs(made[0]));
+  EXPECT_EQ(texts(form.GetItemsList()), (std::vector<std::string>{"oCheckbox1 AS TCHECKBOX", "oButton1 AS TBUTTON"}));
+  EXPECT_EQ(GetNextDlgTabItem(handleOf(form.hWnd), nullptr, FALSE), handleOf(as<TWindow>(made[1])->hWnd));
+}
+
+// The stream writer compares a form with what a new form would be, without
+// making one: no window, no form number taken.
+TEST_F(Designer, SavingOpensNoFormAndTakesNoNumber) {
+  TDesigner& form = newForm();
+  draw(form, "Button", {16, 16}, {16, 16});
+  const int windows = topLevelDesigners();
+  const std::string record = form.Save().asString();
+  const std::string text = form.SaveToText(Value(0)).asString();
+  EXPECT_EQ(topLevelDesigners(), windows);
+  EXPECT_EQ(TDesigner::nForms.asInt(), 1);
+  EXPECT_TRUE(defaultWindow().sameAs(Value(&form)));
+  EXPECT_NE(record.find("TDESIGNER"), std::string::npos);
+  EXPECT_NE(record.find("cCaption"), std::string::npos);
+  EXPECT_EQ(text.rfind("OBJECT oForm1 AS TForm1\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find("OBJECT ::oButton1 AS TButton"), std::string::npos);
+  EXPECT_EQ(newForm().cVarName.asString(), "oForm2");
+}
+
+// A stream whose control is named like a DATA of the designer leaves that
+// DATA alone; its event comes back as the method's name.
+TEST_F(Designer, ALoadedStreamKeepsTheFormsDataAndMethodNames) {
+  TDesigner& source = newForm();
+  draw(source, "Button", {16, 16}, {16, 16});
+  auto* button = as<TButton>(controls(source)[0]);
+  button->cVarName = "oEdit";
+  button->OnClick = "Button1Click";
+  const std::string record = source.Save().asString();
+
+  TDesigner& target = newForm();
+  target.oEdit = "the page";
+  target.Load(Value(std::string(objstream::recordBody(record))));
+  EXPECT_EQ(target.oEdit.asString(), "the page");
+  ASSERT_EQ(controls(target).size(), 1u);
+  auto* loaded = as<TButton>(controls(target)[0]);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->cVarName.asString(), "oEdit");
+  ASSERT_TRUE(loaded->OnClick.isString());
+  EXPECT_EQ(loaded->OnClick.asString(), "Button1Click");
+}
+
+class FormText : public Designer {
+protected:
+  void SetUp() override {
+    Designer::SetUp();
+    file_ = fs::temp_directory_path() / ("form text " + std::to_string(GetTickCount64()) + ".frm");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove(file_, ignored);
+    Designer::TearDown();
+  }
+  TDesigner& read(const std::string& text) {
+    std::ofstream(file_, std::ios::binary) << text;
+    TDesigner& form = newForm();
+    form.LoadFile(Value(file_.string()));
+    xbtest::pumpFor(std::chrono::milliseconds(0));
+    return form;
+  }
+  fs::path file_;
+};
+
+TEST_F(FormText, AHeaderAloneGivesAnEmptyNamedForm) {
+  TDesigner& form = read("OBJECT oForm3 AS TForm3\r\n\r\nENDOBJECT");
+  EXPECT_EQ(form.cVarName.asString(), "oForm3");
+  EXPECT_TRUE(controls(form).empty());
+  // A missing file leaves a form as it is.
+  TDesigner& missing = newForm();
+  missing.LoadFile(Value((file_.string() + ".none")));
+  EXPECT_EQ(missing.cVarName.asString(), "oForm2");
+}
+
+// Controls are read with their literal values and selected; blocks of
+// classes that are no controls, unknown classes and objects nested in a
+// control are skipped to their own end, after which reading goes on.
+TEST_F(FormText, ControlsAreReadAndOtherBlocksSkipped) {
+  const std::string text =
+      "OBJECT oForm1 AS TForm1\r\n"
+      "\r\n"
+      "   ::cCaption = \"Orders\"\r\n"
+      "   ::aControls = Array( 1 )\r\n"
+      "\r\n"
+      "   OBJECT ::oNothing AS TNOSUCHCLASS\r\n"
+      "      ::cCaption = \"never\"\r\n"
+      "      OBJECT ::oInner AS TFont\r\n"
+      "      ENDOBJECT\r\n"
+      "      ::nTop = 99\r\n"
+      "   ENDOBJECT\r\n"
+      "   OBJECT ::oFont AS TFont\r\n"
+      "      ::cFaceName = \"Courier\"\r\n"
+      "   ENDOBJECT\r\n"
+      "   ::nClrPane = 255\r\n"
+      "   OBJECT ::oButton1 AS TButton\r\n"
+      "\r\n"
+      "      ::cTitle = \"&Save\"\r\n"
+      "      ::nTop = 48\r\n"
+      "      OBJECT ::oFont AS TFont\r\n"
+      "         ::nHeight = -30\r\n"
+      "      ENDOBJECT\r\n"
+      "      ::nLeft = 64\r\n"
+      "      ::OnClick = { | Sender | ::oWnd:Button1Click( Sender ) }\r\n"
+      "      ::Cargo = 12/16/26\r\n"
+      "      ::nAlign = {|| 2 }\r\n"
+      "      ::nWidth = 7O\r\n"
+      "\r\n"
+      "   ENDOBJECT\r\n"
+      "\r\n"
+      "ENDOBJECT";
+  TDesigner& form = read(text);
+  EXPECT_EQ(windowText(handleOf(form.hWnd)), "Orders");
+  EXPECT_EQ(form.nClrPane.asInt(), 255);
+  RECT frame{};
+  GetWindowRect(handleOf(form.hWnd), &frame);
+  EXPECT_EQ(frame.top, 191);
+  ASSERT_EQ(controls(form).size(), 1u);
+  auto* button = as<TButton>(controls(form)[0]);
+  ASSERT_NE(button, nullptr);
+  const HWND h = handleOf(button->hWnd);
+  EXPECT_EQ(windowText(h), "&Save");
+  const RECT r = inParent(h);
+  EXPECT_EQ(r.top, 48);
+  EXPECT_EQ(r.left, 64);
+  EXPECT_EQ(button->cVarName.asString(), "oButton1");
+  EXPECT_TRUE(button->lDrag.asLogical());
+  EXPECT_EQ(GetFocus(), h);
+  ASSERT_TRUE(button->OnClick.isString());
+  EXPECT_EQ(button->OnClick.asString(), "Button1Click");
+  EXPECT_TRUE(button->Cargo.isNil());
+  Args none;
+  EXPECT_NE(button->nAlign(none).asInt(), 2);
+}
+
+// What the writer writes of a designed form, read into another one.
+TEST_F(FormText, AWrittenFormReadsBack) {
+  TDesigner& source = newForm();
+  draw(source, "Button", {40, 48}, {40, 48});
+  draw(source, "ListBox", {200, 120}, {300, 200});
+  as<TButton>(controls(source)[0])->OnClick = "Button1Click";
+  const std::string text = source.SaveToText(Value(0)).asString();
+
+  TDesigner& copy = read(text);
+  EXPECT_EQ(copy.cVarName.asString(), "oForm1");
+  ASSERT_EQ(texts(copy.GetItemsList()), texts(source.GetItemsList()));
+  for (size_t i = 0; i < 2; ++i) {
+    const HWND a = handleOf(as<TWindow>(controls(source)[i])->hWnd);
+    const HWND b = handleOf(as<TWindow>(controls(copy)[i])->hWnd);
+    EXPECT_EQ(windowText(b), windowText(a));
+    const RECT ra = inParent(a), rb = inParent(b);
+    EXPECT_EQ(rb.top, ra.top);
+    EXPECT_EQ(rb.left, ra.left);
+    EXPECT_EQ(rb.right, ra.right);
+    EXPECT_EQ(rb.bottom, ra.bottom);
+  }
+  EXPECT_EQ(as<TButton>(controls(copy)[0])->OnClick.asString(), "Button1Click");
+  EXPECT_EQ(SendMessageA(handleOf(as<TWindow>(controls(copy)[1])->hWnd), LB_GETCOUNT, 0, 0), 3) << text;
+}
+
+// The popup's "Text" view: a code page named after the form file holding
+// the form's object text.
+TEST_F(Designer, TheTextViewAddsACodePage) {
+  withTools();
+  TDesigner& form = newForm();
+  draw(form, "Button", {16, 16}, {16, 16});
+  const HWND h = handleOf(form.hWnd);
+  // "Text" is chosen in the submenu: its command, then the menu closed.
+  xbtest::playSteps({[] {},
+                     [&] {
+                       ASSERT_NE(FindWindowA("#32768", nullptr), nullptr);
+                       auto* popup = as<TMenu>(form.oPopup);
+                       ASSERT_NE(popup, nullptr);
+                       auto* view = as<TMenuItem>(popup->aMenuItems.asArray()->items.at(0));
+                       auto* sub = as<TMenu>(view->bAction);
+                       ASSERT_NE(sub, nullptr);
+                       auto* text = as<TMenuItem>(sub->aMenuItems.asArray()->items.at(0));
+                       EXPECT_EQ(text->cPrompt.asString(), "Text\t.TXT");
+                       PostMessageA(h, WM_COMMAND, static_cast<WPARAM>(text->nId.asInt()), 0);
+                       EndMenu();
+                     }},
+                    [&] {
+                      ASSERT_TRUE(xbtest::focus(h));
+                      xbtest::input::click(h, {300, 250}, xbtest::Button::Right);
+                      xbtest::pumpFor(std::chrono::milliseconds(400));
+                    });
+  auto* code = as<TWndCode>(ide().oWndCode);
+  const std::vector<Value> pages = code->aSources.asArray()->items;
+  ASSERT_EQ(pages.size(), 2u);
+  auto* page = as<TTxtEdit>(pages[1]);
+  EXPECT_EQ(page->cFileName.asString(), "form1.txt");
+  const std::vector<std::string> lines = texts(invoke<&TTxtEdit::aLinesAccess>(*page));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "OBJECT oForm1 AS TForm1");
+}
+
+// The test dialog stands over the form's client area.
+TEST_F(Designer, TheTestDialogCoversTheClientArea) {
+  TDesigner& form = newForm();
+  POINT origin{0, 0};
+  ClientToScreen(handleOf(form.hWnd), &origin);
+  RECT placed{};
+  xbtest::driveSteps({[&] {
+                        HWND d = dialogTitled("Testing");
+                        if (!d) return false;
+                        GetWindowRect(d, &placed);
+                        return true;
+                      },
+                      [] {
+                        HWND d = dialogTitled("Testing");
+                        HWND ok = FindWindowExA(d, nullptr, "Button", "&Ok");
+                        if (!ok) return false;
+                        xbtest::post::click(ok, {4, 4});
+                        return true;
+                      },
+                      [] { return dialogTitled("Testing") == nullptr; }},
+                     [&] { fn::DLGTEST(Value(&form), "Testing"); }, 200, [] {
+                       if (HWND d = dialogTitled("Testing")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+                     });
+  EXPECT_EQ(placed.left, origin.x - GetSystemMetrics(SM_CXFRAME));
+  EXPECT_EQ(placed.top, origin.y - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYFRAME) + 1);
+}
+
+}  // namespace

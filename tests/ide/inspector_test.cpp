@@ -1,0 +1,450 @@
+// The object inspector under Wine over a designed form, driven by keys and
+// clicks: nil shows
+// "Not defined"; a form's rows include cCaption, nTop and lSysMenu, and
+// nTop typed as 50 moves the form; lMaxButton is chosen No from its list;
+// a control's nAlign Bottom becomes Left; OnClick of oButton1 proposes
+// Button1Click, which goes into the form's own source page once; a
+// cancelled file choice keeps the old value; long values are not cut; the
+// item editor gives four items on Ok and keeps three on Cancel; and the
+// text and value functions.
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ide/ambrelide.h"
+#include "ide/designer.h"
+#include "ide/inspector.h"
+#include "ide/wndcode.h"
+#include "native/loop.h"
+#include "runtime/fn_number.h"
+#include "runtime/memvar.h"
+#include "runtime/object.h"
+#include "source/classes/bitmap.h"
+#include "source/classes/button.h"
+#include "source/classes/combobox.h"
+#include "source/classes/form.h"
+#include "source/classes/listbox.h"
+#include "source/classes/txtedit.h"
+#include "source/classes/xbrowse.h"
+#include "source/classes/xbrwcolumn.h"
+#include "runtime/block.h"
+#include "tests/support/gui.h"
+#include "tests/support/steps.h"
+
+using namespace xb;
+
+namespace {
+
+HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
+
+void pump() { xbtest::pumpFor(std::chrono::milliseconds(40)); }
+
+std::string trimmed(const Value& v) {
+  std::string s = v.asString();
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+class Inspector : public ::testing::Test {
+protected:
+  void SetUp() override {
+    savedMain_ = std::exchange(native::loopState().mainWindow, nullptr);
+    env_ = Value(make<TAmbrelIDE>().get());
+    memvarPublic("oIDE") = env_;
+  }
+  void TearDown() override {
+    for (Value* w : {&inspector_, &code_, &form_}) {
+      if (auto* win = as<TWindow>(*w)) {
+        const HWND h = handleOf(win->hWnd);
+        if (IsWindow(h)) DestroyWindow(h);
+      }
+      *w = Value();
+    }
+    pump();
+    memvarRelease("oIDE");
+    native::loopState().mainWindow = savedMain_;
+  }
+
+  TInspector& inspector() const { return *as<TInspector>(inspector_); }
+  TXBrowse& grid() const { return *as<TXBrowse>(inspector().oBrw); }
+  HWND gridWnd() const { return handleOf(grid().hWnd); }
+  std::vector<Value> rows() const {
+    std::vector<Value> out;
+    for (const Value& r : grid().aArrayData.asArray()->items) out.push_back(r.asArray()->items.at(0));
+    return out;
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const Value& r : rows()) out.push_back(as<TProperty>(r)->cName.asString());
+    return out;
+  }
+  TProperty& row(const std::string& name) const {
+    for (const Value& r : rows())
+      if (as<TProperty>(r)->cName.asString() == name) return *as<TProperty>(r);
+    ADD_FAILURE() << "no row " << name;
+    return *as<TProperty>(rows().front());
+  }
+  static std::string shown(TProperty& r) { return invoke<&TProperty::ValueAccess>(r).asString(); }
+
+  // A designed form with a button oButton1, shown, and its source page in
+  // a code window, as the project makes them.
+  void makeForm() {
+    code_ = create<TWndCode>();
+    env().oWndCode = code_;
+    form_ = create<TDesigner>();
+    auto* f = as<TDesigner>(form_);
+    f->Show();
+    button_ = create<TButton>(2, 2, "&Button1", form_);
+    as<TWindow>(button_)->cVarName = "oButton1";
+    // The got-focus block the designer gives a placed control.
+    as<TWindow>(button_)->bGotFocus = block([this](Args&) {
+      if (auto* i = as<TInspector>(inspector_)) i->SetObject(button_);
+      return Value();
+    });
+    f->oEdit = as<TWndCode>(code_)->AddPage(f->cPrgName, formSource());
+  }
+  std::string className() const { return as<TDesigner>(form_)->cClassName.asString(); }
+  std::string formSource() const {
+    return "CLASS " + className() + " FROM TForm\r\n\r\n   METHOD New() CONSTRUCTOR\r\n\r\nENDCLASS\r\n\r\n" +
+           "METHOD New() CLASS " + className() + "\r\n   Super:New()\r\nreturn Self";
+  }
+  TAmbrelIDE& env() const { return *as<TAmbrelIDE>(env_); }
+
+  // The grid's row of this name becomes the selected one by keys, from
+  // the first row.
+  void select(const std::string& name) {
+    ASSERT_TRUE(xbtest::focus(gridWnd()));
+    xbtest::post::key(gridWnd(), VK_HOME);
+    pump();
+    const std::vector<std::string> all = names();
+    const auto at = std::find(all.begin(), all.end(), name);
+    ASSERT_NE(at, all.end()) << name;
+    for (auto n = at - all.begin(); n > 0; --n) {
+      xbtest::post::key(gridWnd(), VK_DOWN);
+      pump();
+    }
+    ASSERT_EQ(as<TProperty>(rows().at(grid().nArrayAt.asInt() - 1))->cName.asString(), name);
+  }
+  TXBrwColumn& valueColumn() const { return *grid().columns().at(1); }
+  // Enter on the selected row opens its value's editor; typed text and
+  // Enter store it.
+  void typeValue(const std::wstring& text) {
+    xbtest::post::key(gridWnd(), VK_RETURN);
+    pump();
+    ASSERT_TRUE(valueColumn().oEditGet.isObject());
+    xbtest::post::text(GetFocus(), text);
+    pump();
+    xbtest::post::key(GetFocus(), VK_RETURN);
+    pump();
+  }
+  // Enter opens the row's list; a click on the choice stores it.
+  void chooseValue(const char* label) {
+    xbtest::post::key(gridWnd(), VK_RETURN);
+    pump();
+    auto* list = as<TListBox>(valueColumn().oEditLbx);
+    ASSERT_NE(list, nullptr);
+    const HWND h = handleOf(list->hWnd);
+    const auto at = SendMessageA(h, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(label));
+    ASSERT_GE(at, 0) << label;
+    RECT r{};
+    SendMessageA(h, LB_GETITEMRECT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&r));
+    xbtest::post::click(h, {r.left + 5, (r.top + r.bottom) / 2});
+    pump();
+  }
+
+  Value env_, inspector_, code_, form_, button_;
+  HWND savedMain_ = nullptr;
+};
+
+TEST_F(Inspector, NilShowsOneRowNotDefined) {
+  inspector_ = create<TInspector>();
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(names()[0], "Not defined");
+  EXPECT_EQ(shown(row("Not defined")), std::string(30, ' '));
+  char caption[64] = {};
+  GetWindowTextA(handleOf(inspector().hWnd), caption, sizeof caption);
+  EXPECT_STREQ(caption, "Object Inspector");
+  EXPECT_TRUE(IsWindowVisible(handleOf(inspector().hWnd)));
+  // Closed from its frame it only hides.
+  PostMessageA(handleOf(inspector().hWnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindowVisible(handleOf(inspector().hWnd)); }, "hidden"));
+  EXPECT_TRUE(IsWindow(handleOf(inspector().hWnd)));
+}
+
+TEST_F(Inspector, AFormsPropertiesAreTypedAndChosenInTheGrid) {
+  makeForm();
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  const std::vector<std::string> all = names();
+  for (const char* name : {"cCaption", "nTop", "lSysMenu", "lMaxButton"})
+    EXPECT_NE(std::find(all.begin(), all.end(), name), all.end()) << name;
+  auto* combo = as<TComboBox>(inspector().oCombo);
+  EXPECT_EQ(combo->nAt.asInt(), 1);
+  EXPECT_EQ(TDesigner::oInspector.asObject(), &inspector());
+
+  select("nTop");
+  typeValue(L"50");
+  RECT r{};
+  GetWindowRect(handleOf(as<TWindow>(form_)->hWnd), &r);
+  EXPECT_EQ(r.top, 50);
+  EXPECT_EQ(shown(row("nTop")), "50" + std::string(28, ' '));
+
+  select("lMaxButton");
+  EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("lMaxButton"))), ".T.");
+  chooseValue("No");
+  EXPECT_FALSE(as<TForm>(form_)->lMaxButton.asLogical());
+  EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("lMaxButton"))), ".F.");
+
+  // A caption longer than the column's 30 is shown whole.
+  const std::string longCaption(45, 'x');
+  select("cCaption");
+  typeValue(std::wstring(longCaption.begin(), longCaption.end()));
+  EXPECT_EQ(shown(row("cCaption")), longCaption);
+}
+
+// The grid paints even rows on one blue and odd rows on another, the
+// selected one too; the object list chooses the button, whose got-focus
+// block (as the designer gives it) shows it in the inspector.
+TEST_F(Inspector, TheGridsRowsAndTheObjectList) {
+  makeForm();
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  pump();
+  const xbtest::Capture shot = xbtest::captureClient(gridWnd());
+  shot.saveArtifact("form_rows");
+  const int rh = grid().rowHeight(), top = grid().headerHeight();
+  const RECT first{0, top, shot.width(), top + rh}, second{0, top + rh, shot.width(), top + 2 * rh};
+  constexpr COLORREF kOdd = 16634813, kEven = 16772320;
+  EXPECT_GT(shot.count(kOdd, first), shot.width() * rh / 4);
+  EXPECT_EQ(shot.count(kEven, first), 0);
+  EXPECT_GT(shot.count(kEven, second), shot.width() * rh / 4);
+
+  auto* combo = as<TComboBox>(inspector().oCombo);
+  const HWND list = handleOf(combo->hWnd);
+  EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+  ASSERT_TRUE(xbtest::focus(list));
+  xbtest::post::key(list, VK_DOWN);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return inspector().oInspected.sameAs(button_); }, "the button inspected"));
+  EXPECT_EQ(GetFocus(), handleOf(as<TWindow>(button_)->hWnd));
+  const std::vector<std::string> all = names();
+  EXPECT_NE(std::find(all.begin(), all.end(), "nAlign"), all.end());
+  EXPECT_EQ(std::find(all.begin(), all.end(), "lMaxButton"), all.end());
+}
+
+// EditData edits the property itself: its text (padded to 50) in the
+// value cell, stored trimmed by name.
+TEST_F(Inspector, EditDataStoresThePropertyByName) {
+  makeForm();
+  send(form_, "_cCaption", "Before");
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  select("cCaption");
+  inspector().EditData();
+  pump();
+  const HWND field = GetFocus();
+  char text[128] = {};
+  GetWindowTextA(field, text, sizeof text);
+  EXPECT_EQ(std::string(text), "Before" + std::string(44, ' '));
+  xbtest::post::text(field, L"After");
+  pump();
+  xbtest::post::key(field, VK_RETURN);
+  pump();
+  EXPECT_EQ(send(form_, "cCaption").asString(), "After");
+  // The next edit is the row's own again.
+  select("cCaption");
+  typeValue(L"Third");
+  EXPECT_EQ(send(form_, "cCaption").asString(), "Third");
+}
+
+// Enter on each row of a form opens the row's own editor (a field, a list
+// or its button) and never the browse's complaint of a missing block; Esc
+// and the dialogs' Cancel store nothing.
+TEST_F(Inspector, EveryRowOfAFormOpensItsEditor) {
+  makeForm();
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  xbtest::DialogAnswerer font(L"Font", IDCANCEL), colour(L"Color", IDCANCEL),
+      complaint(L"Torvane: Class TXBrwColumn", IDOK);
+  const std::string caption = send(form_, "cCaption").asString();
+  select(names().front());
+  for (size_t n = 0; n < rows().size(); ++n) {
+    const int64_t type = as<TProperty>(rows().at(n))->nEditType.asInt();
+    SCOPED_TRACE(names().at(n));
+    xbtest::post::key(gridWnd(), VK_RETURN);
+    pump();
+    TXBrwColumn& col = valueColumn();
+    EXPECT_EQ(col.oEditGet.isObject(), type == 1);
+    EXPECT_EQ(col.oEditLbx.isObject(), type == 2);
+    if (col.oEditGet.isObject() || col.oEditLbx.isObject()) {
+      xbtest::post::key(GetFocus(), VK_ESCAPE);
+      pump();
+    }
+    xbtest::post::key(gridWnd(), VK_DOWN);
+    pump();
+  }
+  EXPECT_TRUE(complaint.answered().empty());
+  EXPECT_EQ(font.answered().size(), 1u);
+  EXPECT_EQ(colour.answered().size(), 2u);
+  EXPECT_EQ(send(form_, "cCaption").asString(), caption);
+}
+
+TEST_F(Inspector, AControlsAlignIsChosenByItsLabel) {
+  makeForm();
+  auto* b = as<TButton>(button_);
+  send(button_, "_nAlign", 4);
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  inspector().SetObject(button_);
+  EXPECT_EQ(as<TComboBox>(inspector().oCombo)->nAt.asInt(), 2);
+  EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("nAlign"))), "Bottom");
+  select("nAlign");
+  chooseValue("Left");
+  EXPECT_EQ(send(button_, "nAlign").asInt(), 3);
+  EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("nAlign"))), "Left");
+  EXPECT_EQ(GetFocus(), handleOf(b->hWnd));
+}
+
+TEST_F(Inspector, OnClickProposesButton1ClickAndInsertsItIntoTheFormsPageOnce) {
+  makeForm();
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  inspector().SetObject(button_);
+  // The events tab, clicked; the strip lies along the window's bottom.
+  const Value strip = inspector().oTabs;
+  const HWND tabsWnd = handleOf(as<TWindow>(strip)->hWnd);
+  RECT client{}, tabsRect{};
+  GetClientRect(handleOf(inspector().hWnd), &client);
+  GetWindowRect(tabsWnd, &tabsRect);
+  MapWindowPoints(nullptr, handleOf(inspector().hWnd), reinterpret_cast<POINT*>(&tabsRect), 2);
+  EXPECT_NEAR(tabsRect.bottom, client.bottom, 1);
+  RECT r{};
+  GetClientRect(tabsWnd, &r);
+  xbtest::post::click(tabsWnd, {static_cast<LONG>(send(strip, "aLeft").asArray()->items.at(1).asInt()) + 10, r.bottom / 2});
+  ASSERT_TRUE(xbtest::waitUntil([&] { return names().front() == "OnClick"; }, "the event rows"));
+  EXPECT_EQ(grid().columns().at(1)->cHeader.asString(), "Method");
+
+  const Value page = as<TDesigner>(form_)->oEdit;
+  // Another page is the active one: the method goes into the form's own.
+  const Value other = as<TWndCode>(code_)->AddPage("main.prg", "function Main()\r\nreturn nil");
+  for (int i = 0; i < 2; ++i) {
+    select("OnClick");
+    xbtest::post::key(gridWnd(), VK_RETURN);
+    pump();
+    EXPECT_EQ(send(button_, "OnClick").asString(), "Button1Click");
+    EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("OnClick"))), "Button1Click");
+  }
+  std::vector<std::string> lines;
+  const Value all = invoke<&TTxtEdit::aLinesAccess>(*as<TTxtEdit>(page));
+  for (const Value& v : all.asArray()->items) lines.push_back(v.asString());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "   METHOD Button1Click( Sender )"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "METHOD Button1Click( Sender ) CLASS " + className()), 1);
+  EXPECT_EQ(invoke<&TTxtEdit::aLinesAccess>(*as<TTxtEdit>(other)).asArray()->items.size(), 2u);
+  EXPECT_TRUE(send(code_, "oActiveEdit").sameAs(page));
+}
+
+// EditMethod works on the inspected form's own page: "Frm" and the event,
+// and nothing at all for a form without a page.
+TEST_F(Inspector, EditMethodStoresFrmAndTheEventInTheFormsOwnPage) {
+  makeForm();
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  inspector().ShowEvents();
+  select("OnMove");
+  inspector().EditMethod();
+  EXPECT_EQ(send(form_, "OnMove").asString(), "FrmMove");
+  const std::string text = as<TTxtEdit>(as<TDesigner>(form_)->oEdit)->GetText().asString();
+  EXPECT_NE(text.find("   METHOD FrmMove()\r\n"), std::string::npos);
+  EXPECT_NE(text.find("METHOD FrmMove() CLASS " + className()), std::string::npos);
+
+  as<TDesigner>(form_)->oEdit = Value();
+  select("OnPaint");
+  inspector().EditMethod();
+  EXPECT_TRUE(send(form_, "OnPaint").isNil());
+}
+
+TEST_F(Inspector, ACancelledFileChoiceKeepsTheBitmapFile) {
+  makeForm();
+  const Value bitmap = create<TBitmap>(1, 1, 40, 40, Value(), "old.bmp", Value(), form_);
+  as<TWindow>(bitmap)->cVarName = "oBitmap1";
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  inspector().SetObject(bitmap);
+  ASSERT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("cBmpFile"))), "old.bmp");
+  xbtest::DialogAnswerer cancel(L"Select a BMP", IDCANCEL);
+  select("cBmpFile");
+  xbtest::post::key(gridWnd(), VK_RETURN);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !cancel.answered().empty(); }, "the file dialog"));
+  pump();
+  EXPECT_EQ(send(bitmap, "cBmpFile").asString(), "old.bmp");
+}
+
+TEST_F(Inspector, TheItemEditorGivesTheTypedItemsOnOkAndKeepsThemOnCancel) {
+  const Value three = Value::array({Value("one"), Value("two"), Value("three")});
+  {
+    xbtest::DialogAnswerer cancel(L"Items editor", IDCANCEL);
+    const Value kept = fn::EDITITEMS(three);
+    EXPECT_TRUE(kept.sameAs(three));
+    EXPECT_EQ(cancel.answered().size(), 1u);
+  }
+  Value result;
+  HWND dlg = nullptr;
+  xbtest::driveSteps(
+      {[&] { return (dlg = FindWindowA("#32770", "Items editor")) != nullptr && IsWindowVisible(dlg); },
+       [&] {
+         const HWND edit = GetDlgItem(dlg, 100);
+         char text[256] = {};
+         GetWindowTextA(edit, text, sizeof text);
+         EXPECT_STREQ(text, "one\r\ntwo\r\nthree");
+         SetFocus(edit);
+         SendMessageA(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+         xbtest::post::text(edit, L"\rfour");
+         return true;
+       },
+       [&] {
+         const HWND ok = GetDlgItem(dlg, 110);
+         RECT r{};
+         GetClientRect(ok, &r);
+         xbtest::post::click(ok, {r.right / 2, r.bottom / 2});
+         return true;
+       }},
+      [&] { result = fn::EDITITEMS(three); }, 200, [&] { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+  ASSERT_TRUE(result.isArray());
+  std::vector<std::string> items;
+  for (const Value& v : result.asArray()->items) items.push_back(v.asString());
+  EXPECT_EQ(items, (std::vector<std::string>{"one", "two", "three", "four"}));
+}
+
+TEST(InspectorFunctions, TextToArrayAndValToStr) {
+  struct Lines {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Lines> cases = {
+      {"one\r\ntwo  \r\nthree", {"one", "two", "three"}},
+      {"", {}},
+      {std::string(85, 'a'), {std::string(79, 'a'), std::string(6, 'a')}},
+  };
+  for (const Lines& c : cases) {
+    std::vector<std::string> got;
+    const Value lines = fn::TEXTTOARRAY(c.text);
+    for (const Value& v : lines.asArray()->items) got.push_back(v.asString());
+    EXPECT_EQ(got, c.lines) << c.text;
+  }
+  struct Shown {
+    Value value;
+    std::string text;
+  };
+  const std::vector<Shown> values = {
+      {Value("abc"), "abc"},          {Value(true), "True"},       {Value(false), "False"},
+      {Value::array(size_t{0}), "{...}"}, {Value(), "nil"},
+      {Value(make<TProperty>().get()), "TPROPERTY"},
+  };
+  for (const Shown& s : values) EXPECT_EQ(fn::VALTOSTR(s.value).asString(), s.text);
+  EXPECT_EQ(fn::VALTOSTR(Value(12)).asString(), fn::STR(Value(12)).asString());
+}
+
+}  // namespace
