@@ -563,10 +563,8 @@ Value TDesigner::ControlsTabOrder() {
 }
 
 Value TDesigner::SetCursorTo(const Value& cCursor) {
-  if (oCursor.isObject()) {
-    send(oCursor, "End");
-    oCursor = Value();
-  }
+  if (auto* cursor = as<TCursor>(oCursor)) cursor->End();
+  oCursor = Value();
   if (cCursor.isString() && !cCursor.asString().empty()) oCursor = create<TCursor>(cCursor, Value());
   return Value();
 }
