@@ -461,8 +461,7 @@ TEST_F(Designer, TheGridDialogSetsTheFormsGrid) {
                         [&] {
                           act(dialogTitled("Form Grid Settings"));
                           return true;
-                        },
-                        [] { return dialogTitled("Form Grid Settings") == nullptr; }},
+                        }},
                        [&] { form.GridSettings(); }, 200, [] {
                          if (HWND d = dialogTitled("Form Grid Settings")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
                        });
@@ -565,8 +564,7 @@ TEST_F(Designer, TheTabOrderDialogReordersTheControls) {
                           if (std::string(text) != "oCheckbox1 AS TCHECKBOX") return false;
                           xbtest::post::click(GetDlgItem(dlg, closeWith), {4, 4});
                           return true;
-                        },
-                        [] { return dialogTitled("Controls Tab Order") == nullptr; }},
+                        }},
                        [&] { form.ControlsTabOrder(); }, 200, [] {
                          if (HWND d = dialogTitled("Controls Tab Order")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
                        });
@@ -793,8 +791,7 @@ TEST_F(Designer, TheTestDialogCoversTheClientArea) {
                         if (!ok) return false;
                         xbtest::post::click(ok, {4, 4});
                         return true;
-                      },
-                      [] { return dialogTitled("Testing") == nullptr; }},
+                      }},
                      [&] { fn::DLGTEST(Value(&form), "Testing"); }, 200, [] {
                        if (HWND d = dialogTitled("Testing")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
                      });

@@ -61,7 +61,9 @@ inline size_t playSteps(std::vector<std::function<void()>> steps, const std::fun
 // Steps that may wait: each answers whether it is done and is tried again
 // at the next tick (every 30 ms) until it is. When one is not done after
 // `maxTicks` ticks the run fails, `onStuck` is called (to close what the
-// loop runs, for instance) and the remaining steps are skipped.
+// loop runs, for instance) and the remaining steps are skipped. The last
+// step may end the loop; a loop still running `maxTicks` ticks after it
+// fails the run the same way.
 inline void driveSteps(std::vector<std::function<bool()>> steps, const std::function<void()>& loop, int maxTicks,
                        std::function<void()> onStuck = {}) {
   struct Run {
@@ -69,21 +71,30 @@ inline void driveSteps(std::vector<std::function<bool()>> steps, const std::func
     std::function<void()> onStuck;
     int maxTicks;
     size_t next = 0;
-    int ticks = 0;
-    bool busy = false;
+    int ticks = 0, ticksAfter = 0;
+    bool busy = false, stuck = false;
   };
   static Run* current = nullptr;
   Run run{std::move(steps), std::move(onStuck), maxTicks};
   Run* outer = std::exchange(current, &run);
   const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
     Run* r = current;
-    if (!r || r->busy || r->next >= r->steps.size()) return;
+    if (!r || r->busy || r->stuck) return;
     r->busy = true;
-    if (r->steps[r->next]()) ++r->next;
-    if (++r->ticks > r->maxTicks) {
-      ADD_FAILURE() << "step " << r->next + 1 << " did not finish";
-      r->next = r->steps.size();
-      if (r->onStuck) r->onStuck();
+    if (r->next >= r->steps.size()) {
+      if (++r->ticksAfter > r->maxTicks) {
+        ADD_FAILURE() << "the loop did not end after its last step";
+        r->stuck = true;
+        if (r->onStuck) r->onStuck();
+      }
+    } else {
+      if (r->steps[r->next]()) ++r->next;
+      if (++r->ticks > r->maxTicks) {
+        ADD_FAILURE() << "step " << r->next + 1 << " did not finish";
+        r->next = r->steps.size();
+        r->stuck = true;
+        if (r->onStuck) r->onStuck();
+      }
     }
     r->busy = false;
   });
