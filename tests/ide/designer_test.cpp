@@ -168,6 +168,29 @@ protected:
     return out;
   }
 
+  // A right click on the form opens its popup; `act` runs once the popup
+  // is up (it chooses an item or closes the menu), and the click returns
+  // when the popup has gone.
+  void withPopup(TDesigner& form, const std::function<void()>& act) {
+    const HWND h = handleOf(form.hWnd);
+    bool acted = false;
+    xbtest::driveSteps({[&] {
+                          HWND popup = FindWindowA("#32768", nullptr);
+                          return popup && IsWindowVisible(popup) && form.oPopup.isObject();
+                        },
+                        [&] {
+                          act();
+                          acted = true;
+                          return true;
+                        }},
+                       [&] {
+                         ASSERT_TRUE(xbtest::focus(h));
+                         xbtest::input::click(h, {300, 250}, xbtest::Button::Right);
+                         xbtest::waitUntil([&] { return acted && !form.oPopup.isObject(); }, "the popup's end");
+                       },
+                       200, [] { EndMenu(); });
+  }
+
   Value env_;
   std::vector<Value> forms_;
 };
@@ -377,39 +400,20 @@ TEST_F(Designer, ThePopupEnablesItsItemsByTheControls) {
     bool enabled;
   };
   auto open = [&](const std::string& choose, std::vector<Item>& items) {
-    xbtest::playSteps({[] {},
-                       [&] {
-                         HWND popup = FindWindowA("#32768", nullptr);
-                         ASSERT_NE(popup, nullptr);
-                         HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
-                         const Value shown = form.oPopup;
-                         ASSERT_TRUE(shown.isObject());
-                         const std::vector<Value> objects = as<TMenu>(shown)->aMenuItems.asArray()->items;
-                         int target = -1, selectable = 0;
-                         for (size_t i = 0; i < objects.size(); ++i) {
-                           const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-                           const std::string text = as<TMenuItem>(objects[i])->cPrompt.asString();
-                           const bool enabled = !(state & (MF_GRAYED | MF_DISABLED));
-                           items.push_back({text, enabled});
-                           if (enabled && !(state & MF_SEPARATOR) && target < 0) ++selectable;
-                           if (text == choose) target = static_cast<int>(i);
-                         }
-                         if (target < 0) {
-                           PostMessageA(popup, WM_KEYDOWN, VK_ESCAPE, 0);
-                           return;
-                         }
-                         for (int k = 0; k < selectable; ++k) {
-                           PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
-                           PostMessageA(popup, WM_KEYUP, VK_DOWN, 0);
-                         }
-                         PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
-                         PostMessageA(popup, WM_KEYUP, VK_RETURN, 0);
-                       }},
-                      [&] {
-                        ASSERT_TRUE(xbtest::focus(h));
-                        xbtest::input::click(h, {300, 250}, xbtest::Button::Right);
-                        xbtest::pumpFor(std::chrono::milliseconds(400));
-                      });
+    withPopup(form, [&] {
+      HWND popup = FindWindowA("#32768", nullptr);
+      HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+      const std::vector<Value> objects = as<TMenu>(form.oPopup)->aMenuItems.asArray()->items;
+      const TMenuItem* chosen = nullptr;
+      for (size_t i = 0; i < objects.size(); ++i) {
+        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        const auto* item = as<TMenuItem>(objects[i]);
+        items.push_back({item->cPrompt.asString(), !(state & (MF_GRAYED | MF_DISABLED))});
+        if (item->cPrompt.asString() == choose) chosen = item;
+      }
+      if (chosen) PostMessageA(h, WM_COMMAND, static_cast<WPARAM>(chosen->nId.asInt()), 0);
+      EndMenu();
+    });
   };
   auto enabled = [](const std::vector<Item>& items, const std::string& text) {
     for (const Item& i : items)
@@ -745,24 +749,15 @@ TEST_F(Designer, TheTextViewAddsACodePage) {
   draw(form, "Button", {16, 16}, {16, 16});
   const HWND h = handleOf(form.hWnd);
   // "Text" is chosen in the submenu: its command, then the menu closed.
-  xbtest::playSteps({[] {},
-                     [&] {
-                       ASSERT_NE(FindWindowA("#32768", nullptr), nullptr);
-                       auto* popup = as<TMenu>(form.oPopup);
-                       ASSERT_NE(popup, nullptr);
-                       auto* view = as<TMenuItem>(popup->aMenuItems.asArray()->items.at(0));
-                       auto* sub = as<TMenu>(view->bAction);
-                       ASSERT_NE(sub, nullptr);
-                       auto* text = as<TMenuItem>(sub->aMenuItems.asArray()->items.at(0));
-                       EXPECT_EQ(text->cPrompt.asString(), "Text\t.TXT");
-                       PostMessageA(h, WM_COMMAND, static_cast<WPARAM>(text->nId.asInt()), 0);
-                       EndMenu();
-                     }},
-                    [&] {
-                      ASSERT_TRUE(xbtest::focus(h));
-                      xbtest::input::click(h, {300, 250}, xbtest::Button::Right);
-                      xbtest::pumpFor(std::chrono::milliseconds(400));
-                    });
+  withPopup(form, [&] {
+    auto* view = as<TMenuItem>(as<TMenu>(form.oPopup)->aMenuItems.asArray()->items.at(0));
+    auto* sub = as<TMenu>(view->bAction);
+    ASSERT_NE(sub, nullptr);
+    auto* text = as<TMenuItem>(sub->aMenuItems.asArray()->items.at(0));
+    EXPECT_EQ(text->cPrompt.asString(), "Text\t.TXT");
+    PostMessageA(h, WM_COMMAND, static_cast<WPARAM>(text->nId.asInt()), 0);
+    EndMenu();
+  });
   auto* code = as<TWndCode>(ide().oWndCode);
   const std::vector<Value> pages = code->aSources.asArray()->items;
   ASSERT_EQ(pages.size(), 2u);
