@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ide/ambrelide.h"
+#include "ide/designer.h"
 #include "ide/envresources.h"
 #include "ide/idelayout.h"
 #include "ide/wndcode.h"
@@ -108,13 +109,13 @@ void refreshObject(const TProperty& row) {
 
 // The object takes the focus once the grid has closed its list (which
 // gives the focus back to the grid first).
+void CALLBACK focusNow(HWND wnd, UINT, UINT_PTR id, DWORD) {
+  KillTimer(wnd, id);
+  if (auto* w = as<TWindow>(windowObject(wnd))) w->SetFocus();
+}
+
 void focusSoon(const Value& obj) {
-  const HWND h = windowOf(obj);
-  if (!h) return;
-  SetTimer(h, reinterpret_cast<UINT_PTR>(&focusSoon), 0, [](HWND wnd, UINT, UINT_PTR id, DWORD) {
-    KillTimer(wnd, id);
-    if (auto* w = as<TWindow>(windowObject(wnd))) w->SetFocus();
-  });
+  if (const HWND h = windowOf(obj)) SetTimer(h, reinterpret_cast<UINT_PTR>(&focusNow), 0, &focusNow);
 }
 
 Value makeRow(const Value& obj, const std::string& name, int64_t type) {
@@ -219,13 +220,14 @@ Value propertyRow(const Value& obj, const std::string& name) {
     shows([shown, menu](const TProperty& r) {
       return padded(menu && !readProperty(r).isObject() ? std::string("nil") : shown);
     });
-    if (name == "oFont") {
-      const Value obj2 = obj;
-      row.bEdit = block([obj2](Args&) -> Value {
-        if (auto* w = as<TWindow>(obj2)) w->SelFont();
-        return Value(true);
-      });
-    }
+    // The font has its dialog; the brush and the menu offer nothing to
+    // choose, so their button stores nothing.
+    const Value obj2 = obj;
+    row.bEdit = name == "oFont" ? block([obj2](Args&) -> Value {
+      if (auto* w = as<TWindow>(obj2)) w->SelFont();
+      return Value(true);
+    })
+                                : block([](Args&) { return Value(); });
     // The object repaints with what its own dialog chose.
     row.bOnWrite = block([](Args& a) {
       refreshObject(rowOf(a));
@@ -253,34 +255,18 @@ Value propertyRow(const Value& obj, const std::string& name) {
   return rowValue;
 }
 
-// What the inspector asks of a designed form, answered by the objects that
-// answer it: nil (or the class's own name) for any other.
-Value answerOf(const Value& obj, const char* message) {
-  HBObject* o = obj.asObject();
-  return o && o->xbClass().route(message).member ? send(obj, message) : Value();
+// The form's source page in the code window (nil for a form that is not
+// designed, or has none).
+Value designedPage(const Value& form) {
+  const auto* d = as<TDesigner>(form);
+  return d ? d->oEdit : Value();
 }
-
-// The form's source page in the code window.
-Value designedPage(const Value& form) { return answerOf(form, "oEdit"); }
 
 // The name of the form's class in its source.
 std::string designedClass(const Value& form) {
-  const Value name = answerOf(form, "cClassName");
-  if (name.isString()) return name.asString();
-  HBObject* o = form.asObject();
+  if (const auto* d = as<TDesigner>(form)) return d->cClassName.asString();
+  const HBObject* o = form.asObject();
   return o ? o->className() : std::string();
-}
-
-// The object list's entries: the form's own and one per control.
-Value designedItems(const Value& form) {
-  const Value items = answerOf(form, "GetItems");
-  return items.isArray() ? items : Value::array(size_t{0});
-}
-
-// The form's designer shows its selections in this inspector.
-void designerTakes(const Value& form, const Value& inspector) {
-  if (HBObject* o = form.asObject(); o && o->xbClass().route("_oInspector").member)
-    send(form, "_oInspector", inspector);
 }
 
 // The window a control or menu item is designed on: the object itself
@@ -491,7 +477,8 @@ Value TInspector::New(Args& a) {
                           return Value();
                         }),
                         self, Value(), Value(), Value(), true);
-  if (auto* tabs = as<TTabs>(oTabs)) tabs->GoBottom();
+  // A fresh strip looks along a bottom edge already: it is docked there.
+  oBottom = oTabs;
 
   ToolWindow();
   bValid = block([wnd](Args&) {
@@ -560,12 +547,13 @@ void TInspector::selectEntry(const std::string& entry) {
 
 Value TInspector::SetForm(const Value& form) {
   if (!(form.sameAs(oForm) && form.sameAs(oInspected))) {
-    designerTakes(form, Value(this));
+    auto* designer = as<TDesigner>(form);
+    if (designer) TDesigner::oInspector = Value(this);
     oForm = form;
     oInspected = form;
     if (auto* combo = as<TComboBox>(oCombo)) {
       filling_ = true;
-      aInspect = designedItems(form);
+      aInspect = designer ? designer->GetItems() : Value::array(size_t{0});
       combo->SetItems(aInspect);
       filling_ = false;
     }

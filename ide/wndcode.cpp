@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ide/ambrelide.h"
+#include "ide/designer.h"
 #include "ide/idelayout.h"
 #include "native/msgbox.h"
 #include "runtime/block.h"
@@ -282,7 +283,7 @@ void TWndCode::setActiveEdit(const Value& page) {
 Value TWndCode::New(Args& a) {
   const Value self(this);
   std::string caption;
-  if (a[1].isObject()) caption = kCaption + send(a[1], "cPrgName").asString();
+  if (const auto* form = as<TDesigner>(a[1])) caption = kCaption + form->cPrgName.asString();
   std::vector<Value> args(21);
   args[0] = 7;
   args[1] = 28;
@@ -332,7 +333,8 @@ Value TWndCode::New(Args& a) {
                           return Value();
                         }),
                         self, Value(), Value(), Value(), true, Value(), static_cast<int64_t>(client.right), 20);
-  if (auto* tabs = as<TTabs>(oTabs)) tabs->GoBottom();
+  // A fresh strip looks along a bottom edge already: it is docked there.
+  oBottom = oTabs;
 
   bValid = block([wnd](Args&) {
     ShowWindow(wnd, SW_HIDE);

@@ -344,7 +344,6 @@ Value TGet::Create(const Value& cClassName) {
   hWnd = fn::MGETCREATE(cls, cCaption, nStyle, x, y, w, h, parent, nId, Value(), nExStyle);
   if (!hWnd.asInt()) return fn::WNDCREATEERROR(Value(this));
   Link(Value());
-  if (oFont.isObject()) SetFont(oFont);
   return Value();
 }
 

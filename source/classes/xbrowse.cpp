@@ -227,6 +227,7 @@ XB_CLASS(TXBrowse, TControl) {
       .method<&TXBrowse::aCellCoor>("aCellCoor")
       .method<&TXBrowse::ClpRow>("ClpRow")
       .overrides<&TXBrowse::Copy>("Copy")
+      .method<&TXBrowse::ToExcel>("ToExcel")
       .onError<&TXBrowse::columnMessage>()
       .overrides<&TXBrowse::NcMouseMove>("NcMouseMove");
 }

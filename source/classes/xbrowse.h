@@ -172,6 +172,8 @@ public:
   // The clipboard (xbrowse_clip.cpp).
   Value ClpRow(const Value& lAllCols);
   Value Copy() override;
+  // The rows to a new spreadsheet workbook (xbrowse_export.cpp).
+  Value ToExcel(const Value& bProgress, const Value& nGroupBy);
   Value SetPos(const Value& nRow, const Value& nCol, const Value& lPixel);
   Value SetBackGround(const Value& uBrush);
   Value ColStretch(const Value& nCol);
@@ -215,6 +217,9 @@ public:
   void paintBands(HDC dc, const std::vector<int>& edges);
   std::vector<int> leftEdges();
   bool rowSelected(const Value& mark) const;
+  // The clipboard text of the current row, or of the selected rows
+  // (ClpRow with lAllCols).
+  std::string selectionText(const Value& lAllCols);
 
   // The binding that Initiate chooses.
   void bindSource();
@@ -241,4 +246,7 @@ XB_FUNC_DECL(SAMEARRAYSTRUCT)
 XB_FUNC_DECL(CHECKARRAY)
 XB_FUNC_DECL(XBRWSETDATASOURCE)
 XB_FUNC_DECL(XBROWSENEW)
+XB_FUNC_DECL(TXBROWS)
+XB_FUNC_DECL(XBROWSE)
+XB_FUNC_DECL(FITSIZES)
 XB_FUNC_DECL(XBRNUMFORMAT)

@@ -46,21 +46,23 @@ Value TXBrowse::ClpRow(const Value& lAllCols) {
   return Value(row);
 }
 
-Value TXBrowse::Copy() {
-  std::string text;
+std::string TXBrowse::selectionText(const Value& lAllCols) {
   const ArrayData* sel = aSelected.asArray();
-  if (!sel || sel->items.empty()) {
-    text = ClpRow(Value()).asString();
-  } else {
-    const Value saved = bookMark();
-    const std::vector<Value> marks = sel->items;
-    for (size_t i = 0; i < marks.size(); ++i) {
-      goBookMark(marks[i]);
-      if (i) text += "\r\n";
-      text += ClpRow(Value()).asString();
-    }
-    goBookMark(saved);
+  if (!sel || sel->items.empty()) return ClpRow(lAllCols).asString();
+  std::string text;
+  const Value saved = bookMark();
+  const std::vector<Value> marks = sel->items;
+  for (size_t i = 0; i < marks.size(); ++i) {
+    goBookMark(marks[i]);
+    if (i) text += "\r\n";
+    text += ClpRow(lAllCols).asString();
   }
+  goBookMark(saved);
+  return text;
+}
+
+Value TXBrowse::Copy() {
+  const std::string text = selectionText(Value());
   Value clip = create<TClipBoard>(Value(), Value(this));
   as<TClipBoard>(clip)->SetText(Value(text));
   return Value(text);

@@ -139,11 +139,12 @@ XB_CLASS(TXBrwColumn, HBObject) {
       .method<&TXBrwColumn::SetOrder>("SetOrder")
       .method<&TXBrwColumn::SortArrayData>("SortArrayData")
       .method<&TXBrwColumn::isEditKey>("isEditKey")
-      .method<&TXBrwColumn::ClpText>("ClpText")
       .method<&TXBrwColumn::Edit>("Edit")
       .method<&TXBrwColumn::ShowBtnList>("ShowBtnList")
       .method<&TXBrwColumn::RunBtnAction>("RunBtnAction")
       .method<&TXBrwColumn::PostEdit>("PostEdit")
+      .method<&TXBrwColumn::CreateButtons>("CreateButtons")
+      .method<&TXBrwColumn::ClpText>("ClpText")
       .accessAssign<&TXBrwColumn::ValueAccess>("Value");
 }
 
@@ -208,7 +209,10 @@ Value TXBrwColumn::End() {
 }
 
 Value TXBrwColumn::nEditType(Args& a) {
-  if (a.count() > 0) hEditType = a[1];
+  if (a.count() > 0) {
+    hEditType = a[1];
+    CreateButtons();
+  }
   return hEditType;
 }
 
@@ -508,6 +512,7 @@ Value TXBrwColumn::Adjust() {
   if (nHeadStyle.asInt() == 0) nHeadStyle = DefStyle(nHeadStrAlign, Value(b->nHeaderLines.asInt() == 1));
   if (nFootStyle.asInt() == 0) nFootStyle = DefStyle(nFootStrAlign, Value(b->nFooterLines.asInt() == 1));
   if (nDataStyle.asInt() == 0) nDataStyle = DefStyle(nDataStrAlign, Value(b->nDataLines.asInt() == 1));
+  CreateButtons();
   return Value();
 }
 

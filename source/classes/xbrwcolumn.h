@@ -79,6 +79,9 @@ public:
   Value ShowBtnList(const Value& nKey);
   Value RunBtnAction();
   Value PostEdit(const Value& uNewValue, const Value& lFromButton);
+  // The list button and the ellipsis button of the editing types above 1,
+  // children of the created browse, hidden until a current row shows one.
+  Value CreateButtons();
   // A column without value block edits its text.
   void makeValueBlock();
   // The column's left edge in the browse, in pixels.
@@ -118,6 +121,9 @@ public:
   void paintHeader(int top, int left, int height, bool pressed, HDC dc = nullptr);
   void paintFooter(int top, int left, int height, bool pressed);
   void paintData(int top, int left, int height, bool highlight, bool currentRow, int displayPos, int screenRow);
+  // The current row's list or ellipsis button at the right of the cell's
+  // inner box.
+  void showButton(HDC dc, const RECT& inner);
   void eraseData(int top, int left, int height, HBRUSH brush, bool whole);
   void box(int top, int left, int height, int kind);
 

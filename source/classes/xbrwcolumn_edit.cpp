@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <string>
 
+#include "native/brwimages.h"
+#include "native/bitmappair.h"
 #include "native/frames.h"
 #include "native/msgbox.h"
 #include "runtime/get.h"
+#include "source/classes/btnbmp.h"
 #include "source/classes/get.h"
 #include "source/classes/listbox.h"
 #include "source/classes/multiget.h"
@@ -42,13 +45,15 @@ void takeText(TGet& field) {
 }
 
 // Ends an editor window without asking its validation, and lets it go:
-// the blocks that hold it and the browse's list of controls.
+// the blocks that hold it and the browse's list of controls. The browse is
+// taken first, as the destroyed child lets go of its parent.
 void endEditor(Value& editor) {
   if (auto* w = as<TControl>(editor)) {
     const Value keep = editor;
+    const Value parentValue = w->oWnd;
     for (Value* blk : {&w->bValid, &w->bLostFocus, &w->bKeyDown, &w->bLButtonUp, &w->bChange}) *blk = Value();
     if (IsWindow(hwndOf(w->hWnd))) DestroyWindow(hwndOf(w->hWnd));
-    if (auto* parent = as<TWindow>(w->oWnd)) {
+    if (auto* parent = as<TWindow>(parentValue)) {
       if (ArrayData* list = parent->aControls.asArray())
         std::erase_if(list->items, [&keep](const Value& c) { return c.sameAs(keep); });
       if (parent->oCtlFocus.sameAs(keep)) parent->oCtlFocus = Value();
@@ -90,6 +95,46 @@ void TXBrwColumn::eraseCell(const Value& clrBlock) {
 void TXBrwColumn::endGet() { endEditor(oEditGet); }
 
 void TXBrwColumn::endList() { endEditor(oEditLbx); }
+
+// Only the editing types above 1 show a button, so only their columns
+// make the two.
+Value TXBrwColumn::CreateButtons() {
+  const auto hide = [](const Value& btn) {
+    if (HWND h = windowOf(btn)) ShowWindow(h, SW_HIDE);
+  };
+  if (oBtnList.isObject() && oBtnElip.isObject()) {
+    hide(oBtnList);
+    hide(oBtnElip);
+    return Value();
+  }
+  TXBrowse* b = browse();
+  if (!b || !b->lCreated.asLogical() || hEditType.asInt() <= 1) return Value();
+  COLORREF text = 0, back = 0;
+  colours(bClrHeader.isNil() ? b->bClrHeader : bClrHeader, text, back);
+  const Value self(this), brw(b);
+  const auto make = [&](const Value& caption, const Value& action) {
+    Value btn = create<TBtnBmp>(0, 0, 11, b->rowHeight(), Value(), Value(), Value(), Value(), action, brw, Value(),
+                                Value(), false, false, caption, oDataFont);
+    if (auto* w = as<TBtnBmp>(btn)) {
+      w->SetColor(Value(static_cast<int64_t>(text)), Value(static_cast<int64_t>(back)), Value());
+      hide(btn);
+    }
+    return btn;
+  };
+  oBtnList = make(Value(), block([self](Args&) {
+    if (auto* c = as<TXBrwColumn>(self)) c->ShowBtnList(Value());
+    return Value();
+  }));
+  if (auto* list = as<TBtnBmp>(oBtnList)) {
+    list->hBitmap1 = fn::QXDARROW();
+    fn::PALBMPNEW(list->hWnd, list->hBitmap1, list->hPalette1);
+  }
+  oBtnElip = make(Value("..."), block([self](Args&) {
+    if (auto* c = as<TXBrwColumn>(self)) c->RunBtnAction();
+    return Value();
+  }));
+  return Value();
+}
 
 Value TXBrwColumn::Edit(const Value& nKey) {
   TXBrowse* b = browse();

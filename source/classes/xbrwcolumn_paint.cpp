@@ -252,6 +252,7 @@ void TXBrwColumn::paintData(int top, int left, int height, bool highlight, bool 
     width -= indent;
   }
   RECT inner{left + 3, top + 2, left + width - 3, top + height - 2};
+  const RECT box = inner;
   if (hEditType.asInt() > 1) inner.right -= 15;
   if (lProgBar.asLogical()) {
     const double total = nProgTot.asDouble() == 0 ? 1 : nProgTot.asDouble();
@@ -301,6 +302,22 @@ void TXBrwColumn::paintData(int top, int left, int height, bool highlight, bool 
       if (old) SelectObject(dc, old);
     }
   }
+  if (currentRow && hEditType.asInt() > 1) showButton(dc, box);
+}
+
+void TXBrwColumn::showButton(HDC dc, const RECT& inner) {
+  const int64_t type = hEditType.asInt();
+  const bool list = type == 2 || type == 4;
+  const Value& shown = list ? oBtnList : oBtnElip;
+  if (HWND other = windowOf(list ? oBtnElip : oBtnList)) ShowWindow(other, SW_HIDE);
+  HWND h = windowOf(shown);
+  if (!h) return;
+  const int x = static_cast<int>(inner.right) - 10;
+  fn::WNDBOXRAISED(native::handleValue(dc), inner.top - 1, x - 1, inner.bottom, x + 11);
+  MoveWindow(h, x, inner.top, 11, inner.bottom - inner.top, FALSE);
+  ShowWindow(h, SW_SHOWNA);
+  InvalidateRect(h, nullptr, TRUE);
+  UpdateWindow(h);
 }
 
 Value TXBrwColumn::PaintData(Args& a) {

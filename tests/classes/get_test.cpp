@@ -118,6 +118,20 @@ TEST_F(Gets, CreationCaptionAndStyle) {
   EXPECT_TRUE(send(spin, "oVScroll").isObject());
 }
 
+// A field given a font counts it once and gives it back when its window is
+// destroyed, so a font shared with other windows ends with the last of them.
+TEST_F(Gets, AGivenFontIsCountedOnceAndGivenBack) {
+  Var name(Value("abc"));
+  Value font = newObject("TFONT", {"Arial", 0, -15});
+  const int64_t before = send(font, "nCount").asInt();
+  Value g = newObject("TGET", {10, 10, name.blk, form, 120, 20, Value(), Value(), Value(), Value(), font, false,
+                               Value(), true});
+  EXPECT_EQ(send(font, "nCount").asInt(), before + 1);
+  DestroyWindow(windowOf(g));
+  EXPECT_EQ(send(font, "nCount").asInt(), before);
+  send(font, "End");
+}
+
 // Real keys typed into fields bound to a character, a numeric, a date and
 // a logical variable; the variable holds the edit once the field is left
 // (with the confirm setting on, a field typed full keeps the focus).

@@ -112,6 +112,8 @@ TEST_F(XBrowseEdits, AGetFieldOpenedByEnterOrDoubleClickStoresIntoTheArray) {
     TXBrwColumn* name = x.columns()[1];
     setType(name, 1);
     x.nColSel = 2;
+    const auto controls = [&x] { return x.aControls.isArray() ? x.aControls.asArray()->items.size() : 0; };
+    const size_t before = controls();
     open(b, byDoubleClick);
     ASSERT_TRUE(name->oEditGet.isObject()) << byDoubleClick;
     EXPECT_TRUE(x.lEditMode.asLogical());
@@ -128,6 +130,9 @@ TEST_F(XBrowseEdits, AGetFieldOpenedByEnterOrDoubleClickStoresIntoTheArray) {
     EXPECT_EQ(trimmed(cellOf(rows, 0, 1)), "Zed") << byDoubleClick;
     EXPECT_FALSE(name->oEditGet.isObject());
     EXPECT_FALSE(IsWindow(field));
+    // The ended field is no longer held by the browse.
+    EXPECT_EQ(controls(), before);
+    EXPECT_FALSE(x.oCtlFocus.isObject());
     EXPECT_EQ(GetFocus(), xbtest::windowOf(b));
     X(b).End();
   }
@@ -309,6 +314,79 @@ TEST_F(XBrowseEdits, TheEditBlockAndTheFooterTotal) {
   type(L"2", VK_RETURN);
   EXPECT_EQ(cellOf(rows, 1, 2).asInt(), 2);
   EXPECT_EQ(amount->nTotal.asDouble(), 11);
+}
+
+// The list and ellipsis buttons are children of the browse, shown only on
+// the current row at the right of the cell; pressing them opens the list
+// or runs the edit block.
+TEST_F(XBrowseEdits, TheButtonOfTheCurrentRowOpensTheListOrRunsTheBlock) {
+  const Value rows = fiveRows();
+  Value b = arrayBrowse(rows);
+  TXBrowse& x = X(b);
+  TXBrwColumn* amount = x.columns()[2];
+  TXBrwColumn* name = x.columns()[1];
+  setType(amount, 2);
+  setType(name, 3);
+  amount->aEditListTxt = Value::array({Value("none"), Value("one")});
+  name->bEditBlock = block([](Args&) { return Value("Pat"); });
+  x.Refresh(Value());
+  pump();
+  HWND list = xbtest::windowOf(amount->oBtnList), elip = xbtest::windowOf(name->oBtnElip);
+  ASSERT_TRUE(list && elip);
+  EXPECT_EQ(GetParent(list), xbtest::windowOf(b));
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_FALSE(IsWindowVisible(xbtest::windowOf(amount->oBtnElip)));
+  EXPECT_TRUE(IsWindowVisible(elip));
+  char caption[8] = {};
+  GetWindowTextA(elip, caption, sizeof caption);
+  EXPECT_STREQ(caption, "...");
+  RECT r;
+  GetWindowRect(list, &r);
+  MapWindowPoints(nullptr, xbtest::windowOf(b), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.right, x.leftEdges()[2] + 80 - 2);
+  EXPECT_EQ(r.top, x.headerHeight() + 2);
+  // The buttons follow the current row.
+  x.GoDown(Value());
+  pump();
+  GetWindowRect(list, &r);
+  MapWindowPoints(nullptr, xbtest::windowOf(b), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.top, x.headerHeight() + x.rowHeight() + 2);
+
+  xbtest::post::click(elip, POINT{5, 5});
+  pump();
+  EXPECT_EQ(trimmed(cellOf(rows, 1, 1)), "Pat");
+  xbtest::post::click(list, POINT{5, 5});
+  pump();
+  ASSERT_TRUE(amount->oEditLbx.isObject());
+  xbtest::post::key(GetFocus(), VK_DOWN);
+  pump();
+  xbtest::post::key(GetFocus(), VK_RETURN);
+  pump();
+  EXPECT_EQ(cellOf(rows, 1, 2).asInt(), 2);
+}
+
+// A double click opens every editing type's editor as Enter does: the
+// field for 1, 4 and 5, the list for 2, the edit block's answer for 3.
+TEST_F(XBrowseEdits, ADoubleClickOpensEveryEditingType) {
+  for (int64_t editType : {1, 2, 3, 4, 5}) {
+    const Value rows = fiveRows();
+    Value b = arrayBrowse(rows);
+    TXBrowse& x = X(b);
+    TXBrwColumn* amount = x.columns()[2];
+    setType(amount, editType);
+    amount->aEditListTxt = Value::array({Value("none"), Value("one")});
+    amount->bEditBlock = block([](Args&) { return Value(int64_t{9}); });
+    x.nColSel = 3;
+    open(b, true);
+    if (editType == 3) {
+      EXPECT_EQ(cellOf(rows, 0, 2).asInt(), 9);
+    } else {
+      EXPECT_EQ(amount->oEditGet.isObject(), editType != 2) << editType;
+      EXPECT_EQ(amount->oEditLbx.isObject(), editType == 2) << editType;
+      EXPECT_EQ(GetFocus(), editor(amount)) << editType;
+    }
+    X(b).End();
+  }
 }
 
 TEST_F(XBrowseEdits, MissingBlocksAreReported) {

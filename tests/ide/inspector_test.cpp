@@ -1,4 +1,5 @@
-// The object inspector under Wine, driven by keys and clicks: nil shows
+// The object inspector under Wine over a designed form, driven by keys and
+// clicks: nil shows
 // "Not defined"; a form's rows include cCaption, nTop and lSysMenu, and
 // nTop typed as 50 moves the form; lMaxButton is chosen No from its list;
 // a control's nAlign Bottom becomes Left; OnClick of oButton1 proposes
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "ide/ambrelide.h"
+#include "ide/designer.h"
 #include "ide/inspector.h"
 #include "ide/wndcode.h"
 #include "native/loop.h"
@@ -29,37 +31,9 @@
 #include "source/classes/txtedit.h"
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
+#include "runtime/block.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
-
-namespace xb {
-
-// A designed form as the inspector sees one: its source page, its class
-// name, its object list and the inspector it reports to.
-class TInspectedForm : public TForm {
-  XB_OBJECT(TInspectedForm)
-public:
-  Value oEdit, cClassName{"TForm1"};
-  static Value oInspector;
-  Value GetItems() {
-    std::vector<Value> items{Value(cVarName.asString() + " AS " + cClassName.asString())};
-    if (const ArrayData* controls = aControls.asArray())
-      for (const Value& c : controls->items)
-        items.push_back(Value(as<TWindow>(c)->cVarName.asString() + " AS " + upper(c.asObject()->className())));
-    return Value::array(items);
-  }
-};
-
-Value TInspectedForm::oInspector;
-
-XB_CLASS(TInspectedForm, TForm) {
-  c.data("oEdit", &TInspectedForm::oEdit)
-      .data("cClassName", &TInspectedForm::cClassName)
-      .classdata("oInspector", &TInspectedForm::oInspector)
-      .method<&TInspectedForm::GetItems>("GetItems");
-}
-
-}  // namespace xb
 
 using namespace xb;
 
@@ -116,22 +90,27 @@ protected:
   }
   static std::string shown(TProperty& r) { return invoke<&TProperty::ValueAccess>(r).asString(); }
 
-  // A form of the fixture class with a button oButton1, shown, and its
-  // source page in a code window.
+  // A designed form with a button oButton1, shown, and its source page in
+  // a code window, as the project makes them.
   void makeForm() {
     code_ = create<TWndCode>();
     env().oWndCode = code_;
-    form_ = create<TInspectedForm>();
-    auto* f = as<TInspectedForm>(form_);
-    f->cVarName = "oForm1";
+    form_ = create<TDesigner>();
+    auto* f = as<TDesigner>(form_);
     f->Show();
     button_ = create<TButton>(2, 2, "&Button1", form_);
     as<TWindow>(button_)->cVarName = "oButton1";
-    f->oEdit = as<TWndCode>(code_)->AddPage("form1.prg", formSource());
+    // The got-focus block the designer gives a placed control.
+    as<TWindow>(button_)->bGotFocus = block([this](Args&) {
+      if (auto* i = as<TInspector>(inspector_)) i->SetObject(button_);
+      return Value();
+    });
+    f->oEdit = as<TWndCode>(code_)->AddPage(f->cPrgName, formSource());
   }
-  static std::string formSource() {
-    return "CLASS TForm1 FROM TForm\r\n\r\n   METHOD New() CONSTRUCTOR\r\n\r\nENDCLASS\r\n\r\n"
-           "METHOD New() CLASS TForm1\r\n   Super:New()\r\nreturn Self";
+  std::string className() const { return as<TDesigner>(form_)->cClassName.asString(); }
+  std::string formSource() const {
+    return "CLASS " + className() + " FROM TForm\r\n\r\n   METHOD New() CONSTRUCTOR\r\n\r\nENDCLASS\r\n\r\n" +
+           "METHOD New() CLASS " + className() + "\r\n   Super:New()\r\nreturn Self";
   }
   TAmbrelIDE& env() const { return *as<TAmbrelIDE>(env_); }
 
@@ -205,7 +184,7 @@ TEST_F(Inspector, AFormsPropertiesAreTypedAndChosenInTheGrid) {
     EXPECT_NE(std::find(all.begin(), all.end(), name), all.end()) << name;
   auto* combo = as<TComboBox>(inspector().oCombo);
   EXPECT_EQ(combo->nAt.asInt(), 1);
-  EXPECT_EQ(as<TInspectedForm>(form_)->oInspector.asObject(), &inspector());
+  EXPECT_EQ(TDesigner::oInspector.asObject(), &inspector());
 
   select("nTop");
   typeValue(L"50");
@@ -225,6 +204,92 @@ TEST_F(Inspector, AFormsPropertiesAreTypedAndChosenInTheGrid) {
   select("cCaption");
   typeValue(std::wstring(longCaption.begin(), longCaption.end()));
   EXPECT_EQ(shown(row("cCaption")), longCaption);
+}
+
+// The grid paints even rows on one blue and odd rows on another, the
+// selected one too; the object list chooses the button, whose got-focus
+// block (as the designer gives it) shows it in the inspector.
+TEST_F(Inspector, TheGridsRowsAndTheObjectList) {
+  makeForm();
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  pump();
+  const xbtest::Capture shot = xbtest::captureClient(gridWnd());
+  shot.saveArtifact("form_rows");
+  const int rh = grid().rowHeight(), top = grid().headerHeight();
+  const RECT first{0, top, shot.width(), top + rh}, second{0, top + rh, shot.width(), top + 2 * rh};
+  constexpr COLORREF kOdd = 16634813, kEven = 16772320;
+  EXPECT_GT(shot.count(kOdd, first), shot.width() * rh / 4);
+  EXPECT_EQ(shot.count(kEven, first), 0);
+  EXPECT_GT(shot.count(kEven, second), shot.width() * rh / 4);
+
+  auto* combo = as<TComboBox>(inspector().oCombo);
+  const HWND list = handleOf(combo->hWnd);
+  EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+  ASSERT_TRUE(xbtest::focus(list));
+  xbtest::post::key(list, VK_DOWN);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return inspector().oInspected.sameAs(button_); }, "the button inspected"));
+  EXPECT_EQ(GetFocus(), handleOf(as<TWindow>(button_)->hWnd));
+  const std::vector<std::string> all = names();
+  EXPECT_NE(std::find(all.begin(), all.end(), "nAlign"), all.end());
+  EXPECT_EQ(std::find(all.begin(), all.end(), "lMaxButton"), all.end());
+}
+
+// EditData edits the property itself: its text (padded to 50) in the
+// value cell, stored trimmed by name.
+TEST_F(Inspector, EditDataStoresThePropertyByName) {
+  makeForm();
+  send(form_, "_cCaption", "Before");
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  select("cCaption");
+  inspector().EditData();
+  pump();
+  const HWND field = GetFocus();
+  char text[128] = {};
+  GetWindowTextA(field, text, sizeof text);
+  EXPECT_EQ(std::string(text), "Before" + std::string(44, ' '));
+  xbtest::post::text(field, L"After");
+  pump();
+  xbtest::post::key(field, VK_RETURN);
+  pump();
+  EXPECT_EQ(send(form_, "cCaption").asString(), "After");
+  // The next edit is the row's own again.
+  select("cCaption");
+  typeValue(L"Third");
+  EXPECT_EQ(send(form_, "cCaption").asString(), "Third");
+}
+
+// Enter on each row of a form opens the row's own editor (a field, a list
+// or its button) and never the browse's complaint of a missing block; Esc
+// and the dialogs' Cancel store nothing.
+TEST_F(Inspector, EveryRowOfAFormOpensItsEditor) {
+  makeForm();
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  xbtest::DialogAnswerer font(L"Font", IDCANCEL), colour(L"Color", IDCANCEL),
+      complaint(L"Torvane: Class TXBrwColumn", IDOK);
+  const std::string caption = send(form_, "cCaption").asString();
+  select(names().front());
+  for (size_t n = 0; n < rows().size(); ++n) {
+    const int64_t type = as<TProperty>(rows().at(n))->nEditType.asInt();
+    SCOPED_TRACE(names().at(n));
+    xbtest::post::key(gridWnd(), VK_RETURN);
+    pump();
+    TXBrwColumn& col = valueColumn();
+    EXPECT_EQ(col.oEditGet.isObject(), type == 1);
+    EXPECT_EQ(col.oEditLbx.isObject(), type == 2);
+    if (col.oEditGet.isObject() || col.oEditLbx.isObject()) {
+      xbtest::post::key(GetFocus(), VK_ESCAPE);
+      pump();
+    }
+    xbtest::post::key(gridWnd(), VK_DOWN);
+    pump();
+  }
+  EXPECT_TRUE(complaint.answered().empty());
+  EXPECT_EQ(font.answered().size(), 1u);
+  EXPECT_EQ(colour.answered().size(), 2u);
+  EXPECT_EQ(send(form_, "cCaption").asString(), caption);
 }
 
 TEST_F(Inspector, AControlsAlignIsChosenByItsLabel) {
@@ -248,25 +313,21 @@ TEST_F(Inspector, OnClickProposesButton1ClickAndInsertsItIntoTheFormsPageOnce) {
   inspector_ = create<TInspector>();
   inspector().SetForm(form_);
   inspector().SetObject(button_);
-  // The events tab, clicked: in the inspector's width only the first tab
-  // fits beside the strip's arrows, so the right arrow brings it in first.
+  // The events tab, clicked; the strip lies along the window's bottom.
   const Value strip = inspector().oTabs;
   const HWND tabsWnd = handleOf(as<TWindow>(strip)->hWnd);
-  auto clickIn = [](HWND h, LONG x) {
-    RECT r{};
-    GetClientRect(h, &r);
-    xbtest::post::click(h, {x < 0 ? r.right / 2 : x, r.bottom / 2});
-  };
-  const HWND right = handleOf(as<TWindow>(send(strip, "oBtnRight"))->hWnd);
-  if (IsWindowVisible(right)) {
-    clickIn(right, -1);
-    ASSERT_TRUE(xbtest::waitUntil([&] { return send(strip, "nOffset").asInt() == 2; }, "the strip scrolled"));
-  }
-  clickIn(tabsWnd, static_cast<LONG>(send(strip, "aLeft").asArray()->items.at(1).asInt()) + 10);
+  RECT client{}, tabsRect{};
+  GetClientRect(handleOf(inspector().hWnd), &client);
+  GetWindowRect(tabsWnd, &tabsRect);
+  MapWindowPoints(nullptr, handleOf(inspector().hWnd), reinterpret_cast<POINT*>(&tabsRect), 2);
+  EXPECT_NEAR(tabsRect.bottom, client.bottom, 1);
+  RECT r{};
+  GetClientRect(tabsWnd, &r);
+  xbtest::post::click(tabsWnd, {static_cast<LONG>(send(strip, "aLeft").asArray()->items.at(1).asInt()) + 10, r.bottom / 2});
   ASSERT_TRUE(xbtest::waitUntil([&] { return names().front() == "OnClick"; }, "the event rows"));
   EXPECT_EQ(grid().columns().at(1)->cHeader.asString(), "Method");
 
-  const Value page = as<TInspectedForm>(form_)->oEdit;
+  const Value page = as<TDesigner>(form_)->oEdit;
   // Another page is the active one: the method goes into the form's own.
   const Value other = as<TWndCode>(code_)->AddPage("main.prg", "function Main()\r\nreturn nil");
   for (int i = 0; i < 2; ++i) {
@@ -280,7 +341,7 @@ TEST_F(Inspector, OnClickProposesButton1ClickAndInsertsItIntoTheFormsPageOnce) {
   const Value all = invoke<&TTxtEdit::aLinesAccess>(*as<TTxtEdit>(page));
   for (const Value& v : all.asArray()->items) lines.push_back(v.asString());
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "   METHOD Button1Click( Sender )"), 1);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "METHOD Button1Click( Sender ) CLASS TForm1"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "METHOD Button1Click( Sender ) CLASS " + className()), 1);
   EXPECT_EQ(invoke<&TTxtEdit::aLinesAccess>(*as<TTxtEdit>(other)).asArray()->items.size(), 2u);
   EXPECT_TRUE(send(code_, "oActiveEdit").sameAs(page));
 }
@@ -295,11 +356,11 @@ TEST_F(Inspector, EditMethodStoresFrmAndTheEventInTheFormsOwnPage) {
   select("OnMove");
   inspector().EditMethod();
   EXPECT_EQ(send(form_, "OnMove").asString(), "FrmMove");
-  const std::string text = as<TTxtEdit>(as<TInspectedForm>(form_)->oEdit)->GetText().asString();
+  const std::string text = as<TTxtEdit>(as<TDesigner>(form_)->oEdit)->GetText().asString();
   EXPECT_NE(text.find("   METHOD FrmMove()\r\n"), std::string::npos);
-  EXPECT_NE(text.find("METHOD FrmMove() CLASS TForm1"), std::string::npos);
+  EXPECT_NE(text.find("METHOD FrmMove() CLASS " + className()), std::string::npos);
 
-  as<TInspectedForm>(form_)->oEdit = Value();
+  as<TDesigner>(form_)->oEdit = Value();
   select("OnPaint");
   inspector().EditMethod();
   EXPECT_TRUE(send(form_, "OnPaint").isNil());

@@ -6,6 +6,7 @@
 // by assignment selects its tab; the row counter shows the caret's line.
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "source/classes/tabs.h"
 #include "source/classes/txtedit.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 namespace fs = std::filesystem;
@@ -44,6 +46,8 @@ std::string joined(const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
   return text;
 }
+
+void pump() { xbtest::pumpFor(std::chrono::milliseconds(40)); }
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -234,6 +238,19 @@ TEST_F(CodeWindow, ClosingTheMiddlePageKeepsTabsAndPagesTogetherAndSaveAllWrites
   EXPECT_TRUE(Value(const_cast<TTxtEdit*>(shown)).sameAs(pages()[tabs().nOption.asInt() - 1]));
   EXPECT_TRUE(IsWindowVisible(handleOf(shown->hWnd)));
 
+  // The tabs follow the window's bottom edge, the page fills the rest.
+  const HWND wnd = handleOf(code()->hWnd);
+  SetWindowPos(wnd, nullptr, 0, 0, 600, 400, SWP_NOMOVE | SWP_NOZORDER);
+  pump();
+  RECT client{}, strip{}, shownRect{};
+  GetClientRect(wnd, &client);
+  GetWindowRect(handleOf(tabs().hWnd), &strip);
+  GetWindowRect(handleOf(shown->hWnd), &shownRect);
+  MapWindowPoints(nullptr, wnd, reinterpret_cast<POINT*>(&strip), 2);
+  MapWindowPoints(nullptr, wnd, reinterpret_cast<POINT*>(&shownRect), 2);
+  EXPECT_NEAR(strip.bottom, client.bottom, 1);
+  EXPECT_LE(shownRect.bottom, strip.top);
+
   code()->SaveAll();
   EXPECT_EQ(readFile(root_ / "one.prg"), "one\r\n");
   EXPECT_EQ(readFile(root_ / "three.prg"), "three\r\n");
@@ -263,6 +280,57 @@ TEST_F(CodeWindow, TheActivePageAssignedSelectsItsTabAndTheCountersFollowTheCare
   ASSERT_TRUE(xbtest::waitUntil([&] { return caption(code()->oCol) == "9"; }, "the column counter"));
   EXPECT_EQ(caption(code()->oRow), "151");
   EXPECT_GT(page(first).nLineTop.asInt(), 1);
+}
+
+// Find asks for a text and goes to the next line holding it; the next and
+// previous buttons go on from the caret with the same text.
+TEST_F(CodeWindow, TheSearchButtonsFindTheTextFromTheCaret) {
+  enum { kFind = 5, kFindPrev = 6, kFindNext = 7 };
+  const Value p = addPage("find.prg", {"alpha", "beta target", "gamma", "delta target", "end"});
+  auto line = [&] { return invoke<&TTxtEdit::nLineAccess>(page(p)).asInt(); };
+  HWND dlg = nullptr;
+  xbtest::driveSteps(
+      {[&] { return (dlg = FindWindowA(nullptr, "Find")) != nullptr && IsWindowVisible(dlg); },
+       [&] {
+         xbtest::post::text(GetFocus(), L"target");
+         return true;
+       },
+       [&] {
+         const HWND ok = FindWindowExA(dlg, nullptr, "Button", "&Ok");
+         EXPECT_NE(ok, nullptr);
+         PostMessageA(ok, BM_CLICK, 0, 0);
+         return true;
+       }},
+      [&] {
+        clickButton(kFind);
+        EXPECT_TRUE(xbtest::waitUntil([&] { return line() == 2; }, "the first line found"));
+      },
+      200, [&] { PostMessageA(dlg, WM_CLOSE, 0, 0); });
+  clickButton(kFindNext);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return line() == 4; }, "the next line found"));
+  clickButton(kFindPrev);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return line() == 2; }, "the previous line found"));
+}
+
+// A right click on a page opens the page popup; its "Select &All"
+// selects the whole page.
+TEST_F(CodeWindow, ThePagePopupSelectsTheWholePage) {
+  const Value p = addPage("popup.prg", {"one", "two", "three"});
+  const HWND edit = handleOf(page(p).hWnd);
+  ASSERT_TRUE(xbtest::focus(edit));
+  HWND menu = nullptr;
+  xbtest::driveSteps(
+      {[&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr && IsWindowVisible(menu); },
+       [&] {
+         xbtest::input::key('A');
+         return true;
+       }},
+      [&] {
+        xbtest::post::click(edit, {20, 10}, xbtest::Button::Right);
+        EXPECT_TRUE(xbtest::waitUntil([&] { return page(p).nBlkEndRow.asInt() == 3; }, "the whole page selected"));
+      },
+      200, [&] { PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0); });
+  EXPECT_EQ(page(p).nBlkStartRow.asInt(), 1);
 }
 
 }  // namespace
