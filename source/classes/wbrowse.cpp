@@ -384,8 +384,7 @@ Value TWBrowse::nRowCount() { return rowCount(); }
 
 int64_t TWBrowse::rowCount() {
   if (!hWnd.asInt()) return 0;
-  const TFont* font = as<TFont>(oFont);
-  return std::max<int64_t>(0, fn::NWROWS(hWnd, 0, font ? font->hFont : Value(0)).asInt() - 1);
+  return std::max<int64_t>(0, fn::NWROWS(hWnd, 0, fontHandle()).asInt() - 1);
 }
 
 int64_t TWBrowse::readLength() {
@@ -402,6 +401,11 @@ void TWBrowse::changed() { eval(bChange, Value(this)); }
 Value TWBrowse::lineFont() {
   if (const TFont* font = as<TFont>(oFont)) return font->hFont;
   return static_cast<int64_t>(SendMessageA(hwndOf(hWnd), WM_GETFONT, 0, 0));
+}
+
+Value TWBrowse::fontHandle() const {
+  const TFont* font = as<TFont>(oFont);
+  return font ? font->hFont : Value(0);
 }
 
 void TWBrowse::refresh() { Refresh(false); }
