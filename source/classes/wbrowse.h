@@ -124,6 +124,9 @@ protected:
   void changed();
   // The font the lines are drawn in: the browse's, else its window's.
   Value lineFont();
+  // The type letter of an index key's value: C, N, D or L (a memo reads
+  // as C), U for any other value.
+  static char keyType(const Value& v);
   // The handle of the browse's own font, 0 for none.
   Value fontHandle() const;
   // A new font object for an edit control over a cell: the browse's face

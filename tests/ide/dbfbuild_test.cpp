@@ -25,6 +25,7 @@
 #include "runtime/rdd/table.h"
 #include "runtime/set.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/hostcmd.h"
 #include "tests/support/steps.h"
@@ -149,16 +150,6 @@ std::string readFile(const fs::path& p) {
 class DbfBuilder : public ::testing::Test {
 protected:
   void SetUp() override {
-    // Under Z:, so that the Unix reader finds the same files.
-    folder = fs::path("Z:\\tmp") / ("xb_dbfbuild_" + std::to_string(GetCurrentProcessId()));
-    unixFolder = "/tmp/xb_dbfbuild_" + std::to_string(GetCurrentProcessId());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd = cwd;
-    SetCurrentDirectoryA(folder.string().c_str());
-    ini = (folder / "ambrel.ini").string();
     bar = call("MENUBEGIN");
     call("MENUADDITEM", "&File");
     call("MENUBEGIN");
@@ -173,9 +164,6 @@ protected:
     send(bar, "End");
     mru = bar = Value();
     xbtest::pumpFor(std::chrono::milliseconds(0));
-    SetCurrentDirectoryA(savedCwd.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 
   void run(std::vector<Step> steps) {
@@ -235,8 +223,11 @@ sys.stdout.write('\n'.join(out) + '\n')
     call("DBCLOSEAREA");
   }
 
-  fs::path folder;
-  std::string unixFolder, savedCwd, ini;
+  // Under Z:, so that the host's reader finds the same files.
+  xbtest::ScratchFolder scratch{"Z:\\tmp", "xb_dbfbuild"};
+  const fs::path folder = scratch.path();
+  const std::string unixFolder = "/tmp/" + folder.filename().string();
+  const std::string ini = (folder / "ambrel.ini").string();
   Value bar, mru;
 };
 

@@ -29,6 +29,7 @@
 #include "source/classes/msgbar.h"
 #include "source/classes/wbrowse.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/hostcmd.h"
 #include "tests/support/steps.h"
@@ -84,14 +85,6 @@ std::string readFile(const fs::path& p) {
 class TableWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = fs::path("Z:\\tmp") / ("xb_dbfopen_" + std::to_string(GetCurrentProcessId()));
-    unixFolder = "/tmp/xb_dbfopen_" + std::to_string(GetCurrentProcessId());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd = cwd;
-    SetCurrentDirectoryA(folder.string().c_str());
     bar = call("MENUBEGIN");
     call("MENUADDITEM", "&File");
     call("MENUBEGIN");
@@ -120,9 +113,6 @@ protected:
     send(bar, "End");
     mru = bar = Value();
     xbtest::pumpFor(std::chrono::milliseconds(0));
-    SetCurrentDirectoryA(savedCwd.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 
   // Opens the table; the first window runs the program's loop, so the
@@ -192,8 +182,10 @@ sys.stdout.write('\n'.join(out) + '\n')
     return out;
   }
 
-  fs::path folder;
-  std::string unixFolder, savedCwd;
+  // Under Z:, so that the host's reader finds the same files.
+  xbtest::ScratchFolder scratch{"Z:\\tmp", "xb_dbfopen"};
+  const fs::path folder = scratch.path();
+  const std::string unixFolder = "/tmp/" + folder.filename().string();
   Value bar, mru;
 };
 

@@ -21,6 +21,7 @@
 #include "source/classes/window.h"
 #include "tests/support/child.h"
 #include "tests/support/dialogsteps.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -87,26 +88,10 @@ std::function<bool()> whenUp(std::function<void()> act) {
 
 class ToolsMenu : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(sizeof temp, temp);
-    GetLongPathNameA(temp, temp, sizeof temp);
-    folder = fs::path(temp) / ("xb_tools_" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd = cwd;
-    SetCurrentDirectoryA(folder.string().c_str());
-    ini = (folder / "ambrel.ini").string();
-  }
   void TearDown() override {
     if (HWND h = handleOf(send(window, "hWnd"))) DestroyWindow(h);
     window = popup = Value();
     xbtest::pumpFor(std::chrono::milliseconds(0));
-    SetCurrentDirectoryA(savedCwd.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 
   void writeTools(const std::vector<std::string>& lines) {
@@ -146,8 +131,9 @@ protected:
     drive(std::move(steps), [] { fn::TOOLSSETUP(); });
   }
 
-  fs::path folder;
-  std::string savedCwd, ini;
+  xbtest::ScratchFolder scratch{xbtest::tempFolder(), "xb_tools"};
+  const fs::path folder = scratch.path();
+  const std::string ini = (folder / "ambrel.ini").string();
   Value window, popup;
 };
 

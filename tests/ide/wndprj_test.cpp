@@ -28,6 +28,7 @@
 #include "source/classes/txtedit.h"
 #include "source/classes/wbrowse.h"
 #include "tests/support/dialogsteps.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -85,24 +86,7 @@ HWND buttonTitled(HWND parent, const char* text) {
 
 class Project : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(sizeof temp, temp);
-    GetLongPathNameA(temp, temp, sizeof temp);
-    folder = fs::path(temp) / ("xb_wndprj_" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd = cwd;
-    SetCurrentDirectoryA(folder.string().c_str());
-  }
-  void TearDown() override {
-    close();
-    SetCurrentDirectoryA(savedCwd.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
+  void TearDown() override { close(); }
 
   // The project window, shown; without a name the new project1.fpr.
   TWndPrj& open(const Value& name = Value()) {
@@ -135,8 +119,8 @@ protected:
     return *as<TTxtEdit>(as<TWndCode>(prj().oWndCode)->aSources.asArray()->items.at(i - 1));
   }
 
-  fs::path folder;
-  std::string savedCwd;
+  xbtest::ScratchFolder scratch{xbtest::tempFolder(), "xb_wndprj"};
+  const fs::path folder = scratch.path();
   Value project;
 };
 

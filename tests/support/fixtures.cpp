@@ -48,4 +48,28 @@ fs::path fixtureCopies(const std::string& prefix, std::initializer_list<const ch
   return dir;
 }
 
+fs::path tempFolder() {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(sizeof temp, temp);
+  GetLongPathNameA(temp, temp, sizeof temp);
+  return fs::path(temp);
+}
+
+ScratchFolder::ScratchFolder(const fs::path& parent, const std::string& name)
+    : path_(parent / (name + "_" + std::to_string(GetCurrentProcessId()))) {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+  fs::create_directories(path_);
+  char cwd[MAX_PATH] = {};
+  GetCurrentDirectoryA(sizeof cwd, cwd);
+  previous_ = cwd;
+  SetCurrentDirectoryA(path_.string().c_str());
+}
+
+ScratchFolder::~ScratchFolder() {
+  SetCurrentDirectoryA(previous_.c_str());
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
 }  // namespace xbtest
