@@ -24,6 +24,7 @@
 #include "runtime/object.h"
 #include "runtime/rdd/table.h"
 #include "runtime/set.h"
+#include "tests/ide/recentmenu.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
@@ -142,39 +143,12 @@ Step exitDialog() {
   return act([] { click(kExit); });
 }
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class DbfBuilder : public ::testing::Test {
 protected:
-  void SetUp() override {
-    bar = call("MENUBEGIN");
-    call("MENUADDITEM", "&File");
-    call("MENUBEGIN");
-    mru = call("TMRU");
-    std::vector<Value> a = {ini, "MRU-DataBases", 10};
-    Args args(a.data(), a.size());
-    sendArgs(mru, "New", args);
-    call("MENUEND");
-    call("MENUEND");
-  }
-  void TearDown() override {
-    send(bar, "End");
-    mru = bar = Value();
-    xbtest::pumpFor(std::chrono::milliseconds(0));
-  }
-
   void run(std::vector<Step> steps) {
-    drive(std::move(steps), [this] { fn::DBFNEW(mru); });
+    drive(std::move(steps), [this] { fn::DBFNEW(menu.mru); });
   }
-  std::vector<std::string> recent() {
-    std::vector<std::string> files;
-    const Value items = send(mru, "aItems");
-    for (const Value& i : items.asArray()->items) files.push_back(send(i, "cPrompt").asString());
-    return files;
-  }
+  std::vector<std::string> recent() { return menu.prompts(); }
   std::vector<std::string> filesHere() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
@@ -228,7 +202,7 @@ sys.stdout.write('\n'.join(out) + '\n')
   const fs::path folder = scratch.path();
   const std::string unixFolder = "/tmp/" + folder.filename().string();
   const std::string ini = (folder / "ambrel.ini").string();
-  Value bar, mru;
+  xbtest::RecentTablesMenu menu{ini};
 };
 
 }  // namespace
@@ -408,7 +382,7 @@ TEST_F(DbfBuilder, AFailedCopyKeepsTheOldTable) {
               {{"Ann", 12345, "memo"}});
     c.spoil();
     const std::vector<std::string> before = filesHere();
-    const std::string old = readFile(folder / "people.dbf");
+    const std::string old = xbtest::readFile(folder / "people.dbf");
     xbtest::DialogAnswerer again(L"That DBF already exists", IDYES);
     xbtest::DialogAnswerer sorry(L"Sorry", IDOK);
     run(c.fields + createTable(L"people") +
@@ -417,7 +391,7 @@ TEST_F(DbfBuilder, AFailedCopyKeepsTheOldTable) {
     const std::wstring text = sorry.answered()[0].text;
     EXPECT_EQ(text.rfind(L"The table was not created again, the old one is kept as it was.\n", 0), 0u) << text.c_str();
     EXPECT_NE(text.find(c.reason), std::wstring::npos) << text.c_str();
-    EXPECT_EQ(readFile(folder / "people.dbf"), old);
+    EXPECT_EQ(xbtest::readFile(folder / "people.dbf"), old);
     EXPECT_EQ(filesHere(), before);
     EXPECT_TRUE(recent().empty());
   }
@@ -428,11 +402,11 @@ TEST_F(DbfBuilder, AFailedCopyKeepsTheOldTable) {
 // as a create, and the old table stays as it was.
 TEST_F(DbfBuilder, ACreateThatLeavesNoTableFailsAsACreate) {
   makeTable("people.dbf", {{"NAME", "C", 10, 0}}, {{"Ann"}});
-  const std::string old = readFile(folder / "people.dbf");
+  const std::string old = xbtest::readFile(folder / "people.dbf");
   fs::create_directories(folder / "elsewhere");
   const Value savedDefault = setPut(SET_DEFAULT, (folder / "elsewhere").string());
   const std::string failure = ide::recreateTable("people.dbf", Value::array({Value::array({"NAME", "C", 20, 0})}));
   setPut(SET_DEFAULT, savedDefault);
   EXPECT_EQ(failure.rfind("the new table was not created (~people1.dbf)", 0), 0u) << failure;
-  EXPECT_EQ(readFile(folder / "people.dbf"), old);
+  EXPECT_EQ(xbtest::readFile(folder / "people.dbf"), old);
 }

@@ -28,6 +28,7 @@
 #include "source/classes/meter.h"
 #include "source/classes/msgbar.h"
 #include "source/classes/wbrowse.h"
+#include "tests/ide/recentmenu.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
@@ -77,23 +78,9 @@ std::wstring padded(std::wstring s, size_t n) {
   return s;
 }
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class TableWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    bar = call("MENUBEGIN");
-    call("MENUADDITEM", "&File");
-    call("MENUBEGIN");
-    mru = call("TMRU");
-    std::vector<Value> a = {(folder / "ambrel.ini").string(), "MRU-DataBases", 10};
-    Args args(a.data(), a.size());
-    sendArgs(mru, "New", args);
-    call("MENUEND");
-    call("MENUEND");
     std::vector<Value> specs = {Value::array({"NAME", "C", 10, 0}), Value::array({"AGE", "N", 3, 0})};
     ASSERT_TRUE(call("DBCREATE", "people.dbf", Value::array(specs)).asLogical());
     call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
@@ -110,9 +97,6 @@ protected:
       xbtest::pumpFor(std::chrono::milliseconds(0));
     }
     call("DBCLOSEALL");
-    send(bar, "End");
-    mru = bar = Value();
-    xbtest::pumpFor(std::chrono::milliseconds(0));
   }
 
   // Opens the table; the first window runs the program's loop, so the
@@ -132,7 +116,7 @@ protected:
                 0);
             return true;
           }},
-          [&] { fn::DBFOPEN("people.dbf", Value(), mru); });
+          [&] { fn::DBFOPEN("people.dbf", Value(), menu.mru); });
   }
   static TWBrowse* browseOf(const Value& wnd) { return as<TWBrowse>(as<TWndArea>(wnd)->oBrw); }
   static Value item(const Value& wnd, int n) { return send(as<TWndArea>(wnd)->oMsgBar, "aItem").asArray()->items[n - 1]; }
@@ -186,7 +170,7 @@ sys.stdout.write('\n'.join(out) + '\n')
   xbtest::ScratchFolder scratch{"Z:\\tmp", "xb_dbfopen"};
   const fs::path folder = scratch.path();
   const std::string unixFolder = "/tmp/" + folder.filename().string();
-  Value bar, mru;
+  xbtest::RecentTablesMenu menu{(folder / "ambrel.ini").string()};
 };
 
 }  // namespace
@@ -250,12 +234,12 @@ TEST_F(TableWindow, EditsIndexesAndReopens) {
   EXPECT_EQ(info.answered()[0].text, L"Index successfully created");
   ASSERT_TRUE(fs::exists(folder / "older.ntx"));
   // The key as the file's header holds it, read byte by byte.
-  EXPECT_EQ(readFile(folder / "older.ntx").substr(22, 4), "NAME");
+  EXPECT_EQ(xbtest::readFile(folder / "older.ntx").substr(22, 4), "NAME");
 
   });
   // Closing closes the area and records the table.
   EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
-  const Value items = send(mru, "aItems");
+  const Value items = send(menu.mru, "aItems");
   ASSERT_EQ(items.asArray()->items.size(), 1u);
   EXPECT_NE(send(items.asArray()->items[0], "cPrompt").asString().find("people.dbf"), std::string::npos);
 
@@ -314,7 +298,7 @@ TEST_F(TableWindow, GoToChecksTheRange) {
 TEST_F(TableWindow, AliasesAndAHeldTable) {
   EXPECT_EQ(fn::CCHECKAREA("PEOPLE").asString(), "PEOPLE");
   withWindow([&](const Value&) {
-    fn::DBFOPEN("people.dbf", Value(), mru);
+    fn::DBFOPEN("people.dbf", Value(), menu.mru);
     EXPECT_NE(call("SELECT", "PEOPLE2").asInt(), 0);
     EXPECT_EQ(fn::CCHECKAREA("PEOPLE").asString(), "PEOPLE3");
   });
@@ -328,7 +312,7 @@ TEST_F(TableWindow, AliasesAndAHeldTable) {
   ASSERT_TRUE(call("USED").asLogical());
   xbtest::DialogAnswerer stop(L"DataBase", IDOK);
   xbtest::DialogAnswerer error(L"Error", IDOK);
-  fn::DBFOPEN("people.dbf", Value(), mru);
+  fn::DBFOPEN("people.dbf", Value(), menu.mru);
   xbtest::pumpFor(std::chrono::milliseconds(50));
   EXPECT_EQ(FindWindowA(nullptr, "DataBase: PEOPLE"), nullptr);
   ASSERT_EQ(stop.answered().size(), 1u);
@@ -355,7 +339,7 @@ TEST_F(TableWindow, IndexBuildFollowsAndCancels) {
   ASSERT_EQ(info.answered().size(), 1u);
   EXPECT_EQ(info.answered()[0].text, L"Index successfully created");
   call("DBCLOSEAREA");
-  const std::string built = readFile(folder / "byname.ntx");
+  const std::string built = xbtest::readFile(folder / "byname.ntx");
   call("DBUSEAREA", true, Value(), "people.dbf", "BIG", false);
   ASSERT_FALSE(built.empty());
 
@@ -373,7 +357,7 @@ TEST_F(TableWindow, IndexBuildFollowsAndCancels) {
   ASSERT_EQ(info.answered().size(), 2u);
   EXPECT_EQ(info.answered()[1].text, L"The index was not built");
   call("DBCLOSEALL");
-  EXPECT_EQ(readFile(folder / "byname.ntx"), built);
+  EXPECT_EQ(xbtest::readFile(folder / "byname.ntx"), built);
 }
 
 namespace {
@@ -421,7 +405,7 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
     // A second window holds the table too: refused, nothing changed.
     {
       xbtest::DialogAnswerer refused(L"Pack", IDOK);
-      fn::DBFOPEN("people.dbf", Value(), mru);
+      fn::DBFOPEN("people.dbf", Value(), menu.mru);
       ASSERT_NE(call("SELECT", "PEOPLE2").asInt(), 0);
       choose(0);
       ASSERT_TRUE(xbtest::waitUntil([&] { return refused.answered().size() == 1; }, "the refusal"));
@@ -483,9 +467,9 @@ TEST_F(TableWindow, EndAsksTheValidationOnce) {
           EXPECT_TRUE(w->End().asLogical());
           return true;
         }},
-        [&] { fn::DBFOPEN("people.dbf", Value(), mru); });
+        [&] { fn::DBFOPEN("people.dbf", Value(), menu.mru); });
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(FindWindowA(nullptr, "DataBase: PEOPLE"), nullptr);
   EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
-  EXPECT_EQ(send(send(mru, "aItems").asArray()->items.at(0), "cPrompt").asString(), "&1 people.dbf");
+  EXPECT_EQ(menu.prompts(), std::vector<std::string>{"&1 people.dbf"});
 }

@@ -41,11 +41,6 @@ const std::string kSeparator = "//" + std::string(71, '-') + "//";
 
 HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -149,11 +144,12 @@ TEST_F(Project, FreshProjectWritesItsFiles) {
   EXPECT_TRUE(send(form, "oEdit").sameAs(Value(&page(2))));
 
   EXPECT_TRUE(p.SaveProject().asLogical());
-  EXPECT_EQ(readFile("project1.fpr"), "[PROGRAMS]\r\n1=project1.prg\r\n2=form1.prg\r\n\r\n[FORMS]\r\n1=form1.ffm\r\n\r\n\x1A");
+  EXPECT_EQ(xbtest::readFile("project1.fpr"),
+            "[PROGRAMS]\r\n1=project1.prg\r\n2=form1.prg\r\n\r\n[FORMS]\r\n1=form1.ffm\r\n\r\n\x1A");
   // The editor ends every line it writes, the last one too.
-  EXPECT_EQ(readFile("project1.prg"), kMainProgram + "\r\n");
-  EXPECT_EQ(readFile("form1.prg"), formClass("TForm1") + "\r\n");
-  const std::string record = readFile("form1.ffm");
+  EXPECT_EQ(xbtest::readFile("project1.prg"), kMainProgram + "\r\n");
+  EXPECT_EQ(xbtest::readFile("form1.prg"), formClass("TForm1") + "\r\n");
+  const std::string record = xbtest::readFile("form1.ffm");
   ASSERT_GT(record.size(), 12u);
   EXPECT_EQ(record[0], 'O');
   EXPECT_NE(record.find("TDESIGNER"), std::string::npos);
@@ -168,7 +164,7 @@ TEST_F(Project, SaveAsksOnlyWhenTheProjectFileWouldChange) {
   TWndPrj& p = open();
   p.NewForm();
   ASSERT_TRUE(p.SaveProject().asLogical());
-  const std::string first = readFile("project1.fpr");
+  const std::string first = xbtest::readFile("project1.fpr");
   {
     xbtest::DialogAnswerer no(L"Select an option", IDNO);
     EXPECT_TRUE(p.SaveProject().asLogical());
@@ -179,18 +175,18 @@ TEST_F(Project, SaveAsksOnlyWhenTheProjectFileWouldChange) {
     EXPECT_FALSE(p.SaveProject().asLogical());
     ASSERT_EQ(no.answered().size(), 1u);
     EXPECT_EQ(no.answered()[0].text, L"project1.fpr already exists on disk\r\nDo you want to overwrite it ?");
-    EXPECT_EQ(readFile("project1.fpr"), first);
+    EXPECT_EQ(xbtest::readFile("project1.fpr"), first);
     EXPECT_TRUE(fs::exists("form2.ffm"));
-    EXPECT_EQ(readFile("form2.prg"), formClass("TForm2") + "\r\n");
+    EXPECT_EQ(xbtest::readFile("form2.prg"), formClass("TForm2") + "\r\n");
   }
   {
     xbtest::DialogAnswerer yes(L"Select an option", IDYES);
     page(1).InsLine(1, "// changed");
     EXPECT_TRUE(p.SaveProject().asLogical());
     EXPECT_EQ(yes.answered().size(), 1u);
-    EXPECT_NE(readFile("project1.fpr").find("3=form2.prg\r\n\r\n[FORMS]\r\n1=form1.ffm\r\n2=form2.ffm\r\n"),
+    EXPECT_NE(xbtest::readFile("project1.fpr").find("3=form2.prg\r\n\r\n[FORMS]\r\n1=form1.ffm\r\n2=form2.ffm\r\n"),
               std::string::npos);
-    EXPECT_EQ(readFile("project1.prg").rfind("// changed", 0), 0u);
+    EXPECT_EQ(xbtest::readFile("project1.prg").rfind("// changed", 0), 0u);
   }
 }
 
@@ -213,9 +209,9 @@ TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
     std::vector<std::wstring> asked;
     for (const auto& a : ask.answered()) asked.push_back(a.text.substr(0, a.text.find(L' ')));
     EXPECT_EQ(asked, (std::vector<std::wstring>{L"form1.prg", L"form1.ffm"}));
-    EXPECT_EQ(readFile("form1.prg") == "another program", answer == IDNO);
-    EXPECT_EQ(readFile("form1.ffm") == "another form", answer == IDNO);
-    EXPECT_EQ(readFile("mine.prg"), "function Mine()\r\nreturn nil");
+    EXPECT_EQ(xbtest::readFile("form1.prg") == "another program", answer == IDNO);
+    EXPECT_EQ(xbtest::readFile("form1.ffm") == "another form", answer == IDNO);
+    EXPECT_EQ(xbtest::readFile("mine.prg"), "function Mine()\r\nreturn nil");
     close();
     fs::remove("project1.fpr");
   }
@@ -237,7 +233,7 @@ TEST_F(Project, ReopenedProjectHasItsProgramsAndFormsBack) {
     close();
   }
   EXPECT_EQ(TDesigner::nForms.asInt(), 0);
-  const std::string saved = readFile("project1.fpr");
+  const std::string saved = xbtest::readFile("project1.fpr");
 
   TWndPrj& p = open("project1.fpr");
   for (int i = 1;; ++i) {
@@ -257,7 +253,7 @@ TEST_F(Project, ReopenedProjectHasItsProgramsAndFormsBack) {
   EXPECT_EQ(page(1).GetText().asString().rfind("// my main program", 0), 0u);
   EXPECT_TRUE(IsWindowVisible(handleOf(send(forms[0], "hWnd"))));
   EXPECT_EQ(TDesigner::nForms.asInt(), 2);
-  EXPECT_EQ(readFile("project1.fpr"), saved);
+  EXPECT_EQ(xbtest::readFile("project1.fpr"), saved);
 
   xbtest::DialogAnswerer no(L"Select an option", IDNO);
   EXPECT_TRUE(p.SaveProject().asLogical());

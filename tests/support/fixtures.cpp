@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,11 @@ fs::path fixtureCopies(const std::string& prefix, std::initializer_list<const ch
   const fs::path dir = fs::temp_directory_path() / (prefix + "_" + std::to_string(GetTickCount64()));
   copyFixtures(dir, files);
   return dir;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 fs::path tempFolder() {

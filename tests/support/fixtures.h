@@ -1,7 +1,7 @@
 // Files for tests: copies of the reference tables (XB_FIXTURES/dbf) for
 // tests that open, write or index them (a test never works on the fixture
 // itself), and a scratch folder that is the current directory while a
-// test runs.
+// test runs; and a file read whole.
 //
 //   const fs::path dir = xbtest::fixtureCopies("wbrowse_scope", {"big.dbf", "big_id.ntx"});
 //   ASSERT_TRUE(xbtest::copyFixtures(existingDir, {"types.dbf", "types.dbt"}));
@@ -25,6 +25,9 @@ bool copyFixtures(const std::filesystem::path& dir, std::initializer_list<const 
 // A fresh folder of the temporary folder, named from `prefix`, holding
 // copies of the fixture files named.
 std::filesystem::path fixtureCopies(const std::string& prefix, std::initializer_list<const char*> files);
+
+// A file's bytes ("" for a file that cannot be read).
+std::string readFile(const std::filesystem::path& path);
 
 // The temporary folder, by its long name (the name the program's own paths
 // show).
