@@ -21,17 +21,13 @@
 #include "runtime/object.h"
 #include "source/function/valtext.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fixtures.h"
 
 using namespace xb;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 fs::path scratch(const char* name) {
   const fs::path dir = fs::temp_directory_path() / ("report_" + std::to_string(GetTickCount64()));
@@ -41,18 +37,8 @@ fs::path scratch(const char* name) {
 
 // A copy of a fixture table, opened in a work area of its own.
 void openTypes() {
-  const char* root = std::getenv("XB_FIXTURES");
-  ASSERT_NE(root, nullptr) << "XB_FIXTURES must name the fixtures folder";
   const fs::path dir = scratch("types.dbf").parent_path();
-  for (const char* f : {"types.dbf", "types.dbt"}) {
-    std::error_code failed;
-    for (int tries = 0; tries < 100 && !fs::copy_file(fs::path(root) / "dbf" / f, dir / f,
-                                                      fs::copy_options::overwrite_existing, failed);
-         ++tries)
-      Sleep(50);
-    ASSERT_FALSE(failed) << f << ": " << failed.message();
-    fs::permissions(dir / f, fs::perms::owner_write, fs::perm_options::add, failed);
-  }
+  ASSERT_TRUE(xbtest::copyFixtures(dir, {"types.dbf", "types.dbt"}));
   call("DBSELECTAREA", 0);
   call("DBUSEAREA", false, Value(), (dir / "types.dbf").string(), "TYPES", false);
   ASSERT_TRUE(call("USED").asLogical());
@@ -105,7 +91,7 @@ TEST(TextDevice, PlacesTextInCellsAndWritesPages) {
   EXPECT_EQ(send(device, "hDC").asInt(), 0);
   const std::string expected = std::string("AXY\r\n   aZ  \r\nCaf\x82 \x8Erger \xB3\xC4\xDA\r\n\x0C") +
                                "\x0F" + std::string(78, ' ') + "long\r\n\r\n\r\n\x0C" + "\r\nplain\r\n\r\n";
-  EXPECT_EQ(readFile(file), expected);
+  EXPECT_EQ(xbtest::readFile(file), expected);
 }
 
 TEST(TextDevice, ReportCannotBeMadeWithoutItsFile) {
@@ -153,9 +139,9 @@ TEST(TextReport, GroupsTotalsAndPagesMatchTheFileMadeByHand) {
 
   const char* source = std::getenv("XB_SOURCE");
   ASSERT_NE(source, nullptr);
-  const std::string expected = readFile(fs::path(source) / "tests" / "classes" / "report_types.prn");
+  const std::string expected = xbtest::readFile(fs::path(source) / "tests" / "classes" / "report_types.prn");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(readFile(file), expected);
+  EXPECT_EQ(xbtest::readFile(file), expected);
   call("DBCLOSEAREA");
   *made = Value();
   report = Value();
@@ -219,7 +205,7 @@ TEST(TextReport, CancelStopsAfterTheCurrentRecord) {
   EXPECT_TRUE(dialogShown) << "the progress dialog is up, titled with the report's name";
   EXPECT_TRUE(send(report, "lBreak").asLogical());
   EXPECT_FALSE(ended);
-  const std::string printed = readFile(file);
+  const std::string printed = xbtest::readFile(file);
   EXPECT_NE(printed.find("jones"), std::string::npos);
   EXPECT_EQ(printed.find("Long memo"), std::string::npos) << "no record after the cancelled one";
   EXPECT_EQ(printed.back(), '\x0C') << "the page is finished";
@@ -250,7 +236,7 @@ TEST(TextReport, WorkAreaClosedWhileRunningStopsTheReport) {
   const auto told = stopped.answered();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_NE(told[0].text.find(L"was closed"), std::wstring::npos);
-  const std::string printed = readFile(file);
+  const std::string printed = xbtest::readFile(file);
   EXPECT_NE(printed.find("Smith"), std::string::npos);
   EXPECT_NE(printed.find("jones"), std::string::npos);
   EXPECT_EQ(printed.back(), '\x0C');
@@ -277,7 +263,7 @@ TEST(TextReport, SummaryTotalsOnlyWhatItsConditionsLetIn) {
   call("DBGOTOP");
   send(report, "Activate", block([](Args&) { return Value(!call("DELETED").asLogical()); }),
        block([](Args&) { return Value(call("RECNO").asInt() <= 9); }));
-  const std::string printed = readFile(file);
+  const std::string printed = xbtest::readFile(file);
   EXPECT_EQ(printed.find("Smith"), std::string::npos) << "no data lines";
   EXPECT_NE(printed.find("Group .T."), std::string::npos);
   EXPECT_NE(printed.find("Group .F."), std::string::npos);

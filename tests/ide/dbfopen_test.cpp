@@ -28,8 +28,11 @@
 #include "source/classes/meter.h"
 #include "source/classes/msgbar.h"
 #include "source/classes/wbrowse.h"
+#include "tests/ide/recentmenu.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
+#include "tests/support/hostcmd.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -75,31 +78,9 @@ std::wstring padded(std::wstring s, size_t n) {
   return s;
 }
 
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class TableWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = fs::path("Z:\\tmp") / ("xb_dbfopen_" + std::to_string(GetCurrentProcessId()));
-    unixFolder = "/tmp/xb_dbfopen_" + std::to_string(GetCurrentProcessId());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd = cwd;
-    SetCurrentDirectoryA(folder.string().c_str());
-    bar = call("MENUBEGIN");
-    call("MENUADDITEM", "&File");
-    call("MENUBEGIN");
-    mru = call("TMRU");
-    std::vector<Value> a = {(folder / "ambrel.ini").string(), "MRU-DataBases", 10};
-    Args args(a.data(), a.size());
-    sendArgs(mru, "New", args);
-    call("MENUEND");
-    call("MENUEND");
     std::vector<Value> specs = {Value::array({"NAME", "C", 10, 0}), Value::array({"AGE", "N", 3, 0})};
     ASSERT_TRUE(call("DBCREATE", "people.dbf", Value::array(specs)).asLogical());
     call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
@@ -116,12 +97,6 @@ protected:
       xbtest::pumpFor(std::chrono::milliseconds(0));
     }
     call("DBCLOSEALL");
-    send(bar, "End");
-    mru = bar = Value();
-    xbtest::pumpFor(std::chrono::milliseconds(0));
-    SetCurrentDirectoryA(savedCwd.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 
   // Opens the table; the first window runs the program's loop, so the
@@ -141,7 +116,7 @@ protected:
                 0);
             return true;
           }},
-          [&] { fn::DBFOPEN("people.dbf", Value(), mru); });
+          [&] { fn::DBFOPEN("people.dbf", Value(), menu.mru); });
   }
   static TWBrowse* browseOf(const Value& wnd) { return as<TWBrowse>(as<TWndArea>(wnd)->oBrw); }
   static Value item(const Value& wnd, int n) { return send(as<TWndArea>(wnd)->oMsgBar, "aItem").asArray()->items[n - 1]; }
@@ -176,39 +151,26 @@ protected:
   // values, tab separated, a line per record.
   std::string independentRead(const std::string& table) {
     const char* script = R"PY(
-import sys, os
+import sys
 from dbfread import DBF
 t = DBF(sys.argv[1], encoding='latin-1')
 out = []
 for kind, recs in (('R', t.records), ('D', t.deleted)):
     for r in recs:
         out.append(kind + '\t' + '\t'.join(str(v).rstrip() for v in r.values()))
-open(sys.argv[2] + '.part', 'w').write('\n'.join(out) + '\n')
-os.rename(sys.argv[2] + '.part', sys.argv[2])
+sys.stdout.write('\n'.join(out) + '\n')
 )PY";
-    std::ofstream(folder / "read.py") << script;
-    std::string cmd = "/usr/bin/python3 " + unixFolder + "/read.py " + unixFolder + "/" + table + " " + unixFolder +
-                      "/read.out";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA("Z:\\usr\\bin\\python3", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-      ADD_FAILURE() << "python3 cannot be started: " << GetLastError();
-      return "";
-    }
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    EXPECT_TRUE(xbtest::waitUntil([&] { return fs::exists(folder / "read.out"); }, "the reader's output",
-                                  std::chrono::milliseconds(30000)))
-        << "is python3-dbfread installed?";
-    const std::string out = readFile(folder / "read.out");
-    fs::remove(folder / "read.out");
+    int status = -1;
+    const std::string out = xbtest::hostPython(script, {unixFolder + "/" + table}, &status);
+    EXPECT_EQ(status, 0) << "is python3-dbfread installed?";
     return out;
   }
 
-  fs::path folder;
-  std::string unixFolder, savedCwd;
-  Value bar, mru;
+  // Under Z:, so that the host's reader finds the same files.
+  xbtest::ScratchFolder scratch{"Z:\\tmp", "xb_dbfopen"};
+  const fs::path folder = scratch.path();
+  const std::string unixFolder = "/tmp/" + folder.filename().string();
+  xbtest::RecentTablesMenu menu{(folder / "ambrel.ini").string()};
 };
 
 }  // namespace
@@ -272,12 +234,12 @@ TEST_F(TableWindow, EditsIndexesAndReopens) {
   EXPECT_EQ(info.answered()[0].text, L"Index successfully created");
   ASSERT_TRUE(fs::exists(folder / "older.ntx"));
   // The key as the file's header holds it, read byte by byte.
-  EXPECT_EQ(readFile(folder / "older.ntx").substr(22, 4), "NAME");
+  EXPECT_EQ(xbtest::readFile(folder / "older.ntx").substr(22, 4), "NAME");
 
   });
   // Closing closes the area and records the table.
   EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
-  const Value items = send(mru, "aItems");
+  const Value items = send(menu.mru, "aItems");
   ASSERT_EQ(items.asArray()->items.size(), 1u);
   EXPECT_NE(send(items.asArray()->items[0], "cPrompt").asString().find("people.dbf"), std::string::npos);
 
@@ -336,7 +298,7 @@ TEST_F(TableWindow, GoToChecksTheRange) {
 TEST_F(TableWindow, AliasesAndAHeldTable) {
   EXPECT_EQ(fn::CCHECKAREA("PEOPLE").asString(), "PEOPLE");
   withWindow([&](const Value&) {
-    fn::DBFOPEN("people.dbf", Value(), mru);
+    fn::DBFOPEN("people.dbf", Value(), menu.mru);
     EXPECT_NE(call("SELECT", "PEOPLE2").asInt(), 0);
     EXPECT_EQ(fn::CCHECKAREA("PEOPLE").asString(), "PEOPLE3");
   });
@@ -350,7 +312,7 @@ TEST_F(TableWindow, AliasesAndAHeldTable) {
   ASSERT_TRUE(call("USED").asLogical());
   xbtest::DialogAnswerer stop(L"DataBase", IDOK);
   xbtest::DialogAnswerer error(L"Error", IDOK);
-  fn::DBFOPEN("people.dbf", Value(), mru);
+  fn::DBFOPEN("people.dbf", Value(), menu.mru);
   xbtest::pumpFor(std::chrono::milliseconds(50));
   EXPECT_EQ(FindWindowA(nullptr, "DataBase: PEOPLE"), nullptr);
   ASSERT_EQ(stop.answered().size(), 1u);
@@ -377,7 +339,7 @@ TEST_F(TableWindow, IndexBuildFollowsAndCancels) {
   ASSERT_EQ(info.answered().size(), 1u);
   EXPECT_EQ(info.answered()[0].text, L"Index successfully created");
   call("DBCLOSEAREA");
-  const std::string built = readFile(folder / "byname.ntx");
+  const std::string built = xbtest::readFile(folder / "byname.ntx");
   call("DBUSEAREA", true, Value(), "people.dbf", "BIG", false);
   ASSERT_FALSE(built.empty());
 
@@ -402,7 +364,7 @@ TEST_F(TableWindow, IndexBuildFollowsAndCancels) {
   ASSERT_EQ(info.answered().size(), 2u);
   EXPECT_EQ(info.answered()[1].text, L"The index was not built");
   call("DBCLOSEALL");
-  EXPECT_EQ(readFile(folder / "byname.ntx"), built);
+  EXPECT_EQ(xbtest::readFile(folder / "byname.ntx"), built);
 }
 
 namespace {
@@ -450,7 +412,7 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
     // A second window holds the table too: refused, nothing changed.
     {
       xbtest::DialogAnswerer refused(L"Pack", IDOK);
-      fn::DBFOPEN("people.dbf", Value(), mru);
+      fn::DBFOPEN("people.dbf", Value(), menu.mru);
       ASSERT_NE(call("SELECT", "PEOPLE2").asInt(), 0);
       choose(0);
       ASSERT_TRUE(xbtest::waitUntil([&] { return refused.answered().size() == 1; }, "the refusal"));
@@ -493,5 +455,28 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"ambrel.ini", "byname.ntx", "older.ntx", "people.dbf", "read.py"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"ambrel.ini", "byname.ntx", "older.ntx", "people.dbf"}));
+}
+
+// End asks the window's validation once: the close it posts asks no more,
+// and the table is closed and recorded all the same.
+TEST_F(TableWindow, EndAsksTheValidationOnce) {
+  int asked = 0;
+  drive({[&] {
+          HWND h = FindWindowA(nullptr, "DataBase: PEOPLE");
+          if (!h) return false;
+          auto* w = as<TWndArea>(fn::OWNDFROMHWND(native::handleValue(h)));
+          const Value valid = w->bValid;
+          w->bValid = block([&asked, valid](Args&) {
+            ++asked;
+            return eval(valid);
+          });
+          EXPECT_TRUE(w->End().asLogical());
+          return true;
+        }},
+        [&] { fn::DBFOPEN("people.dbf", Value(), menu.mru); });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(FindWindowA(nullptr, "DataBase: PEOPLE"), nullptr);
+  EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
+  EXPECT_EQ(menu.prompts(), std::vector<std::string>{"&1 people.dbf"});
 }

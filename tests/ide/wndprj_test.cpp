@@ -27,6 +27,8 @@
 #include "source/classes/tabs.h"
 #include "source/classes/txtedit.h"
 #include "source/classes/wbrowse.h"
+#include "tests/support/dialogsteps.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -38,11 +40,6 @@ namespace {
 const std::string kSeparator = "//" + std::string(71, '-') + "//";
 
 HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -57,11 +54,6 @@ std::vector<std::string> names(const Value& list) {
   for (const Value& item : list.asArray()->items)
     out.push_back(item.isArray() ? item.asArray()->items[0].asString() : send(item, "cFileName").asString());
   return out;
-}
-
-HWND visibleDialog(const char* title) {
-  HWND h = FindWindowA("#32770", title);
-  return h && IsWindowVisible(h) ? h : nullptr;
 }
 
 // A button (check box, radio button) of a dialog or of its pages by text.
@@ -87,48 +79,9 @@ HWND buttonTitled(HWND parent, const char* text) {
   return search.found;
 }
 
-POINT centreOf(HWND h) {
-  RECT r{};
-  GetClientRect(h, &r);
-  return {r.right / 2, r.bottom / 2};
-}
-
-// Types a file name into the file dialog titled `title` and presses its
-// Open button; false while the dialog is not up.
-bool chooseFile(const char* title, const std::string& file) {
-  HWND files = visibleDialog(title);
-  if (!files) return false;
-  HWND edit = GetDlgItem(files, 0x47C);
-  for (HWND h = edit; h; h = GetWindow(h, GW_CHILD)) {
-    char cls[16] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    if (std::string(cls) == "Edit") edit = h;
-  }
-  SetWindowTextA(edit, file.c_str());
-  SendMessageA(GetDlgItem(files, IDOK), BM_CLICK, 0, 0);
-  return true;
-}
-
 class Project : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(sizeof temp, temp);
-    GetLongPathNameA(temp, temp, sizeof temp);
-    folder = fs::path(temp) / ("xb_wndprj_" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd = cwd;
-    SetCurrentDirectoryA(folder.string().c_str());
-  }
-  void TearDown() override {
-    close();
-    SetCurrentDirectoryA(savedCwd.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
+  void TearDown() override { close(); }
 
   // The project window, shown; without a name the new project1.fpr.
   TWndPrj& open(const Value& name = Value()) {
@@ -161,8 +114,8 @@ protected:
     return *as<TTxtEdit>(as<TWndCode>(prj().oWndCode)->aSources.asArray()->items.at(i - 1));
   }
 
-  fs::path folder;
-  std::string savedCwd;
+  xbtest::ScratchFolder scratch{xbtest::tempFolder(), "xb_wndprj"};
+  const fs::path folder = scratch.path();
   Value project;
 };
 
@@ -191,11 +144,12 @@ TEST_F(Project, FreshProjectWritesItsFiles) {
   EXPECT_TRUE(send(form, "oEdit").sameAs(Value(&page(2))));
 
   EXPECT_TRUE(p.SaveProject().asLogical());
-  EXPECT_EQ(readFile("project1.fpr"), "[PROGRAMS]\r\n1=project1.prg\r\n2=form1.prg\r\n\r\n[FORMS]\r\n1=form1.ffm\r\n\r\n\x1A");
+  EXPECT_EQ(xbtest::readFile("project1.fpr"),
+            "[PROGRAMS]\r\n1=project1.prg\r\n2=form1.prg\r\n\r\n[FORMS]\r\n1=form1.ffm\r\n\r\n\x1A");
   // The editor ends every line it writes, the last one too.
-  EXPECT_EQ(readFile("project1.prg"), kMainProgram + "\r\n");
-  EXPECT_EQ(readFile("form1.prg"), formClass("TForm1") + "\r\n");
-  const std::string record = readFile("form1.ffm");
+  EXPECT_EQ(xbtest::readFile("project1.prg"), kMainProgram + "\r\n");
+  EXPECT_EQ(xbtest::readFile("form1.prg"), formClass("TForm1") + "\r\n");
+  const std::string record = xbtest::readFile("form1.ffm");
   ASSERT_GT(record.size(), 12u);
   EXPECT_EQ(record[0], 'O');
   EXPECT_NE(record.find("TDESIGNER"), std::string::npos);
@@ -210,7 +164,7 @@ TEST_F(Project, SaveAsksOnlyWhenTheProjectFileWouldChange) {
   TWndPrj& p = open();
   p.NewForm();
   ASSERT_TRUE(p.SaveProject().asLogical());
-  const std::string first = readFile("project1.fpr");
+  const std::string first = xbtest::readFile("project1.fpr");
   {
     xbtest::DialogAnswerer no(L"Select an option", IDNO);
     EXPECT_TRUE(p.SaveProject().asLogical());
@@ -221,18 +175,18 @@ TEST_F(Project, SaveAsksOnlyWhenTheProjectFileWouldChange) {
     EXPECT_FALSE(p.SaveProject().asLogical());
     ASSERT_EQ(no.answered().size(), 1u);
     EXPECT_EQ(no.answered()[0].text, L"project1.fpr already exists on disk\r\nDo you want to overwrite it ?");
-    EXPECT_EQ(readFile("project1.fpr"), first);
+    EXPECT_EQ(xbtest::readFile("project1.fpr"), first);
     EXPECT_TRUE(fs::exists("form2.ffm"));
-    EXPECT_EQ(readFile("form2.prg"), formClass("TForm2") + "\r\n");
+    EXPECT_EQ(xbtest::readFile("form2.prg"), formClass("TForm2") + "\r\n");
   }
   {
     xbtest::DialogAnswerer yes(L"Select an option", IDYES);
     page(1).InsLine(1, "// changed");
     EXPECT_TRUE(p.SaveProject().asLogical());
     EXPECT_EQ(yes.answered().size(), 1u);
-    EXPECT_NE(readFile("project1.fpr").find("3=form2.prg\r\n\r\n[FORMS]\r\n1=form1.ffm\r\n2=form2.ffm\r\n"),
+    EXPECT_NE(xbtest::readFile("project1.fpr").find("3=form2.prg\r\n\r\n[FORMS]\r\n1=form1.ffm\r\n2=form2.ffm\r\n"),
               std::string::npos);
-    EXPECT_EQ(readFile("project1.prg").rfind("// changed", 0), 0u);
+    EXPECT_EQ(xbtest::readFile("project1.prg").rfind("// changed", 0), 0u);
   }
 }
 
@@ -255,9 +209,9 @@ TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
     std::vector<std::wstring> asked;
     for (const auto& a : ask.answered()) asked.push_back(a.text.substr(0, a.text.find(L' ')));
     EXPECT_EQ(asked, (std::vector<std::wstring>{L"form1.prg", L"form1.ffm"}));
-    EXPECT_EQ(readFile("form1.prg") == "another program", answer == IDNO);
-    EXPECT_EQ(readFile("form1.ffm") == "another form", answer == IDNO);
-    EXPECT_EQ(readFile("mine.prg"), "function Mine()\r\nreturn nil");
+    EXPECT_EQ(xbtest::readFile("form1.prg") == "another program", answer == IDNO);
+    EXPECT_EQ(xbtest::readFile("form1.ffm") == "another form", answer == IDNO);
+    EXPECT_EQ(xbtest::readFile("mine.prg"), "function Mine()\r\nreturn nil");
     close();
     fs::remove("project1.fpr");
   }
@@ -279,7 +233,7 @@ TEST_F(Project, ReopenedProjectHasItsProgramsAndFormsBack) {
     close();
   }
   EXPECT_EQ(TDesigner::nForms.asInt(), 0);
-  const std::string saved = readFile("project1.fpr");
+  const std::string saved = xbtest::readFile("project1.fpr");
 
   TWndPrj& p = open("project1.fpr");
   for (int i = 1;; ++i) {
@@ -299,7 +253,7 @@ TEST_F(Project, ReopenedProjectHasItsProgramsAndFormsBack) {
   EXPECT_EQ(page(1).GetText().asString().rfind("// my main program", 0), 0u);
   EXPECT_TRUE(IsWindowVisible(handleOf(send(forms[0], "hWnd"))));
   EXPECT_EQ(TDesigner::nForms.asInt(), 2);
-  EXPECT_EQ(readFile("project1.fpr"), saved);
+  EXPECT_EQ(xbtest::readFile("project1.fpr"), saved);
 
   xbtest::DialogAnswerer no(L"Select an option", IDNO);
   EXPECT_TRUE(p.SaveProject().asLogical());
@@ -399,14 +353,14 @@ TEST_F(Project, SetupWritesTheChoicesOnOk) {
   for (const int button : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(button);
     TWndPrj& p = open();
-    const auto dialog = [] { return visibleDialog("Project setup"); };
+    const auto dialog = [] { return xbtest::visibleDialog("Project setup"); };
     xbtest::driveSteps(
         {[&] {
            HWND d = dialog();
            if (!d) return false;
            xbtest::captureClient(d).saveArtifact("setup_compiler");
            xbtest::post::click(buttonTitled(d, "&Automatic memvar declaration"),
-                               centreOf(buttonTitled(d, "&Automatic memvar declaration")));
+                               xbtest::centreOf(buttonTitled(d, "&Automatic memvar declaration")));
            HWND tabs = GetDlgItem(d, 110);
            RECT r{};
            SendMessageA(tabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
@@ -416,8 +370,8 @@ TEST_F(Project, SetupWritesTheChoicesOnOk) {
          [&] {
            HWND d = dialog(), dll = buttonTitled(d, "&Inside DLL"), flag = buttonTitled(d, "&Linker built-in flag:");
            if (!IsWindowVisible(dll)) return false;
-           xbtest::post::click(dll, centreOf(dll));
-           xbtest::post::click(flag, centreOf(flag));
+           xbtest::post::click(dll, xbtest::centreOf(dll));
+           xbtest::post::click(flag, xbtest::centreOf(flag));
            return true;
          },
          [&] {
@@ -425,12 +379,10 @@ TEST_F(Project, SetupWritesTheChoicesOnOk) {
            if (SendMessageA(buttonTitled(d, "&Linker built-in flag:"), BM_GETCHECK, 0, 0) != BST_CHECKED) return false;
            xbtest::captureClient(d).saveArtifact("setup_resources");
            HWND b = GetDlgItem(d, button);
-           xbtest::post::click(b, centreOf(b));
+           xbtest::post::click(b, xbtest::centreOf(b));
            return true;
          }},
-        [&] { p.Setup(); }, 200, [&] {
-          if (HWND d = dialog()) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-        });
+        [&] { p.Setup(); }, 200, xbtest::cancelDialog("Project setup"));
     EXPECT_EQ(p.nRcType.asInt(), 2);
     EXPECT_EQ(p.nRcPlace.asInt(), 2);
     EXPECT_FALSE(p.lMemVar.asLogical());
@@ -506,12 +458,8 @@ TEST_F(Project, BarButtonsAndTabsAsAUserClicksThem) {
   for (const char* file : {"missing.prg", "extra.prg"}) {
     SCOPED_TRACE(file);
     bool done = false;
-    xbtest::driveSteps({[&] { return chooseFile("Select a Program", (folder / file).string()); },
-                        [&] {
-                          if (visibleDialog("Select a Program") || visibleDialog("Stop")) return false;
-                          done = true;
-                          return true;
-                        }},
+    xbtest::driveSteps({[&] { return xbtest::chooseFile("Select a Program", (folder / file).string()); },
+                        xbtest::whenGone({"Select a Program", "Stop"}, [&] { done = true; })},
                        [&] {
                          click(buttons[0]);
                          xbtest::waitUntil([&] { return done; }, "the Add button's file dialog");
