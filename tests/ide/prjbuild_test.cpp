@@ -403,9 +403,9 @@ TEST_F(ProjectWindowBuild, RunBuildsTheProjectAndStartsTheProgram) {
   prj().NewForm();
   prj().NewForm();
   prj().Run(Value("one \"two words\""), Value());
-  ASSERT_TRUE(xbtest::waitUntil([] { return builtProgram() != nullptr; }, "the built program's window",
-                                std::chrono::seconds(10)));
-  EXPECT_TRUE(IsWindowVisible(builtProgram()));
+  // The program makes its window before it shows it.
+  ASSERT_TRUE(xbtest::waitUntil([] { return builtProgram() && IsWindowVisible(builtProgram()); },
+                                "the built program's window shown", std::chrono::seconds(10)));
   EXPECT_EQ(toolsRun(), (std::vector<std::string>{"harbour", "bcc32", "harbour", "bcc32", "harbour", "bcc32", "brc32",
                                                   "ilink32", "project1"}));
   EXPECT_EQ(starts().back().commandLine, "\"" + (folder() / "project1.exe").string() + "\" one \"two words\"");
