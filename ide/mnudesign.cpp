@@ -3,7 +3,10 @@
 // one Design, and when the window and its buttons are gone the last of
 // them ends the tree, which breaks the links of its items and frees their
 // bitmaps. The blocks reach the browse by plain pointer, as the window
-// holds it for as long as its buttons can be pressed.
+// holds it for as long as its buttons can be pressed. A window still open
+// when the program ends leaves its tree to the end of the process: once
+// the exit procedures have run, the tree builder's own state may be gone
+// before the last window objects are.
 //
 // BUILDTEST makes one menu item per tree item and a submenu of each
 // subtree, nested in the menu build it opens; TESTMENU shows the result in
@@ -12,7 +15,8 @@
 // ADDMENUITEM adds "&MenuItem" after the selected item or, one level
 // deeper, below it. An item that has a subtree already gets the new item
 // at the end of it (its children are kept), and the item is opened so
-// that the new one shows.
+// that the new one shows. The dialog's third choice has no meaning yet:
+// it cannot be chosen.
 #include "ide/mnudesign.h"
 
 #include <windows.h>
@@ -31,6 +35,7 @@
 #include "runtime/error.h"
 #include "runtime/fn_db.h"
 #include "runtime/object.h"
+#include "runtime/program.h"
 #include "source/classes/bar.h"
 #include "source/classes/btnbmp.h"
 #include "source/classes/button.h"
@@ -49,6 +54,14 @@ namespace {
 
 constexpr const char* kNewPrompt = "&MenuItem";
 
+// Set by the exit procedure; a plain flag, valid at any time.
+bool& programEnding() {
+  static bool ending = false;
+  return ending;
+}
+
+XB_EXIT_PROC(MnuTrees, "MNUTREES$") { programEnding() = true; }
+
 // The window's tree and browse, shared by the blocks of its bar.
 struct Design {
   Value tree;
@@ -57,7 +70,7 @@ struct Design {
   Design(const Design&) = delete;
   Design& operator=(const Design&) = delete;
   ~Design() {
-    if (auto* t = as<TLinkList>(tree)) t->End();
+    if (auto* t = as<TLinkList>(tree); t && !programEnding()) t->End();
   }
 };
 
