@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ide/dbfpack.h"
@@ -211,7 +212,8 @@ XB_CLASS(TWndArea, TWindow) {
       .data("oTabs", &TWndArea::oTabs)
       .overrides<&TWndArea::New>("New")
       .overrides<&TWndArea::GotFocus>("GotFocus")
-      .overrides<&TWndArea::Close>("Close");
+      .overrides<&TWndArea::Close>("Close")
+      .overrides<&TWndArea::End>("End");
 }
 
 Value TWndArea::New(Args& a) {
@@ -297,7 +299,16 @@ Value TWndArea::New(Args& a) {
   return self;
 }
 
-Value TWndArea::Close(const Value&) { return lValid().asLogical() ? Value() : Value(0); }
+Value TWndArea::Close(const Value&) {
+  if (std::exchange(endValidated_, false)) return Value();
+  return lValid().asLogical() ? Value() : Value(0);
+}
+
+Value TWndArea::End() {
+  const Value valid = TWindow::End();
+  endValidated_ = valid.asLogical() && hwndOf(hWnd);
+  return valid;
+}
 
 Value TWndArea::GotFocus(const Value& hWndOld) {
   TWindow::GotFocus(hWndOld);

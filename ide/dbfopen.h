@@ -20,8 +20,13 @@ public:
   Value New(Args& a) override;
   Value GotFocus(const Value& hWndOld) override;
   // Closed from its system menu or frame, the window asks its validation
-  // as End does, so the table is closed and recorded either way.
+  // as End does, so the table is closed and recorded either way; the close
+  // that End posts once it was valid asks no more.
   Value Close(const Value& wParam) override;
+  Value End() override;
+
+private:
+  bool endValidated_ = false;
 };
 
 }  // namespace xb

@@ -121,9 +121,15 @@ std::string attempt(const std::function<void()>& step) {
 
 std::string recreateTable(const std::string& path, const Value& structure, KeptRecords kept) {
   const std::string fresh = freeName(path, "");
-  std::string failure = attempt([&] {
-    if (!fn::DBCREATE(fresh, structure, "DBFNTX").asLogical()) doBreak(Value());
-  });
+  // A create that answers false, or leaves no table that opens where the
+  // copy looks for it, fails as a create even when it raised nothing.
+  bool created = false;
+  std::string failure = attempt([&] { created = fn::DBCREATE(fresh, structure, "DBFNTX").asLogical(); });
+  const auto opens = [&] {
+    return exists(fresh) &&
+           attempt([&] { rdd::Table::open(fresh, true, true, findDriver("DBFNTX")->memo)->close(); }).empty();
+  };
+  if (failure.empty() && !(created && opens())) failure = reason("the new table was not created", fresh, "DBCREATE");
   if (failure.empty()) failure = attempt([&] { copyRecords(path, fresh, kept); });
   if (!failure.empty()) {
     removeTable(fresh);

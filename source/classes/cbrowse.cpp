@@ -99,14 +99,6 @@ int64_t lengthOf(const Value& v) {
   return a ? static_cast<int64_t>(a->items.size()) : 0;
 }
 
-char typeLetter(const Value& v) {
-  if (v.isString()) return 'C';
-  if (v.isNumber()) return 'N';
-  if (v.isDate()) return 'D';
-  if (v.isLogical()) return 'L';
-  return 'U';
-}
-
 void beep() { fn::TONE(500, 1); }
 
 // The current date format with its digit places blank: "  /  /    " for
@@ -372,7 +364,7 @@ void TCBrowse::readOrderType() {
     const std::string text = fn::INDEXKEY(0).asString();
     if (!text.empty()) key = macroEval(text);
   }
-  cOrderType = key.isNil() ? std::string() : std::string(1, typeLetter(key));
+  cOrderType = key.isNil() ? std::string() : std::string(1, keyType(key));
 }
 
 bool TCBrowse::applyOrder(int64_t n) {

@@ -28,23 +28,6 @@
 #include "source/classes/multiget.h"
 
 namespace xb {
-namespace {
-
-Value fontHandle(const Value& font) {
-  const TFont* f = as<TFont>(font);
-  return f ? f->hFont : Value(0);
-}
-
-// A copy of the browse's font at least 14 units high.
-Value editFont(const Value& font) {
-  const TFont* f = as<TFont>(font);
-  if (!f) return create<TFont>("MS Sans Serif", 0, -14);
-  const int64_t height = f->nInpHeight.asInt();
-  const int64_t tall = height < 0 ? std::min<int64_t>(height, -14) : std::max<int64_t>(height, 14);
-  return create<TFont>(f->cFaceName, f->nInpWidth, tall, false, f->lBold);
-}
-
-}  // namespace
 
 Value TCBrowse::lEditCol(Args& a) {
   const int64_t n = a.isNil(1) ? nColAct.asInt() : a.ni(1);
@@ -69,7 +52,7 @@ Value TCBrowse::lEditCol(Args& a) {
       width = p.width < 0 ? client.right - p.left : p.width;
     }
   if (left < 0) return false;
-  const Value r = fn::ATCBRWPOSRECT(hWnd, nRowPos, left, width, fontHandle(oFont));
+  const Value r = fn::ATCBRWPOSRECT(hWnd, nRowPos, left, width, fontHandle());
   const ArrayData* rect = r.asArray();
   if (!rect || rect->items.size() < 4) return false;
   const int top = static_cast<int>(rect->items[0].asInt()), cellLeft = static_cast<int>(rect->items[1].asInt());
@@ -80,7 +63,7 @@ Value TCBrowse::lEditCol(Args& a) {
   const Value items = Value::array({Value("Yes"), Value("No")});
   auto value = std::make_shared<Value>(dropList ? Value(entry.asLogical() ? "Yes" : "No") : entry);
   auto accepted = std::make_shared<bool>(false);
-  const Value font = editFont(oFont);
+  const Value font = editFont(14);
   const Value dlg = create<TDialog>(top, cellLeft, top + cellHeight, cellLeft + cellWidth, "", Value(), Value(), false,
                                     static_cast<int64_t>(WS_POPUP | WS_VISIBLE), fore, back, Value(), Value(this), true,
                                     Value(), font);

@@ -12,25 +12,10 @@
 #include "runtime/fn_string.h"
 #include "source/classes/cbrowse.h"
 #include "source/classes/ccolumn.h"
-#include "source/classes/font.h"
 #include "source/classes/members.h"
 
 namespace xb {
 namespace {
-
-Value fontHandle(const Value& font) {
-  const TFont* f = as<TFont>(font);
-  return f ? f->hFont : Value(0);
-}
-
-// The column being resized while the mouse is captured.
-struct Resizing {
-  int64_t column = 0, startX = 0, minX = 0, lineX = 0;
-};
-Resizing& resizing() {
-  static Resizing r;
-  return r;
-}
 
 // A captured mouse reports points left of the window as negative numbers.
 int64_t signedX(const Value& x) { return static_cast<int16_t>(x.asInt() & 0xFFFF); }
@@ -94,7 +79,7 @@ void TCBrowse::headerAction(int64_t col, const Value& nRow, const Value& nCol) {
 
 Value TCBrowse::LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
   if (lDrag.asLogical()) return TControl::LButtonDown(nRow, nCol, nFlags);
-  const int64_t line = fn::NTCWROW(hWnd, 0, nRow, fontHandle(oFont)).asInt();
+  const int64_t line = fn::NTCWROW(hWnd, 0, nRow, fontHandle()).asInt();
   const int64_t x = nCol.asInt();
   SetFocus();
   if (line == 0) {
@@ -173,7 +158,7 @@ Value TCBrowse::MouseMove(const Value& nRow, const Value& nCol, const Value& nFl
     SetCursor(native::builtinCursor(native::BuiltinCursor::Catch));
     return 0;
   }
-  const int64_t line = fn::NTCWROW(hWnd, 0, nRow, fontHandle(oFont)).asInt();
+  const int64_t line = fn::NTCWROW(hWnd, 0, nRow, fontHandle()).asInt();
   if (line == 0 && lMChange.asLogical() && headerEdge(nCol.asInt()) != 0)
     SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
   else if (line == 0)
@@ -185,7 +170,7 @@ Value TCBrowse::MouseMove(const Value& nRow, const Value& nCol, const Value& nFl
 }
 
 Value TCBrowse::LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) {
-  const int64_t line = fn::NTCWROW(hWnd, 0, nRow, fontHandle(oFont)).asInt();
+  const int64_t line = fn::NTCWROW(hWnd, 0, nRow, fontHandle()).asInt();
   if (line == 0) {
     if (const int64_t col = nAtCol(nCol, false).asInt()) SetOrder(col);
   } else if (line == nRowPos.asInt() && readLength() > 0 && lAutoEdit.asLogical()) {
@@ -196,41 +181,19 @@ Value TCBrowse::LDblClick(const Value& nRow, const Value& nCol, const Value& nFl
 }
 
 Value TCBrowse::VertLineTc(Args& a) {
-  Resizing& r = resizing();
-  HWND h = hwndOf(hWnd);
-  if (a.given(2) && !a.isNil(2)) {
-    r = Resizing{};
-    r.column = a.ni(2);
-    r.startX = signedX(a[1]);
+  const EdgeDrop drop = dragEdge(a, 2, [this](int64_t column) {
+    int64_t left = 0;
     for (const Placed& p : layout())
-      if (p.column == r.column) r.minX = p.left + 5;
-    return Value();
+      if (p.column == column) left = p.left;
+    return left;
+  });
+  if (drop.column == 0) return Value();
+  if (TCColumn* col = column(drop.column)) {
+    col->nWidth = std::max<int64_t>(5, col->nWidth.asInt() + drop.moved);
+    if (ArrayData* sizes = aColSizes.asArray(); sizes && drop.column <= static_cast<int64_t>(sizes->items.size()))
+      sizes->items[static_cast<size_t>(drop.column) - 1] = col->nWidth;
   }
-  RECT client{};
-  GetClientRect(h, &client);
-  const auto invert = [&](int64_t x) {
-    HDC dc = ::GetDC(h);
-    RECT line{static_cast<LONG>(x), 0, static_cast<LONG>(x + 2), client.bottom};
-    InvertRect(dc, &line);
-    ::ReleaseDC(h, dc);
-  };
-  if (!a.given(1) || a.isNil(1)) {
-    if (r.column == 0) return Value();
-    if (r.lineX != 0) invert(r.lineX);
-    const int64_t end = r.lineX != 0 ? r.lineX : r.startX;
-    if (TCColumn* col = column(r.column)) {
-      col->nWidth = std::max<int64_t>(5, col->nWidth.asInt() + (end - r.startX));
-      if (ArrayData* sizes = aColSizes.asArray(); sizes && r.column <= static_cast<int64_t>(sizes->items.size()))
-        sizes->items[static_cast<size_t>(r.column) - 1] = col->nWidth;
-    }
-    r = Resizing{};
-    refresh();
-    return Value();
-  }
-  const int64_t x = std::max<int64_t>(signedX(a[1]), r.minX);
-  if (r.lineX != 0) invert(r.lineX);
-  invert(x);
-  r.lineX = x;
+  refresh();
   return Value();
 }
 

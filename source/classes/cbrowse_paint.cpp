@@ -12,7 +12,6 @@
 #include "runtime/transform.h"
 #include "source/classes/cbrowse.h"
 #include "source/classes/ccolumn.h"
-#include "source/classes/font.h"
 #include "source/classes/members.h"
 #include "source/function/valtext.h"
 
@@ -20,11 +19,6 @@ namespace xb {
 namespace {
 
 constexpr int64_t kGrey = RGB(128, 128, 128);
-
-Value fontHandle(const Value& font) {
-  const TFont* f = as<TFont>(font);
-  return f ? f->hFont : Value(0);
-}
 
 // A colour: a number, or a block called with the row and the column.
 Value colourOf(const Value& v, int64_t row, int64_t col) {
@@ -81,7 +75,7 @@ void TCBrowse::drawCell(int64_t row, const Placed& p, Value fore, Value back, in
     bitmap = cellBitmap(*col);
   else
     text = cellText(*col);
-  fn::TCDRAWCELL(hWnd, dc, row, p.left, p.width, text, col->nAlign, fore, back, fontHandle(oFont), bitmap, Value(),
+  fn::TCDRAWCELL(hWnd, dc, row, p.left, p.width, text, col->nAlign, fore, back, fontHandle(), bitmap, Value(),
                  style);
 }
 
@@ -93,7 +87,7 @@ Value TCBrowse::DrawHeaders() {
     const bool ordered = !fn::EMPTY(col->cOrder).asLogical();
     const Value fore = ordered ? nOClrForeHead : nClrForeHead;
     const Value back = ordered && nColOrder.asInt() == p.column ? nOClrBackHead : nClrBackHead;
-    fn::TCDRAWCELL(hWnd, dc, 0, p.left, p.width, col->cHeading, col->nAlign, fore, back, fontHandle(oFont), 0,
+    fn::TCDRAWCELL(hWnd, dc, 0, p.left, p.width, col->cHeading, col->nAlign, fore, back, fontHandle(), 0,
                    Value(), 3);
   }
   return Value();

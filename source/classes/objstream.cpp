@@ -166,7 +166,12 @@ std::string withReference(HBObject& self, const std::function<std::string(const 
   else if (Ref<HBObject> fresh = self.xbClass().create())
     reference = send(Value(fresh.get()), "New");
   auto finish = [&] {
-    if (reference.isObject()) send(reference, "End");
+    // A window's reference is ended directly; an instance of another
+    // class, whatever class the object streamed is, by name.
+    if (auto* window = as<TWindow>(reference))
+      window->End();
+    else if (reference.isObject())
+      send(reference, "End");
     if (reference.isObject() && defaultWindow().sameAs(reference)) defaultWindow() = savedDefault;
   };
   std::string result;

@@ -368,14 +368,19 @@ Value TTabs::Paint() {
   if (static_cast<int>(itemsOf(aSizes).size()) < n) Default();
   if (nOffset.isNil()) nOffset = 1;
   const int offset = intOf(nOffset);
-  int last = n;
-  while (last > offset && left(last + 1) >= length - kRoom) --last;
+  // The tabs that end before the arrows' room are whole; the next one may
+  // show in part (PaintTab paints up to that room).
+  const int room = length - kRoom;
+  int whole = n;
+  while (whole > offset && left(whole + 1) >= room) --whole;
   CalcPos();
-  const bool more = last < n;
+  const bool more = whole < n;
+  int shown = whole;
+  while (shown < n && left(shown + 1) < room) ++shown;
   const int option = intOf(nOption);
-  for (int i = last; i >= offset; --i)
+  for (int i = shown; i >= offset; --i)
     if (i != option) PaintTab(i, Value(), Value());
-  if (option >= offset && option <= n && left(option + 1) < length - kRoom) PaintTab(option, Value(), Value());
+  if (option >= offset && option <= shown) PaintTab(option, Value(), Value());
 
   placeScrollButtons(offset > 1 || more, more);
   DispEnd(disp);
@@ -455,6 +460,12 @@ Value TTabs::PaintTab(const Value& nTab, const Value& lSelected, const Value& nP
   const int a = static_cast<int>(left(n)), s = static_cast<int>(size(n));
   // The edges of a horizontal strip take 4 and 15 pixels of their pieces.
   const int leftWidth = vertical ? 0 : 4, rightWidth = vertical ? 0 : 15;
+  // A tab that runs into the arrows' room is painted up to it.
+  const int saved = SaveDC(dc);
+  if (vertical)
+    IntersectClipRect(dc, 0, 0, W, H - kRoom);
+  else
+    IntersectClipRect(dc, 0, 0, W - kRoom, H);
 
   if (part == 0 || part == 1) {
     switch (orientation) {
@@ -509,6 +520,7 @@ Value TTabs::PaintTab(const Value& nTab, const Value& lSelected, const Value& nP
       default: drawTransparent(dc, rightEdge, rightWidth, kMagenta, 4 + s + a, 0, 15, H);
     }
   }
+  RestoreDC(dc, saved);
   return Value();
 }
 
@@ -589,8 +601,10 @@ Value TTabs::nOverPrompt(const Value& nRow, const Value& nCol) {
   if (vertical) std::swap(row, col);
   const int64_t limit = (vertical ? nHeight(none).asInt() : nWidth(none).asInt()) - kRoom;
   const int slant = orientation == kTop || orientation == kLeft ? row - 2 : 13 - row;
+  // A tab that runs into the arrows' room is found on its part before it.
+  if (col >= limit) return Value(0);
   const int n = count(), option = intOf(nOption);
-  for (int i = intOf(nOffset) + 1; i <= n + 1 && left(i) < limit; ++i)
+  for (int i = intOf(nOffset) + 1; i <= n + 1 && left(i - 1) < limit; ++i)
     if (col < left(i) + (i == option ? 0 : slant)) return Value(static_cast<int64_t>(i - 1));
   return Value(0);
 }

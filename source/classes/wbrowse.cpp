@@ -148,21 +148,9 @@ Value areaSkip(Args& a) {
   return fn::DBSKIPPER(a[1]);
 }
 
-// The width of n letters "B" in the browse's font.
-// The type letter of a value, as VALTYPE answers it.
-char typeLetter(const Value& v) {
-  if (v.isString()) return 'C';
-  if (v.isNumber()) return 'N';
-  if (v.isDate()) return 'D';
-  if (v.isLogical()) return 'L';
-  return 'U';
-}
-
-int64_t letterWidths(TWBrowse& b, int64_t n) {
-  const TFont* font = as<TFont>(b.oFont);
-  return fn::GETTEXTWIDTH(0, std::string(static_cast<size_t>(std::max<int64_t>(n, 0)), 'B'),
-                          font ? font->hFont : Value(0))
-      .asInt();
+// The width of n letters "B" in a font (a handle).
+int64_t letterWidths(const Value& font, int64_t n) {
+  return fn::GETTEXTWIDTH(0, std::string(static_cast<size_t>(std::max<int64_t>(n, 0)), 'B'), font).asInt();
 }
 
 // The default bAdd: a blank record appended in the browse's work area, then
@@ -336,7 +324,7 @@ Value TWBrowse::Default() {
         const int64_t letters =
             std::max<int64_t>(static_cast<int64_t>(itemAt(aHeaders, i).asString().size()),
                               static_cast<int64_t>(cell.asString().size())) + 1;
-        sizes.asArray()->items.push_back(letterWidths(*this, letters));
+        sizes.asArray()->items.push_back(letterWidths(fontHandle(), letters));
       }
     }
     aColSizes = sizes;
@@ -384,8 +372,7 @@ Value TWBrowse::nRowCount() { return rowCount(); }
 
 int64_t TWBrowse::rowCount() {
   if (!hWnd.asInt()) return 0;
-  const TFont* font = as<TFont>(oFont);
-  return std::max<int64_t>(0, fn::NWROWS(hWnd, 0, font ? font->hFont : Value(0)).asInt() - 1);
+  return std::max<int64_t>(0, fn::NWROWS(hWnd, 0, fontHandle()).asInt() - 1);
 }
 
 int64_t TWBrowse::readLength() {
@@ -402,6 +389,19 @@ void TWBrowse::changed() { eval(bChange, Value(this)); }
 Value TWBrowse::lineFont() {
   if (const TFont* font = as<TFont>(oFont)) return font->hFont;
   return static_cast<int64_t>(SendMessageA(hwndOf(hWnd), WM_GETFONT, 0, 0));
+}
+
+char TWBrowse::keyType(const Value& v) {
+  if (v.isString()) return 'C';
+  if (v.isNumber()) return 'N';
+  if (v.isDate()) return 'D';
+  if (v.isLogical()) return 'L';
+  return 'U';
+}
+
+Value TWBrowse::fontHandle() const {
+  const TFont* font = as<TFont>(oFont);
+  return font ? font->hFont : Value(0);
 }
 
 void TWBrowse::refresh() { Refresh(false); }
@@ -513,7 +513,7 @@ Value TWBrowse::SetCols(const Value& aValueBlocks, const Value& headers, const V
     const Value cell = itemAt(row, i);
     const int64_t letters = std::max<int64_t>(static_cast<int64_t>(itemAt(aHeaders, i).asString().size()),
                                               static_cast<int64_t>(cell.asString().size())) + 1;
-    aColSizes.asArray()->items.push_back(cell.isString() ? letterWidths(*this, letters) : int64_t{15});
+    aColSizes.asArray()->items.push_back(cell.isString() ? letterWidths(fontHandle(), letters) : int64_t{15});
   }
   aJustify = Value::array(static_cast<size_t>(cells));
   for (Value& j : aJustify.asArray()->items) j = false;
@@ -535,8 +535,8 @@ Value TWBrowse::SetFilter(const Value& field, const Value& low, const Value& hig
     const std::string keyText = fn::INDEXKEY(0).asString();
     const Value key = keyText.empty() ? Value() : macroEval(keyText);
     const Value own = cField.isString() && !cField.asString().empty() ? macroEval(cField.asString()) : Value();
-    const char type = typeLetter(key);
-    if (typeLetter(own) != type || typeLetter(uValue1) != type || typeLetter(uValue2) != type)
+    const char type = keyType(key);
+    if (keyType(own) != type || keyType(uValue1) != type || keyType(uValue2) != type)
       fn::MSGALERT("TWBrowse SetFilter() types don't match with current Index Key type!");
   }
   if (scoped) {

@@ -10,6 +10,7 @@
 // nothing of it, so a browse and its blocks make no reference cycle.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "source/classes/control.h"
 
@@ -123,6 +124,25 @@ protected:
   void changed();
   // The font the lines are drawn in: the browse's, else its window's.
   Value lineFont();
+  // The type letter of an index key's value: C, N, D or L (a memo reads
+  // as C), U for any other value.
+  static char keyType(const Value& v);
+  // The handle of the browse's own font, 0 for none.
+  Value fontHandle() const;
+  // A new font object for an edit control over a cell: the browse's face
+  // and size, at least `minHeight` units high; with no font of its own,
+  // MS Sans Serif of minHeight, or nil when minHeight is 0.
+  Value editFont(int64_t minHeight) const;
+  // One step of a header edge dragged to resize its column, as VertLine's
+  // arguments ask: (x, nCol) starts the drag of column nCol, whose left
+  // edge `leftOf(nCol)` answers; (x) draws the line, `lineWidth` pixels
+  // wide and inverted, at x, kept 5 pixels right of that edge; () removes
+  // the line and answers the column and how far its edge moved. The
+  // column is 0 for the other steps and when no drag runs.
+  struct EdgeDrop {
+    int64_t column = 0, moved = 0;
+  };
+  EdgeDrop dragEdge(Args& a, int lineWidth, const std::function<int64_t(int64_t)>& leftOf);
   // Makes the visible data line `row` current, the source skipped to it.
   void selectRow(int64_t row);
   void thumbTo(int64_t pos);

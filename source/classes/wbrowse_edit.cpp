@@ -29,26 +29,15 @@
 namespace xb {
 namespace {
 
-Value fontHandle(const Value& font) {
-  const TFont* f = as<TFont>(font);
-  return f ? f->hFont : Value(0);
-}
-
-// A copy of the browse's font for the edit control: a new font object of
-// the same face and size.
-Value fontCopy(const Value& font) {
-  const TFont* f = as<TFont>(font);
-  if (!f) return Value();
-  return create<TFont>(f->cFaceName, f->nInpWidth, f->nInpHeight, false, f->lBold);
-}
-
 struct CellRect {
   int top = 0, left = 0, bottom = 0, right = 0;
   bool ok = false;
 };
 
-CellRect screenRect(TWBrowse& b, int64_t col) {
-  const Value r = fn::ABRWPOSRECT(b.hWnd, b.nRowPos, b.widths(), b.nColPos, col, fontHandle(b.oFont));
+// The cell of column `col` in the current row, in the browse's lines drawn
+// in `font` (a handle).
+CellRect screenRect(TWBrowse& b, int64_t col, const Value& font) {
+  const Value r = fn::ABRWPOSRECT(b.hWnd, b.nRowPos, b.widths(), b.nColPos, col, font);
   const ArrayData* a = r.asArray();
   if (!a || a->items.size() < 4) return {};
   return {static_cast<int>(a->items[0].asInt()), static_cast<int>(a->items[1].asInt()),
@@ -85,13 +74,23 @@ bool isBlankDate(const std::string& text) {
 
 }  // namespace
 
+Value TWBrowse::editFont(int64_t minHeight) const {
+  const TFont* f = as<TFont>(oFont);
+  if (!f) return minHeight > 0 ? create<TFont>("MS Sans Serif", 0, -minHeight) : Value();
+  // A height below zero is the characters' height, above it the cell's:
+  // either kept at least minHeight in its own sign.
+  const int64_t height = f->nInpHeight.asInt();
+  const int64_t tall = height < 0 ? std::min<int64_t>(height, -minHeight) : std::max<int64_t>(height, minHeight);
+  return create<TFont>(f->cFaceName, f->nInpWidth, tall, false, f->lBold);
+}
+
 Value TWBrowse::lEditCol(Args& a) {
   const int64_t col = a.isNil(1) ? nColAct.asInt() : a.ni(1);
   const Value entry = a[2];
   const Value picture = a[3], valid = a[4], items = a[7], action = a[8];
   const Value fore = argOr(a, 5, nClrText), back = argOr(a, 6, nClrPane);
   if (lCellStyle.asLogical()) nColAct = col;
-  CellRect cell = screenRect(*this, col);
+  CellRect cell = screenRect(*this, col, fontHandle());
   if (!cell.ok) return false;
   cell.top += 1;
   const int width = cell.right - cell.left, height = cell.bottom - cell.top;
@@ -100,7 +99,7 @@ Value TWBrowse::lEditCol(Args& a) {
 
   auto value = std::make_shared<Value>(logical ? (entry.asLogical() ? firstItem(listItems) : secondItem(listItems)) : entry);
   auto accepted = std::make_shared<bool>(false);
-  const Value font = fontCopy(oFont);
+  const Value font = editFont(0);
   const Value dlg = create<TDialog>(cell.top + 1, cell.left + 1, cell.bottom, cell.right, "", Value(), Value(), false,
                                     static_cast<int64_t>(WS_POPUP | WS_VISIBLE), fore, back, Value(), Value(this), true,
                                     Value(), font);
@@ -170,7 +169,7 @@ Value TWBrowse::EditCol(Args& a) {
   const Value entry = a[2], picture = a[3], postEdit = a[4], items = a[7];
   const Value fore = argOr(a, 5, nClrText), back = argOr(a, 6, nClrPane);
   if (lCellStyle.asLogical()) nColAct = col;
-  const CellRect cell = screenRect(*this, col);
+  const CellRect cell = screenRect(*this, col, fontHandle());
   if (!cell.ok) return false;
   nLastKey = 0;
   POINT corner{cell.left, cell.top};
@@ -183,7 +182,7 @@ Value TWBrowse::EditCol(Args& a) {
     if (b.count() > 0) *value = b[1];
     return *value;
   });
-  const Value font = fontCopy(oFont);
+  const Value font = editFont(0);
   // The control's blocks are held by the control, which the browse holds:
   // they keep the browse as a plain pointer.
   TWBrowse* self = this;

@@ -11,7 +11,6 @@
 #include "native/msgbox.h"
 #include "runtime/block.h"
 #include "runtime/fn_number.h"
-#include "source/classes/font.h"
 #include "source/classes/members.h"
 #include "source/classes/scrollbar.h"
 #include "source/classes/wbrowse.h"
@@ -19,18 +18,14 @@
 namespace xb {
 namespace {
 
-Value fontHandle(const Value& font) {
-  const TFont* f = as<TFont>(font);
-  return f ? f->hFont : Value(0);
-}
-
 int64_t widthAt(const Value& sizes, int64_t col) {
   const ArrayData* a = sizes.asArray();
   return a && col >= 1 && col <= static_cast<int64_t>(a->items.size()) ? a->items[static_cast<size_t>(col) - 1].asInt()
                                                                          : 0;
 }
 
-// The column being resized while the mouse is captured.
+// The column being resized while the mouse is captured (a row or a column
+// browse: the mouse drags one edge at a time).
 struct Resizing {
   int64_t column = 0, startX = 0, minX = 0, lineX = 0;
 };
@@ -123,7 +118,7 @@ void TWBrowse::selectRow(int64_t row) {
 
 Value TWBrowse::LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
   if (lDrag.asLogical()) return TControl::LButtonDown(nRow, nCol, nFlags);
-  const int64_t line = fn::NWROW(hWnd, 0, nRow, fontHandle(oFont)).asInt();
+  const int64_t line = fn::NWROW(hWnd, 0, nRow, fontHandle()).asInt();
   const int64_t len = readLength();
   if (line > 0 && len < 1) return Value();
   if (lMChange.asLogical()) {
@@ -190,7 +185,7 @@ Value TWBrowse::MouseMove(const Value& nRow, const Value& nCol, const Value& nFl
 }
 
 Value TWBrowse::LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) {
-  const int64_t line = fn::NWROW(hWnd, 0, nRow, fontHandle(oFont)).asInt();
+  const int64_t line = fn::NWROW(hWnd, 0, nRow, fontHandle()).asInt();
   if (line == nRowPos.asInt() && readLength() > 0) {
     if (lAutoEdit.asLogical()) {
       Edit(std::max<int64_t>(1, nAtCol(nCol).asInt()), Value());
@@ -215,44 +210,53 @@ Value TWBrowse::MouseWheel(const Value& nKeys, const Value& nDelta, const Value&
   return 0;
 }
 
-Value TWBrowse::VertLine(Args& a) {
+TWBrowse::EdgeDrop TWBrowse::dragEdge(Args& a, int lineWidth, const std::function<int64_t(int64_t)>& leftOf) {
   Resizing& r = resizing();
-  HWND h = hwndOf(hWnd);
+  // Captured, the mouse reports points left of the window as negative.
+  const auto signedX = [&] { return static_cast<int64_t>(static_cast<int16_t>(a.ni(1) & 0xFFFF)); };
   if (a.given(2) && !a.isNil(2)) {
+    r = Resizing{};
     r.column = a.ni(2);
-    r.startX = a.ni(1);
-    r.lineX = 0;
-    const Value sizes = widths();
-    int64_t left = 0;
-    for (int64_t c = std::max<int64_t>(1, nColPos.asInt()); c < r.column; ++c) left += widthAt(sizes, c);
-    r.minX = left + 5;
-    return Value();
+    r.startX = signedX();
+    r.minX = leftOf(r.column) + 5;
+    return {};
   }
+  HWND h = hwndOf(hWnd);
   RECT client{};
   GetClientRect(h, &client);
   const auto invert = [&](int64_t x) {
     HDC dc = ::GetDC(h);
-    RECT line{static_cast<LONG>(x), 0, static_cast<LONG>(x + 4), client.bottom};
+    RECT line{static_cast<LONG>(x), 0, static_cast<LONG>(x + lineWidth), client.bottom};
     InvertRect(dc, &line);
     ::ReleaseDC(h, dc);
   };
   if (!a.given(1) || a.isNil(1)) {
-    if (r.column == 0) return Value();
+    if (r.column == 0) return {};
     if (r.lineX != 0) invert(r.lineX);
-    const int64_t end = r.lineX != 0 ? r.lineX : r.startX;
-    if (ArrayData* sizes = aColSizes.asArray(); sizes && r.column <= static_cast<int64_t>(sizes->items.size())) {
-      Value& w = sizes->items[static_cast<size_t>(r.column) - 1];
-      w = w.asInt() + (end - r.startX);
-    }
+    const EdgeDrop drop{r.column, (r.lineX != 0 ? r.lineX : r.startX) - r.startX};
     r = Resizing{};
-    Refresh(false);
-    return Value();
+    return drop;
   }
-  // Captured, the mouse reports points left of the window as negative.
-  const int64_t x = std::max<int64_t>(static_cast<int16_t>(a.ni(1) & 0xFFFF), r.minX);
+  const int64_t x = std::max<int64_t>(signedX(), r.minX);
   if (r.lineX != 0) invert(r.lineX);
   invert(x);
   r.lineX = x;
+  return {};
+}
+
+Value TWBrowse::VertLine(Args& a) {
+  const EdgeDrop drop = dragEdge(a, 4, [this](int64_t column) {
+    const Value sizes = widths();
+    int64_t left = 0;
+    for (int64_t c = std::max<int64_t>(1, nColPos.asInt()); c < column; ++c) left += widthAt(sizes, c);
+    return left;
+  });
+  if (drop.column == 0) return Value();
+  if (ArrayData* sizes = aColSizes.asArray(); sizes && drop.column <= static_cast<int64_t>(sizes->items.size())) {
+    Value& w = sizes->items[static_cast<size_t>(drop.column) - 1];
+    w = w.asInt() + drop.moved;
+  }
+  Refresh(false);
   return Value();
 }
 

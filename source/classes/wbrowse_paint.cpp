@@ -12,7 +12,6 @@
 #include "runtime/fn_db.h"
 #include "source/classes/brwscope.h"
 #include "source/classes/brush.h"
-#include "source/classes/font.h"
 #include "source/classes/icon.h"
 #include "source/classes/members.h"
 #include "source/classes/scrollbar.h"
@@ -21,11 +20,6 @@
 namespace xb {
 namespace {
 
-Value fontHandle(const Value& font) {
-  const TFont* f = as<TFont>(font);
-  return f ? f->hFont : Value(0);
-}
-
 constexpr int64_t kGrey = RGB(128, 128, 128);
 
 }  // namespace
@@ -33,7 +27,7 @@ constexpr int64_t kGrey = RGB(128, 128, 128);
 Value TWBrowse::DrawLine(const Value& nRow) {
   const int64_t row = nRow.isNumber() ? nRow.asInt() : nRowPos.asInt();
   fn::WBRWLINE(hWnd, hDC.isNumber() ? hDC : Value(0), row, eval(bLine, Value(this)), widths(), nColPos, nClrText,
-               nClrPane, fontHandle(oFont), treeMode(), aJustify, Value(), nLineStyle, Value(), Value(), oVScroll,
+               nClrPane, fontHandle(), treeMode(), aJustify, Value(), nLineStyle, Value(), Value(), oVScroll,
                bLogicLen);
   return Value();
 }
@@ -46,11 +40,11 @@ Value TWBrowse::DrawSelect() {
   if (lCellStyle.asLogical()) {
     DrawLine(Value());
     fn::WBRWLINE(hWnd, dc, nRowPos, eval(bLine, Value(this)), widths(), nColPos, nClrForeFocus, back,
-                 fontHandle(oFont), treeMode(), aJustify, Value(), nLineStyle, nColAct, focused, oVScroll, bLogicLen,
+                 fontHandle(), treeMode(), aJustify, Value(), nLineStyle, nColAct, focused, oVScroll, bLogicLen,
                  nClrText, nClrPane);
   } else {
     fn::WBRWLINE(hWnd, dc, nRowPos, eval(bLine, Value(this)), widths(), nColPos, nClrForeFocus, back,
-                 fontHandle(oFont), treeMode(), aJustify, Value(), nLineStyle, Value(), focused, oVScroll, bLogicLen);
+                 fontHandle(), treeMode(), aJustify, Value(), nLineStyle, Value(), focused, oVScroll, bLogicLen);
   }
   return Value();
 }
@@ -120,7 +114,7 @@ Value TWBrowse::Paint() {
 }
 
 void TWBrowse::paintHeader() {
-  fn::WBRWLINE(hWnd, hDC, 0, aHeaders, widths(), nColPos, nClrForeHead, nClrBackHead, fontHandle(oFont), treeMode(),
+  fn::WBRWLINE(hWnd, hDC, 0, aHeaders, widths(), nColPos, nClrForeHead, nClrBackHead, fontHandle(), treeMode(),
                aJustify, Value(), nLineStyle, Value(), Value(), oVScroll, bLogicLen);
 }
 

@@ -22,6 +22,7 @@
 #include "source/classes/objstream.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -32,29 +33,6 @@ using xbtest::windowOf;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path fixture(const char* name) {
-  const char* root = std::getenv("XB_FIXTURES");
-  if (!root) {
-    ADD_FAILURE() << "XB_FIXTURES must name the fixtures folder";
-    return fs::path(name);
-  }
-  return fs::path(root) / "dbf" / name;
-}
-
-fs::path copies(const char* folder, std::initializer_list<const char*> files) {
-  const fs::path dir = fs::temp_directory_path() / (std::string(folder) + "_" + std::to_string(GetTickCount64()));
-  fs::create_directories(dir);
-  for (const char* f : files) {
-    std::error_code failed;
-    for (int tries = 0; tries < 100 && !fs::copy_file(fixture(f), dir / f, fs::copy_options::overwrite_existing, failed);
-         ++tries)
-      Sleep(50);
-    EXPECT_FALSE(failed) << f << ": " << failed.message();
-    fs::permissions(dir / f, fs::perms::owner_write, fs::perm_options::add, failed);
-  }
-  return dir;
-}
 
 // TCBrowse():New(nRow, nCol, nWidth, nHeight, ..., oWnd at 8, ..., lPixel
 // at 22) in pixels over the current work area.
@@ -99,7 +77,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255), kRed = RGB(255, 0, 0);
 }  // namespace
 
 TEST_F(ColumnBrowses, TableOrdersFromHeadersSeekAndEdit) {
-  const fs::path dir = copies("cbrowse_table", {"big.dbf", "big_id.ntx", "big_last.ntx"});
+  const fs::path dir = xbtest::fixtureCopies("cbrowse_table", {"big.dbf", "big_id.ntx", "big_last.ntx"});
   call("DBUSEAREA", true, Value(), (dir / "big.dbf").string(), "BIG", false);
   call("DBSETINDEX", (dir / "big_id.ntx").string());
   call("DBSETINDEX", (dir / "big_last.ntx").string());

@@ -21,6 +21,7 @@
 #include "runtime/object.h"
 #include "source/function/valtext.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fixtures.h"
 
 using namespace xb;
 
@@ -41,18 +42,8 @@ fs::path scratch(const char* name) {
 
 // A copy of a fixture table, opened in a work area of its own.
 void openTypes() {
-  const char* root = std::getenv("XB_FIXTURES");
-  ASSERT_NE(root, nullptr) << "XB_FIXTURES must name the fixtures folder";
   const fs::path dir = scratch("types.dbf").parent_path();
-  for (const char* f : {"types.dbf", "types.dbt"}) {
-    std::error_code failed;
-    for (int tries = 0; tries < 100 && !fs::copy_file(fs::path(root) / "dbf" / f, dir / f,
-                                                      fs::copy_options::overwrite_existing, failed);
-         ++tries)
-      Sleep(50);
-    ASSERT_FALSE(failed) << f << ": " << failed.message();
-    fs::permissions(dir / f, fs::perms::owner_write, fs::perm_options::add, failed);
-  }
+  ASSERT_TRUE(xbtest::copyFixtures(dir, {"types.dbf", "types.dbt"}));
   call("DBSELECTAREA", 0);
   call("DBUSEAREA", false, Value(), (dir / "types.dbf").string(), "TYPES", false);
   ASSERT_TRUE(call("USED").asLogical());

@@ -403,8 +403,8 @@ TEST_F(Tabs, HoverHighlightsATab) {
   EXPECT_EQ(xbtest::captureClient(h).count(kSelected, body), 0);
 }
 
-// Ten tabs in 200 pixels: only the tabs that end before the last 40
-// pixels are painted; scrolling starts the strip at a later tab. With the
+// Ten tabs in 200 pixels: the tabs are painted up to the last 40 pixels,
+// which the arrows keep; scrolling starts the strip at a later tab. With the
 // arrow buttons, the left one is disabled at the first tab and the right
 // one once the last tab is visible.
 TEST_F(Tabs, ScrollsWhenTheTabsDoNotFit) {
@@ -449,6 +449,36 @@ TEST_F(Tabs, ScrollsWhenTheTabsDoNotFit) {
   EXPECT_GT(shot.count(kUnselected, {0, 0, 40, 17}), 0);
 }
 
+// A tab that runs into the arrows' room is painted up to it and a real
+// click on its visible part chooses it; the room itself stays bare.
+TEST_F(Tabs, ATabRunningUnderTheArrowsShowsAndTakesClicksUpToThem) {
+  mouseAway();
+  std::vector<std::pair<int64_t, int64_t>> calls;
+  Value strip = makeTabs(form, 20, 20, prompts({"&One", "&Two", "T&hree", "&Four"}), recorder(calls), 1, 200);
+  HWND h = windowOf(strip);
+  settle(h);
+  const int room = 200 - 40;
+  int partial = 0;
+  for (int i = 1; i <= 4; ++i)
+    if (at(strip, "aLeft", i) < room && at(strip, "aLeft", i + 1) > room) partial = i;
+  ASSERT_GT(partial, 1);
+  const int from = static_cast<int>(at(strip, "aLeft", partial));
+  // Past the right edge of the tab before it, which overlaps it by 12.
+  ASSERT_LT(from + 16, room - 10);
+  xbtest::Capture shot = xbtest::captureClient(h);
+  shot.saveArtifact("tab_under_the_arrows");
+  EXPECT_GT(shot.count(kUnselected, {from + 16, 0, room, 17}), 40);
+  EXPECT_EQ(shot.count(kUnselected, {room, 0, 200 - 26, 17}), 0);
+
+  xbtest::input::click(h, {from + 20, 8});
+  XB_WAIT_UNTIL(calls.size() == 1);
+  EXPECT_EQ(send(strip, "nOption").asInt(), partial);
+  settle(h);
+  shot = xbtest::captureClient(h);
+  EXPECT_GT(shot.count(kSelected, {from + 16, 0, room, 17}), 40);
+  EXPECT_EQ(shot.count(kSelected, {room, 0, 200 - 26, 17}), 0);
+}
+
 // Adding a tab appends it; deleting one keeps the current tab where it
 // was when it can; the only tab is never deleted.
 // The last tab that does not fit is reached by the right arrow also when
@@ -461,7 +491,11 @@ TEST_F(Tabs, TheRightArrowBringsInTheLastTab) {
   settle(h);
   const Value rightArrow = send(strip, "oBtnRight");
   ASSERT_TRUE(IsWindowVisible(windowOf(rightArrow)));
-  EXPECT_EQ(send(strip, "nOverPrompt", 8, at(strip, "aLeft", 2) + 10).asInt(), 0);
+  // Before it the tab shows in part, which takes a point; the arrows' room
+  // takes none.
+  ASSERT_LT(at(strip, "aLeft", 2) + 10, 150 - 40);
+  EXPECT_EQ(send(strip, "nOverPrompt", 8, at(strip, "aLeft", 2) + 10).asInt(), 2);
+  EXPECT_EQ(send(strip, "nOverPrompt", 8, 150 - 35).asInt(), 0);
   eval(send(rightArrow, "bAction"));
   settle(h);
   EXPECT_EQ(send(strip, "nOffset").asInt(), 2);

@@ -20,6 +20,7 @@
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "tests/classes/text_controls.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -30,33 +31,6 @@ using xbtest::windowOf;
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path fixture(const char* name) {
-  const char* root = std::getenv("XB_FIXTURES");
-  if (!root) {
-    ADD_FAILURE() << "XB_FIXTURES must name the fixtures folder";
-    return fs::path(name);
-  }
-  return fs::path(root) / "dbf" / name;
-}
-
-// A fresh folder holding copies of the fixture files named.
-fs::path copies(const char* folder, std::initializer_list<const char*> files) {
-  const fs::path dir =
-      fs::temp_directory_path() / (std::string(folder) + "_" + std::to_string(GetTickCount64()));
-  fs::create_directories(dir);
-  for (const char* f : files) {
-    // Another test program may hold the fixture open for a moment (the
-    // runtime's tests open the same tables): the copy is tried again.
-    std::error_code failed;
-    for (int tries = 0; tries < 100 && !fs::copy_file(fixture(f), dir / f, fs::copy_options::overwrite_existing, failed);
-         ++tries)
-      Sleep(50);
-    EXPECT_FALSE(failed) << f << ": " << failed.message();
-    fs::permissions(dir / f, fs::perms::owner_write, fs::perm_options::add, failed);
-  }
-  return dir;
-}
 
 int64_t recno() { return call("RECNO").asInt(); }
 
@@ -91,7 +65,7 @@ using Browses = xbtest::FormTest;
 }  // namespace
 
 TEST_F(Browses, ScopedTableFollowsKeysWheelAndClicks) {
-  const fs::path dir = copies("wbrowse_scope", {"big.dbf", "big_id.ntx"});
+  const fs::path dir = xbtest::fixtureCopies("wbrowse_scope", {"big.dbf", "big_id.ntx"});
   call("DBUSEAREA", true, Value(), (dir / "big.dbf").string(), "BIG", false);
   call("DBSETINDEX", (dir / "big_id.ntx").string());
   const std::vector<int64_t> scope = [] {
@@ -205,7 +179,7 @@ TEST_F(Browses, ScopedTableFollowsKeysWheelAndClicks) {
 TEST_F(Browses, ScopeBottomOfFractionsAndTextsEndingInCharacter255) {
   // Salaries: the last record of SALARY 1000..2000 is not above 2000, though
   // the seek past the bound lands after keys such as 2000.50.
-  const fs::path dir = copies("wbrowse_bottom", {"big.dbf", "big_sal.ntx"});
+  const fs::path dir = xbtest::fixtureCopies("wbrowse_bottom", {"big.dbf", "big_sal.ntx"});
   call("DBUSEAREA", true, Value(), (dir / "big.dbf").string(), "BIG", false);
   call("DBSETINDEX", (dir / "big_sal.ntx").string());
   const Value brw = pixelBrowse(form, 300, 150, Value(), "SALARY", 1000, 2000.25);
@@ -411,7 +385,7 @@ TEST_F(Browses, EditedCellsAreWrittenToTheTable) {
   const char* artifacts = std::getenv("XB_ARTIFACTS");
   std::error_code ignored;
   if (artifacts) fs::remove_all(fs::path(artifacts) / "wbrowse", ignored);
-  const fs::path dir = copies("wbrowse_edit", {"types.dbf", "types.dbt"});
+  const fs::path dir = xbtest::fixtureCopies("wbrowse_edit", {"types.dbf", "types.dbt"});
   call("DBUSEAREA", true, Value(), (dir / "types.dbf").string(), "TYPES", false);
   const Value brw = pixelBrowse(form, 380, 200);
   HWND h = windowOf(brw);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "source/classes/xbrwcolumn.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 
 using namespace xb;
@@ -75,6 +77,14 @@ protected:
     });
   }
   static void setType(TXBrwColumn* c, int64_t type) { send(Value(c), "_nEditType", type); }
+  // An array browse whose name column (the second) edits in a Get field
+  // and is the selected one.
+  Value nameEditing(const Value& rows) {
+    Value b = arrayBrowse(rows);
+    setType(X(b).columns()[1], 1);
+    X(b).nColSel = 2;
+    return b;
+  }
   static TXBrowse& X(const Value& b) { return *as<TXBrowse>(b); }
   static POINT cell(const Value& b, int row, int col) {
     TXBrowse& x = X(b);
@@ -104,18 +114,41 @@ protected:
 
 }  // namespace
 
-TEST_F(XBrowseEdits, AGetFieldOpenedByEnterOrDoubleClickStoresIntoTheArray) {
-  for (bool byDoubleClick : {false, true}) {
+// The name column's Get field, opened by Enter or by a double click: it
+// lies over the cell with the focus, and what ends it decides what is
+// stored. Text left for another window is stored, not thrown away.
+TEST_F(XBrowseEdits, AGetFieldStoresIntoTheArrayAsItEnds) {
+  HWND other = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 230, 100, 24,
+                               xbtest::windowOf(form), nullptr, nullptr, nullptr);
+  const struct {
+    const char* what;
+    bool byDoubleClick;
+    std::function<void()> end;
+    const char* stored;
+    bool focusLeft;  // the focus is left on the other window
+  } cases[] = {
+      {"Enter, then Return", false, [] { type(L"Zed", VK_RETURN); }, "Zed", false},
+      {"a double click, then Return", true, [] { type(L"Zed", VK_RETURN); }, "Zed", false},
+      {"Escape keeps the old value", false, [] { type(L"Zed", VK_ESCAPE); }, "Ann", false},
+      {"a click on another window", false,
+       [other] {
+         xbtest::post::text(GetFocus(), L"Kay");
+         pump();
+         xbtest::post::click(other, POINT{5, 5});
+         pump();
+       },
+       "Kay", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     const Value rows = fiveRows();
-    Value b = arrayBrowse(rows);
+    Value b = nameEditing(rows);
     TXBrowse& x = X(b);
     TXBrwColumn* name = x.columns()[1];
-    setType(name, 1);
-    x.nColSel = 2;
     const auto controls = [&x] { return x.aControls.isArray() ? x.aControls.asArray()->items.size() : 0; };
     const size_t before = controls();
-    open(b, byDoubleClick);
-    ASSERT_TRUE(name->oEditGet.isObject()) << byDoubleClick;
+    open(b, c.byDoubleClick);
+    ASSERT_TRUE(name->oEditGet.isObject());
     EXPECT_TRUE(x.lEditMode.asLogical());
     HWND field = editor(name);
     EXPECT_EQ(GetFocus(), field);
@@ -126,30 +159,23 @@ TEST_F(XBrowseEdits, AGetFieldOpenedByEnterOrDoubleClickStoresIntoTheArray) {
     MapWindowPoints(nullptr, xbtest::windowOf(b), reinterpret_cast<POINT*>(&r), 2);
     EXPECT_EQ(r.left, x.leftEdges()[1] + 3);
     EXPECT_EQ(r.top, x.headerHeight() + 2);
-    type(L"Zed", VK_RETURN);
-    EXPECT_EQ(trimmed(cellOf(rows, 0, 1)), "Zed") << byDoubleClick;
+    c.end();
+    EXPECT_EQ(trimmed(cellOf(rows, 0, 1)), c.stored);
     EXPECT_FALSE(name->oEditGet.isObject());
     EXPECT_FALSE(IsWindow(field));
     // The ended field is no longer held by the browse.
     EXPECT_EQ(controls(), before);
     EXPECT_FALSE(x.oCtlFocus.isObject());
-    EXPECT_EQ(GetFocus(), xbtest::windowOf(b));
+    EXPECT_EQ(GetFocus(), c.focusLeft ? other : xbtest::windowOf(b));
     X(b).End();
   }
+  DestroyWindow(other);
 }
 
-TEST_F(XBrowseEdits, EscapeKeepsTheOldValueAndARefusedValueKeepsTheFieldOpen) {
+TEST_F(XBrowseEdits, ARefusedValueKeepsTheFieldOpen) {
   const Value rows = fiveRows();
-  Value b = arrayBrowse(rows);
-  TXBrowse& x = X(b);
-  TXBrwColumn* name = x.columns()[1];
-  setType(name, 1);
-  x.nColSel = 2;
-  open(b, false);
-  type(L"Zed", VK_ESCAPE);
-  EXPECT_EQ(trimmed(cellOf(rows, 0, 1)), "Ann");
-  EXPECT_FALSE(name->oEditGet.isObject());
-
+  Value b = nameEditing(rows);
+  TXBrwColumn* name = X(b).columns()[1];
   // Only a name starting with "Q" passes (the field holds three letters).
   int asked = 0;
   name->bEditValid = block([&asked](Args& a) {
@@ -167,28 +193,6 @@ TEST_F(XBrowseEdits, EscapeKeepsTheOldValueAndARefusedValueKeepsTheFieldOpen) {
   type(L"Qed", VK_RETURN);
   EXPECT_EQ(trimmed(cellOf(rows, 0, 1)), "Qed");
   EXPECT_FALSE(name->oEditGet.isObject());
-}
-
-// Text typed and then left by a click on another window is stored, not
-// thrown away.
-TEST_F(XBrowseEdits, TextLeftForAnotherWindowIsStored) {
-  const Value rows = fiveRows();
-  Value b = arrayBrowse(rows);
-  TXBrowse& x = X(b);
-  TXBrwColumn* name = x.columns()[1];
-  setType(name, 1);
-  x.nColSel = 2;
-  HWND other = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 230, 100, 24,
-                               xbtest::windowOf(form), nullptr, nullptr, nullptr);
-  open(b, false);
-  xbtest::post::text(GetFocus(), L"Kay");
-  pump();
-  xbtest::post::click(other, POINT{5, 5});
-  pump();
-  EXPECT_EQ(GetFocus(), other);
-  EXPECT_EQ(trimmed(cellOf(rows, 0, 1)), "Kay");
-  EXPECT_FALSE(name->oEditGet.isObject());
-  DestroyWindow(other);
 }
 
 TEST_F(XBrowseEdits, AListStoresTheBoundValueOfItsLine) {
@@ -435,18 +439,8 @@ TEST_F(XBrowseEdits, FastEditingWalksTheEditableCells) {
 }
 
 TEST_F(XBrowseEdits, ACellOfATableCopyIsWritten) {
-  const char* root = std::getenv("XB_FIXTURES");
-  ASSERT_NE(root, nullptr) << "XB_FIXTURES must name the fixtures folder";
   const fs::path dir = fs::temp_directory_path() / ("xbedit" + std::to_string(GetTickCount64()));
-  fs::create_directories(dir);
-  // Another test program may hold the fixture open for a moment: the copy
-  // is tried again.
-  std::error_code failed;
-  for (int tries = 0; tries < 100 && !fs::copy_file(fs::path(root) / "dbf" / "big.dbf", dir / "big.dbf", failed);
-       ++tries)
-    Sleep(50);
-  ASSERT_FALSE(failed) << failed.message();
-  fs::permissions(dir / "big.dbf", fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_TRUE(xbtest::copyFixtures(dir, {"big.dbf"}));
   call("DBUSEAREA", true, Value(), (dir / "big.dbf").string(), "BIG", false);
   fn::DBGOTOP();
   Value b = browse([](TXBrowse& x) { x.SetRDD(Value(), Value(), Value()); });

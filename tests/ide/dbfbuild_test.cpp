@@ -18,12 +18,16 @@
 #include <gtest/gtest.h>
 
 #include "ide/dbfbuild.h"
+#include "ide/dbfrebuild.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "runtime/rdd/table.h"
+#include "runtime/set.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
+#include "tests/support/hostcmd.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -146,16 +150,6 @@ std::string readFile(const fs::path& p) {
 class DbfBuilder : public ::testing::Test {
 protected:
   void SetUp() override {
-    // Under Z:, so that the Unix reader finds the same files.
-    folder = fs::path("Z:\\tmp") / ("xb_dbfbuild_" + std::to_string(GetCurrentProcessId()));
-    unixFolder = "/tmp/xb_dbfbuild_" + std::to_string(GetCurrentProcessId());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd = cwd;
-    SetCurrentDirectoryA(folder.string().c_str());
-    ini = (folder / "ambrel.ini").string();
     bar = call("MENUBEGIN");
     call("MENUADDITEM", "&File");
     call("MENUBEGIN");
@@ -170,9 +164,6 @@ protected:
     send(bar, "End");
     mru = bar = Value();
     xbtest::pumpFor(std::chrono::milliseconds(0));
-    SetCurrentDirectoryA(savedCwd.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 
   void run(std::vector<Step> steps) {
@@ -210,29 +201,11 @@ def show(v):
 for kind, recs in (('R', t.records), ('D', t.deleted)):
     for r in recs:
         out.append(kind + '\t' + '\t'.join(show(v) for v in r.values()))
-import os
-open(sys.argv[2] + '.part', 'w').write('\n'.join(out) + '\n')
-os.rename(sys.argv[2] + '.part', sys.argv[2])
+sys.stdout.write('\n'.join(out) + '\n')
 )PY";
-    std::ofstream(folder / "read.py") << script;
-    std::string cmd = "/usr/bin/python3 " + unixFolder + "/read.py " + unixFolder + "/" + table + " " + unixFolder +
-                      "/read.out";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA("Z:\\usr\\bin\\python3", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-      ADD_FAILURE() << "python3 cannot be started: " << GetLastError();
-      return "";
-    }
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    // A Unix process's handle does not tell its end: the reader renames
-    // its output into place when done.
-    EXPECT_TRUE(xbtest::waitUntil([&] { return fs::exists(folder / "read.out"); }, "the reader's output",
-                                  std::chrono::milliseconds(30000)))
-        << "is python3-dbfread installed?";
-    const std::string out = readFile(folder / "read.out");
-    fs::remove(folder / "read.out");
+    int status = -1;
+    const std::string out = xbtest::hostPython(script, {unixFolder + "/" + table}, &status);
+    EXPECT_EQ(status, 0) << "is python3-dbfread installed?";
     return out;
   }
 
@@ -250,8 +223,11 @@ os.rename(sys.argv[2] + '.part', sys.argv[2])
     call("DBCLOSEAREA");
   }
 
-  fs::path folder;
-  std::string unixFolder, savedCwd, ini;
+  // Under Z:, so that the host's reader finds the same files.
+  xbtest::ScratchFolder scratch{"Z:\\tmp", "xb_dbfbuild"};
+  const fs::path folder = scratch.path();
+  const std::string unixFolder = "/tmp/" + folder.filename().string();
+  const std::string ini = (folder / "ambrel.ini").string();
   Value bar, mru;
 };
 
@@ -405,7 +381,7 @@ TEST_F(DbfBuilder, CreatingAgainKeepsTheRecords) {
   ASSERT_EQ(done.answered().size(), 1u);
   EXPECT_EQ(independentRead("people.dbf"),
             "F NAME C 30 0\nF AGE N 3 0\nF NOTES M 10 0\nR\tAnn\t\tfirst\nD\tBob\t\tsecond\n");
-  EXPECT_EQ(filesHere(), (std::vector<std::string>{"ambrel.ini", "people.dbf", "people.dbt", "read.py"}));
+  EXPECT_EQ(filesHere(), (std::vector<std::string>{"ambrel.ini", "people.dbf", "people.dbt"}));
   EXPECT_EQ(recent(), (std::vector<std::string>{"&1 people.dbf"}));
 }
 
@@ -445,4 +421,18 @@ TEST_F(DbfBuilder, AFailedCopyKeepsTheOldTable) {
     EXPECT_EQ(filesHere(), before);
     EXPECT_TRUE(recent().empty());
   }
+}
+
+// A create that raises nothing but leaves no table where the copy looks
+// for it (a bare name, which DBCREATE makes in SET DEFAULT's folder) fails
+// as a create, and the old table stays as it was.
+TEST_F(DbfBuilder, ACreateThatLeavesNoTableFailsAsACreate) {
+  makeTable("people.dbf", {{"NAME", "C", 10, 0}}, {{"Ann"}});
+  const std::string old = readFile(folder / "people.dbf");
+  fs::create_directories(folder / "elsewhere");
+  const Value savedDefault = setPut(SET_DEFAULT, (folder / "elsewhere").string());
+  const std::string failure = ide::recreateTable("people.dbf", Value::array({Value::array({"NAME", "C", 20, 0})}));
+  setPut(SET_DEFAULT, savedDefault);
+  EXPECT_EQ(failure.rfind("the new table was not created (~people1.dbf)", 0), 0u) << failure;
+  EXPECT_EQ(readFile(folder / "people.dbf"), old);
 }

@@ -29,7 +29,9 @@
 #include "source/classes/msgbar.h"
 #include "source/classes/wbrowse.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
+#include "tests/support/hostcmd.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -83,14 +85,6 @@ std::string readFile(const fs::path& p) {
 class TableWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = fs::path("Z:\\tmp") / ("xb_dbfopen_" + std::to_string(GetCurrentProcessId()));
-    unixFolder = "/tmp/xb_dbfopen_" + std::to_string(GetCurrentProcessId());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd = cwd;
-    SetCurrentDirectoryA(folder.string().c_str());
     bar = call("MENUBEGIN");
     call("MENUADDITEM", "&File");
     call("MENUBEGIN");
@@ -119,9 +113,6 @@ protected:
     send(bar, "End");
     mru = bar = Value();
     xbtest::pumpFor(std::chrono::milliseconds(0));
-    SetCurrentDirectoryA(savedCwd.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 
   // Opens the table; the first window runs the program's loop, so the
@@ -176,38 +167,25 @@ protected:
   // values, tab separated, a line per record.
   std::string independentRead(const std::string& table) {
     const char* script = R"PY(
-import sys, os
+import sys
 from dbfread import DBF
 t = DBF(sys.argv[1], encoding='latin-1')
 out = []
 for kind, recs in (('R', t.records), ('D', t.deleted)):
     for r in recs:
         out.append(kind + '\t' + '\t'.join(str(v).rstrip() for v in r.values()))
-open(sys.argv[2] + '.part', 'w').write('\n'.join(out) + '\n')
-os.rename(sys.argv[2] + '.part', sys.argv[2])
+sys.stdout.write('\n'.join(out) + '\n')
 )PY";
-    std::ofstream(folder / "read.py") << script;
-    std::string cmd = "/usr/bin/python3 " + unixFolder + "/read.py " + unixFolder + "/" + table + " " + unixFolder +
-                      "/read.out";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA("Z:\\usr\\bin\\python3", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-      ADD_FAILURE() << "python3 cannot be started: " << GetLastError();
-      return "";
-    }
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    EXPECT_TRUE(xbtest::waitUntil([&] { return fs::exists(folder / "read.out"); }, "the reader's output",
-                                  std::chrono::milliseconds(30000)))
-        << "is python3-dbfread installed?";
-    const std::string out = readFile(folder / "read.out");
-    fs::remove(folder / "read.out");
+    int status = -1;
+    const std::string out = xbtest::hostPython(script, {unixFolder + "/" + table}, &status);
+    EXPECT_EQ(status, 0) << "is python3-dbfread installed?";
     return out;
   }
 
-  fs::path folder;
-  std::string unixFolder, savedCwd;
+  // Under Z:, so that the host's reader finds the same files.
+  xbtest::ScratchFolder scratch{"Z:\\tmp", "xb_dbfopen"};
+  const fs::path folder = scratch.path();
+  const std::string unixFolder = "/tmp/" + folder.filename().string();
   Value bar, mru;
 };
 
@@ -486,5 +464,28 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"ambrel.ini", "byname.ntx", "older.ntx", "people.dbf", "read.py"}));
+  EXPECT_EQ(files, (std::vector<std::string>{"ambrel.ini", "byname.ntx", "older.ntx", "people.dbf"}));
+}
+
+// End asks the window's validation once: the close it posts asks no more,
+// and the table is closed and recorded all the same.
+TEST_F(TableWindow, EndAsksTheValidationOnce) {
+  int asked = 0;
+  drive({[&] {
+          HWND h = FindWindowA(nullptr, "DataBase: PEOPLE");
+          if (!h) return false;
+          auto* w = as<TWndArea>(fn::OWNDFROMHWND(native::handleValue(h)));
+          const Value valid = w->bValid;
+          w->bValid = block([&asked, valid](Args&) {
+            ++asked;
+            return eval(valid);
+          });
+          EXPECT_TRUE(w->End().asLogical());
+          return true;
+        }},
+        [&] { fn::DBFOPEN("people.dbf", Value(), mru); });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(FindWindowA(nullptr, "DataBase: PEOPLE"), nullptr);
+  EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
+  EXPECT_EQ(send(send(mru, "aItems").asArray()->items.at(0), "cPrompt").asString(), "&1 people.dbf");
 }

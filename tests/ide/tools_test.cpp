@@ -20,6 +20,8 @@
 #include "source/classes/menu.h"
 #include "source/classes/window.h"
 #include "tests/support/child.h"
+#include "tests/support/dialogsteps.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -32,20 +34,13 @@ constexpr int kList = 110, kUp = 120, kAdd = 140, kDelete = 150, kMenuText = 180
 
 HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
 
-HWND dialogTitled(const char* title) {
-  HWND h = FindWindowA("#32770", title);
-  return h && IsWindowVisible(h) ? h : nullptr;
+constexpr const char* kTools = "Tools Settings";
+HWND toolsDialog() { return xbtest::visibleDialog(kTools); }
+
+void clickControl(int id) {
+  HWND h = GetDlgItem(toolsDialog(), id);
+  xbtest::post::click(h, xbtest::centreOf(h));
 }
-
-HWND toolsDialog() { return dialogTitled("Tools Settings"); }
-
-POINT centreOf(HWND h) {
-  RECT r{};
-  GetClientRect(h, &r);
-  return {r.right / 2, r.bottom / 2};
-}
-
-void clickControl(int id) { xbtest::post::click(GetDlgItem(toolsDialog(), id), centreOf(GetDlgItem(toolsDialog(), id))); }
 
 void clickRow(int row) {
   HWND list = GetDlgItem(toolsDialog(), kList);
@@ -83,46 +78,20 @@ std::vector<std::string> listRows() {
 // answers false is tried again at the next tick (a window it waits for is
 // not up yet). The loop is ended when the steps do not finish in time.
 void drive(std::vector<std::function<bool()>> steps, const std::function<void()>& loop) {
-  xbtest::driveSteps(std::move(steps), loop, 400, [] {
-    if (HWND d = toolsDialog()) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-  });
+  xbtest::driveSteps(std::move(steps), loop, 400, xbtest::cancelDialog(kTools));
 }
 
 // Waits for the dialog, then acts.
 std::function<bool()> whenUp(std::function<void()> act) {
-  return [act = std::move(act)] {
-    if (!toolsDialog()) return false;
-    act();
-    return true;
-  };
-}
-
-std::function<bool()> pause() {
-  return [n = 0]() mutable { return ++n > 3; };
+  return xbtest::whenDialog(kTools, [act = std::move(act)](HWND) { act(); });
 }
 
 class ToolsMenu : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(sizeof temp, temp);
-    GetLongPathNameA(temp, temp, sizeof temp);
-    folder = fs::path(temp) / ("xb_tools_" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd = cwd;
-    SetCurrentDirectoryA(folder.string().c_str());
-    ini = (folder / "ambrel.ini").string();
-  }
   void TearDown() override {
     if (HWND h = handleOf(send(window, "hWnd"))) DestroyWindow(h);
     window = popup = Value();
     xbtest::pumpFor(std::chrono::milliseconds(0));
-    SetCurrentDirectoryA(savedCwd.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 
   void writeTools(const std::vector<std::string>& lines) {
@@ -162,8 +131,9 @@ protected:
     drive(std::move(steps), [] { fn::TOOLSSETUP(); });
   }
 
-  fs::path folder;
-  std::string savedCwd, ini;
+  xbtest::ScratchFolder scratch{xbtest::tempFolder(), "xb_tools"};
+  const fs::path folder = scratch.path();
+  const std::string ini = (folder / "ambrel.ini").string();
   Value window, popup;
 };
 
@@ -222,24 +192,8 @@ TEST_F(ToolsMenu, AddingAProgramThroughTheFileDialog) {
     xbtest::DialogAnswerer stop(L"Stop", IDOK);
     std::vector<std::string> rows;
     runDialog({whenUp([] { clickControl(kAdd); }),
-               [&] {
-                 HWND files = dialogTitled("Select a tool");
-                 if (!files) return false;
-                 HWND ctl = GetDlgItem(files, 0x47C);
-                 for (HWND h = ctl; h; h = GetWindow(h, GW_CHILD)) {
-                   char cls[16] = {};
-                   GetClassNameA(h, cls, sizeof cls);
-                   if (std::string(cls) == "Edit") ctl = h;
-                 }
-                 SetWindowTextA(ctl, program.string().c_str());
-                 SendMessageA(GetDlgItem(files, IDOK), BM_CLICK, 0, 0);
-                 return true;
-               },
-               [&] {
-                 if (dialogTitled("Select a tool") || dialogTitled("Stop")) return false;
-                 rows = listRows();
-                 return true;
-               },
+               [&] { return xbtest::chooseFile("Select a tool", program.string()); },
+               xbtest::whenGone({"Select a tool", "Stop"}, [&] { rows = listRows(); }),
                whenUp([] { clickControl(IDOK); })});
     EXPECT_EQ(rows, c.rows);
     std::string lower = program.string();
@@ -262,17 +216,17 @@ struct Edit {
 TEST_F(ToolsMenu, DeleteMoveAndRenameAreSavedByOk) {
   const std::vector<Edit> cases = {
       {"delete the second",
-       {whenUp([] { clickRow(2); }), pause(), whenUp([] { clickControl(kDelete); }), pause(),
+       {whenUp([] { clickRow(2); }), xbtest::pauseStep(), whenUp([] { clickControl(kDelete); }), xbtest::pauseStep(),
         whenUp([] { clickControl(IDOK); })},
        {"A,a.exe", "C,c.exe", "", ""},
        {"A", "C", "", "&Settings..."}},
       {"move the third up",
-       {whenUp([] { clickRow(3); }), pause(), whenUp([] { clickControl(kUp); }), pause(),
+       {whenUp([] { clickRow(3); }), xbtest::pauseStep(), whenUp([] { clickControl(kUp); }), xbtest::pauseStep(),
         whenUp([] { clickControl(IDOK); })},
        {"A,a.exe", "C,c.exe", "B,b.exe,-b", ""},
        {"A", "C", "B", "", "&Settings..."}},
       {"rename the second",
-       {whenUp([] { clickRow(2); }), pause(), whenUp([] { typeMenuText(L"Edit"); }), pause(),
+       {whenUp([] { clickRow(2); }), xbtest::pauseStep(), whenUp([] { typeMenuText(L"Edit"); }), xbtest::pauseStep(),
         whenUp([] { clickControl(IDOK); })},
        {"A,a.exe", "Edit,b.exe,-b", "C,c.exe", ""},
        {"A", "Edit", "C", "", "&Settings..."}},
@@ -299,8 +253,8 @@ TEST_F(ToolsMenu, CommaInMenuTextIsRefusedAndCancelWritesNothing) {
   xbtest::DialogAnswerer stop(L"Stop", IDOK);
   bool keptFocus = false;
   std::vector<std::string> rows;
-  runDialog({whenUp([] { clickRow(1); }), pause(), whenUp([] { typeMenuText(L"Ed,it"); }),
-             [&] { return !stop.answered().empty(); }, pause(),
+  runDialog({whenUp([] { clickRow(1); }), xbtest::pauseStep(), whenUp([] { typeMenuText(L"Ed,it"); }),
+             [&] { return !stop.answered().empty(); }, xbtest::pauseStep(),
              whenUp([&] {
                keptFocus = GetFocus() == GetDlgItem(toolsDialog(), kMenuText);
                rows = listRows();

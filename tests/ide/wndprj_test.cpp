@@ -27,6 +27,8 @@
 #include "source/classes/tabs.h"
 #include "source/classes/txtedit.h"
 #include "source/classes/wbrowse.h"
+#include "tests/support/dialogsteps.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -59,11 +61,6 @@ std::vector<std::string> names(const Value& list) {
   return out;
 }
 
-HWND visibleDialog(const char* title) {
-  HWND h = FindWindowA("#32770", title);
-  return h && IsWindowVisible(h) ? h : nullptr;
-}
-
 // A button (check box, radio button) of a dialog or of its pages by text.
 HWND buttonTitled(HWND parent, const char* text) {
   struct Search {
@@ -87,48 +84,9 @@ HWND buttonTitled(HWND parent, const char* text) {
   return search.found;
 }
 
-POINT centreOf(HWND h) {
-  RECT r{};
-  GetClientRect(h, &r);
-  return {r.right / 2, r.bottom / 2};
-}
-
-// Types a file name into the file dialog titled `title` and presses its
-// Open button; false while the dialog is not up.
-bool chooseFile(const char* title, const std::string& file) {
-  HWND files = visibleDialog(title);
-  if (!files) return false;
-  HWND edit = GetDlgItem(files, 0x47C);
-  for (HWND h = edit; h; h = GetWindow(h, GW_CHILD)) {
-    char cls[16] = {};
-    GetClassNameA(h, cls, sizeof cls);
-    if (std::string(cls) == "Edit") edit = h;
-  }
-  SetWindowTextA(edit, file.c_str());
-  SendMessageA(GetDlgItem(files, IDOK), BM_CLICK, 0, 0);
-  return true;
-}
-
 class Project : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(sizeof temp, temp);
-    GetLongPathNameA(temp, temp, sizeof temp);
-    folder = fs::path(temp) / ("xb_wndprj_" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd = cwd;
-    SetCurrentDirectoryA(folder.string().c_str());
-  }
-  void TearDown() override {
-    close();
-    SetCurrentDirectoryA(savedCwd.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
+  void TearDown() override { close(); }
 
   // The project window, shown; without a name the new project1.fpr.
   TWndPrj& open(const Value& name = Value()) {
@@ -161,8 +119,8 @@ protected:
     return *as<TTxtEdit>(as<TWndCode>(prj().oWndCode)->aSources.asArray()->items.at(i - 1));
   }
 
-  fs::path folder;
-  std::string savedCwd;
+  xbtest::ScratchFolder scratch{xbtest::tempFolder(), "xb_wndprj"};
+  const fs::path folder = scratch.path();
   Value project;
 };
 
@@ -399,14 +357,14 @@ TEST_F(Project, SetupWritesTheChoicesOnOk) {
   for (const int button : {IDCANCEL, IDOK}) {
     SCOPED_TRACE(button);
     TWndPrj& p = open();
-    const auto dialog = [] { return visibleDialog("Project setup"); };
+    const auto dialog = [] { return xbtest::visibleDialog("Project setup"); };
     xbtest::driveSteps(
         {[&] {
            HWND d = dialog();
            if (!d) return false;
            xbtest::captureClient(d).saveArtifact("setup_compiler");
            xbtest::post::click(buttonTitled(d, "&Automatic memvar declaration"),
-                               centreOf(buttonTitled(d, "&Automatic memvar declaration")));
+                               xbtest::centreOf(buttonTitled(d, "&Automatic memvar declaration")));
            HWND tabs = GetDlgItem(d, 110);
            RECT r{};
            SendMessageA(tabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
@@ -416,8 +374,8 @@ TEST_F(Project, SetupWritesTheChoicesOnOk) {
          [&] {
            HWND d = dialog(), dll = buttonTitled(d, "&Inside DLL"), flag = buttonTitled(d, "&Linker built-in flag:");
            if (!IsWindowVisible(dll)) return false;
-           xbtest::post::click(dll, centreOf(dll));
-           xbtest::post::click(flag, centreOf(flag));
+           xbtest::post::click(dll, xbtest::centreOf(dll));
+           xbtest::post::click(flag, xbtest::centreOf(flag));
            return true;
          },
          [&] {
@@ -425,12 +383,10 @@ TEST_F(Project, SetupWritesTheChoicesOnOk) {
            if (SendMessageA(buttonTitled(d, "&Linker built-in flag:"), BM_GETCHECK, 0, 0) != BST_CHECKED) return false;
            xbtest::captureClient(d).saveArtifact("setup_resources");
            HWND b = GetDlgItem(d, button);
-           xbtest::post::click(b, centreOf(b));
+           xbtest::post::click(b, xbtest::centreOf(b));
            return true;
          }},
-        [&] { p.Setup(); }, 200, [&] {
-          if (HWND d = dialog()) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-        });
+        [&] { p.Setup(); }, 200, xbtest::cancelDialog("Project setup"));
     EXPECT_EQ(p.nRcType.asInt(), 2);
     EXPECT_EQ(p.nRcPlace.asInt(), 2);
     EXPECT_FALSE(p.lMemVar.asLogical());
@@ -506,12 +462,8 @@ TEST_F(Project, BarButtonsAndTabsAsAUserClicksThem) {
   for (const char* file : {"missing.prg", "extra.prg"}) {
     SCOPED_TRACE(file);
     bool done = false;
-    xbtest::driveSteps({[&] { return chooseFile("Select a Program", (folder / file).string()); },
-                        [&] {
-                          if (visibleDialog("Select a Program") || visibleDialog("Stop")) return false;
-                          done = true;
-                          return true;
-                        }},
+    xbtest::driveSteps({[&] { return xbtest::chooseFile("Select a Program", (folder / file).string()); },
+                        xbtest::whenGone({"Select a Program", "Stop"}, [&] { done = true; })},
                        [&] {
                          click(buttons[0]);
                          xbtest::waitUntil([&] { return done; }, "the Add button's file dialog");

@@ -27,6 +27,7 @@
 #include "tests/classes/text_controls.h"
 #include "tests/support/capture.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/printjobs.h"
 #include "tests/support/pump.h"
 #include "tests/support/steps.h"
@@ -52,16 +53,8 @@ protected:
   void SetUp() override {
     ASSERT_FALSE(xbtest::printFolder().empty()) << "run under scripts/cups-env";
     call("PRINTERINIT");
-    const char* root = std::getenv("XB_FIXTURES");
-    ASSERT_NE(root, nullptr) << "XB_FIXTURES must name the fixtures folder";
     const fs::path dir = fs::temp_directory_path() / ("printed_report_" + std::to_string(GetTickCount64()));
-    fs::create_directories(dir);
-    for (const char* f : {"types.dbf", "types.dbt"}) {
-      std::error_code failed;
-      fs::copy_file(fs::path(root) / "dbf" / f, dir / f, fs::copy_options::overwrite_existing, failed);
-      ASSERT_FALSE(failed) << f << ": " << failed.message();
-      fs::permissions(dir / f, fs::perms::owner_write, fs::perm_options::add, failed);
-    }
+    ASSERT_TRUE(xbtest::copyFixtures(dir, {"types.dbf", "types.dbt"}));
     call("DBSELECTAREA", 0);
     call("DBUSEAREA", false, Value(), (dir / "types.dbf").string(), "TYPES", false);
     ASSERT_TRUE(call("USED").asLogical());
@@ -235,14 +228,7 @@ TEST_F(BrowseReport, ExtendedBrowsePrintsItsRows) {
 // The row browse over the types table: every record, with the date and
 // time line and the page footer.
 TEST_F(BrowseReport, RowBrowsePrintsItsRows) {
-  const char* root = std::getenv("XB_FIXTURES");
-  ASSERT_NE(root, nullptr);
-  const fs::path dir = fs::temp_directory_path() / ("row_report_" + std::to_string(GetTickCount64()));
-  fs::create_directories(dir);
-  for (const char* f : {"types.dbf", "types.dbt"}) {
-    fs::copy_file(fs::path(root) / "dbf" / f, dir / f, fs::copy_options::overwrite_existing);
-    fs::permissions(dir / f, fs::perms::owner_write, fs::perm_options::add);
-  }
+  const fs::path dir = xbtest::fixtureCopies("row_report", {"types.dbf", "types.dbt"});
   call("DBSELECTAREA", 0);
   call("DBUSEAREA", false, Value(), (dir / "types.dbf").string(), "TYPES", false);
   call("DBGOTO", 5);

@@ -1,8 +1,7 @@
 // What a test's print jobs came out as. The tests that print run under
 // scripts/cups-env: a private CUPS whose queue "PDF" writes each job as a
 // PDF into the folder XB_PRINT_DIR names (a host path). The checks use the
-// host's poppler tools, started from the Windows program as Unix programs
-// (Wine runs them), with their output written to a file of that folder.
+// host's poppler tools, run as host commands (tests/support/hostcmd.h).
 //
 //   xbtest::printFolder()            the PDF folder as the program sees it ("" outside cups-env)
 //   xbtest::waitForPrintJobs()       waits until the queue has no job left
@@ -52,9 +51,5 @@ private:
 // The newest PDF of a job whose document name is `document` (found after the
 // queue is empty); not found() when there is none.
 PrintedPdf printedPdf(const std::string& document);
-
-// Runs a command line of the host's shell and answers what it wrote to its
-// standard output; the exit code in *status when given.
-std::string hostCommand(const std::string& command, int* status = nullptr);
 
 }  // namespace xbtest
