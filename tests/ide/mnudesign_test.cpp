@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,10 @@
 #include "source/classes/treebuilder.h"
 #include "source/classes/wbrowse.h"
 #include "source/classes/window.h"
+#include "tests/support/dialogsteps.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
+#include "tests/support/hostcmd.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -42,25 +44,12 @@ enum Button { kNew, kEdit, kDel, kExec, kRC, kPRG, kFont, kClr };
 
 HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
 
-HWND visibleDialog(const char* title) {
-  HWND h = FindWindowA("#32770", title);
-  return h && IsWindowVisible(h) ? h : nullptr;
-}
-
-POINT centreOf(HWND h) {
-  RECT r{};
-  GetClientRect(h, &r);
-  return {r.right / 2, r.bottom / 2};
-}
+using xbtest::centreOf;
+using xbtest::visibleDialog;
 
 void clickItem(HWND dialog, int id) {
   HWND item = GetDlgItem(dialog, id);
   xbtest::post::click(item, centreOf(item));
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A menu as text: each item's prompt, a submenu in brackets after its item.
@@ -84,53 +73,18 @@ std::string menuText(HMENU menu) {
 
 class MenuDesigner : public ::testing::Test {
 protected:
-  void SetUp() override {
-    // Under Z:, so that the Unix reader finds the same files.
-    folder = fs::path("Z:\\tmp") / ("xb_mnudesign_" + std::to_string(GetCurrentProcessId()));
-    unixFolder = "/tmp/xb_mnudesign_" + std::to_string(GetCurrentProcessId());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd = cwd;
-    SetCurrentDirectoryA(folder.string().c_str());
-  }
-  void TearDown() override {
-    SetCurrentDirectoryA(savedCwd.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-
-  // The fields of a table as python3-dbfread reads them: "name type length
-  // decimals" each, one a line.
+  // The fields of a table of the scratch folder as python3-dbfread reads
+  // them: "name type length decimals" each, one a line.
   std::string independentFields(const std::string& table) {
     const char* script = R"PY(
-import os, sys
+import sys
 from dbfread import DBF
-t = DBF(sys.argv[1])
-out = ['%s %s %d %d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields]
-open(sys.argv[2] + '.part', 'w').write('\n'.join(out) + '\n')
-os.rename(sys.argv[2] + '.part', sys.argv[2])
+for f in DBF(sys.argv[1]).fields:
+    print('%s %s %d %d' % (f.name, f.type, f.length, f.decimal_count))
 )PY";
-    std::ofstream(folder / "fields.py") << script;
-    std::string cmd = "/usr/bin/python3 " + unixFolder + "/fields.py " + unixFolder + "/" + table + " " + unixFolder +
-                      "/fields.out";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA("Z:\\usr\\bin\\python3", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-      ADD_FAILURE() << "python3 cannot be started: " << GetLastError();
-      return "";
-    }
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    // A Unix process's handle does not tell its end: the reader renames
-    // its output into place when done.
-    EXPECT_TRUE(xbtest::waitUntil([&] { return fs::exists(folder / "fields.out"); }, "the reader's output",
-                                  std::chrono::milliseconds(30000)))
-        << "is python3-dbfread installed?";
-    const std::string out = readFile(folder / "fields.out");
-    fs::remove(folder / "fields.out");
+    int status = -1;
+    const std::string out = xbtest::hostPython(script, {unixFolder + "/" + table}, &status);
+    EXPECT_EQ(status, 0) << "is python3-dbfread installed?";
     return out;
   }
 
@@ -149,7 +103,7 @@ os.rename(sys.argv[2] + '.part', sys.argv[2])
       return true;
     });
     xbtest::driveSteps(std::move(steps), open, 200, [this] {
-      if (HWND d = visibleDialog("New MenuItem")) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+      xbtest::cancelDialog("New MenuItem")();
       PostMessageA(hwnd, WM_CLOSE, 0, 0);
     });
   }
@@ -192,8 +146,10 @@ os.rename(sys.argv[2] + '.part', sys.argv[2])
     for (auto n = at - all.begin(); n > 0; --n) b.GoDown();
   }
 
-  fs::path folder;
-  std::string unixFolder, savedCwd;
+  // Under Z:, so that the host's reader finds the same files.
+  xbtest::ScratchFolder scratch{"Z:\\tmp", "xb_mnudesign"};
+  const fs::path folder = scratch.path();
+  const std::string unixFolder = "/tmp/" + folder.filename().string();
   HWND hwnd = nullptr;
   TWindow* window = nullptr;
 };

@@ -17,21 +17,14 @@
 #include "runtime/object.h"
 #include "source/classes/control.h"
 #include "source/classes/window.h"
+#include "tests/support/dialogsteps.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
 namespace {
 
-HWND visibleDialog(const char* title) {
-  HWND h = FindWindowA("#32770", title);
-  return h && IsWindowVisible(h) ? h : nullptr;
-}
-
-POINT centreOf(HWND h) {
-  RECT r{};
-  GetClientRect(h, &r);
-  return {r.right / 2, r.bottom / 2};
-}
+using xbtest::centreOf;
+using xbtest::visibleDialog;
 
 // The descendant of `root` with that id and window class.
 HWND descendant(HWND root, int id, const char* cls) {
@@ -143,8 +136,6 @@ TEST(ReportDialog, ShowsItsPagesAndTheFirstPagesValues) {
          xbtest::post::click(ok, centreOf(ok));
          return true;
        }},
-      [] { xb::fn::REPORTNEW(); }, 200, [&] {
-        if (HWND d = dialog()) PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
-      });
+      [] { xb::fn::REPORTNEW(); }, 200, xbtest::cancelDialog("Report"));
   EXPECT_EQ(dialog(), nullptr);
 }

@@ -19,6 +19,7 @@
 #include "source/classes/bar.h"
 #include "source/classes/members.h"
 #include "source/classes/tabs.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -50,8 +51,8 @@ RECT placeOf(HWND h) {
 }  // namespace
 
 TEST(ApplicationWindow, TabsTheFolderEntriesAlongTheBottom) {
-  const fs::path folder = fs::temp_directory_path() / ("xb_wndapp_" + std::to_string(GetCurrentProcessId()));
-  fs::remove_all(folder);
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "xb_wndapp"};
+  const fs::path folder = scratch.path();
   fs::create_directories(folder / "Sub");
   std::ofstream(folder / "Beta.TXT") << "b";
   std::ofstream(folder / "alpha.prg") << "a";
@@ -86,8 +87,6 @@ TEST(ApplicationWindow, TabsTheFolderEntriesAlongTheBottom) {
   xbtest::captureClient(h).saveArtifact("application_window");
   DestroyWindow(h);
   xbtest::pumpFor(std::chrono::milliseconds(0));
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
 }
 
 TEST(ApplicationWindow, AMissingFolderGivesNoTabs) {
