@@ -202,6 +202,9 @@ int compareEntries(const NtxParams& p, const std::uint8_t* a, const std::uint8_t
 // the cache, each by a stable radix sort on its first eight key bytes and
 // a sort of the rest where those agree. The runs are merged as the pages
 // are written.
+// The entries sorted in memory at a time.
+constexpr std::size_t kRunLen = 262144;
+
 void sortRuns(const NtxParams& p, std::vector<std::uint8_t>& entries, std::size_t runLen) {
   const std::size_t ks = static_cast<std::size_t>(p.keySize), es = ks + 4, n = entries.size() / es;
   struct Item {
@@ -280,6 +283,30 @@ void mergeRuns(const NtxParams& p, const std::vector<std::uint8_t>& entries, std
   }
 }
 
+// The sorted entries written as the pages of a tree, then the header.
+void writeTree(os::Handle file, const std::string& path, const NtxParams& p, const std::vector<std::uint8_t>& entries,
+               std::uint16_t maxItems, std::uint16_t half) {
+  Builder b(file, path, p.keySize, maxItems, half);
+  mergeRuns(p, entries, kRunLen, [&](const std::uint8_t* e) { b.add(e, le32(e + p.keySize)); });
+  std::uint32_t root = b.finish();
+  b.flushRun();
+  std::uint8_t h[kNtxPageSize] = {};
+  put16(h, p.forExpr.empty() ? 6 : 7);
+  put16(h + 2, 1);
+  put32(h + 4, root);
+  put16(h + 12, static_cast<std::uint32_t>(p.keySize + 8));
+  put16(h + 14, static_cast<std::uint32_t>(p.keySize));
+  put16(h + 16, static_cast<std::uint32_t>(p.keyDec));
+  put16(h + 18, maxItems);
+  put16(h + 20, half);
+  std::memcpy(h + 22, p.keyExpr.data(), p.keyExpr.size());
+  h[278] = p.unique ? 1 : 0;
+  h[280] = p.descend ? 1 : 0;
+  std::memcpy(h + 282, p.forExpr.data(), p.forExpr.size());
+  if (!os::writeAt(file, 0, h, sizeof h))
+    raise(EG_WRITE, EDBF_WRITE, path, "cannot write the index header", os::lastError());
+}
+
 }  // namespace
 
 struct NtxIndex::Page {
@@ -321,32 +348,30 @@ void NtxIndex::build(const std::string& path, const NtxParams& p, std::vector<st
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key must be 1 to 256 bytes long");
   if (p.keyExpr.size() > kNtxMaxExprLen || p.forExpr.size() > kNtxMaxExprLen)
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key or FOR expression is longer than 255 characters");
-  constexpr std::size_t kRunLen = 262144;
   sortRuns(p, entries, kRunLen);
   std::uint16_t maxItems, half;
   pageCapacity(p.keySize, maxItems, half);
-  os::File file(os::create(path, os::FO_READWRITE | os::FO_EXCLUSIVE));
+  // The index is written beside its file and takes its name only when
+  // whole, so a build that fails or is broken off leaves an existing index
+  // as it was.
+  const std::string temp = path + ".~ntx";
+  os::File file(os::create(temp, os::FO_READWRITE | os::FO_EXCLUSIVE));
   if (!file.valid()) raise(EG_CREATE, EDBF_CREATE_INDEX, path, {}, os::lastError(), true, true);
-  Builder b(file.get(), path, p.keySize, maxItems, half);
-  mergeRuns(p, entries, kRunLen, [&](const std::uint8_t* e) { b.add(e, le32(e + p.keySize)); });
-  std::uint32_t root = b.finish();
-  b.flushRun();
-  std::uint8_t h[kNtxPageSize] = {};
-  put16(h, p.forExpr.empty() ? 6 : 7);
-  put16(h + 2, 1);
-  put32(h + 4, root);
-  put16(h + 12, static_cast<std::uint32_t>(p.keySize + 8));
-  put16(h + 14, static_cast<std::uint32_t>(p.keySize));
-  put16(h + 16, static_cast<std::uint32_t>(p.keyDec));
-  put16(h + 18, maxItems);
-  put16(h + 20, half);
-  std::memcpy(h + 22, p.keyExpr.data(), p.keyExpr.size());
-  h[278] = p.unique ? 1 : 0;
-  h[280] = p.descend ? 1 : 0;
-  std::memcpy(h + 282, p.forExpr.data(), p.forExpr.size());
-  if (!os::writeAt(file.get(), 0, h, sizeof h))
-    raise(EG_WRITE, EDBF_WRITE, path, "cannot write the index header", os::lastError());
+  try {
+    writeTree(file.get(), path, p, entries, maxItems, half);
+  } catch (...) {
+    file.reset();
+    os::remove(temp);
+    throw;
+  }
+  file.reset();
+  if (!os::rename(temp, path, true)) {
+    const int error = os::lastError();
+    os::remove(temp);
+    raise(EG_CREATE, EDBF_CREATE_INDEX, path, {}, error, true, true);
+  }
 }
+
 
 std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, bool shared, bool readOnly) {
   std::unique_ptr<NtxIndex> x(new NtxIndex);

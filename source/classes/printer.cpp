@@ -638,7 +638,13 @@ Value TPrinter::Rebuild() {
 
 Value TPrinter::SetFont(const Value& font) {
   if (font.isObject()) {
-    oFont = font;
+    // The job is one more user of a font it takes, as a window is, so that
+    // End, which lets the job's font go, leaves its owner's use as it was.
+    if (font.asObject() != oFont.asObject()) {
+      if (auto* f = as<TFont>(font)) f->nCount = f->nCount.asInt() + 1;
+      const Value previous = std::exchange(oFont, font);
+      if (auto* f = as<TFont>(previous)) f->End();
+    }
   } else if (oFont.isNil()) {
     oFont = create<TFont>(Value("COURIER"), Value(0), Value(-12), Value(false), Value(), Value(), Value(), Value(),
                           Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(this));

@@ -352,14 +352,6 @@ Value TReport::EndGroup(const Value& n) {
 }
 
 void TReport::endResources() {
-  // A print job keeps the font it measured with last as its own and ends it
-  // when it ends: the report's fonts are the report's to end, once.
-  if (const HBObject* o = oDevice.asObject(); o && o->xbClass().route("oFont").member) {
-    const Value measured = send(oDevice, "oFont");
-    if (const ArrayData* fonts = aFont.asArray())
-      for (const Value& f : fonts->items)
-        if (measured.asObject() && f.asObject() == measured.asObject()) send(oDevice, "_oFont", Value());
-  }
   for (Value* owned : {&oShdBrush, &oPenHorz}) {
     const Value o = std::exchange(*owned, Value());
     if (auto* b = as<TBrush>(o)) b->End();

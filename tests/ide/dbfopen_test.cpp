@@ -363,7 +363,14 @@ TEST_F(TableWindow, IndexBuildFollowsAndCancels) {
   drive({in("Torvane - Index Builder", [](HWND d) { typeInto(d, 110, padded(L"byname", 50)); }), pause(),
          in("Torvane - Index Builder", [](HWND d) { typeInto(d, 130, padded(L"AGE", 100)); }), pause(),
          in("Torvane - Index Builder", [](HWND d) { clickItem(d, 180); }),
-         [] { HWND d = dialog("Torvane - Index Builder"); if (!d) return false; clickItem(d, IDCANCEL); return true; },
+         // Cancel once the meter shows the build under way.
+         [] {
+           HWND d = dialog("Torvane - Index Builder");
+           auto* meter = d ? as<TMeter>(windowObject(GetDlgItem(d, 160))) : nullptr;
+           if (!meter || meter->VarGet().asInt() <= 0) return false;
+           clickItem(d, IDCANCEL);
+           return true;
+         },
          pause(), pause(), pause(),
          in("Torvane - Index Builder", [](HWND d) { clickItem(d, IDCANCEL); })},
         [] {

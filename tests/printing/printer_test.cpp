@@ -227,6 +227,7 @@ TEST_F(Printing, AnswersTheReportEnginesDeviceMessages) {
   EXPECT_GT(send(device, "GetTextWidth", "Grand total", font).asInt(), shortWidth);
   EXPECT_EQ(send(device, "GetTextHeight", "Total", font).asInt(), send(font, "nHeight").asInt());
   EXPECT_EQ(send(device, "oFont").asObject(), font.asObject()) << "a measured font becomes the job's";
+  EXPECT_EQ(send(font, "nCount").asInt(), 2) << "the job is one more user of it";
 
   const Value black = newObject("TBRUSH", {Value(), 0});
   send(device, "StartPage");
@@ -240,6 +241,11 @@ TEST_F(Printing, AnswersTheReportEnginesDeviceMessages) {
   send(device, "End");
   send(black, "End");
   EXPECT_EQ(call("PRNGETORIENTATION").asInt(), 1) << "the end restores the orientation";
+  // The job's end let its use of the font go: the caller's stays.
+  EXPECT_EQ(send(font, "nCount").asInt(), 1);
+  EXPECT_NE(send(font, "hFont").asInt(), 0);
+  send(font, "End");
+  EXPECT_EQ(send(font, "nCount").asInt(), 0);
 
   const xbtest::PrintedPdf pdf = xbtest::printedPdf("Report device");
   ASSERT_TRUE(pdf.found());
