@@ -294,6 +294,8 @@ XB_FUNC(ADDMENUITEM) {
   invoke<&TRadMenu::Redefine>(*radios,
                               block([choice](Args& a) { return a.count() == 0 ? *choice : (*choice = a[1]); }), dlg,
                               Value(), Value::array({Value(110), Value(120), Value(130)}));
+  // The third choice means nothing yet.
+  if (auto* third = as<TWindow>(radios->aItems.asArray()->items.at(2))) third->lActive = false;
   auto accepted = std::make_shared<bool>(false);
   Ref<TButton> ok = make<TButton>();
   invoke<&TButton::ReDefine>(*ok, IDOK, block([accepted, dlg](Args&) {

@@ -227,7 +227,8 @@ TEST_F(MenuDesigner, TheWindowShowsTheSampleMenuAsATree) {
 
 // The New button's dialog adds "&MenuItem" after the selected item (choice
 // 1, preset) or below it, one level deeper (choice 2): as a new subtree of
-// an item without one, at the end of an item's subtree otherwise. The test
+// an item without one, at the end of an item's subtree otherwise; the
+// third choice, which means nothing yet, cannot be chosen. The test
 // window's menu follows the tree: each subtree a submenu of its item.
 TEST_F(MenuDesigner, NewItemsGoAfterOrBelowTheSelectedOne) {
   const auto dialog = [] { return visibleDialog("New MenuItem"); };
@@ -242,6 +243,8 @@ TEST_F(MenuDesigner, NewItemsGoAfterOrBelowTheSelectedOne) {
               HWND d = dialog();
               if (!d) return false;
               EXPECT_EQ(SendMessageA(GetDlgItem(d, 110), BM_GETCHECK, 0, 0), BST_CHECKED) << "choice 1 is preset";
+              EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 130))) << "the third choice cannot be chosen";
+              xbtest::captureClient(d).saveArtifact("new_menu_item");
               if (choice != 110) clickItem(d, choice);
               return true;
             },
