@@ -12,6 +12,8 @@ public:
   Value aColumns, aGroups;       // {}
   Value lPreview{true};
   Value nSendTo{1};
+  // The handlers of the events of aEvents, as the designer names them.
+  Value OnNewPage, OnEndPage, OnNewLine, OnNewGroup;
 
   // CLASSDATA: the designer's property and event lists.
   static Value aProperties, aEvents;

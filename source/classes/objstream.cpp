@@ -129,13 +129,17 @@ bool endsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && std::string_view(s).substr(s.size() - tail.size()) == tail;
 }
 
-const Value* listOf(const HBObject& self, std::string_view name) { return self.classData(name); }
-
 }  // namespace
+
+const Value* designList(const HBObject& self, std::string_view name) {
+  if (const Value* shared = self.classData(name)) return shared;
+  const Member* m = self.xbClass().find(name);
+  return m && m->kind == Member::Kind::Data ? &(self.*(m->data)) : nullptr;
+}
 
 std::vector<std::string> propertiesOf(const HBObject& self) {
   std::vector<std::string> names;
-  if (const Value* list = listOf(self, "aProperties"); list && list->isArray())
+  if (const Value* list = designList(self, "aProperties"); list && list->isArray())
     for (const Value& n : list->asArray()->items)
       if (n.isString()) names.push_back(n.asString());
   return names;
@@ -143,7 +147,7 @@ std::vector<std::string> propertiesOf(const HBObject& self) {
 
 std::vector<EventInfo> eventsOf(const HBObject& self) {
   std::vector<EventInfo> events;
-  const Value* list = listOf(self, "aEvents");
+  const Value* list = designList(self, "aEvents");
   if (!list || !list->isArray()) return events;
   for (const Value& e : list->asArray()->items) {
     EventInfo info;
