@@ -46,8 +46,13 @@ bool listed(const Value& list, const std::string& name) {
 
 XB_CLASS(TComponent, TControl) {
   c.data("oObject", &TComponent::oObject)
-      .replaces("aProperties", &TComponent::aProperties)
+      .replaces<&TComponent::PropertiesAccess>("aProperties")
+      .method<&TComponent::PropertiesAccess>("_aProperties")
       .replaces("aEvents", &TComponent::aEvents)
+      .replaces<&TComponent::ActiveAccess>("lActive")
+      .method<&TComponent::ActiveAccess>("_lActive")
+      .replaces<&TComponent::CargoAccess>("Cargo")
+      .method<&TComponent::CargoAccess>("_Cargo")
       .data("hBmp", &TComponent::hBmp)
       .data("bInspect", &TComponent::bInspect)
       .data("nOption", &TComponent::nOption)
@@ -59,8 +64,6 @@ XB_CLASS(TComponent, TControl) {
       .overrides<&TComponent::Paint>("Paint")
       .overrides<&TComponent::Destroy>("Destroy")
       .overrides<&TComponent::LDblClick>("LDblClick")
-      .overrides<&TComponent::Save>("Save")
-      .overrides<&TComponent::SaveToText>("SaveToText")
       .onError<&TComponent::Error>();
 }
 
@@ -94,34 +97,55 @@ Value TComponent::build(const Value& nRow, const Value& nCol, const Value& oWndA
   return Value(this);
 }
 
-Value TComponent::Error(const std::string& message, Args& a) {
+const Value& TComponent::wrapped() {
   if (!oObject.isObject() && cClsName.isString()) oObject = freshObject(cClsName, true);
-  const HBObject* wrapped = oObject.asObject();
-  if (wrapped && a.count() == 0 && !wrapped->xbClass().route(message).member && !wrapped->xbClass().errorHook() &&
+  return oObject;
+}
+
+Value TComponent::Error(const std::string& message, Args& a) {
+  const HBObject* object = wrapped().asObject();
+  if (object && a.count() == 0 && !object->xbClass().route(message).member && !object->xbClass().errorHook() &&
       listed(aEvents, message))
     return Value();
   return sendArgs(oObject, message, a);
 }
 
-Value TComponent::Save() {
-  return writing([this] { return Value(objstream::saveRecord(*this)); });
+Value TComponent::ActiveAccess(Args& a) { return ownOrWrapped(lActive, "lActive", a); }
+
+Value TComponent::CargoAccess(Args& a) { return ownOrWrapped(Cargo, "Cargo", a); }
+
+Value TComponent::ownOrWrapped(Value& own, const char* name, Args& a) {
+  const HBObject* object = wrapped().asObject();
+  if (object && object->xbClass().route(name).member)
+    return a.count() >= 1 ? send(oObject, std::string("_") + name, a[1]) : send(oObject, name);
+  if (a.count() >= 1) own = a[1];
+  return own;
 }
 
-Value TComponent::SaveToText(const Value& nIndent) {
-  return writing([&] { return TControl::SaveToText(nIndent); });
+Value TComponent::PropertiesAccess(Args& a) {
+  std::vector<Value> fixed{"nTop", "nLeft"};
+  if (!classLists_) fixed.insert(fixed.end(), {"cClsName", "aProperties", "aEvents"});
+  if (a.count() >= 1) {
+    // A list read back from a form file starts with the fixed entries (or
+    // with empty slots for them, while the object text fills it in).
+    std::vector<Value> names;
+    if (const ArrayData* given = a[1].asArray()) names = given->items;
+    size_t same = 0;
+    while (same < fixed.size() && same < names.size() &&
+           (names[same].isNil() ||
+            (names[same].isString() && upper(names[same].asString()) == upper(fixed[same].asString()))))
+      ++same;
+    if (same == fixed.size()) names.erase(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(same));
+    properties_ = Value::array(std::move(names));
+  }
+  if (const ArrayData* own = properties_.asArray()) fixed.insert(fixed.end(), own->items.begin(), own->items.end());
+  return Value::array(std::move(fixed));
 }
 
-Value TComponent::writing(const std::function<Value()>& write) {
-  const Value designed = aProperties;
-  std::vector<Value> names{"nTop", "nLeft", "cClsName", "aProperties", "aEvents"};
-  if (const ArrayData* own = designed.asArray()) names.insert(names.end(), own->items.begin(), own->items.end());
-  aProperties = Value::array(std::move(names));
-  struct Restore {
-    Value& slot;
-    Value kept;
-    ~Restore() { slot = kept; }
-  } restore{aProperties, designed};
-  return write();
+void TComponent::useClassLists(const Value& properties, const Value& events) {
+  properties_ = properties;
+  aEvents = events;
+  classLists_ = true;
 }
 
 Value TComponent::referenceInstance() {

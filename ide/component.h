@@ -6,7 +6,6 @@
 // wrapped object's properties through it. Outside design mode a component
 // makes no window: a built program loads it as a plain object.
 #pragma once
-#include <functional>
 #include <string>
 
 #include "source/classes/control.h"
@@ -17,7 +16,7 @@ class TComponent : public TControl {
   XB_OBJECT(TComponent)
 public:
   Value oObject;                 // the wrapped object
-  Value aProperties, aEvents;    // the designer's lists, per component
+  Value aEvents;                 // the designer's event list, per component
   Value hBmp{0};                 // the tile's bitmap
   Value bInspect;                // evaluated with oObject on a double click
   Value nOption, cClsName, aVarNames, aItems, OnChange;
@@ -37,18 +36,22 @@ public:
   Value Destroy() override;
   // Evaluates bInspect with oObject.
   Value LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  // aProperties([aNames]): the designer's property list, per component.
+  // It answers the names given to it after the entries that every
+  // component carries in its form file: its place (nTop, nLeft) and, for a
+  // component whose lists are its own rather than its class's, the class
+  // of the object it wraps and both lists, so that a form read back puts
+  // it where it was, wrapping a new object of that class.
+  Value PropertiesAccess(Args& a);
+  // lActive([lOnOff]) and Cargo([xValue]): the wrapped object's, when it
+  // has them (a timer's), else the component's own.
+  Value ActiveAccess(Args& a);
+  Value CargoAccess(Args& a);
 
   const ControlKind& kind() const override;
-
-  // The object stream and the object text write a component's place and
-  // the class of the object it wraps before the designer's properties, so
-  // that a form read back puts it where it was, wrapping a new object of
-  // that class.
-  Value Save() override;
-  Value SaveToText(const Value& nIndent) override;
-  // The writer compares with a component that is made without a window
-  // (and without the menu, work area or object its New would take),
-  // wrapping a fresh object of the wrapped object's class.
+  // The writer compares with a component made without a window (and
+  // without the menu, work area or object its New would take), wrapping a
+  // fresh object of the wrapped object's class.
   Value referenceInstance() override;
 
 protected:
@@ -56,11 +59,17 @@ protected:
   // the wrapped object first.
   Value build(const Value& nRow, const Value& nCol, const Value& oWnd, const Value& lDesign, const Value& object,
               const Value& cBmpRes);
+  // The lists of the component's class, which every component of it
+  // carries.
+  void useClassLists(const Value& properties, const Value& events);
 
 private:
-  // Runs `write` while aProperties also names the component's place, its
-  // wrapped class and its own lists.
-  Value writing(const std::function<Value()>& write);
+  // The wrapped object; a component read from a form file makes it first.
+  const Value& wrapped();
+  Value ownOrWrapped(Value& own, const char* name, Args& a);
+
+  Value properties_;             // the names aProperties was given
+  bool classLists_ = false;
 };
 
 }  // namespace xb

@@ -67,10 +67,7 @@ bool driverKnown(const char* name) {
 
 }  // namespace
 
-TDbfComp::TDbfComp() {
-  TComponent::aProperties = TDbfComp::aProperties;
-  TComponent::aEvents = TDbfComp::aEvents;
-}
+TDbfComp::TDbfComp() { useClassLists(aProperties, aEvents); }
 
 Value TDbfComp::New(Args& a) {
   TComponent::New(a);

@@ -34,7 +34,7 @@ std::string promptOf(const Value& entry) {
 
 }  // namespace
 
-TMnuComp::TMnuComp() { TComponent::aProperties = TMnuComp::aProperties; }
+TMnuComp::TMnuComp() { useClassLists(aProperties, Value::array(size_t{0})); }
 
 Value TMnuComp::New(Args& a) {
   const Value menu = fn::MENUBEGIN(false);
@@ -61,8 +61,10 @@ Value TMnuComp::aItems(Args& a) {
     oObject = menu;
     if (auto* parent = as<TWindow>(oWnd)) parent->SetMenu(menu);
   }
-  const auto* menu = as<TMenu>(oMenu);
-  return menu ? menu->aMenuItems : Value::array(size_t{0});
+  std::vector<Value> prompts;
+  if (const auto* menu = as<TMenu>(oMenu); menu && menu->aMenuItems.isArray())
+    for (const Value& item : menu->aMenuItems.asArray()->items) prompts.emplace_back(promptOf(item));
+  return Value::array(std::move(prompts));
 }
 
 Value TMnuComp::Destroy() {

@@ -19,8 +19,9 @@ public:
   // New(...): the component's New over the menu bar "&One" (with its
   // submenu), "&Two", "T&hree", set as the parent window's menu.
   Value New(Args& a) override;
-  // aItems([aPrompts]): a new menu of one item per prompt becomes the
-  // window's menu; answers the menu's items.
+  // aItems([aPrompts]): a new menu of one item per prompt (a text, or an
+  // item's prompt) becomes the window's menu; answers the prompts of the
+  // menu's items, which the inspector edits and the form file keeps.
   Value aItems(Args& a);
   // Ends the menu, takes it from the window, then the component's Destroy.
   Value Destroy() override;

@@ -19,8 +19,7 @@ XB_CLASS(TRepComp, TComponent) {
 }
 
 TRepComp::TRepComp() : aColumns(Value::array(size_t{0})), aGroups(Value::array(size_t{0})) {
-  TComponent::aProperties = TRepComp::aProperties;
-  TComponent::aEvents = TRepComp::aEvents;
+  useClassLists(aProperties, aEvents);
 }
 
 }  // namespace xb

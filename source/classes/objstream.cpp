@@ -131,25 +131,28 @@ bool endsWith(const std::string& s, std::string_view tail) {
 
 }  // namespace
 
-const Value* designList(const HBObject& self, std::string_view name) {
-  if (const Value* shared = self.classData(name)) return shared;
+Value designList(const HBObject& self, std::string_view name) {
+  if (const Value* shared = self.classData(name)) return *shared;
   const Member* m = self.xbClass().find(name);
-  return m && m->kind == Member::Kind::Data ? &(self.*(m->data)) : nullptr;
+  if (!m) return Value();
+  if (m->kind == Member::Kind::Data) return self.*(m->data);
+  // A list answered by a method is read, which leaves the object as it is.
+  return send(Value(const_cast<HBObject*>(&self)), name);
 }
 
 std::vector<std::string> propertiesOf(const HBObject& self) {
   std::vector<std::string> names;
-  if (const Value* list = designList(self, "aProperties"); list && list->isArray())
-    for (const Value& n : list->asArray()->items)
+  if (const Value list = designList(self, "aProperties"); list.isArray())
+    for (const Value& n : list.asArray()->items)
       if (n.isString()) names.push_back(n.asString());
   return names;
 }
 
 std::vector<EventInfo> eventsOf(const HBObject& self) {
   std::vector<EventInfo> events;
-  const Value* list = designList(self, "aEvents");
-  if (!list || !list->isArray()) return events;
-  for (const Value& e : list->asArray()->items) {
+  const Value list = designList(self, "aEvents");
+  if (!list.isArray()) return events;
+  for (const Value& e : list.asArray()->items) {
     EventInfo info;
     if (e.isString()) {
       info.name = e.asString();
