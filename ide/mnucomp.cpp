@@ -10,8 +10,7 @@ namespace xb {
 Value TMnuComp::aProperties = Value::array({"aItems", "cVarName"});
 
 XB_CLASS(TMnuComp, TComponent) {
-  c.data("cResBmp", &TMnuComp::cResBmp)
-      .overrides<&TMnuComp::New>("New")
+  c.overrides<&TMnuComp::New>("New")
       .replaces<&TMnuComp::aItems>("aItems")
       .method<&TMnuComp::aItems>("_aItems")
       .overrides<&TMnuComp::Destroy>("Destroy");
