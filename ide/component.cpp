@@ -80,7 +80,9 @@ Value TComponent::build(const Value& nRow, const Value& nCol, const Value& oWndA
                         const Value& object, const Value& cBmpRes) {
   const Value wnd = oWndArg.isNil() ? defaultWindow() : oWndArg;
   const bool design = lDesign.isNil() ? objstream::inDesignLoad() : lDesign.asLogical();
-  oWnd = wnd;
+  // Only a tile has a parent: a component without a window, which no
+  // window's end reaches, holds no reference to the form that holds it.
+  if (design) oWnd = wnd;
   place(nRow.isNil() ? 10 : nRow.asDouble(), nCol.isNil() ? 10 : nCol.asDouble(), true, 30, 30);
   nStyle = Value(styleWith(0, design));
   nId = GetNewId();

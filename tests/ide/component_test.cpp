@@ -465,11 +465,23 @@ TEST_F(Components, ComponentsAreSavedWithTheirFormAndReadBack) {
   }
   {
     SCOPED_TRACE("a built program's form");
-    const Value f = create<TForm>();
-    forms_.push_back(f);
-    auto* form = as<TForm>(f);
-    form->Load(Value(std::string(objstream::recordBody(record))));
-    check(*form, false);
+    // The second form's life is counted (the first one's fills the
+    // library's caches): what is left of it is the wrapped timer, which
+    // the program's timers keep.
+    int64_t left = 0;
+    for (int run = 0; run < 2; ++run) {
+      const int64_t live = HBObject::liveCount();
+      Value f = create<TForm>();
+      auto* form = as<TForm>(f);
+      form->Load(Value(std::string(objstream::recordBody(record))));
+      check(*form, false);
+      const HWND h = handleOf(form->hWnd);
+      form->End();
+      XB_WAIT_UNTIL(!IsWindow(h));
+      f = Value();
+      left = HBObject::liveCount() - live;
+    }
+    EXPECT_EQ(left, 1);
   }
 }
 
