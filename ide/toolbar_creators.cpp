@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,23 +70,50 @@ Value eventEntry(TWindow& ctrl, const std::string& name) {
   return Value::array({Value(name)});
 }
 
+// Runs the pending calls of later(), each once.
+std::map<UINT_PTR, std::function<void()>>& pendingCalls() {
+  static std::map<UINT_PTR, std::function<void()>> calls;
+  return calls;
+}
+
+void CALLBACK runPending(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  auto& calls = pendingCalls();
+  const auto it = calls.find(id);
+  if (it == calls.end()) return;
+  const std::function<void()> call = std::move(it->second);
+  calls.erase(it);
+  call();
+}
+
+// Runs f once the input queued now is handled (a timer's message comes
+// after every other message).
+void later(std::function<void()> f) {
+  if (const UINT_PTR id = SetTimer(nullptr, 0, 0, runPending)) pendingCalls()[id] = std::move(f);
+}
+
 // A double click on the control names its click method after the control
-// ("oBtn1" gives "Btn1Click"), stores it in OnClick and inserts the method
-// into the form's source page.
+// ("oBtn1" gives "Btn1Click") and stores it in OnClick; the method goes
+// into the form's source page once the double click has ended, as the
+// page then takes the focus from the control that is still being clicked.
+// The block is the control's own: it holds the control by plain pointer.
 void clickMethodOnDoubleClick(TWindow& ctrl) {
-  const HWND h = hwndOf(ctrl.hWnd);
-  ctrl.bLDblClick = block([h](Args&) {
-    auto* c = as<TWindow>(windowObject(h));
-    auto* form = c ? as<TDesigner>(c->oWnd) : nullptr;
+  TWindow* c = &ctrl;
+  ctrl.bLDblClick = block([c](Args&) {
+    auto* form = as<TDesigner>(c->oWnd);
     if (!form) return Value();
     const std::string name = c->cVarName.asString();
     const std::string method = (name.size() > 1 ? name.substr(1) : name) + "Click";
     c->OnClick = method;
-    TWndCode* code = codeWindow();
-    if (code && form->oEdit.isObject()) {
-      code->setActiveEdit(form->oEdit);
-      code->EditMethod(method, form->cClassName, eventEntry(*c, "OnClick"));
-    }
+    const HWND formWnd = hwndOf(form->hWnd), ctrlWnd = hwndOf(c->hWnd);
+    later([formWnd, ctrlWnd, method] {
+      auto* f = as<TDesigner>(windowObject(formWnd));
+      auto* control = as<TWindow>(windowObject(ctrlWnd));
+      TWndCode* code = codeWindow();
+      if (!f || !control || !code || !f->oEdit.isObject()) return;
+      code->setActiveEdit(f->oEdit);
+      code->EditMethod(method, f->cClassName, eventEntry(*control, "OnClick"));
+    });
     return Value();
   });
 }

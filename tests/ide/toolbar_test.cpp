@@ -437,21 +437,28 @@ TEST_F(Palette, DoubleClickNamesTheClickMethod) {
     const char* method;
   };
   for (const Case c : {Case{0, "Btn1Click"}, Case{1, "Chk1Click"}}) {
+    SCOPED_TRACE(c.method);
     auto* ctrl = as<TControl>(controls(form)[c.control]);
     ASSERT_TRUE(ctrl);
     // The code window took the focus with the method before.
     ASSERT_TRUE(xbtest::focus(handleOf(form.hWnd)));
     xbtest::input::doubleClick(handleOf(ctrl->hWnd), {10, 10});
-    XB_WAIT_UNTIL(ctrl->OnClick.isString());
-    xbtest::pumpFor(std::chrono::milliseconds(50));
+    const auto declared = [&] {
+      const std::vector<std::string> lines = pageLines(form);
+      return std::any_of(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.rfind(std::string("   METHOD ") + c.method, 0) == 0; });
+    };
+    XB_WAIT_UNTIL(declared());
     EXPECT_EQ(ctrl->OnClick.asString(), c.method);
     const std::vector<std::string> lines = pageLines(form);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.rfind(std::string("   METHOD ") + c.method, 0) == 0;
-    })) << c.method;
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
       return l.rfind(std::string("METHOD ") + c.method, 0) == 0 && l.find(" CLASS TForm1") != std::string::npos;
     })) << c.method;
+    // A design control keeps the mouse captured after a double click
+    // (the controls' design mode does so for every double click); the
+    // next control is double-clicked with the mouse free.
+    ReleaseCapture();
+    ctrl->lCaptured = false;
   }
 }
 
@@ -546,7 +553,8 @@ TEST_F(Palette, VbxFilesAreInstalledAsPicturesOnly) {
   EXPECT_EQ(button(2).hBitmap1.asInt(), 0);
   {
     xbtest::DialogAnswerer chooser(L"Select a VBX file to install", IDOK, vbx.wstring());
-    xbtest::input::click(handleOf(button(2).hWnd), {10, 10});
+    // Not where the click before was: that would be a double click.
+    xbtest::input::click(handleOf(button(2).hWnd), {20, 20});
     XB_WAIT_UNTIL(button(2).cToolTip.asString() == "palette");
   }
   EXPECT_NE(button(2).hBitmap1.asInt(), 0);
