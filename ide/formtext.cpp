@@ -169,6 +169,8 @@ Value TDesigner::LoadFile(const Value& cFile) {
   Value self(this);
   const std::string text = fn::MEMOREAD(cFile).asString();
   defaultWindow() = self;
+  // The controls read are being designed (a component makes its tile).
+  const objstream::DesignLoad design;
   Value current = self;
   int skipping = 0;  // the depth of the block being skipped
   for (const std::string& line : linesOf(text)) {

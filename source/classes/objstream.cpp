@@ -129,23 +129,30 @@ bool endsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && std::string_view(s).substr(s.size() - tail.size()) == tail;
 }
 
-const Value* listOf(const HBObject& self, std::string_view name) { return self.classData(name); }
-
 }  // namespace
+
+Value designList(const HBObject& self, std::string_view name) {
+  if (const Value* shared = self.classData(name)) return *shared;
+  const Member* m = self.xbClass().find(name);
+  if (!m) return Value();
+  if (m->kind == Member::Kind::Data) return self.*(m->data);
+  // A list answered by a method is read, which leaves the object as it is.
+  return send(Value(const_cast<HBObject*>(&self)), name);
+}
 
 std::vector<std::string> propertiesOf(const HBObject& self) {
   std::vector<std::string> names;
-  if (const Value* list = listOf(self, "aProperties"); list && list->isArray())
-    for (const Value& n : list->asArray()->items)
+  if (const Value list = designList(self, "aProperties"); list.isArray())
+    for (const Value& n : list.asArray()->items)
       if (n.isString()) names.push_back(n.asString());
   return names;
 }
 
 std::vector<EventInfo> eventsOf(const HBObject& self) {
   std::vector<EventInfo> events;
-  const Value* list = listOf(self, "aEvents");
-  if (!list || !list->isArray()) return events;
-  for (const Value& e : list->asArray()->items) {
+  const Value list = designList(self, "aEvents");
+  if (!list.isArray()) return events;
+  for (const Value& e : list.asArray()->items) {
     EventInfo info;
     if (e.isString()) {
       info.name = e.asString();

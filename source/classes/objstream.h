@@ -100,5 +100,9 @@ struct EventInfo {
 std::vector<EventInfo> eventsOf(const HBObject& self);
 // The aProperties names of the object's class.
 std::vector<std::string> propertiesOf(const HBObject& self);
+// The object's list of that name (aProperties, aEvents): its class's
+// CLASSDATA, or what the object answers to the name (a design-time
+// component carries its lists per object); nil for neither.
+Value designList(const HBObject& self, std::string_view name);
 
 }  // namespace xb::objstream

@@ -38,6 +38,7 @@
 #include "source/classes/icon.h"
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
+#include "source/classes/objstream.h"
 #include "source/classes/rect.h"
 #include "source/classes/scrollbar.h"
 #include "source/classes/timer.h"
@@ -628,14 +629,14 @@ Value TWindow::End() {
 }
 
 Value TWindow::EveCount() {
-  const Value* list = classData("aEvents");
-  ArrayData* e = list ? list->asArray() : nullptr;
+  const Value list = objstream::designList(*this, "aEvents");
+  ArrayData* e = list.asArray();
   return Value(e ? static_cast<int64_t>(e->items.size()) : 0);
 }
 
 Value TWindow::Event(const Value& n) {
-  const Value* list = classData("aEvents");
-  ArrayData* e = list ? list->asArray() : nullptr;
+  const Value list = objstream::designList(*this, "aEvents");
+  ArrayData* e = list.asArray();
   const int64_t i = n.asInt();
   return e && i >= 1 && i <= static_cast<int64_t>(e->items.size()) ? e->items[i - 1] : Value();
 }
@@ -788,8 +789,8 @@ Value TWindow::PostMsg(const Value& nMsg, const Value& wParam, const Value& lPar
 }
 
 Value TWindow::Property(const Value& n) {
-  const Value* list = classData("aProperties");
-  ArrayData* p = list ? list->asArray() : nullptr;
+  const Value list = objstream::designList(*this, "aProperties");
+  ArrayData* p = list.asArray();
   const int64_t i = n.asInt();
   return p && i >= 1 && i <= static_cast<int64_t>(p->items.size()) ? p->items[i - 1] : Value();
 }
@@ -797,8 +798,8 @@ Value TWindow::Property(const Value& n) {
 Value TWindow::Properties() { return eval(bProperties, Value(this)); }
 
 Value TWindow::PropCount() {
-  const Value* list = classData("aProperties");
-  ArrayData* p = list ? list->asArray() : nullptr;
+  const Value list = objstream::designList(*this, "aProperties");
+  ArrayData* p = list.asArray();
   return Value(p ? static_cast<int64_t>(p->items.size()) : 0);
 }
 

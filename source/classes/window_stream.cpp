@@ -64,8 +64,15 @@ Value TWindow::referenceInstance() {
 Value TWindow::Load(const Value& cBody) {
   Value self(this);
   const objstream::DesignLoad design(lDesign.asLogical());
+  const Value menuBefore = oMenu;
   objstream::readEntries(cBody.asString(), [&](const std::string& name, char type, const Value& value) {
     if (type == 'O' && upper(name) == "OMENU") {
+      // A menu component read with the controls has set the window's menu
+      // already; the record's copy of that menu goes.
+      if (!oMenu.sameAs(menuBefore)) {
+        send(value, "End");
+        return;
+      }
       SetMenu(value);
       return;
     }
