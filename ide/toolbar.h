@@ -51,6 +51,9 @@ public:
   Value AddButton(const Value& nRow, const Value& nCol);
   Value AddCheck(const Value& nRow, const Value& nCol);
   Value AddCombo(const Value& nRow, const Value& nCol);
+  // AddDbf, AddPdMenu, AddReport, AddTimer: the components (a table, the
+  // form's menu bar, a report, a 700 ms timer) as tiles.
+  Value AddDbf(const Value& nRow, const Value& nCol);
   Value AddFolder(const Value& nRow, const Value& nCol);
   Value AddGet(const Value& nRow, const Value& nCol);
   Value AddGroup(const Value& nRow, const Value& nCol);
@@ -59,8 +62,11 @@ public:
   Value AddListBox(const Value& nRow, const Value& nCol);
   Value AddMeter(const Value& nRow, const Value& nCol);
   Value AddMGet(const Value& nRow, const Value& nCol);
+  Value AddPdMenu(const Value& nRow, const Value& nCol);
   Value AddRadio(const Value& nRow, const Value& nCol);
+  Value AddReport(const Value& nRow, const Value& nCol);
   Value AddTabs(const Value& nRow, const Value& nCol);
+  Value AddTimer(const Value& nRow, const Value& nCol);
   // AddVbx(nRow, nCol): the pressed VBX button's control, which needs a
   // 16-bit program: said in a message, nothing made.
   Value AddVbx(const Value& nRow, const Value& nCol);

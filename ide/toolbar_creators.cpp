@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "ide/ambrelide.h"
+#include "ide/component.h"
+#include "ide/dbfcomp.h"
 #include "ide/designer.h"
 #include "ide/inspector.h"
+#include "ide/mnucomp.h"
+#include "ide/repcomp.h"
 #include "ide/toolbar.h"
 #include "ide/wndcode.h"
 #include "native/msgbox.h"
@@ -33,6 +37,7 @@
 #include "source/classes/say.h"
 #include "source/classes/scrollbar.h"
 #include "source/classes/tabs.h"
+#include "source/classes/timer.h"
 
 namespace xb {
 
@@ -244,6 +249,13 @@ Value TToolBar::AddCombo(const Value& nRow, const Value& nCol) {
   return placed(made, "oCbx", at(nRow), at(nCol), 85, 60);
 }
 
+Value TToolBar::AddDbf(const Value& nRow, const Value& nCol) {
+  TDesigner* form = activeForm();
+  if (!form) return Value();
+  const Value made = create<TDbfComp>(nRow, nCol, Value(form), true, Value(), "DataBase");
+  return placed(made, "oDbf", at(nRow), at(nCol), 30, 29);
+}
+
 Value TToolBar::AddFolder(const Value& nRow, const Value& nCol) {
   TDesigner* form = activeForm();
   if (!form) return Value();
@@ -349,6 +361,15 @@ Value TToolBar::AddMGet(const Value& nRow, const Value& nCol) {
   return placed(made, "oMemo", at(nRow), at(nCol), 200, 150);
 }
 
+Value TToolBar::AddPdMenu(const Value& nRow, const Value& nCol) {
+  TDesigner* form = activeForm();
+  if (!form) return Value();
+  // The menu component sets its menu as the form's; the form shows what
+  // is selected in it in the inspector.
+  const Value made = create<TMnuComp>(nRow, nCol, Value(form), true, Value(), "Menu");
+  return placed(made, "oMenu", at(nRow), at(nCol), 30, 29);
+}
+
 Value TToolBar::AddRadio(const Value& nRow, const Value& nCol) {
   TDesigner* form = activeForm();
   if (!form) return Value();
@@ -379,12 +400,31 @@ Value TToolBar::AddRadio(const Value& nRow, const Value& nCol) {
   return made;
 }
 
+Value TToolBar::AddReport(const Value& nRow, const Value& nCol) {
+  TDesigner* form = activeForm();
+  if (!form) return Value();
+  const Value made = create<TRepComp>(nRow, nCol, Value(form), true, Value(), "RepComp");
+  return placed(made, "oRpt", at(nRow), at(nCol), 30, 29);
+}
+
 Value TToolBar::AddTabs(const Value& nRow, const Value& nCol) {
   TDesigner* form = activeForm();
   if (!form) return Value();
   const Value made =
       create<TTabs>(nRow, nCol, threePrompts(), Value(), Value(form), Value(), Value(), Value(), true, true, 200, 20);
   return placed(made, "oTab", at(nRow), at(nCol), 200, 20);
+}
+
+Value TToolBar::AddTimer(const Value& nRow, const Value& nCol) {
+  TDesigner* form = activeForm();
+  if (!form) return Value();
+  const Value timer = create<TTimer>(700, Value(), Value(form));
+  const Value made = create<TComponent>(nRow, nCol, Value(form), true, timer, "Timer");
+  if (auto* c = as<TComponent>(made)) {
+    invoke<&TComponent::PropertiesAccess>(*c, Value::array({"cVarName", "lActive", "nInterval", "Cargo"}));
+    c->aEvents = Value::array({"OnTimer"});
+  }
+  return placed(made, "oTmr", at(nRow), at(nCol), 30, 29);
 }
 
 }  // namespace xb

@@ -19,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include "ide/ambrelide.h"
+#include "ide/component.h"
 #include "ide/designer.h"
 #include "ide/inspector.h"
+#include "ide/mnucomp.h"
 #include "ide/toolbar.h"
 #include "ide/wndcode.h"
 #include "ide/wndprj.h"
@@ -344,7 +346,9 @@ TEST_F(Palette, EachCreatorMakesItsControlAtTheClick) {
       {1, 11, "TSCROLLBAR", 20, 100, "oScr2"}, {1, 12, "TGROUP", 150, 250, "oGrp1"},
       {2, 3, "TBITMAP", 100, 100, "oBmp1"},    {2, 4, "TTABS", 200, 0, "oTab1"},
       {2, 5, "TFOLDER", 200, 150, "oFld1"},    {2, 6, "TMETER", 110, 20, "oMet1"},
-      {3, 3, "TCBROWSE", 200, 150, "oBrw1"},
+      {3, 3, "TCBROWSE", 200, 150, "oBrw1"},   {2, 2, "TMNUCOMP", 30, 29, "oMenu1"},
+      {2, 7, "TCOMPONENT", 30, 29, "oTmr1"},   {3, 2, "TDBFCOMP", 30, 29, "oDbf1"},
+      {3, 4, "TREPCOMP", 30, 29, "oRpt1"},
   };
   // A height of 0: the control takes its own (a list box whole lines, a
   // combo box its closed height, a tab strip its font's).
@@ -377,6 +381,26 @@ TEST_F(Palette, EachCreatorMakesItsControlAtTheClick) {
     EXPECT_TRUE(form.bLClicked.isNil());
     ctrl->Hide();
   }
+}
+
+// The components: the timer tile wraps a 700 ms timer with its own lists,
+// the menu tile puts its menu bar on the form.
+TEST_F(Palette, ComponentsWrapTheirObjects) {
+  TDesigner& form = newForm();
+  TToolBar& p = open();
+  const Value timer = p.AddTimer(20, 20);
+  ASSERT_TRUE(as<TComponent>(timer));
+  EXPECT_EQ(send(timer, "nInterval").asInt(), 700);
+  const std::vector<std::string> properties = texts(send(timer, "aProperties"));
+  ASSERT_GE(properties.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(properties.end() - 4, properties.end()),
+            (std::vector<std::string>{"cVarName", "lActive", "nInterval", "Cargo"}));
+  EXPECT_EQ(texts(as<TComponent>(timer)->aEvents), (std::vector<std::string>{"OnTimer"}));
+  EXPECT_EQ(GetMenu(handleOf(form.hWnd)), nullptr);
+  const Value menu = p.AddPdMenu(20, 60);
+  ASSERT_TRUE(as<TMnuComp>(menu));
+  EXPECT_NE(GetMenu(handleOf(form.hWnd)), nullptr);
+  EXPECT_EQ(as<TWindow>(menu)->cVarName.asString(), "oMenu1");
 }
 
 // The radio menu: three radios from the click point down, named oRad1 to
