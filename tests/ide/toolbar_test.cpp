@@ -31,9 +31,14 @@
 #include "runtime/object.h"
 #include "source/classes/bar.h"
 #include "source/classes/btnbmp.h"
+#include "source/classes/cbrowse.h"
+#include "source/classes/ccolumn.h"
 #include "source/classes/combobox.h"
 #include "source/classes/control.h"
 #include "source/classes/cursor.h"
+#include "source/classes/folder.h"
+#include "source/classes/get.h"
+#include "source/classes/listbox.h"
 #include "source/classes/radio.h"
 #include "source/classes/tabs.h"
 #include "source/classes/txtedit.h"
@@ -403,6 +408,33 @@ TEST_F(Palette, ComponentsWrapTheirObjects) {
   EXPECT_EQ(as<TWindow>(menu)->cVarName.asString(), "oMenu1");
 }
 
+// What the creators put in their controls: the browse's three columns of
+// 90 pixels, the lists' items, the folder's and the tab strip's prompts,
+// the blank fields.
+TEST_F(Palette, CreatorsFillTheirControls) {
+  newForm();
+  TToolBar& p = open();
+  auto* browse = as<TCBrowse>(p.AddBrowse(10, 10));
+  ASSERT_TRUE(browse);
+  std::vector<std::string> headings;
+  for (const Value& c : browse->aColumns.asArray()->items) {
+    headings.push_back(as<TCColumn>(c)->cHeading.asString());
+    EXPECT_EQ(as<TCColumn>(c)->nWidth.asInt(), 90);
+  }
+  EXPECT_EQ(headings, (std::vector<std::string>{"One", "Two", "Three"}));
+  const std::vector<std::string> items{"One", "Two", "Three"}, prompts{"&One", "&Two", "T&hree"};
+  EXPECT_EQ(texts(as<TComboBox>(p.AddCombo(200, 10))->aItems), items);
+  EXPECT_EQ(texts(as<TListBox>(p.AddListBox(200, 120))->aItems), items);
+  EXPECT_EQ(texts(as<TFolder>(p.AddFolder(10, 250))->aPrompts), prompts);
+  EXPECT_EQ(texts(as<TTabs>(p.AddTabs(200, 250))->aPrompts), prompts);
+  auto* get = as<TGet>(p.AddGet(240, 250));
+  ASSERT_TRUE(get);
+  EXPECT_EQ(eval(get->bSetGet).asString(), std::string(20, ' '));
+  char caption[32] = {};
+  GetWindowTextA(handleOf(as<TWindow>(p.AddButton(280, 10))->hWnd), caption, sizeof caption);
+  EXPECT_STREQ(caption, "&Button");
+}
+
 // The radio menu: three radios from the click point down, named oRad1 to
 // oRad3, each listed and declared, the menu itself named oRadMnu1; a radio
 // that takes the focus is inspected.
@@ -523,6 +555,7 @@ TEST_F(Palette, PlacedControlsAreSavedWithTheForm) {
   p.AddCheck(56, 24);
   p.AddListBox(96, 24);
   p.AddGroup(16, 200);
+  p.AddTimer(200, 24);
   ASSERT_TRUE(project().SaveProject().asLogical());
   const std::string file = form.cFileName.asString();
   project().CloseProject();
@@ -538,7 +571,8 @@ TEST_F(Palette, PlacedControlsAreSavedWithTheForm) {
   const Expected expected[] = {{"TBUTTON", "oBtn1", 16, 24},
                                {"TCHECKBOX", "oChk1", 56, 24},
                                {"TLISTBOX", "oLbx1", 96, 24},
-                               {"TGROUP", "oGrp1", 16, 200}};
+                               {"TGROUP", "oGrp1", 16, 200},
+                               {"TCOMPONENT", "oTmr1", 200, 24}};
   const std::vector<Value> list = controls(*loaded);
   ASSERT_EQ(list.size(), std::size(expected));
   for (size_t i = 0; i < list.size(); ++i) {
