@@ -54,6 +54,7 @@ XB_CLASS(TComponent, TControl) {
       .replaces<&TComponent::CargoAccess>("Cargo")
       .method<&TComponent::CargoAccess>("_Cargo")
       .data("hBmp", &TComponent::hBmp)
+      .data("cResBmp", &TComponent::cResBmp)
       .data("bInspect", &TComponent::bInspect)
       .data("nOption", &TComponent::nOption)
       .data("cClsName", &TComponent::cClsName)
@@ -79,14 +80,16 @@ Value TComponent::build(const Value& nRow, const Value& nCol, const Value& oWndA
                         const Value& object, const Value& cBmpRes) {
   const Value wnd = oWndArg.isNil() ? defaultWindow() : oWndArg;
   const bool design = lDesign.isNil() ? objstream::inDesignLoad() : lDesign.asLogical();
-  oWnd = wnd;
+  // Only a tile has a parent: a component without a window, which no
+  // window's end reaches, holds no reference to the form that holds it.
+  if (design) oWnd = wnd;
   place(nRow.isNil() ? 10 : nRow.asDouble(), nCol.isNil() ? 10 : nCol.asDouble(), true, 30, 30);
   nStyle = Value(styleWith(0, design));
   nId = GetNewId();
   lDrag = design;
   oObject = object;
   if (const HBObject* wrapped = object.asObject()) cClsName = wrapped->className();
-  if (cBmpRes.isString() && !cBmpRes.asString().empty()) hBmp = fn::LOADBITMAP(environmentResources(), cBmpRes);
+  cResBmp = cBmpRes;
   if (!design) return Value(this);
   SetColor(Value("N/W"), Value(), Value());
   Register(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS));
@@ -123,7 +126,7 @@ Value TComponent::ownOrWrapped(Value& own, const char* name, Args& a) {
 }
 
 Value TComponent::PropertiesAccess(Args& a) {
-  std::vector<Value> fixed{"nTop", "nLeft"};
+  std::vector<Value> fixed{"nTop", "nLeft", "cResBmp"};
   if (!classLists_) fixed.insert(fixed.end(), {"cClsName", "aProperties", "aEvents"});
   if (a.count() >= 1) {
     // A list read back from a form file starts with the fixed entries (or
@@ -157,6 +160,8 @@ Value TComponent::referenceInstance() {
 }
 
 Value TComponent::Paint() {
+  if (!hBmp.asInt() && cResBmp.isString() && !cResBmp.asString().empty())
+    hBmp = fn::LOADBITMAP(environmentResources(), cResBmp);
   if (hBmp.asInt()) {
     HDC dc = handleOf<HDC>(hDC);
     const COLORREF back = SetBkColor(dc, RGB(255, 255, 255));

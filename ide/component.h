@@ -17,7 +17,8 @@ class TComponent : public TControl {
 public:
   Value oObject;                 // the wrapped object
   Value aEvents;                 // the designer's event list, per component
-  Value hBmp{0};                 // the tile's bitmap
+  Value hBmp{0};                 // the tile's bitmap, loaded when first painted
+  Value cResBmp;                 // the name of its bitmap resource
   Value bInspect;                // evaluated with oObject on a double click
   Value nOption, cClsName, aVarNames, aItems, OnChange;
 
@@ -38,10 +39,11 @@ public:
   Value LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   // aProperties([aNames]): the designer's property list, per component.
   // It answers the names given to it after the entries that every
-  // component carries in its form file: its place (nTop, nLeft) and, for a
-  // component whose lists are its own rather than its class's, the class
-  // of the object it wraps and both lists, so that a form read back puts
-  // it where it was, wrapping a new object of that class.
+  // component carries in its form file: its place (nTop, nLeft), its
+  // bitmap and, for a component whose lists are its own rather than its
+  // class's, the class of the object it wraps and both lists, so that a
+  // form read back shows it where it was, wrapping a new object of that
+  // class.
   Value PropertiesAccess(Args& a);
   // lActive([lOnOff]) and Cargo([xValue]): the wrapped object's, when it
   // has them (a timer's), else the component's own.

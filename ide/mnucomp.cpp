@@ -10,8 +10,7 @@ namespace xb {
 Value TMnuComp::aProperties = Value::array({"aItems", "cVarName"});
 
 XB_CLASS(TMnuComp, TComponent) {
-  c.data("cResBmp", &TMnuComp::cResBmp)
-      .overrides<&TMnuComp::New>("New")
+  c.overrides<&TMnuComp::New>("New")
       .replaces<&TMnuComp::aItems>("aItems")
       .method<&TMnuComp::aItems>("_aItems")
       .overrides<&TMnuComp::Destroy>("Destroy");
@@ -47,7 +46,7 @@ Value TMnuComp::New(Args& a) {
   fn::MENUEND();
   build(a[1], a[2], a[3], a[4], menu, a[6]);
   oMenu = menu;
-  if (auto* parent = as<TWindow>(oWnd)) parent->SetMenu(menu);
+  if (auto* parent = as<TWindow>(a.isNil(3) ? defaultWindow() : a[3])) parent->SetMenu(menu);
   return Value(this);
 }
 
@@ -55,11 +54,13 @@ Value TMnuComp::aItems(Args& a) {
   if (a.count() >= 1 && a[1].isArray()) {
     std::vector<std::string> prompts;
     for (const Value& entry : a[1].asArray()->items) prompts.push_back(promptOf(entry));
+    // The window is the one that shows the menu now.
+    const Value window = as<TMenu>(oMenu) ? as<TMenu>(oMenu)->oWnd : Value();
     const Value menu = menuBar(prompts);
     if (auto* old = as<TMenu>(oMenu)) old->End();
     oMenu = menu;
     oObject = menu;
-    if (auto* parent = as<TWindow>(oWnd)) parent->SetMenu(menu);
+    if (auto* parent = as<TWindow>(window)) parent->SetMenu(menu);
   }
   std::vector<Value> prompts;
   if (const auto* menu = as<TMenu>(oMenu); menu && menu->aMenuItems.isArray())
@@ -69,8 +70,9 @@ Value TMnuComp::aItems(Args& a) {
 
 Value TMnuComp::Destroy() {
   if (auto* menu = as<TMenu>(oMenu)) {
+    const Value window = menu->oWnd;
     menu->End();
-    if (auto* parent = as<TWindow>(oWnd); parent && parent->oMenu.sameAs(oMenu)) parent->oMenu = Value();
+    if (auto* parent = as<TWindow>(window); parent && parent->oMenu.sameAs(oMenu)) parent->oMenu = Value();
     oMenu = Value();
   }
   return TComponent::Destroy();

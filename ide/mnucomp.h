@@ -8,8 +8,8 @@ namespace xb {
 class TMnuComp : public TComponent {
   XB_OBJECT(TMnuComp)
 public:
-  // oMenu (the component's menu) is the window's own DATA.
-  Value cResBmp;
+  // oMenu (the component's menu) is the window's own DATA, cResBmp (its
+  // bitmap resource) the component's.
 
   // CLASSDATA: the designer's property list.
   static Value aProperties;

@@ -90,6 +90,30 @@ std::vector<COLORREF> glyphPixels(const char* name, SIZE& size) {
 
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 
+// The tile shows every pixel of its glyph that is not magenta at (5, 5) of
+// its client area, no magenta anywhere, and a raised frame.
+void expectGlyph(HWND tile, const char* glyph) {
+  RedrawWindow(tile, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const xbtest::Capture shot = xbtest::captureClient(tile);
+  SIZE size{};
+  const std::vector<COLORREF> pixels = glyphPixels(glyph, size);
+  ASSERT_EQ(size.cx, 16);
+  int drawn = 0, wrong = 0;
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x) {
+      const COLORREF want = pixels[static_cast<size_t>(y) * size.cx + x];
+      if (want == kMagenta) continue;
+      ++drawn;
+      if (shot.at(5 + x, 5 + y) != want) ++wrong;
+    }
+  EXPECT_GT(drawn, 20);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(shot.count(kMagenta), 0);
+  EXPECT_EQ(shot.at(0, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(shot.at(shot.width() - 1, shot.height() - 1), GetSysColor(COLOR_BTNSHADOW));
+  if (::testing::Test::HasFailure()) shot.saveArtifact(glyph);
+}
+
 class Components : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -184,25 +208,7 @@ TEST_F(Components, EachShowsItsTileWithItsGlyph) {
     EXPECT_EQ(r.right - r.left, 30);
     EXPECT_EQ(r.bottom - r.top, 29);
 
-    RedrawWindow(tile, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    const xbtest::Capture shot = xbtest::captureClient(tile);
-    SIZE size{};
-    const std::vector<COLORREF> pixels = glyphPixels(glyph, size);
-    ASSERT_EQ(size.cx, 16);
-    int drawn = 0, wrong = 0;
-    for (int y = 0; y < size.cy; ++y)
-      for (int x = 0; x < size.cx; ++x) {
-        const COLORREF want = pixels[static_cast<size_t>(y) * size.cx + x];
-        if (want == kMagenta) continue;
-        ++drawn;
-        if (shot.at(5 + x, 5 + y) != want) ++wrong;
-      }
-    EXPECT_GT(drawn, 20);
-    EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(shot.count(kMagenta), 0);
-    EXPECT_EQ(shot.at(0, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
-    EXPECT_EQ(shot.at(shot.width() - 1, shot.height() - 1), GetSysColor(COLOR_BTNSHADOW));
-    if (HasFailure()) shot.saveArtifact(glyph);
+    expectGlyph(tile, glyph);
   }
 }
 
@@ -415,6 +421,7 @@ TEST_F(Components, ComponentsAreSavedWithTheirFormAndReadBack) {
     }
     for (const Value& c : found) ASSERT_TRUE(c.isObject());
     const std::vector<Value> originals = {placed.timer, placed.table, placed.report, placed.menu};
+    const char* const glyphs[] = {"Timer", "DataBase", "RepComp", "Menu"};
     for (size_t i = 0; i < found.size(); ++i) {
       auto* loaded = as<TComponent>(found[i]);
       EXPECT_EQ(loaded->cVarName.asString(), as<TComponent>(originals[i])->cVarName.asString());
@@ -427,12 +434,13 @@ TEST_F(Components, ComponentsAreSavedWithTheirFormAndReadBack) {
       EXPECT_EQ(b.left, a.left);
       EXPECT_EQ(b.right - b.left, 30);
       EXPECT_EQ(b.bottom - b.top, 29);
+      expectGlyph(windowOf(found[i]), glyphs[i]);
     }
     EXPECT_EQ(send(found[0], "nInterval").asInt(), 700);
     EXPECT_TRUE(send(found[0], "lActive").asLogical());
     EXPECT_EQ(texts(send(found[0], "aProperties")),
-              (std::vector<std::string>{"nTop", "nLeft", "cClsName", "aProperties", "aEvents", "cVarName", "lActive",
-                                        "nInterval", "Cargo"}));
+              (std::vector<std::string>{"nTop", "nLeft", "cResBmp", "cClsName", "aProperties", "aEvents", "cVarName",
+                                        "lActive", "nInterval", "Cargo"}));
     EXPECT_EQ(texts(as<TComponent>(found[0])->aEvents), (std::vector<std::string>{"OnTimer"}));
     EXPECT_EQ(send(found[1], "cFileName").asString(), orders);
     EXPECT_TRUE(send(found[1], "lOpened").asLogical());
@@ -457,11 +465,23 @@ TEST_F(Components, ComponentsAreSavedWithTheirFormAndReadBack) {
   }
   {
     SCOPED_TRACE("a built program's form");
-    const Value f = create<TForm>();
-    forms_.push_back(f);
-    auto* form = as<TForm>(f);
-    form->Load(Value(std::string(objstream::recordBody(record))));
-    check(*form, false);
+    // The second form's life is counted (the first one's fills the
+    // library's caches): what is left of it is the wrapped timer, which
+    // the program's timers keep.
+    int64_t left = 0;
+    for (int run = 0; run < 2; ++run) {
+      const int64_t live = HBObject::liveCount();
+      Value f = create<TForm>();
+      auto* form = as<TForm>(f);
+      form->Load(Value(std::string(objstream::recordBody(record))));
+      check(*form, false);
+      const HWND h = handleOf(form->hWnd);
+      form->End();
+      XB_WAIT_UNTIL(!IsWindow(h));
+      f = Value();
+      left = HBObject::liveCount() - live;
+    }
+    EXPECT_EQ(left, 1);
   }
 }
 
