@@ -19,6 +19,7 @@
 #include "runtime/operators.h"
 #include "source/classes/brush.h"
 #include "source/classes/members.h"
+#include "source/classes/menu.h"
 #include "source/classes/objstream.h"
 #include "source/classes/window.h"
 
@@ -70,7 +71,7 @@ Value TWindow::Load(const Value& cBody) {
       // A menu component read with the controls has set the window's menu
       // already; the record's copy of that menu goes.
       if (!oMenu.sameAs(menuBefore)) {
-        send(value, "End");
+        if (auto* menu = as<TMenu>(value)) menu->End();
         return;
       }
       SetMenu(value);
