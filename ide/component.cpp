@@ -16,6 +16,7 @@
 #include "runtime/functions.h"
 #include "source/classes/objstream.h"
 #include "source/classes/members.h"
+#include "source/classes/timer.h"
 
 namespace xb {
 
@@ -176,6 +177,8 @@ Value TComponent::Paint() {
   return Value(0);
 }
 
+TComponent::~TComponent() { endWrapped(); }
+
 Value TComponent::Destroy() {
   fn::MSGBEEP();
   if (hBmp.asInt()) {
@@ -183,7 +186,12 @@ Value TComponent::Destroy() {
     for (int hz : {100, 200, 300}) fn::TONE(hz, 1);
     hBmp = 0;
   }
+  endWrapped();
   return TControl::Destroy();
+}
+
+void TComponent::endWrapped() {
+  if (auto* timer = as<TTimer>(oObject)) timer->End();
 }
 
 Value TComponent::LDblClick(const Value&, const Value&, const Value&) {

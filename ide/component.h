@@ -15,6 +15,10 @@ namespace xb {
 class TComponent : public TControl {
   XB_OBJECT(TComponent)
 public:
+  // A component without a tile (a built program's) ends when its object
+  // goes: its wrapped timer ends with it.
+  ~TComponent() override;
+
   Value oObject;                 // the wrapped object
   Value aEvents;                 // the designer's event list, per component
   Value hBmp{0};                 // the tile's bitmap, loaded when first painted
@@ -33,7 +37,8 @@ public:
   Value Error(const std::string& message, Args& a);
   // The bitmap 16 by 16 at (5, 5), magenta transparent, in a raised frame.
   Value Paint() override;
-  // A beep; the bitmap deleted, with three rising tones.
+  // A beep; the bitmap deleted, with three rising tones; the wrapped
+  // timer ends with the tile.
   Value Destroy() override;
   // Evaluates bInspect with oObject.
   Value LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) override;
@@ -69,6 +74,8 @@ private:
   // The wrapped object; a component read from a form file makes it first.
   const Value& wrapped();
   Value ownOrWrapped(Value& own, const char* name, Args& a);
+  // Ends a wrapped timer, which the program's timer list would keep.
+  void endWrapped();
 
   Value properties_;             // the names aProperties was given
   bool classLists_ = false;

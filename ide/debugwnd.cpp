@@ -21,19 +21,16 @@ namespace {
 
 constexpr const char* kTitle = "Debug Window";
 
-HWND& debugHandle() {
-  static HWND h = nullptr;
-  return h;
-}
+// The debug window's handle, once DEBUG has made it.
+HWND debugHandle = nullptr;
 
 // The debug window while it exists, else null (and forgotten).
 TMdiChild* debugWindow() {
-  HWND& h = debugHandle();
-  if (!h) return nullptr;
+  if (!debugHandle) return nullptr;
   char title[32] = {};
-  auto* child = IsWindow(h) ? as<TMdiChild>(windowObject(h)) : nullptr;
-  if (child && GetWindowTextA(h, title, sizeof title) && std::string(title) == kTitle) return child;
-  h = nullptr;
+  auto* child = IsWindow(debugHandle) ? as<TMdiChild>(windowObject(debugHandle)) : nullptr;
+  if (child && GetWindowTextA(debugHandle, title, sizeof title) && std::string(title) == kTitle) return child;
+  debugHandle = nullptr;
   return nullptr;
 }
 
@@ -69,7 +66,7 @@ XB_FUNC(DEBUG) {
     invoke<&TBtnBmp::NewBar>(*button, b.bitmap, Value(), Value(), Value(), Value(), Value(), false, bar, Value(),
                              Value(), b.toolTip);
   }
-  debugHandle() = hwndOf(window->hWnd);
+  debugHandle = hwndOf(window->hWnd);
   std::vector<Value> activate(1);
   Args a(activate.data(), activate.size());
   window->Activate(a);

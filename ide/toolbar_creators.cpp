@@ -54,6 +54,23 @@ Value threePrompts() { return Value::array({"&One", "&Two", "T&hree"}); }
 
 int at(const Value& v) { return static_cast<int>(v.asInt()); }
 
+// A scroll bar on the form in design mode, upright or across, at the size
+// given.
+Value scrollBar(TDesigner& form, const Value& nRow, const Value& nCol, bool vertical, int width, int height) {
+  std::vector<Value> args(22);
+  args[0] = nRow;
+  args[1] = nCol;
+  args[5] = vertical;
+  args[6] = Value(&form);
+  args[7] = width;
+  args[8] = height;
+  args[14] = true;
+  args[21] = true;
+  Ref<TScrollBar> bar = make<TScrollBar>();
+  Args barArgs(args.data(), args.size());
+  return bar->New(barArgs);
+}
+
 TInspector* inspector() {
   TAmbrelIDE* env = environment();
   return env ? as<TInspector>(env->oInspector) : nullptr;
@@ -285,35 +302,13 @@ Value TToolBar::AddGroup(const Value& nRow, const Value& nCol) {
 Value TToolBar::AddHScroll(const Value& nRow, const Value& nCol) {
   TDesigner* form = activeForm();
   if (!form) return Value();
-  std::vector<Value> args(22);
-  args[0] = nRow;
-  args[1] = nCol;
-  args[5] = false;
-  args[6] = Value(form);
-  args[7] = 100;
-  args[8] = 20;
-  args[14] = true;
-  args[21] = true;
-  Ref<TScrollBar> bar = make<TScrollBar>();
-  Args barArgs(args.data(), args.size());
-  return placed(bar->New(barArgs), "oScr", at(nRow), at(nCol), 100, 20);
+  return placed(scrollBar(*form, nRow, nCol, false, 100, 20), "oScr", at(nRow), at(nCol), 100, 20);
 }
 
 Value TToolBar::AddVScroll(const Value& nRow, const Value& nCol) {
   TDesigner* form = activeForm();
   if (!form) return Value();
-  std::vector<Value> args(22);
-  args[0] = nRow;
-  args[1] = nCol;
-  args[5] = true;
-  args[6] = Value(form);
-  args[7] = 20;
-  args[8] = 100;
-  args[14] = true;
-  args[21] = true;
-  Ref<TScrollBar> bar = make<TScrollBar>();
-  Args barArgs(args.data(), args.size());
-  return placed(bar->New(barArgs), "oScr", at(nRow), at(nCol), 20, 100);
+  return placed(scrollBar(*form, nRow, nCol, true, 20, 100), "oScr", at(nRow), at(nCol), 20, 100);
 }
 
 Value TToolBar::AddLabel(const Value& nRow, const Value& nCol) {

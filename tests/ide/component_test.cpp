@@ -26,7 +26,6 @@
 #include "runtime/error.h"
 #include "runtime/fn_db.h"
 #include "runtime/functions.h"
-#include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "runtime/workarea.h"
 #include "source/classes/control.h"
@@ -34,6 +33,7 @@
 #include "source/classes/menu.h"
 #include "source/classes/objstream.h"
 #include "source/classes/timer.h"
+#include "tests/ide/designenv.h"
 #include "tests/support/gui.h"
 
 using namespace xb;
@@ -41,22 +41,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
+using xbtest::handleOf;
+using xbtest::inParent;
+using xbtest::texts;
+
 HWND windowOf(const Value& obj) { return handleOf(as<TWindow>(obj)->hWnd); }
-
-RECT inParent(HWND h) {
-  RECT r{};
-  GetWindowRect(h, &r);
-  MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-std::vector<std::string> texts(const Value& array) {
-  std::vector<std::string> out;
-  if (const ArrayData* a = array.asArray())
-    for (const Value& v : a->items) out.push_back(v.asString());
-  return out;
-}
 
 // The prompts of a Win32 menu, by position.
 std::vector<std::string> menuTexts(HMENU menu) {
@@ -114,56 +103,24 @@ void expectGlyph(HWND tile, const char* glyph) {
   if (::testing::Test::HasFailure()) shot.saveArtifact(glyph);
 }
 
-class Components : public ::testing::Test {
+class Components : public xbtest::DesignEnv {
 protected:
-  void SetUp() override {
-    env_ = Value(make<TAmbrelIDE>().get());
-    memvarPublic("oIDE") = env_;
-    TDesigner::nForms = 0;
-    TDesigner::oInspector = Value();
-    fn::SETGRIDSIZE(8, 8);
-    folder_ = fs::temp_directory_path() / ("xb_components_" + std::to_string(GetTickCount64()));
-    fs::create_directories(folder_);
-  }
+  Components() : DesignEnv("xb_components") {}
+
   void TearDown() override {
-    for (const Value& f : forms_) {
-      auto* w = as<TWindow>(f);
-      const HWND h = handleOf(w->hWnd);
-      w->bValid = Value();
-      w->End();
-      EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(h); }, "the form's end"));
-    }
-    forms_.clear();
+    DesignEnv::TearDown();
     call("DBCLOSEALL");
-    xbtest::pumpFor(std::chrono::milliseconds(0));
-    TDesigner::oInspector = Value();
-    memvarRelease("oIDE");
-    env_ = Value();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
-  TDesigner& newForm() {
-    Value f = create<TDesigner>();
-    forms_.push_back(f);
-    auto* d = as<TDesigner>(f);
-    d->Show();
-    xbtest::pumpFor(std::chrono::milliseconds(0));
-    return *d;
-  }
-
-  // A copy of the fixture table (with its memo file) under a new name in
-  // the test's folder; answers the copy's path.
+  // A writable copy of the fixture table (with its memo file) under a new
+  // name in the test's folder; answers the copy's path.
   std::string tableCopy(const std::string& name) {
-    const char* root = std::getenv("XB_FIXTURES");
-    if (!root) {
-      ADD_FAILURE() << "XB_FIXTURES must name the fixtures folder";
-      return std::string();
+    for (const char* extension : {".dbf", ".dbt"}) {
+      const fs::path copy = folder() / (name + extension);
+      fs::copy_file(xbtest::dbfFixture(std::string("types") + extension), copy, fs::copy_options::overwrite_existing);
+      fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
     }
-    const fs::path dbf = fs::path(root) / "dbf";
-    fs::copy_file(dbf / "types.dbf", folder_ / (name + ".dbf"), fs::copy_options::overwrite_existing);
-    fs::copy_file(dbf / "types.dbt", folder_ / (name + ".dbt"), fs::copy_options::overwrite_existing);
-    return (folder_ / (name + ".dbf")).string();
+    return (folder() / (name + ".dbf")).string();
   }
 
   // The four components as the palette makes them, in design mode on the
@@ -180,10 +137,6 @@ protected:
     p.menu = create<TMnuComp>(96, 112, f, true, Value(), "Menu");
     return p;
   }
-
-  Value env_;
-  std::vector<Value> forms_;
-  fs::path folder_;
 };
 
 // Each component in design mode: a child of the form in its control list,
@@ -290,7 +243,7 @@ TEST_F(Components, TheTableOpensInItsOwnWorkAreaAndTheSelectionStays) {
     return Value(false);
   }));
   const Value missing = create<TDbfComp>();
-  send(missing, "_cFileName", (folder_ / "missing.dbf").string());
+  send(missing, "_cFileName", (folder() / "missing.dbf").string());
   EXPECT_FALSE(send(missing, "_lOpened", true).asLogical());
   call("ERRORBLOCK", saved);
   EXPECT_EQ(errors, 0);
@@ -302,8 +255,8 @@ TEST_F(Components, TheTableOpensInItsOwnWorkAreaAndTheSelectionStays) {
 // table's extension; the table still opens.
 TEST_F(Components, AnMdxFileBesideTheTableBecomesItsIndex) {
   const std::string orders = tableCopy("orders");
-  std::ofstream(folder_ / "orders.MDX") << "index";
-  const std::string base = (folder_ / "orders").string();
+  std::ofstream(folder() / "orders.MDX") << "index";
+  const std::string base = (folder() / "orders").string();
   struct Case {
     std::string name;
     Value index;
@@ -383,6 +336,32 @@ TEST_F(Components, ADoubleClickInspectsTheWrappedObject) {
   EXPECT_TRUE(inspected.sameAs(timer));
 }
 
+// A design form's end ends the timer its component wraps, at once (the
+// component still held) and for good: nothing of the form is left alive.
+// The second form's life is counted; the first one's fills the caches.
+TEST_F(Components, AFormsEndEndsTheWrappedTimer) {
+  int64_t left = 0;
+  for (int run = 0; run < 2; ++run) {
+    const int64_t live = HBObject::liveCount();
+    {
+      const Value f = create<TDesigner>();
+      auto* form = as<TDesigner>(f);
+      form->Show();
+      const Value timer = create<TTimer>(700, Value(), f);
+      const Value component = create<TComponent>(40, 64, f, true, timer, "Timer");
+      send(component, "_lActive", true);
+      ASSERT_TRUE(as<TTimer>(timer)->lActive.asLogical());
+      const HWND h = handleOf(form->hWnd);
+      form->bValid = Value();
+      form->End();
+      XB_WAIT_UNTIL(!IsWindow(h));
+      EXPECT_FALSE(as<TTimer>(timer)->lActive.asLogical());
+    }
+    left = HBObject::liveCount() - live;
+  }
+  EXPECT_EQ(left, 0);
+}
+
 // Every component saved with its form comes back with its place and its
 // properties: in a designer from the form file and from the object text
 // (as tiles), and in a built program's form (as objects only, the table
@@ -406,7 +385,7 @@ TEST_F(Components, ComponentsAreSavedWithTheirFormAndReadBack) {
 
   const std::string record = source.Save().asString();
   const std::string text = source.SaveToText(Value(0)).asString();
-  const fs::path textFile = folder_ / "form.frm";
+  const fs::path textFile = folder() / "form.frm";
   std::ofstream(textFile, std::ios::binary) << text;
   send(placed.table, "_lOpened", false);
 
@@ -466,8 +445,8 @@ TEST_F(Components, ComponentsAreSavedWithTheirFormAndReadBack) {
   {
     SCOPED_TRACE("a built program's form");
     // The second form's life is counted (the first one's fills the
-    // library's caches): what is left of it is the wrapped timer, which
-    // the program's timers keep.
+    // library's caches): nothing of it is left, not even the wrapped timer
+    // that the program's timers would keep.
     int64_t left = 0;
     for (int run = 0; run < 2; ++run) {
       const int64_t live = HBObject::liveCount();
@@ -481,7 +460,7 @@ TEST_F(Components, ComponentsAreSavedWithTheirFormAndReadBack) {
       f = Value();
       left = HBObject::liveCount() - live;
     }
-    EXPECT_EQ(left, 1);
+    EXPECT_EQ(left, 0);
   }
 }
 

@@ -23,7 +23,6 @@
 #include "ide/designer.h"
 #include "ide/inspector.h"
 #include "ide/wndcode.h"
-#include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "source/classes/button.h"
 #include "source/classes/combobox.h"
@@ -31,6 +30,7 @@
 #include "source/classes/menu.h"
 #include "source/classes/objstream.h"
 #include "source/classes/txtedit.h"
+#include "tests/ide/designenv.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -39,29 +39,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
+using xbtest::handleOf;
+using xbtest::inParent;
+using xbtest::texts;
 
 std::string windowText(HWND h) {
   char text[256] = {};
   GetWindowTextA(h, text, sizeof text);
   return text;
-}
-
-const std::string kSeparator = "//" + std::string(76, '-') + "//";
-
-std::string formSource(const std::string& cls) {
-  const std::vector<std::string> lines = {"#include \"Torvane.ch\"", "", kSeparator, "", "CLASS " + cls + " FROM TForm",
-                                          "", "   METHOD New() CONSTRUCTOR", "", "ENDCLASS", "", kSeparator};
-  std::string text;
-  for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
-  return text;
-}
-
-std::vector<std::string> texts(const Value& array) {
-  std::vector<std::string> out;
-  if (const ArrayData* a = array.asArray())
-    for (const Value& v : a->items) out.push_back(v.asString());
-  return out;
 }
 
 int topLevelDesigners() {
@@ -78,64 +63,14 @@ int topLevelDesigners() {
   return n;
 }
 
-RECT inParent(HWND h) {
-  RECT r{};
-  GetWindowRect(h, &r);
-  MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 HWND dialogTitled(const char* title) {
   HWND h = FindWindowA("#32770", title);
   return h && IsWindowVisible(h) ? h : nullptr;
 }
 
-class Designer : public ::testing::Test {
+class Designer : public xbtest::DesignEnv {
 protected:
-  void SetUp() override {
-    env_ = Value(make<TAmbrelIDE>().get());
-    memvarPublic("oIDE") = env_;
-    TDesigner::nForms = 0;
-    TDesigner::oInspector = Value();
-    fn::SETGRIDSIZE(8, 8);
-  }
-  void TearDown() override {
-    for (const Value& f : forms_) {
-      auto* d = as<TDesigner>(f);
-      const HWND h = handleOf(d->hWnd);
-      d->bValid = Value();
-      d->End();
-      EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(h); }, "the form's end"));
-    }
-    forms_.clear();
-    if (auto* code = as<TWndCode>(ide().oWndCode)) code->Close();
-    if (auto* inspector = as<TInspector>(ide().oInspector)) inspector->Close();
-    xbtest::pumpFor(std::chrono::milliseconds(0));
-    TDesigner::oInspector = Value();
-    memvarRelease("oIDE");
-    env_ = Value();
-    fn::SETGRIDSIZE(8, 8);
-  }
-
-  TAmbrelIDE& ide() const { return *as<TAmbrelIDE>(env_); }
-
-  // The inspector and the code window the environment would have.
-  void withTools() {
-    ide().oInspector = create<TInspector>();
-    ide().oWndCode = create<TWndCode>();
-  }
-
-  // A shown form; with a code window, its source page as the project
-  // makes it.
-  TDesigner& newForm(const Value& title = Value()) {
-    Value f = create<TDesigner>(title);
-    forms_.push_back(f);
-    auto* d = as<TDesigner>(f);
-    if (auto* code = as<TWndCode>(ide().oWndCode)) d->oEdit = code->AddPage(d->cPrgName, formSource(d->cClassName.asString()));
-    d->Show();
-    xbtest::pumpFor(std::chrono::milliseconds(0));
-    return *d;
-  }
+  Designer() : DesignEnv("xb_designer") {}
 
   // A rectangle drawn with the mouse from `from` to `to`, a kind pending.
   void draw(TDesigner& form, const Value& kind, POINT from, POINT to) {
@@ -148,24 +83,6 @@ protected:
     xbtest::input::mouseUp(h, to);
     XB_WAIT_UNTIL(!form.lBoxDraw.asLogical() && GetCapture() == nullptr && ide().cToolControl.isNil());
     xbtest::pumpFor(std::chrono::milliseconds(50));
-  }
-
-  std::vector<Value> controls(const TDesigner& form) const { return form.aControls.asArray()->items; }
-
-  std::vector<std::string> pageLines(const TDesigner& form) const {
-    return texts(invoke<&TTxtEdit::aLinesAccess>(*as<TTxtEdit>(form.oEdit)));
-  }
-
-  std::vector<std::string> inspectorEntries() const {
-    HWND combo = handleOf(as<TComboBox>(as<TInspector>(ide().oInspector)->oCombo)->hWnd);
-    std::vector<std::string> out;
-    const int n = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[256] = {};
-      SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-      out.push_back(text);
-    }
-    return out;
   }
 
   // A right click on the form opens its popup; `act` runs once the popup
@@ -190,9 +107,6 @@ protected:
                        },
                        200, [] { EndMenu(); });
   }
-
-  Value env_;
-  std::vector<Value> forms_;
 };
 
 TEST_F(Designer, FormsAreNumberedAndNamed) {
@@ -627,15 +541,6 @@ TEST_F(Designer, ALoadedStreamKeepsTheFormsDataAndMethodNames) {
 
 class FormText : public Designer {
 protected:
-  void SetUp() override {
-    Designer::SetUp();
-    file_ = fs::temp_directory_path() / ("form text " + std::to_string(GetTickCount64()) + ".frm");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove(file_, ignored);
-    Designer::TearDown();
-  }
   TDesigner& read(const std::string& text) {
     std::ofstream(file_, std::ios::binary) << text;
     TDesigner& form = newForm();
@@ -643,7 +548,7 @@ protected:
     xbtest::pumpFor(std::chrono::milliseconds(0));
     return form;
   }
-  fs::path file_;
+  const fs::path file_ = folder() / "form text.frm";
 };
 
 TEST_F(FormText, AHeaderAloneGivesAnEmptyNamedForm) {

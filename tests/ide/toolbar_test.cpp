@@ -27,7 +27,6 @@
 #include "ide/wndcode.h"
 #include "ide/wndprj.h"
 #include "runtime/block.h"
-#include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "source/classes/bar.h"
 #include "source/classes/btnbmp.h"
@@ -43,6 +42,7 @@
 #include "source/classes/tabs.h"
 #include "source/classes/txtedit.h"
 #include "source/classes/wbrowse.h"
+#include "tests/ide/designenv.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -51,21 +51,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
-
-std::vector<std::string> texts(const Value& array) {
-  std::vector<std::string> out;
-  if (const ArrayData* a = array.asArray())
-    for (const Value& v : a->items) out.push_back(v.isString() ? v.asString() : std::string());
-  return out;
-}
-
-RECT inParent(HWND h) {
-  RECT r{};
-  GetWindowRect(h, &r);
-  MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
+using xbtest::handleOf;
+using xbtest::inParent;
+using xbtest::texts;
 
 fs::path besideTests(const char* name) {
   char exe[MAX_PATH] = {};
@@ -73,27 +61,13 @@ fs::path besideTests(const char* name) {
   return fs::path(exe).parent_path() / name;
 }
 
-class Palette : public ::testing::Test {
+class Palette : public xbtest::DesignEnv {
 protected:
-  void SetUp() override {
-    char temp[MAX_PATH] = {};
-    GetTempPathA(sizeof temp, temp);
-    GetLongPathNameA(temp, temp, sizeof temp);
-    folder_ = fs::path(temp) / ("xb_palette_" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    char cwd[MAX_PATH] = {};
-    GetCurrentDirectoryA(sizeof cwd, cwd);
-    savedCwd_ = cwd;
-    SetCurrentDirectoryA(folder_.string().c_str());
+  Palette() : DesignEnv("xb_palette") {}
 
-    env_ = Value(make<TAmbrelIDE>().get());
-    memvarPublic("oIDE") = env_;
-    TDesigner::nForms = 0;
-    TDesigner::oInspector = Value();
-    fn::SETGRIDSIZE(8, 8);
-    ide().oInspector = create<TInspector>();
-    ide().oWndCode = create<TWndCode>();
+  void SetUp() override {
+    DesignEnv::SetUp();
+    withTools();
     ide().oProject = create<TWndPrj>();
   }
 
@@ -106,22 +80,13 @@ protected:
     }
     palette_ = Value();
     if (auto* p = as<TWndPrj>(ide().oProject)) p->CloseProject();
-    if (auto* code = as<TWndCode>(ide().oWndCode)) code->Close();
-    if (auto* inspector = as<TInspector>(ide().oInspector)) inspector->Close();
-    xbtest::pumpFor(std::chrono::milliseconds(0));
-    TDesigner::oInspector = Value();
-    memvarRelease("oIDE");
-    env_ = Value();
-    SetCurrentDirectoryA(savedCwd_.c_str());
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    DesignEnv::TearDown();
   }
 
-  TAmbrelIDE& ide() const { return *as<TAmbrelIDE>(env_); }
   TWndPrj& project() const { return *as<TWndPrj>(ide().oProject); }
 
-  // A new form of the project, shown and active, above the palette's
-  // place so that it covers none of its buttons.
+  // A new form of the project (not one of the tear-down's own), shown and
+  // active, above the palette's place so that it covers none of its buttons.
   TDesigner& newForm() {
     const Value f = project().NewForm();
     auto* d = as<TDesigner>(f);
@@ -156,38 +121,13 @@ protected:
     xbtest::pumpFor(std::chrono::milliseconds(50));
   }
 
-  std::vector<Value> controls(const TDesigner& form) const { return form.aControls.asArray()->items; }
-
-  std::vector<std::string> pageLines(const TDesigner& form) const {
-    return texts(invoke<&TTxtEdit::aLinesAccess>(*as<TTxtEdit>(form.oEdit)));
-  }
-
-  bool hasLine(const TDesigner& form, const std::string& line) const {
-    const std::vector<std::string> lines = pageLines(form);
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
-
-  std::vector<std::string> inspectorEntries() const {
-    HWND combo = handleOf(as<TComboBox>(as<TInspector>(ide().oInspector)->oCombo)->hWnd);
-    std::vector<std::string> out;
-    const int n = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      char text[256] = {};
-      SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-      out.push_back(text);
-    }
-    return out;
-  }
-
   std::vector<std::string> toolTips() const {
     std::vector<std::string> out;
     for (int64_t n = 2; n <= 12; ++n) out.push_back(button(n).cToolTip.asString());
     return out;
   }
 
-  Value env_, palette_;
-  fs::path folder_;
-  std::string savedCwd_;
+  Value palette_;
 };
 
 // The window at its place titled "Tools", a tool window that closing only
@@ -593,9 +533,9 @@ TEST_F(Palette, PlacedControlsAreSavedWithTheForm) {
 // button as it was. A new palette reads the installed file back.
 TEST_F(Palette, VbxFilesAreInstalledAsPicturesOnly) {
   TDesigner& form = newForm();
-  const fs::path vbx = folder_ / "palette.vbx";
+  const fs::path vbx = folder() / "palette.vbx";
   fs::copy_file(besideTests("vbx/palette.vbx"), vbx);
-  const fs::path bad = folder_ / "broken.vbx";
+  const fs::path bad = folder() / "broken.vbx";
   std::ofstream(bad) << "not a library";
 
   TToolBar& p = open();
