@@ -41,12 +41,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using xbtest::handleOf;
-using xbtest::inParent;
-using xbtest::texts;
-
-HWND windowOf(const Value& obj) { return handleOf(as<TWindow>(obj)->hWnd); }
-
 // The prompts of a Win32 menu, by position.
 std::vector<std::string> menuTexts(HMENU menu) {
   std::vector<std::string> out;
@@ -106,6 +100,8 @@ void expectGlyph(HWND tile, const char* glyph) {
 class Components : public xbtest::DesignEnv {
 protected:
   Components() : DesignEnv("xb_components") {}
+
+  static HWND windowOf(const Value& obj) { return handleOf(as<TWindow>(obj)->hWnd); }
 
   void TearDown() override {
     DesignEnv::TearDown();

@@ -33,16 +33,16 @@ std::string formSource(const std::string& cls) {
 
 }  // namespace
 
-HWND handleOf(const Value& hWnd) { return reinterpret_cast<HWND>(static_cast<intptr_t>(hWnd.asInt())); }
+HWND DesignEnv::handleOf(const Value& hWnd) { return reinterpret_cast<HWND>(static_cast<intptr_t>(hWnd.asInt())); }
 
-std::vector<std::string> texts(const Value& array) {
+std::vector<std::string> DesignEnv::texts(const Value& array) {
   std::vector<std::string> out;
   if (const ArrayData* a = array.asArray())
     for (const Value& v : a->items) out.push_back(v.isString() ? v.asString() : std::string());
   return out;
 }
 
-RECT inParent(HWND h) {
+RECT DesignEnv::inParent(HWND h) {
   RECT r{};
   GetWindowRect(h, &r);
   MapWindowPoints(nullptr, GetParent(h), reinterpret_cast<POINT*>(&r), 2);

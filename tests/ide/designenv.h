@@ -24,21 +24,19 @@
 
 namespace xbtest {
 
-// The window handle a hWnd DATA holds.
-HWND handleOf(const xb::Value& hWnd);
-
-// The strings of an array ("" for an item that is none).
-std::vector<std::string> texts(const xb::Value& array);
-
-// A child window's rectangle in its parent's client coordinates.
-RECT inParent(HWND h);
-
 class DesignEnv : public ::testing::Test {
 protected:
   // `scratch` names the scratch folder (made in the temporary folder).
   explicit DesignEnv(const std::string& scratch);
   void SetUp() override;
   void TearDown() override;
+
+  // The window handle a hWnd DATA holds.
+  static HWND handleOf(const xb::Value& hWnd);
+  // The strings of an array ("" for an item that is none).
+  static std::vector<std::string> texts(const xb::Value& array);
+  // A child window's rectangle in its parent's client coordinates.
+  static RECT inParent(HWND h);
 
   xb::TAmbrelIDE& ide() const;
   const std::filesystem::path& folder() const { return scratch_.path(); }

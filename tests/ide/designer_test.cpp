@@ -39,10 +39,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using xbtest::handleOf;
-using xbtest::inParent;
-using xbtest::texts;
-
 std::string windowText(HWND h) {
   char text[256] = {};
   GetWindowTextA(h, text, sizeof text);

@@ -51,10 +51,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using xbtest::handleOf;
-using xbtest::inParent;
-using xbtest::texts;
-
 fs::path besideTests(const char* name) {
   char exe[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, exe, sizeof exe);
