@@ -35,9 +35,11 @@ struct TimerState {
   int64_t nextId = 1;
 };
 
+// Never destroyed, so that a timer ended while the program's statics are
+// torn down (by an object that holds it) finds its list.
 TimerState& timerState() {
-  static TimerState state;
-  return state;
+  static TimerState* state = new TimerState;
+  return *state;
 }
 
 HWND ownerOf(const TTimer& t) noexcept { return reinterpret_cast<HWND>(static_cast<intptr_t>(t.hWndOwner.asInt())); }
