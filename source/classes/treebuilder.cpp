@@ -25,6 +25,7 @@ std::vector<Value>& liveDefaults() {
 struct DefaultBitmaps {
   Value open, close;
   std::vector<Value> handles;
+  std::shared_ptr<DefaultBitmaps> previous;  // holds a default carried over
   DefaultBitmaps() = default;
   DefaultBitmaps(const DefaultBitmaps&) = delete;
   DefaultBitmaps& operator=(const DefaultBitmaps&) = delete;
@@ -90,22 +91,30 @@ bool IsTreeDefaultBitmap(const Value& handle) {
 using namespace xb;
 
 // TREEBEGIN(cResOpen, cResClose): opens a new level; the resources named
-// become the default bitmaps of the items that get children. The list
-// holds the default bitmaps for as long as it may show them.
+// become the default bitmaps of the items that get children, in a new set
+// (which keeps the one before alive while it shows a default of it). The
+// list holds the default bitmaps for as long as it may show them.
 XB_FUNC(TREEBEGIN) {
   Builder& b = builder();
   const Value list = create<TLinkList>();
-  const std::shared_ptr<DefaultBitmaps> set = currentDefaults();
+  std::shared_ptr<DefaultBitmaps> set = currentDefaults();
+  const Value open = loadResourceBitmap(args[1]), close = loadResourceBitmap(args[2]);
+  if (!open.isNil() || !close.isNil()) {
+    auto fresh = std::make_shared<DefaultBitmaps>();
+    fresh->open = open.isNil() ? set->open : open;
+    fresh->close = close.isNil() ? set->close : close;
+    if (open.isNil() || close.isNil()) fresh->previous = set;
+    for (const Value& handle : {open, close}) {
+      if (handle.isNil()) continue;
+      fresh->handles.push_back(handle);
+      liveDefaults().push_back(handle);
+    }
+    b.defaults = fresh;
+    set = std::move(fresh);
+  }
   as<TLinkList>(list)->sharedBitmaps = set;
   b.levels.push_back(list);
   ++b.level;
-  for (auto [name, slot] : {std::pair{args[1], &set->open}, std::pair{args[2], &set->close}}) {
-    const Value handle = loadResourceBitmap(name);
-    if (handle.isNil()) continue;
-    *slot = handle;
-    set->handles.push_back(handle);
-    liveDefaults().push_back(handle);
-  }
   return list;
 }
 

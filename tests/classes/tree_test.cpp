@@ -246,6 +246,8 @@ TEST(Tree, SharedBitmapsLiveWhileATreeShowsThem) {
     return std::none_of(handles.begin(), handles.end(),
                         [](int64_t h) { return GetObjectType(reinterpret_cast<HGDIOBJ>(h)) != 0; });
   };
+  // The line bitmaps of trees made before are theirs.
+  call("GETTREEBMPS");
   const Value first = build(true);
   const Value second = build(false);
   const std::vector<int64_t> handles = shown(second);
