@@ -101,27 +101,6 @@ Value sampleTree() {
   return tree;
 }
 
-// The list that holds `item`: its parent's subtree, or the tree itself for
-// an outermost item.
-TLinkList* levelOf(TLinkList& tree, TTreeItem& item) {
-  for (TTreeItem* p = as<TTreeItem>(item.oPrev); p; p = as<TTreeItem>(p->oPrev))
-    if (p->level() < item.level()) return as<TLinkList>(p->oTree);
-  return &tree;
-}
-
-// The level's last item, found along its items: an item added in the
-// middle of a level is not its last.
-void settleLast(TLinkList& level) {
-  TTreeItem* last = as<TTreeItem>(level.oFirst);
-  while (last && last->nextSibling()) last = last->nextSibling();
-  level.oLast = last ? Value(last) : Value();
-}
-
-void addAfter(TLinkList& tree, TTreeItem& item) {
-  item.Add(kNewPrompt);
-  if (TLinkList* level = levelOf(tree, item)) settleLast(*level);
-}
-
 // A parent's own bitmaps, as the sample's parents show them; the tree's
 // end frees them with the item.
 void giveParentBitmaps(TTreeItem& item) {
@@ -312,7 +291,7 @@ XB_FUNC(ADDMENUITEM) {
   if (!selected)
     tree->Add(kNewPrompt, 1, Value(), Value(), false);
   else if (where == 1)
-    addAfter(*tree, *selected);
+    selected->Add(kNewPrompt);
   else if (where == 2)
     addBelow(*selected);
   tree->Draw(Value());

@@ -144,6 +144,10 @@ struct DesignState {
   int gridX = 8, gridY = 8;
   bool dragging = false;
   int startRow = 0, startCol = 0;
+  // Counts the design-mode button releases: hiding the dots handles the
+  // pending messages, which may hold the release of the press (or a whole
+  // double click) that is hiding them.
+  unsigned releases = 0;
 };
 
 DesignState& design() {
@@ -820,7 +824,10 @@ Value TControl::LButtonDown(const Value& nRow, const Value& nCol, const Value& n
     nLastCol = nCol;
     return TWindow::LButtonDown(nRow, nCol, nFlags);
   }
+  const unsigned releases = design().releases;
   hideDots();
+  // A press already released starts no drag: the mouse stays free.
+  if (design().releases != releases) return Value(0);
   SetCursor(native::builtinCursor(native::BuiltinCursor::Catch));
   if (!lCaptured.asLogical()) {
     HWND h = hwndOf(hWnd);
@@ -839,6 +846,7 @@ Value TControl::LButtonDown(const Value& nRow, const Value& nCol, const Value& n
 // edges of the dragged dot's side go to the snapped point.
 Value TControl::designButtonUp() {
   HWND h = hwndOf(hWnd);
+  ++design().releases;
   if (lCaptured.asLogical()) {
     ReleaseCapture();
     lCaptured = false;

@@ -60,17 +60,12 @@ XB_CLASS(TLinkList, HBObject) {
 
 namespace {
 
-// The seven line bitmaps, made with the first item and shared by every
-// item until GETTREEBMPS hands them over.
-Value& lineBitmaps() {
-  static Value bitmaps;
-  return bitmaps;
-}
-
-Value lineBitmap(int code) {
-  const ArrayData* a = lineBitmaps().asArray();
-  if (!a || code < 1 || static_cast<size_t>(code) > a->items.size()) return int64_t{0};
-  return a->items[static_cast<size_t>(code) - 1];
+// The line bitmaps that new items join: the set of the items made since
+// the last one using the set before ended (or GETTREEBMPS took it over).
+// The module's state is never destroyed, so a tree may end at any time.
+std::weak_ptr<TreeLineBitmaps>& currentLines() {
+  static auto* current = new std::weak_ptr<TreeLineBitmaps>;
+  return *current;
 }
 
 void deleteBitmap(const Value& handle) {
@@ -78,6 +73,25 @@ void deleteBitmap(const Value& handle) {
 }
 
 }  // namespace
+
+// The seven line bitmaps, deleted with the last item that shows them
+// unless GETTREEBMPS handed them over.
+struct TreeLineBitmaps {
+  Value handles;
+  bool handedOver = false;
+  explicit TreeLineBitmaps(Value made) : handles(std::move(made)) {}
+  TreeLineBitmaps(const TreeLineBitmaps&) = delete;
+  TreeLineBitmaps& operator=(const TreeLineBitmaps&) = delete;
+  ~TreeLineBitmaps() {
+    if (const ArrayData* a = handles.asArray(); a && !handedOver)
+      for (const Value& h : a->items) fn::DELETEOBJECT(h);
+  }
+  Value at(int code) const {
+    const ArrayData* a = handles.asArray();
+    if (!a || code < 1 || static_cast<size_t>(code) > a->items.size()) return int64_t{0};
+    return a->items[static_cast<size_t>(code) - 1];
+  }
+};
 
 // ---- TTreeItem --------------------------------------------------------
 
@@ -93,7 +107,12 @@ TTreeItem* TTreeItem::nextSibling() const {
 
 Value TTreeItem::New(const Value& prompt, const Value& level, const Value& bmpOpen, const Value& bmpClose,
                      const Value& action) {
-  if (lineBitmaps().isNil()) lineBitmaps() = fn::ATREEBMPS(0);
+  lines = currentLines().lock();
+  if (!lines) {
+    auto made = std::make_shared<TreeLineBitmaps>(fn::ATREEBMPS(0));
+    currentLines() = made;
+    lines = std::move(made);
+  }
   cPrompt = prompt.isString() ? prompt : Value("");
   if (level.isNumber()) nLevel = level;
   hBmpOpen = bmpOpen;
@@ -161,13 +180,14 @@ Value TTreeItem::GetLabel() {
   auto& cells = label.asArray()->items;
   for (int i = 0; i <= n; ++i) cells[static_cast<size_t>(i)] = int64_t{0};
   const std::string& codes = cDraw.asString();
+  const auto line = [this](int code) { return lines ? lines->at(code) : Value(int64_t{0}); };
   for (size_t i = 0; i < codes.size() && i <= static_cast<size_t>(n); ++i)
-    if (codes[i] > '0' && codes[i] <= '7') cells[i] = lineBitmap(codes[i] - '0');
+    if (codes[i] > '0' && codes[i] <= '7') cells[i] = line(codes[i] - '0');
   if (hasChildren() && n >= 1) {
     const TTreeItem* next = as<TTreeItem>(oNext);
     const bool last = !next || next->level() < n;
     const bool open = lOpened.asLogical();
-    cells[static_cast<size_t>(n) - 1] = lineBitmap(last ? (open ? 7 : 6) : (open ? 5 : 4));
+    cells[static_cast<size_t>(n) - 1] = line(last ? (open ? 7 : 6) : (open ? 5 : 4));
   }
   const Value& own = lOpened.asLogical() ? hBmpClose : hBmpOpen;
   cells[static_cast<size_t>(n)] = own.isNumber() ? own : Value(int64_t{0});
@@ -209,17 +229,14 @@ Value TTreeItem::ColSizes() {
 Value TTreeItem::Add(const Value& prompt) {
   const Value item = create<TTreeItem>(prompt, nLevel, Value(), Value(), Value());
   TTreeItem* added = as<TTreeItem>(item);
-  const Value oldNext = oNext;
-  added->oPrev = Value(this);
+  const Value self(this), oldNext = oNext;
+  added->oPrev = self;
   added->oNext = oldNext;
+  added->owner = owner;
   if (TTreeItem* next = as<TTreeItem>(oldNext); next && next->level() == level()) next->oPrev = item;
   SetNext(item);
-  // The parent's list: the nearest preceding item of a lower level.
-  for (TTreeItem* p = as<TTreeItem>(oPrev); p; p = as<TTreeItem>(p->oPrev))
-    if (p->level() < level()) {
-      if (TLinkList* list = as<TLinkList>(p->oTree)) list->oLast = item;
-      break;
-    }
+  // The new item is its level's last only when it follows the last.
+  if (TLinkList* list = as<TLinkList>(owner); list && list->oLast.sameAs(self)) list->oLast = item;
   return item;
 }
 
@@ -239,6 +256,7 @@ Value TTreeItem::End() {
   if (!same) deleteBitmap(hBmpClose);
   hBmpOpen = Value();
   hBmpClose = Value();
+  lines.reset();
   return Value();
 }
 
@@ -254,6 +272,7 @@ Value TLinkList::Add(const Value& prompt, const Value& level, const Value& bmpOp
   const Value item = create<TTreeItem>(prompt, lvl, bmpOpen, bmpClose, Value());
   TTreeItem* added = as<TTreeItem>(item);
   added->lOpened = opened.isLogical() && opened.asLogical();
+  added->owner = Value(this);
   if (TTreeItem* last = as<TTreeItem>(oLast)) {
     last->SetNext(item);
     added->oPrev = oLast;
@@ -323,20 +342,18 @@ Value TLinkList::End() {
   std::vector<Value> items;
   forEach([&items](TTreeItem& item) { items.emplace_back(&item); });
   for (const Value& v : items) as<TTreeItem>(v)->End();
-  const Value lines = fn::GETTREEBMPS();
-  if (const ArrayData* a = lines.asArray())
-    for (const Value& h : a->items) fn::DELETEOBJECT(h);
-  fn::TREEFREE();
   // The links are reference cycles: let every item go of the others.
   for (const Value& v : items) {
     TTreeItem* item = as<TTreeItem>(v);
     if (TLinkList* children = as<TLinkList>(item->oTree)) {
       children->oFirst = Value();
       children->oLast = Value();
+      children->sharedBitmaps.reset();
     }
-    item->oPrev = item->oNext = item->oTree = Value();
+    item->oPrev = item->oNext = item->oTree = item->owner = Value();
   }
   oFirst = oLast = Value();
+  sharedBitmaps.reset();
   return Value();
 }
 
@@ -344,10 +361,13 @@ Value TLinkList::End() {
 
 using namespace xb;
 
-// GETTREEBMPS(): the line bitmaps of the items made so far, handed over:
-// the next item makes a new set.
+// GETTREEBMPS(): the line bitmaps of the items made so far, handed over
+// (the caller deletes them; the items keep showing them): the next item
+// makes a new set. Nil when no item shows a set.
 XB_FUNC(GETTREEBMPS) {
-  Value bitmaps = lineBitmaps();
-  lineBitmaps() = Value();
-  return bitmaps;
+  const std::shared_ptr<TreeLineBitmaps> set = currentLines().lock();
+  currentLines().reset();
+  if (!set) return Value();
+  set->handedOver = true;
+  return set->handles;
 }

@@ -9,11 +9,20 @@
 //
 // The links make reference cycles; TLinkList:End breaks them, after ending
 // every item, for the whole tree it heads.
+//
+// Bitmaps shared by trees are counted: the seven line bitmaps belong to
+// the items made while they last, the builder's default bitmaps to the
+// lists it made while they were its defaults; either set is freed when the
+// last item or list using it ends, never under a tree that still shows it.
 #pragma once
+#include <memory>
+
 #include "runtime/functions.h"
 #include "runtime/object.h"
 
 namespace xb {
+
+struct TreeLineBitmaps;
 
 class TTreeItem : public HBObject {
   XB_OBJECT(TTreeItem)
@@ -25,6 +34,11 @@ public:
   // following sibling; 6 and 7 the same for the last item of its level.
   Value cDraw{""}, cPrompt{""}, oPrev, oNext, oTree, lOpened{false}, nLevel{int64_t{1}}, hBmpOpen, hBmpClose,
       bAction, Cargo;
+  // The TLinkList of the item's level (nil for an item made on its own),
+  // whose last item Add keeps; TLinkList:End lets it go.
+  Value owner;
+  // The line bitmaps the item shows.
+  std::shared_ptr<const TreeLineBitmaps> lines;
 
   Value New(const Value& prompt, const Value& level, const Value& bmpOpen, const Value& bmpClose,
             const Value& action);
@@ -59,6 +73,8 @@ class TLinkList : public HBObject {
   XB_OBJECT(TLinkList)
 public:
   Value oFirst, oLast;
+  // The builder's default bitmaps while this list may show them.
+  std::shared_ptr<const void> sharedBitmaps;
 
   Value New() { return Value(this); }
   Value Add(const Value& prompt, const Value& level, const Value& bmpOpen, const Value& bmpClose,

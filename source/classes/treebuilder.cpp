@@ -1,5 +1,6 @@
 #include "source/classes/treebuilder.h"
 
+#include <memory>
 #include <vector>
 
 #include "native/bitmappair.h"
@@ -13,16 +14,55 @@
 namespace xb {
 namespace {
 
+// Every default bitmap not freed yet, of any set.
+std::vector<Value>& liveDefaults() {
+  static auto* handles = new std::vector<Value>;
+  return *handles;
+}
+
+// The default bitmaps loaded while the set was the builder's, freed when
+// the last list made with it ends (or by TREEFREE).
+struct DefaultBitmaps {
+  Value open, close;
+  std::vector<Value> handles;
+  std::shared_ptr<DefaultBitmaps> previous;  // holds a default carried over
+  DefaultBitmaps() = default;
+  DefaultBitmaps(const DefaultBitmaps&) = delete;
+  DefaultBitmaps& operator=(const DefaultBitmaps&) = delete;
+  ~DefaultBitmaps() { free(); }
+  void free() {
+    std::vector<Value>& live = liveDefaults();
+    for (const Value& h : handles) {
+      fn::PALBMPFREE(h);
+      std::erase_if(live, [&h](const Value& d) { return d.asInt() == h.asInt(); });
+    }
+    handles.clear();
+    open = close = Value();
+  }
+};
+
 struct Builder {
   std::vector<Value> levels;  // the open lists, outermost first
   int level = 0;
-  Value defaultOpen, defaultClose;
-  std::vector<Value> defaults;  // every default bitmap loaded since TREEFREE
+  std::weak_ptr<DefaultBitmaps> defaults;
 };
 
+// Never destroyed, so a tree may end at any time.
 Builder& builder() {
-  static Builder b;
-  return b;
+  static auto* b = new Builder;
+  return *b;
+}
+
+// The builder's default bitmaps, a new empty set once no list uses the
+// last one.
+std::shared_ptr<DefaultBitmaps> currentDefaults() {
+  Builder& b = builder();
+  std::shared_ptr<DefaultBitmaps> set = b.defaults.lock();
+  if (!set) {
+    set = std::make_shared<DefaultBitmaps>();
+    b.defaults = set;
+  }
+  return set;
 }
 
 Value loadResourceBitmap(const Value& name) {
@@ -41,7 +81,7 @@ Value readFileBitmap(const Value& file) {
 
 bool IsTreeDefaultBitmap(const Value& handle) {
   if (!handle.isNumber()) return false;
-  for (const Value& d : builder().defaults)
+  for (const Value& d : liveDefaults())
     if (d.asInt() == handle.asInt()) return true;
   return false;
 }
@@ -51,18 +91,30 @@ bool IsTreeDefaultBitmap(const Value& handle) {
 using namespace xb;
 
 // TREEBEGIN(cResOpen, cResClose): opens a new level; the resources named
-// become the default bitmaps of the items that get children.
+// become the default bitmaps of the items that get children, in a new set
+// (which keeps the one before alive while it shows a default of it). The
+// list holds the default bitmaps for as long as it may show them.
 XB_FUNC(TREEBEGIN) {
   Builder& b = builder();
   const Value list = create<TLinkList>();
+  std::shared_ptr<DefaultBitmaps> set = currentDefaults();
+  const Value open = loadResourceBitmap(args[1]), close = loadResourceBitmap(args[2]);
+  if (!open.isNil() || !close.isNil()) {
+    auto fresh = std::make_shared<DefaultBitmaps>();
+    fresh->open = open.isNil() ? set->open : open;
+    fresh->close = close.isNil() ? set->close : close;
+    if (open.isNil() || close.isNil()) fresh->previous = set;
+    for (const Value& handle : {open, close}) {
+      if (handle.isNil()) continue;
+      fresh->handles.push_back(handle);
+      liveDefaults().push_back(handle);
+    }
+    b.defaults = fresh;
+    set = std::move(fresh);
+  }
+  as<TLinkList>(list)->sharedBitmaps = set;
   b.levels.push_back(list);
   ++b.level;
-  for (auto [name, slot] : {std::pair{args[1], &b.defaultOpen}, std::pair{args[2], &b.defaultClose}}) {
-    const Value handle = loadResourceBitmap(name);
-    if (handle.isNil()) continue;
-    *slot = handle;
-    b.defaults.push_back(handle);
-  }
   return list;
 }
 
@@ -101,8 +153,9 @@ XB_FUNC(TREEEND) {
   TTreeItem* parent = as<TTreeItem>(as<TLinkList>(b.levels.back())->oLast);
   if (!parent) return Value();
   parent->oTree = list;
-  if (parent->hBmpOpen.isNil() || parent->hBmpOpen.asInt() == 0) parent->hBmpOpen = b.defaultOpen;
-  if (parent->hBmpClose.isNil() || parent->hBmpClose.asInt() == 0) parent->hBmpClose = b.defaultClose;
+  const std::shared_ptr<DefaultBitmaps> set = currentDefaults();
+  if (parent->hBmpOpen.isNil() || parent->hBmpOpen.asInt() == 0) parent->hBmpOpen = set->open;
+  if (parent->hBmpClose.isNil() || parent->hBmpClose.asInt() == 0) parent->hBmpClose = set->close;
   TLinkList* children = as<TLinkList>(list);
   if (TTreeItem* first = as<TTreeItem>(children->oFirst)) first->oPrev = Value(parent);
   // Keep the threading: the children's last item leads where the parent led.
@@ -110,12 +163,12 @@ XB_FUNC(TREEEND) {
   return Value(parent);
 }
 
-// TREEFREE(): frees the default bitmaps.
+// TREEFREE(): frees the default bitmaps now, under any tree that shows
+// them; the next level starts a new set.
 XB_FUNC(TREEFREE) {
   Builder& b = builder();
-  for (const Value& h : b.defaults) fn::PALBMPFREE(h);
-  b.defaults.clear();
-  b.defaultOpen = b.defaultClose = Value();
+  if (const std::shared_ptr<DefaultBitmaps> set = b.defaults.lock()) set->free();
+  b.defaults.reset();
   return Value();
 }
 

@@ -473,11 +473,13 @@ Value TWBrowse::SetTree(const Value& oTree) {
     if (TWBrowse* b = browseOf(a[1])) b->nLen = n;
     return n;
   });
-  // A double click or Enter opens or closes an item that has children.
-  const auto toggle = [](TWBrowse& b) {
+  // A double click or Enter opens or closes an item that has children;
+  // the line codes follow.
+  const auto toggle = [list](TWBrowse& b) {
     TTreeItem* item = as<TTreeItem>(b.Cargo);
     if (!item || !item->hasChildren()) return;
     item->Toggle();
+    as<TLinkList>(list)->Draw("");
     b.readLength();
     b.VSetRange();
     b.refresh();

@@ -340,3 +340,27 @@ TEST_F(Control, DeleteInDesignModeAsks) {
   }
   EXPECT_TRUE(send(form, "aControls").asArray()->items.empty());
 }
+
+// A double click on a design-mode button (down, up, double click, up)
+// leaves the mouse free: the next press elsewhere on the form is the
+// form's, and the button stays where it was.
+TEST_F(Control, DesignDoubleClickLeavesNoCapture) {
+  Value button = send(call("TBUTTON"), "New", 40, 40, "Ok", form, Value(), 80, 24, Value(), Value(), false, true, true);
+  HWND h = windowOf(button), f = windowOf(form);
+  int doubleClicks = 0;
+  send(button, "_bLDblClick", block([&doubleClicks](Args&) {
+         ++doubleClicks;
+         return Value();
+       }));
+  const RECT before = rectInParent(h);
+  xbtest::input::doubleClick(h, {10, 10});
+  XB_WAIT_UNTIL(doubleClicks == 1);
+  xbtest::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_FALSE(send(button, "lCaptured").asLogical());
+
+  xbtest::input::click(f, {300, 200});
+  xbtest::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_TRUE(sameRect(rectInParent(h), before)) << show(rectInParent(h));
+  EXPECT_EQ(GetCapture(), nullptr);
+}

@@ -3,6 +3,8 @@
 // labels a browse shows, and ending it without leaks.
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,82 @@ TEST(Tree, ListsAndItemsAddedDirectly) {
   send(two, "SetText", "2");
   EXPECT_EQ(walk(list), "one 2 three");
   send(list, "End");
+}
+
+// Add keeps each level's last item, the outermost level's too: an item
+// added in the middle of a level leaves the last alone, one added after
+// the last becomes it.
+TEST(Tree, AddKeepsTheLastItemOfItsLevel) {
+  const Value tree = sampleTree();
+  send(tree, "OpenAll");
+  const Value a = itemAt(tree, 0), inA = send(a, "oTree");
+  struct Case {
+    int after;  // the visible item added after
+    const char* prompt;
+    Value list;
+    const char* last;
+  };
+  for (const Case& c : {Case{1, "A1b", inA, "A2"}, Case{3, "A3", inA, "A3"}, Case{6, "B2", tree, "C"},
+                        Case{8, "D", tree, "D"}}) {
+    SCOPED_TRACE(c.prompt);
+    send(itemAt(tree, c.after), "Add", c.prompt);
+    EXPECT_EQ(prompt(send(c.list, "oLast")), c.last);
+  }
+  EXPECT_EQ(walk(tree), "A A1 A1b A2 A2a A3 B B2 C C1 D");
+  EXPECT_EQ(prompt(send(tree, "GetLast")), "D");
+  EXPECT_EQ(send(tree, "nCount").asInt(), 11);
+  send(tree, "End");
+}
+
+// Two trees made one after the other share the line bitmaps and the
+// builder's default bitmaps (the second names none): ending one leaves the
+// other's pictures alive, ending the last frees them; the next tree makes
+// new ones.
+TEST(Tree, SharedBitmapsLiveWhileATreeShowsThem) {
+  const auto build = [](bool defaults) {
+    const Value tree = defaults ? call("TREEBEGIN", "PICT_QUAD", "PICT_RING") : call("TREEBEGIN");
+    call("_TREEITEM", "A");
+    call("TREEBEGIN");
+    call("_TREEITEM", "A1");
+    call("TREEEND");
+    call("TREEEND");
+    send(tree, "OpenAll");
+    send(tree, "Draw", "");
+    return tree;
+  };
+  // The handles a tree's first item shows: its box, its own bitmap and
+  // the line of its child.
+  const auto shown = [](const Value& tree) {
+    const Value a = send(tree, "oFirst");
+    const Value child = send(a, "GetNext");
+    return std::vector<int64_t>{send(a, "GetLabel").asArray()->items[0].asInt(),
+                                send(a, "GetLabel").asArray()->items[1].asInt(),
+                                send(child, "GetLabel").asArray()->items[1].asInt()};
+  };
+  const auto alive = [](const std::vector<int64_t>& handles) {
+    return std::all_of(handles.begin(), handles.end(),
+                       [](int64_t h) { return GetObjectType(reinterpret_cast<HGDIOBJ>(h)) == OBJ_BITMAP; });
+  };
+  const auto gone = [](const std::vector<int64_t>& handles) {
+    return std::none_of(handles.begin(), handles.end(),
+                        [](int64_t h) { return GetObjectType(reinterpret_cast<HGDIOBJ>(h)) != 0; });
+  };
+  // The line bitmaps of trees made before are theirs.
+  call("GETTREEBMPS");
+  const Value first = build(true);
+  const Value second = build(false);
+  const std::vector<int64_t> handles = shown(second);
+  ASSERT_TRUE(std::all_of(handles.begin(), handles.end(), [](int64_t h) { return h != 0; }));
+  EXPECT_EQ(shown(first), handles);
+  send(first, "End");
+  EXPECT_TRUE(alive(handles));
+  EXPECT_EQ(shown(second), handles);
+  send(second, "End");
+  EXPECT_TRUE(gone(handles));
+
+  const Value next = build(true);
+  EXPECT_TRUE(alive(shown(next)));
+  send(next, "End");
 }
 
 TEST(Tree, SummaryOfGroupedRows) {

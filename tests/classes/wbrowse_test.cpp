@@ -271,6 +271,10 @@ TEST_F(Browses, TreesOpenAndCloseWithEnter) {
     call("_TREEITEM", "Pear");
     call("TREEEND");
     call("_TREEITEM", "Bread");
+    call("_TREEITEM", "Cheese");
+    call("TREEBEGIN");
+    call("_TREEITEM", "Brie");
+    call("TREEEND");
     call("TREEEND");
     const Value brw = pixelBrowse(form, 300, 160);
     send(brw, "SetTree", tree);
@@ -280,10 +284,10 @@ TEST_F(Browses, TreesOpenAndCloseWithEnter) {
     settle();
     EXPECT_FALSE(send(brw, "oHScroll").isObject());
     EXPECT_FALSE(send(brw, "lMChange").asLogical());
-    EXPECT_EQ(send(brw, "nLen").asInt(), 2);
+    EXPECT_EQ(send(brw, "nLen").asInt(), 3);
     xbtest::post::key(h, VK_RETURN);
     settle();
-    EXPECT_EQ(send(brw, "nLen").asInt(), 4);
+    EXPECT_EQ(send(brw, "nLen").asInt(), 5);
     xbtest::post::key(h, VK_DOWN);
     xbtest::post::key(h, VK_DOWN);
     settle();
@@ -296,10 +300,16 @@ TEST_F(Browses, TreesOpenAndCloseWithEnter) {
     send(brw, "GoTop");
     xbtest::post::key(h, VK_RETURN);
     settle();
-    EXPECT_EQ(send(brw, "nLen").asInt(), 2);
+    EXPECT_EQ(send(brw, "nLen").asInt(), 3);
     xbtest::post::key(h, VK_DOWN);
     settle();
     EXPECT_EQ(send(send(brw, "Cargo"), "cPrompt").asString(), "Bread");
+    // The line codes follow a toggle: the last item, open.
+    xbtest::post::key(h, VK_DOWN);
+    xbtest::post::key(h, VK_RETURN);
+    settle();
+    EXPECT_EQ(send(brw, "nLen").asInt(), 4);
+    EXPECT_EQ(send(send(brw, "Cargo"), "GetText").asString(), " - 7Cheese");
     send(brw, "End");
     send(tree, "End");
   }

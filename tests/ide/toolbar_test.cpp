@@ -446,11 +446,6 @@ TEST_F(Palette, DoubleClickNamesTheClickMethod) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
       return l.rfind(std::string("METHOD ") + c.method, 0) == 0 && l.find(" CLASS TForm1") != std::string::npos;
     })) << c.method;
-    // A design control keeps the mouse captured after a double click
-    // (the controls' design mode does so for every double click); the
-    // next control is double-clicked with the mouse free.
-    ReleaseCapture();
-    ctrl->lCaptured = false;
   }
 }
 
