@@ -18,6 +18,7 @@
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
+#include "tests/support/tooltips.h"
 
 using namespace xb;
 using xbtest::newObject;
@@ -169,23 +170,7 @@ TEST_F(ButtonBars, ATooltipOnHover) {
   xbtest::input::mouseMove(h, {10, 10});
   xbtest::input::mouseMove(h, {12, 11});
   XB_WAIT_UNTIL(send(b1, "lMOver").asLogical());
-  bool found = false;
-  xbtest::waitUntil(
-      [&] {
-        for (HWND w = FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); w;
-             w = FindWindowExA(nullptr, w, TOOLTIPS_CLASSA, nullptr)) {
-          char text[80] = {};
-          TTTOOLINFOA info{};
-          info.cbSize = TTTOOLINFOA_V2_SIZE;
-          info.hwnd = h;
-          info.lpszText = text;
-          SendMessageA(w, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
-          if (std::string(text) == "Red button") found = true;
-        }
-        return found;
-      },
-      "the tooltip", std::chrono::milliseconds(3000));
-  EXPECT_TRUE(found);
+  EXPECT_TRUE(xbtest::tooltipShows(h, "Red button"));
   mouseAway();
 }
 

@@ -18,6 +18,7 @@
 #include "tests/classes/test_controls.h"
 #include "tests/classes/recorders.h"
 #include "tests/support/gui.h"
+#include "tests/support/tooltips.h"
 
 using namespace xb;
 
@@ -517,13 +518,7 @@ TEST_F(WindowEvents, ATooltipAppearsOverItsWindowAndEndsOverAWindowWithout) {
   xbtest::input::mouseMove(t, {10, 8});
   XB_WAIT_UNTIL(toolTipOf(t) != nullptr);
   HWND tip = toolTipOf(t);
-  char text[80] = {};
-  TTTOOLINFOA info{};
-  info.cbSize = TTTOOLINFOA_V2_SIZE;
-  info.hwnd = t;
-  info.lpszText = text;
-  SendMessageA(tip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
-  EXPECT_STREQ(text, "Shown over the control");
+  EXPECT_EQ(xbtest::tooltipText(tip, t), "Shown over the control");
   xbtest::input::mouseMove(t, {14, 9});
   XB_WAIT_UNTIL(IsWindowVisible(tip));
 

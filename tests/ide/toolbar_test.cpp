@@ -45,6 +45,7 @@
 #include "tests/ide/designenv.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
+#include "tests/support/tooltips.h"
 
 using namespace xb;
 namespace fs = std::filesystem;
@@ -214,23 +215,7 @@ TEST_F(Palette, ATooltipOnHover) {
   const HWND h = handleOf(button(3).hWnd);
   xbtest::input::mouseMove(h, {10, 10});
   xbtest::input::mouseMove(h, {12, 11});
-  std::string shown;
-  xbtest::waitUntil(
-      [&] {
-        for (HWND w = FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); w;
-             w = FindWindowExA(nullptr, w, TOOLTIPS_CLASSA, nullptr)) {
-          char text[80] = {};
-          TTTOOLINFOA info{};
-          info.cbSize = TTTOOLINFOA_V2_SIZE;
-          info.hwnd = h;
-          info.lpszText = text;
-          SendMessageA(w, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&info));
-          if (std::string(text) == "Button") shown = text;
-        }
-        return !shown.empty();
-      },
-      "the tooltip", std::chrono::milliseconds(3000));
-  EXPECT_EQ(shown, "Button");
+  EXPECT_TRUE(xbtest::tooltipShows(h, "Button"));
   SetCursorPos(0, 0);
 }
 
