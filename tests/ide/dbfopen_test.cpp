@@ -480,3 +480,25 @@ TEST_F(TableWindow, EndAsksTheValidationOnce) {
   EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
   EXPECT_EQ(menu.prompts(), std::vector<std::string>{"&1 people.dbf"});
 }
+
+// The index builder's function list: the title above the items given.
+TEST_F(TableWindow, ExprSelectListsTheItemsUnderTheTitle) {
+  std::wstring title;
+  std::vector<std::wstring> items;
+  drive({in("Expression Builder",
+            [&](HWND d) {
+              wchar_t text[64] = {};
+              GetDlgItemTextW(d, 240, text, 64);
+              title = text;
+              HWND list = GetDlgItem(d, 250);
+              for (int i = 0; i < static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0)); ++i) {
+                wchar_t item[64] = {};
+                SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item));
+                items.push_back(item);
+              }
+              clickItem(d, IDCANCEL);
+            })},
+        [] { fn::EXPRSELECT("Numeric", Value::array({"ABS(", "INT("})); });
+  EXPECT_EQ(title, L"Numeric");
+  EXPECT_EQ(items, (std::vector<std::wstring>{L"ABS(", L"INT("}));
+}
