@@ -61,19 +61,15 @@ deps fuzz-deps:
 	  DEBIAN_FRONTEND=noninteractive $$sudo apt-get install -y --no-install-recommends $$missing; \
 	fi
 
-# The win32 build, which runs nothing, compiles while the tests run (they
-# wait on windows more than they compute), at the lowest priority so that
-# it does not slow them; its output follows theirs.
 test: deps
-	for preset in host win64 win32; do cmake --preset $$preset; done
-	for preset in host win64; do cmake --build --preset $$preset -j $(JOBS); done
-	nice -n 19 cmake --build --preset win32 -j $(JOBS) > build/win32-build.log 2>&1 & win32=$$!; \
+	for preset in host win64 win32; do \
+	  cmake --preset $$preset; \
+	  cmake --build --preset $$preset -j $(JOBS); \
+	done
 	status=0; \
 	ctest --test-dir build/host --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) || status=1; \
 	scripts/wine-env build/win64 -- \
 	  ctest --test-dir build/win64 --output-on-failure -j $(JOBS) --timeout $(TEST_TIMEOUT) || status=1; \
-	wait $$win32 || status=1; \
-	cat build/win32-build.log; \
 	exit $$status
 
 run: deps
