@@ -517,9 +517,7 @@ XB_FUNC(DBAPPEND) {
 
 XB_FUNC(DBCOMMIT) {
   return onTable("DBCOMMIT", args, [](WorkArea&, rdd::Table& t) {
-    t.flushRecord();
-    for (int n = 1; n <= t.orderCount(); ++n) t.order(n).index->flush();
-    t.file().flush();
+    t.commit();
     return Value();
   });
 }

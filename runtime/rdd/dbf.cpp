@@ -65,17 +65,21 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, bool shared, boo
   int mode = (readOnly ? os::FO_READ : os::FO_READWRITE) | (shared ? os::FO_DENYNONE : os::FO_EXCLUSIVE);
   t->file_.reset(os::open(path, mode));
   if (!t->file_.valid()) raise(EG_OPEN, EDBF_OPEN_DBF, path, {}, os::lastError(), true, true);
-  std::int64_t size = os::size(t->file_.get());
-  if (size < 0) t->ioError(EG_READ, EDBF_READ, "cannot read the file size");
-  if (size < 32) corrupt(path, "the file is shorter than a table header");
+  // The header first, the size after it, as refresh() reads them: another
+  // process appending writes its records before the count that holds them,
+  // so a growing file never looks shorter than its header says.
   std::uint8_t fixed[32];
-  if (os::readAt(t->file_.get(), 0, fixed, 32) != 32) t->ioError(EG_READ, EDBF_READ, "cannot read the header");
+  std::int64_t got = os::readAt(t->file_.get(), 0, fixed, 32);
+  if (got < 0) t->ioError(EG_READ, EDBF_READ, "cannot read the header");
+  if (got < 32) corrupt(path, "the file is shorter than a table header");
   std::uint16_t hdrLen = le16(fixed + 8);
   if (hdrLen < 32 + 32 + 1) corrupt(path, "the header length is too small for one field");
-  if (hdrLen > size) corrupt(path, "the header is longer than the file");
   std::vector<std::uint8_t> hdr(hdrLen);
-  if (os::readAt(t->file_.get(), 0, hdr.data(), hdrLen) != hdrLen)
-    t->ioError(EG_READ, EDBF_READ, "cannot read the header");
+  got = os::readAt(t->file_.get(), 0, hdr.data(), hdrLen);
+  if (got < 0) t->ioError(EG_READ, EDBF_READ, "cannot read the header");
+  if (got < hdrLen) corrupt(path, "the header is longer than the file");
+  std::int64_t size = os::size(t->file_.get());
+  if (size < 0) t->ioError(EG_READ, EDBF_READ, "cannot read the file size");
   t->parseHeader(hdr, static_cast<std::uint64_t>(size));
   t->fileSize_ = static_cast<std::uint64_t>(size);
   return t;
@@ -294,6 +298,12 @@ void DbfFile::flush() {
   if (readOnly_) return;
   writeBatch();
   if (headerDirty_) writeHeaderCount();
+}
+
+void DbfFile::commit() {
+  if (readOnly_) return;
+  flush();
+  if (!os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the table to the disk");
 }
 
 bool DbfFile::lockRecord(std::uint32_t recno) {

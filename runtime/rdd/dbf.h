@@ -86,6 +86,8 @@ public:
   std::uint32_t append(const std::uint8_t* buf);
   // Writes what is gathered and the header.
   void flush();
+  // flush(), then asks the system to put the file on the disk.
+  void commit();
 
   // Locks, at the runtime's offsets. False with the OS code on conflict.
   bool lockRecord(std::uint32_t recno);

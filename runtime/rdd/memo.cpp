@@ -245,4 +245,8 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view data) {
   return block;
 }
 
+void MemoFile::commit() {
+  if (!readOnly_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the memo file to the disk");
+}
+
 }  // namespace xb::rdd
