@@ -83,8 +83,10 @@ TEST(NtxDurability, MarkedIndexIsRebuiltWhenOpened) {
   }
 }
 
+#ifndef _WIN32
 // The mark is set before the first change and stays until the changes are
-// written whole (DBCOMMIT, close); a read-only open cannot rebuild.
+// written whole (DBCOMMIT, close). (Windows lets no other handle read a file
+// open exclusively.)
 TEST(NtxDurability, MarkLastsFromTheFirstChangeToTheFlush) {
   Indexed x;
   call("DBUSEAREA", true, "DBFNTX", x.table, "T", false, false);
@@ -102,7 +104,12 @@ TEST(NtxDurability, MarkLastsFromTheFirstChangeToTheFlush) {
   EXPECT_EQ(headerMark(x.index), "BUSY");
   call("DBCLOSEAREA");
   EXPECT_EQ(headerMark(x.index), std::string(4, '\0'));
+}
+#endif
 
+// A read-only open cannot rebuild a marked index: it is refused as damaged.
+TEST(NtxDurability, ReadOnlyOpenRefusesAMarkedIndex) {
+  Indexed x;
   putBytes(x.index, 1020, "BUSY");
   call("DBUSEAREA", true, "DBFNTX", x.table, "T", false, true);
   bool refused = false;
