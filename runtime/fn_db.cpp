@@ -522,6 +522,26 @@ XB_FUNC(DBCOMMIT) {
   });
 }
 
+// COMMIT: DBCOMMIT in every area holding a table.
+XB_FUNC(DBCOMMITALL) {
+  WorkAreas& w = areas();
+  const int saved = w.currentNumber();
+  try {
+    for (int n : w.usedAreas()) {
+      w.select(n);
+      onTable("DBCOMMITALL", args, [](WorkArea&, rdd::Table& t) {
+        t.commit();
+        return Value();
+      });
+    }
+  } catch (...) {
+    w.select(saved);
+    throw;
+  }
+  w.select(saved);
+  return Value();
+}
+
 XB_FUNC(DELETED) {
   return query([](WorkArea&, rdd::Table& t) { return Value(t.deleted()); }, Value(false));
 }

@@ -102,6 +102,15 @@ TEST(NtxDurability, MarkLastsFromTheFirstChangeToTheFlush) {
   call("FIELDPUT", 2, "renamed");
   call("DBSKIP");
   EXPECT_EQ(headerMark(x.index), "BUSY");
+  call("DBSELECTAREA", 2);  // COMMIT reaches every area
+  call("DBCOMMITALL");
+  EXPECT_EQ(headerMark(x.index), std::string(4, '\0'));
+  EXPECT_EQ(workAreas().currentNumber(), 2);
+  call("DBSELECTAREA", 1);
+  call("DBGOTO", 2);
+  call("FIELDPUT", 2, "again");
+  call("DBSKIP");
+  EXPECT_EQ(headerMark(x.index), "BUSY");
   call("DBCLOSEAREA");
   EXPECT_EQ(headerMark(x.index), std::string(4, '\0'));
 }
