@@ -410,6 +410,7 @@ void NtxIndex::loadHeader(const std::uint8_t* h, std::uint64_t fileSize) {
   // A marked index is rebuilt from its header's expressions; its pages are
   // not looked at.
   whole_ = std::memcmp(h + kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark) != 0;
+  std::memcpy(header_.data(), h, header_.size());
   std::uint16_t sig = le16(h);
   if ((sig & ~1u) != 6) damaged("not an NTX index (unknown signature)");
   signature_ = sig;
@@ -671,13 +672,15 @@ void NtxIndex::changed() {
   modifiedUnderLock_ = true;
 }
 
+// The whole header in one write: its fields, the mark as it stands, and the
+// rest as the file had it.
 void NtxIndex::writeHeader() {
-  std::uint8_t h[12];
+  std::uint8_t* h = header_.data();
   put16(h, signature_);
   put16(h + 2, version_);
   put32(h + 4, root_);
   put32(h + 8, nextFree_);
-  if (!os::writeAt(file_.get(), 0, h, sizeof h)) ioError(EG_WRITE, EDBF_WRITE, "cannot write the index header");
+  if (!os::writeAt(file_.get(), 0, h, header_.size())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the index header");
   headerDirty_ = false;
 }
 
@@ -695,14 +698,10 @@ void NtxIndex::flush() {
   evictedWrites_ = false;
   if (!any && !headerDirty_ && !changing_) return;
   if (!shared_ && any) ++version_;
+  // After every page the mark covered, the header clears it. An index that
+  // was not whole keeps the mark of the process that left it so.
+  if (changing_ && whole_) std::memset(header_.data() + kNtxChangingOffset, 0, sizeof kNtxChangingMark);
   writeHeader();
-  // Last: every page the mark covered is in the file. An index that was
-  // not whole keeps the mark of the process that left it so.
-  if (changing_ && whole_) {
-    const std::uint8_t clear[sizeof kNtxChangingMark] = {};
-    if (!os::writeAt(file_.get(), kNtxChangingOffset, clear, sizeof clear))
-      ioError(EG_WRITE, EDBF_WRITE, "cannot write the index header");
-  }
   changing_ = false;
 }
 
@@ -718,6 +717,7 @@ void NtxIndex::beginChange() {
   if (changing_) return;
   if (!os::writeAt(file_.get(), kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark))
     ioError(EG_WRITE, EDBF_WRITE, "cannot write the index header");
+  std::memcpy(header_.data() + kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark);
   changing_ = true;
 }
 

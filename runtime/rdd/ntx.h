@@ -212,6 +212,7 @@ private:
   static constexpr std::uint8_t kOffGrid = 0xFF;
   std::array<std::uint8_t, kNtxPageSize> gridPlace_{};
   std::uint64_t fileSize_ = 0;
+  std::array<std::uint8_t, kNtxPageSize> header_{};  // as last read or written
 
   // The page cache: the slots holding pages (each with its own buffer,
   // reused for the next page), the cached ones by page number, the clock
