@@ -178,7 +178,9 @@ void Table::discard() noexcept {
   try {
     close();
   } catch (...) {
-    // What could be written is written; the files are released below.
+    // What could be written is written; the files are released below. The
+    // table may lack records the indexes have keys of: they stay marked.
+    for (auto& o : orders_) o->index->abandonChange();
   }
   orders_.clear();
   memo_.reset();
