@@ -13,25 +13,6 @@ namespace {
 
 constexpr std::uint32_t kScanChunk = 4096;  // records read at once while indexing
 
-std::string baseName(const std::string& path) {
-  std::size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos) name.resize(dot);
-  return name;
-}
-
-void fit(std::string& key, int size) { key.resize(static_cast<std::size_t>(size), ' '); }
-
-bool memoType(char t) { return t == 'M' || t == 'G' || t == 'P' || t == 'W' || t == 'B'; }
-
-// The memo block a memo field names: 4 bytes binary, or digits; 0 for none.
-std::uint32_t memoBlock(const Field& f, std::string_view v) {
-  if (f.len == 4) return le32(reinterpret_cast<const std::uint8_t*>(v.data()));
-  Number num = parseNumber(v.data(), v.size());
-  return num.integral && num.i > 0 && num.i <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(num.i) : 0;
-}
-
 }  // namespace
 
 // Holds an index lock for one operation. done() releases it where an error
@@ -57,6 +38,29 @@ private:
   NtxIndex& index_;
   bool held_ = true;
 };
+
+namespace {
+
+std::string baseName(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+void fit(std::string& key, int size) { key.resize(static_cast<std::size_t>(size), ' '); }
+
+bool memoType(char t) { return t == 'M' || t == 'G' || t == 'P' || t == 'W' || t == 'B'; }
+
+// The memo block a memo field names: 4 bytes binary, or digits; 0 for none.
+std::uint32_t memoBlock(const Field& f, std::string_view v) {
+  if (f.len == 4) return le32(reinterpret_cast<const std::uint8_t*>(v.data()));
+  Number num = parseNumber(v.data(), v.size());
+  return num.integral && num.i > 0 && num.i <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(num.i) : 0;
+}
+
+}  // namespace
 
 // Takes an order's index lock. In shared use the index may turn out to be
 // left half-changed by a process that stopped while it held the lock: it is
