@@ -181,6 +181,39 @@ TEST(NtxDurability, SharedCacheDropsPagesAnotherHandleChanged) {
   a->unlock();
 }
 
+// A writer stopped after its memo went in at the end and before the
+// header took its blocks leaves that memo, named by no record, after the
+// next free block; the next memo takes its place. Anything else there is
+// damage.
+TEST(MemoDurability, MemoLeftByAStoppedWriterIsReused) {
+  const std::string dir = scratchDir("memoleft"), table = dir + "m.dbf", memo = dir + "m.dbt";
+  call("DBCREATE", table, Value::array({Value::array({"NOTE", "M", 10, 0})}));
+  call("DBUSEAREA", true, "DBFNTX", table, "M", false, false);
+  call("DBAPPEND");
+  call("FIELDPUT", 1, "first");
+  call("DBCLOSEAREA");
+  std::string clean = readFile(memo);
+  clean.resize(1024, '\0');  // "first" in block 1; block 2 is the next free one
+  for (const char* left : {"left behind\x1A\x1A", "left behind\x1A\x1A and more"}) {
+    std::ofstream(memo, std::ios::binary | std::ios::trunc) << clean << left;
+    bool refused = false;
+    call("DBUSEAREA", true, "DBFNTX", table, "M", false, false);
+    call("DBAPPEND");
+    try {
+      call("FIELDPUT", 1, "second");
+    } catch (const std::exception&) {
+      refused = true;
+    }
+    call("DBCLOSEAREA");
+    if (std::string(left).size() == 13) {
+      EXPECT_FALSE(refused);
+      EXPECT_EQ(readFile(memo).substr(1024, 8), "second\x1A\x1A");
+    } else {
+      EXPECT_TRUE(refused) << "bytes after the memo left behind";
+    }
+  }
+}
+
 #ifndef _WIN32
 // A child appends, replaces, deletes, commits and reindexes and is killed
 // at random moments; after each round the table, its memos and both
