@@ -703,6 +703,11 @@ Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
   const std::string& line = lines_.line(n);
   if (key == 3 && keyDown(VK_CONTROL)) {
     Copy();
+  } else if (key == 26 && keyDown(VK_CONTROL)) {
+    // Ctrl+Z and Ctrl+A, the keys the Edit menu shows for Undo and Redo.
+    UnDo();
+  } else if (key == 1 && keyDown(VK_CONTROL)) {
+    ReDo();
   } else if (key == VK_BACK) {
     if (col > 0) {
       std::string changed = line;
