@@ -17,6 +17,7 @@
 #include "ide/designer.h"
 #include "ide/idelayout.h"
 #include "native/msgbox.h"
+#include "source/classes/promptdialog.h"
 #include "runtime/block.h"
 #include "source/classes/bar.h"
 #include "source/classes/btnbmp.h"
@@ -138,29 +139,11 @@ void caretTo(TTxtEdit& page, size_t n) {
 bool askFindText(std::string& text, const Value& owner) {
   auto typed = std::make_shared<Value>(text + std::string(text.size() < 60 ? 60 - text.size() : 0, ' '));
   auto confirmed = std::make_shared<bool>(false);
-  const Value dlg = create<TDialog>(5, 5, 10.2, 42, "Find", Value(), Value(), Value(), Value(), Value(), Value(),
-                                    Value(), owner);
-  auto* dialog = as<TDialog>(dlg);
-  if (!dialog) return false;
   const Value textBlock = block([typed](Args& a) -> Value {
     if (a.count() > 0) *typed = a[1];
     return *typed;
   });
-  create<TSay>(0.5, 2, block([](Args&) { return Value("Text:"); }), dlg);
-  const Value get = create<TGet>(0.5, 6, textBlock, dlg, 200, 11);
-  create<TButton>(1.3, 14, "&Ok", dlg, block([dialog, get, confirmed](Args&) {
-                    if (auto* field = as<TGet>(get)) field->Assign();
-                    *confirmed = true;
-                    dialog->End();
-                    return Value();
-                  }),
-                  35, 11);
-  create<TButton>(1.3, 22, "&Cancel", dlg, block([dialog](Args&) {
-                    dialog->End();
-                    return Value();
-                  }),
-                  35, 11);
-  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  runPrompt("Find", "Text:", 30, textBlock, Value(), owner, [confirmed] { *confirmed = true; });
   if (!*confirmed) return false;
   text = trimmed(typed->asString());
   return !text.empty();
