@@ -50,9 +50,11 @@ HWND dialogTitled(const char* title) {
   return h && IsWindowVisible(h) && process == GetCurrentProcessId() ? h : nullptr;
 }
 
-// Opens a modal dialog by `open`, checks it once it shows and closes it.
+// Opens a modal dialog by `open`, checks it once it shows and closes it;
+// no object of it outlives it.
 void checkModal(const char* title, const std::function<void()>& open) {
   SCOPED_TRACE(title);
+  const int64_t before = HBObject::liveCount();
   HWND dlg = nullptr;
   bool closed = false;
   xbtest::driveSteps({[&] { return (dlg = dialogTitled(title)) != nullptr; },
@@ -65,6 +67,8 @@ void checkModal(const char* title, const std::function<void()>& open) {
                        if (HWND h = dialogTitled(title)) PostMessageA(h, WM_CLOSE, 0, 0);
                      });
   EXPECT_TRUE(closed);
+  xbtest::pumpFor(std::chrono::milliseconds(20));
+  EXPECT_EQ(HBObject::liveCount(), before);
 }
 
 // The quit message an ended program posts, which would end the next loop.
