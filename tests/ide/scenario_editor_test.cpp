@@ -7,8 +7,7 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,19 +20,6 @@ namespace fs = std::filesystem;
 using xbtest::AmbrelApp;
 
 namespace {
-
-fs::path scratch(const std::string& name) {
-  const fs::path dir = xbtest::tempFolder() / (name + "_" + std::to_string(GetCurrentProcessId()));
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
-  fs::create_directories(dir);
-  return dir;
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The text of a control of the program, read through WM_GETTEXT (which
 // crosses the process boundary).
@@ -84,14 +70,28 @@ size_t cellsWithInk(const xbtest::Capture& shot, int row, SIZE cell, size_t cell
 
 class ScenarioEditor : public ::testing::Test {
 protected:
-  // The code window and its page (the active one: the form's source).
-  void findPage(AmbrelApp& app) {
-    ASSERT_TRUE(app.chooseMenu({"Views", "Source code editor"}));
-    code_ = app.waitWindow("TWNDCODE");
+  // The program started in a fresh folder.
+  void start(const std::string& name) {
+    scratch_ = std::make_unique<xbtest::ScratchFolder>(xbtest::tempFolder(), name);
+    app_ = std::make_unique<AmbrelApp>(scratch_->path());
+    ASSERT_TRUE(app_->started());
+  }
+  // The program started, its code window shown and the caret at the top
+  // of its page (the form's source).
+  void startOnThePage(const std::string& name) {
+    ASSERT_NO_FATAL_FAILURE(start(name));
+    ASSERT_TRUE(app_->chooseMenu({"Views", "Source code editor"}));
+    code_ = app_->waitWindow("TWNDCODE");
     ASSERT_NE(code_, nullptr);
     page_ = AmbrelApp::control(code_, "TTXTEDIT");
     ASSERT_NE(page_, nullptr);
+    cell_ = cellOfTheCodeFace();
+    AmbrelApp::click(page_, {200, cell_.cy / 2});
+    AmbrelApp::key(VK_HOME, {VK_CONTROL});
   }
+  AmbrelApp& app() const { return *app_; }
+  const fs::path& folder() const { return scratch_->path(); }
+
   // A click on the code window's bar button n (0-based, in bar order).
   void clickBarButton(size_t n) const {
     const auto buttons = AmbrelApp::controls(code_, "TBTNBMP");
@@ -109,19 +109,17 @@ protected:
     AmbrelApp::click(ok, {r.right / 2, r.bottom / 2});
   }
 
+  std::unique_ptr<xbtest::ScratchFolder> scratch_;
+  std::unique_ptr<AmbrelApp> app_;  // goes before its folder
   HWND code_ = nullptr, page_ = nullptr;
+  SIZE cell_{};
 };
 
 TEST_F(ScenarioEditor, TypedPunctuationShowsUndoesAndIsSaved) {
-  const fs::path work = scratch("ambrel_editor");
-  AmbrelApp app(work);
-  ASSERT_TRUE(app.started());
-  findPage(app);
-  const SIZE cell = cellOfTheCodeFace();
+  ASSERT_NO_FATAL_FAILURE(startOnThePage("ambrel_editor"));
+  const SIZE cell = cell_;
 
   // A new first line, typed with every punctuation mark, a number and nil.
-  AmbrelApp::click(page_, {200, cell.cy / 2});
-  AmbrelApp::key(VK_HOME, {VK_CONTROL});
   AmbrelApp::key(VK_RETURN);
   AmbrelApp::key(VK_UP);
   const std::wstring typed = L"a!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ oApp = TApp():New( 12, nil )";
@@ -142,15 +140,15 @@ TEST_F(ScenarioEditor, TypedPunctuationShowsUndoesAndIsSaved) {
   AmbrelApp::key('Z', {VK_CONTROL});
   EXPECT_TRUE(xbtest::waitUntil([&] { return cellsWithInk(page(), 0, cell, typed.size(), 1) == 0; },
                                 "the typing undone by Ctrl+Z"));
-  ASSERT_TRUE(app.chooseMenu({"Edit", "Redo"}));
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Redo"}));
   EXPECT_TRUE(xbtest::waitUntil([&] { return cellsWithInk(page(), 0, cell, typed.size()) > 40; },
                                 "the typing redone by Edit > Redo"));
-  ASSERT_TRUE(app.chooseMenu({"Edit", "Undo"}));
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Undo"}));
   EXPECT_TRUE(xbtest::waitUntil([&] { return cellsWithInk(page(), 0, cell, typed.size(), 1) == 0; },
                                 "the typing undone by Edit > Undo"));
   // The menu shows the keys that do it.
   bool undoShown = false, redoShown = false;
-  for (const auto& entry : app.menu()) {
+  for (const auto& entry : app().menu()) {
     undoShown = undoShown || entry.text == "&Undo\tCtrl+Z";
     redoShown = redoShown || entry.text == "&Redo\tCtrl+A";
   }
@@ -158,11 +156,11 @@ TEST_F(ScenarioEditor, TypedPunctuationShowsUndoesAndIsSaved) {
 
   // Typed once more and saved: the source on disk starts with the line.
   AmbrelApp::type(page_, L"// kept");
-  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
-  ASSERT_TRUE(xbtest::waitUntil([&] { return readFile(work / "form1.prg").rfind("// kept\r\n", 0) == 0; },
+  ASSERT_TRUE(app().chooseMenu({"Projects", "Save"}));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return xbtest::readFile(folder() / "form1.prg").rfind("// kept\r\n", 0) == 0; },
                                 "the typed line saved"))
-      << readFile(work / "form1.prg");
-  EXPECT_TRUE(app.quit());
+      << xbtest::readFile(folder() / "form1.prg");
+  EXPECT_TRUE(app().quit());
 }
 
 // Find from a later line for a word on an earlier one goes round the page
@@ -170,18 +168,13 @@ TEST_F(ScenarioEditor, TypedPunctuationShowsUndoesAndIsSaved) {
 // said so.
 TEST_F(ScenarioEditor, FindGoesRoundThePageAndSaysWhenNothingIsFound) {
   enum { kFind = 5 };
-  const fs::path work = scratch("ambrel_find");
-  AmbrelApp app(work);
-  ASSERT_TRUE(app.started());
-  findPage(app);
-  const SIZE cell = cellOfTheCodeFace();
+  ASSERT_NO_FATAL_FAILURE(startOnThePage("ambrel_find"));
+  const SIZE cell = cell_;
 
   // The caret on line 14, below "ENDCLASS" on line 9.
-  AmbrelApp::click(page_, {200, cell.cy / 2});
-  AmbrelApp::key(VK_HOME, {VK_CONTROL});
   for (int i = 0; i < 13; ++i) AmbrelApp::key(VK_DOWN);
   clickBarButton(kFind);
-  HWND find = app.waitDialog("Find");
+  HWND find = app().waitDialog("Find");
   ASSERT_NE(find, nullptr);
   AmbrelApp::type(AmbrelApp::control(find, "Edit"), L"ENDCLASS");
   pressOk(find);
@@ -192,26 +185,24 @@ TEST_F(ScenarioEditor, FindGoesRoundThePageAndSaysWhenNothingIsFound) {
                                 "the line found shown as the block"));
 
   clickBarButton(kFind);
-  find = app.waitDialog("Find");
+  find = app().waitDialog("Find");
   ASSERT_NE(find, nullptr);
   HWND field = AmbrelApp::control(find, "Edit");
   SendMessageA(field, EM_SETSEL, 0, -1);
   AmbrelApp::type(field, L"nowhere");
   pressOk(find);
   std::string message;
-  EXPECT_TRUE(app.answer("Find", "OK", &message));
+  EXPECT_TRUE(app().answer("Find", "OK", &message));
   EXPECT_EQ(message, "Can't find: nowhere");
-  EXPECT_TRUE(app.quit());
+  EXPECT_TRUE(app().quit());
 }
 
 // Without the tools the build names the one missing and where it was
 // looked for, and Run says why it starts nothing.
 TEST_F(ScenarioEditor, BuildWithoutToolsNamesTheMissingOne) {
-  const fs::path work = scratch("ambrel_build");
-  AmbrelApp app(work);
-  ASSERT_TRUE(app.started());
-  ASSERT_TRUE(app.chooseMenu({"Projects", "Build"}));
-  HWND building = app.waitDialog("Building");
+  ASSERT_NO_FATAL_FAILURE(start("ambrel_build"));
+  ASSERT_TRUE(app().chooseMenu({"Projects", "Build"}));
+  HWND building = app().waitDialog("Building");
   ASSERT_NE(building, nullptr);
   HWND step = GetDlgItem(building, 120), log = GetDlgItem(building, 102);
   EXPECT_TRUE(xbtest::waitUntil([&] { return controlText(step) == "Missing the xBase compiler"; },
@@ -221,12 +212,12 @@ TEST_F(ScenarioEditor, BuildWithoutToolsNamesTheMissingOne) {
   EXPECT_NE(controlText(log).find("(looked for "), std::string::npos) << controlText(log);
   EXPECT_EQ(controlText(GetDlgItem(building, IDCANCEL)), "&Close");
 
-  ASSERT_TRUE(app.chooseMenu({"Projects", "Run"}));
+  ASSERT_TRUE(app().chooseMenu({"Projects", "Run"}));
   std::string message;
-  EXPECT_TRUE(app.answer("Run", "OK", &message));
+  EXPECT_TRUE(app().answer("Run", "OK", &message));
   EXPECT_NE(message.find("The xBase compiler was not found"), std::string::npos) << message;
   EXPECT_NE(message.find("The program is not run."), std::string::npos) << message;
-  EXPECT_TRUE(app.quit([&] { app.answer("Select an option", "&No", nullptr, std::chrono::milliseconds(0)); }));
+  EXPECT_TRUE(app().quit([&] { app().answer("Select an option", "&No", nullptr, std::chrono::milliseconds(0)); }));
 }
 
 }  // namespace
