@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ide/cmdline.h"
 #include "ide/envresources.h"
@@ -184,19 +185,33 @@ private:
 }  // namespace
 
 std::string findTool(const std::string& program, std::string& lookedAt) {
-  const bool hasFolder = program.find_first_of("\\/:") != std::string::npos;
-  const size_t name = program.find_last_of("\\/:");
-  const bool hasExtension = program.find('.', name == std::string::npos ? 0 : name) != std::string::npos;
-  if (hasFolder) {
-    const std::string exe = hasExtension ? program : program + ".exe";
-    lookedAt = hasExtension ? program : program + " and " + exe;
-    if (isFile(program)) return program;
-    return isFile(exe) ? exe : "";
+  // The extensions the command shell tries on a name without one.
+  std::vector<std::string> extensions;
+  const std::string name = program.substr(program.find_last_of("\\/:") + 1);
+  if (name.find('.') != std::string::npos) {
+    extensions.emplace_back();
+  } else {
+    char list[512] = {};
+    const DWORD n = GetEnvironmentVariableA("PATHEXT", list, sizeof list);
+    std::string rest = n > 0 && n < sizeof list ? list : ".COM;.EXE;.BAT;.CMD";
+    for (size_t at; !rest.empty(); rest = at == std::string::npos ? "" : rest.substr(at + 1)) {
+      at = rest.find(';');
+      if (const std::string e = rest.substr(0, at); !e.empty()) extensions.push_back(e);
+    }
   }
-  lookedAt = "the current folder and the folders of PATH";
-  char found[MAX_PATH] = {};
-  if (SearchPathA(nullptr, program.c_str(), hasExtension ? nullptr : ".exe", MAX_PATH, found, nullptr) == 0) return "";
-  return found;
+  const bool hasFolder = name.size() != program.size();
+  std::string tried;
+  for (const std::string& extension : extensions) {
+    if (hasFolder) {
+      tried += (tried.empty() ? "" : ", ") + program + extension;
+      if (isFile(program + extension)) return program + extension;
+    } else {
+      char found[MAX_PATH] = {};
+      if (SearchPathA(nullptr, (program + extension).c_str(), nullptr, MAX_PATH, found, nullptr) > 0) return found;
+    }
+  }
+  lookedAt = hasFolder ? tried : "the current folder and the folders of PATH";
+  return "";
 }
 
 std::string executablePath(const Project& project) { return fullPath(mainName(project) + ".exe"); }

@@ -53,8 +53,9 @@ bool hasErrorLine(Tool tool, const std::string& log);
 std::string toolProgram(const Project& project, Tool tool);
 std::string toolName(Tool tool);
 // Where the command shell would find a tool's program: a path as it stands
-// or with ".exe", a bare name in the current folder or along PATH. Answers
-// the file found, or "" with `lookedAt` saying where it was looked for.
+// or, without an extension, with one of PATHEXT's; a bare name in the
+// current folder or along PATH. Answers the file found, or "" with
+// `lookedAt` saying where it was looked for.
 std::string findTool(const std::string& program, std::string& lookedAt);
 
 // How a build ended: `ok` when no log held an error line, nobody cancelled

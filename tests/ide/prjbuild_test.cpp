@@ -366,6 +366,7 @@ TEST_F(ProjectBuild, AnErrorLineStopsTheBuild) {
 // writes to standard error shows in the log like the rest of its output.
 TEST_F(ProjectBuild, AMissingToolIsNamedAndStandardErrorIsShown) {
   setEnv("XB_STANDIN_HARBOUR_ERR", "harbour: a line on standard error");
+  setEnv("PATHEXT", ".EXE;.BAT");
   fs::remove("c:\\bcc55\\bin\\brc32.exe");
   const prjbuild::Outcome outcome = buildSmall();
   EXPECT_EQ(toolsRun(), (std::vector<std::string>{"harbour", "bcc32"}));
@@ -375,7 +376,7 @@ TEST_F(ProjectBuild, AMissingToolIsNamedAndStandardErrorIsShown) {
   const std::string log = itemText(dialog, 102);
   EXPECT_NE(log.find("harbour: a line on standard error"), std::string::npos) << log;
   const std::string message = "The resource compiler was not found: c:\\bcc55\\bin\\brc32 (looked for "
-                              "c:\\bcc55\\bin\\brc32 and c:\\bcc55\\bin\\brc32.exe).";
+                              "c:\\bcc55\\bin\\brc32.EXE, c:\\bcc55\\bin\\brc32.BAT).";
   EXPECT_NE(log.find(message), std::string::npos) << log;
   EXPECT_EQ(outcome.reason, "The build stopped: " + message);
 
@@ -393,6 +394,12 @@ TEST_F(ProjectBuild, AMissingToolIsNamedAndStandardErrorIsShown) {
                            "current folder and the folders of PATH).");
   EXPECT_EQ(itemText(buildingDialog(), 120), "Missing the xBase compiler");
   EXPECT_EQ(toolsRun().size(), 2u);
+
+  // A tool the shell would run through another extension is found.
+  writeFile("c:\\bcc55\\bin\\wrapped.bat", "@echo off\r\n");
+  std::string lookedAt;
+  EXPECT_EQ(prjbuild::findTool("c:\\bcc55\\bin\\wrapped", lookedAt), "c:\\bcc55\\bin\\wrapped.BAT");
+  fs::remove("c:\\bcc55\\bin\\wrapped.bat");
 }
 
 // Cancel pressed while the first compile runs: the dialog closes and no
