@@ -23,6 +23,7 @@
 #include "runtime/object.h"
 #include "source/classes/bar.h"
 #include "source/classes/meter.h"
+#include "source/classes/tabs.h"
 #include "source/classes/txtedit.h"
 #include "source/classes/wbrowse.h"
 #include "source/function/stockdialogs.h"
@@ -183,6 +184,14 @@ TEST_F(DialogLayout, EveryDialogAndWindowKeepsItsControlsApartAndTheirTextsFit) 
     if (auto* shown = as<TWindow>(w)) expectLaidOut(windowOf(shown->hWnd), shown->className());
   project->Build(Value());
   expectLaidOut(dialogTitled("Building"), "Building");
+  // The dialogs the designer and the inspector open: a form under test,
+  // the tab strip's prompts and a memo's text.
+  const Value form = env->oActiveForm;
+  checkModal("Testing", [&] { call("DLGTEST", form, "Testing"); });
+  const Value strip = create<TTabs>(2, 3, Value::array({"&One", "&Two"}), Value(), form);
+  ASSERT_NE(as<TTabs>(strip), nullptr);
+  checkModal("Edit prompts", [&] { as<TTabs>(strip)->EditPrompts(); });
+  checkModal("Notes", [] { call("MEMOEDIT", Value("A memo's text"), "Notes"); });
   env->Close();
   if (auto* main = as<TWindow>(env->oWndMain); main && IsWindow(windowOf(main->hWnd))) {
     main->bValid = Value();

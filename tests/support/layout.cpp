@@ -116,7 +116,7 @@ std::string textFault(HWND h) {
       room -= 16;
       high = INT_MAX;
     } else {
-      room -= check ? 18 : 6;
+      room -= check ? 18 : 4;  // the box and its gap; a push button's frame
     }
     if (style & BS_MULTILINE) flags = DT_WORDBREAK;
   } else if (isClass(h, "Static")) {
