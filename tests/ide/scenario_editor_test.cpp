@@ -1,9 +1,10 @@
 // The code window and the build as a user meets them in the real program:
 // a line typed with every punctuation mark shows every character readably
 // in a fixed face, Ctrl+Z and the Edit menu take it back and do it again,
-// the saved source holds what the page shows, Find goes round the page and
-// says when nothing is found, and a build without the tools names the one
-// missing and where it was looked for.
+// the saved source holds what the page shows, the Find prompt shows its
+// controls whole, Find goes round the page and says when nothing is found,
+// and a build without the tools names the one missing and where it was
+// looked for.
 #include <windows.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "tests/support/ambrel_app.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/layout.h"
 #include "tests/support/pump.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +178,8 @@ TEST_F(ScenarioEditor, FindGoesRoundThePageAndSaysWhenNothingIsFound) {
   clickBarButton(kFind);
   HWND find = app().waitDialog("Find");
   ASSERT_NE(find, nullptr);
+  // Its label, field and buttons apart, each text whole.
+  for (const std::string& fault : xbtest::layoutFaults(find)) ADD_FAILURE() << "Find: " << fault;
   AmbrelApp::type(AmbrelApp::control(find, "Edit"), L"ENDCLASS");
   pressOk(find);
   // The block's colour behind line 9, on page row 8 (the whole text fits
