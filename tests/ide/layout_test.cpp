@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ide/ambrelide.h"
+#include "ide/dbfopen.h"
 #include "ide/designer.h"
 #include "ide/wndcode.h"
 #include "ide/wndprj.h"
@@ -192,6 +193,24 @@ TEST_F(DialogLayout, EveryDialogAndWindowKeepsItsControlsApartAndTheirTextsFit) 
   ASSERT_NE(as<TTabs>(strip), nullptr);
   checkModal("Edit prompts", [&] { as<TTabs>(strip)->EditPrompts(); });
   checkModal("Notes", [] { call("MEMOEDIT", Value("A memo's text"), "Notes"); });
+
+  // A table's browse window (the first window runs the program's loop).
+  ASSERT_TRUE(call("DBCREATE", "people.dbf",
+                   Value::array({Value::array({"NAME", "C", 10, 0}), Value::array({"BORN", "D", 8, 0})}))
+                  .asLogical());
+  bool browsed = false;
+  xbtest::driveSteps({[&] {
+                       HWND table = FindWindowA(nullptr, "DataBase: PEOPLE");
+                       if (!table) return false;
+                       expectLaidOut(table, "DataBase: PEOPLE");
+                       PostMessageA(table, WM_CLOSE, 0, 0);
+                       return browsed = true;
+                     }},
+                     [] { fn::DBFOPEN("people.dbf", Value(), Value()); }, 300, [] {
+                       if (HWND h = FindWindowA(nullptr, "DataBase: PEOPLE")) PostMessageA(h, WM_CLOSE, 0, 0);
+                     });
+  EXPECT_TRUE(browsed);
+  call("DBCLOSEALL");
   env->Close();
   if (auto* main = as<TWindow>(env->oWndMain); main && IsWindow(windowOf(main->hWnd))) {
     main->bValid = Value();

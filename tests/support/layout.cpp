@@ -154,7 +154,8 @@ void collect(HWND parent, std::vector<std::string>& faults) {
       const RECT rb = placeIn(b, parent);
       RECT both{};
       if (IntersectRect(&both, &ra, &rb) && both.right - both.left > 1 && both.bottom - both.top > 1)
-        faults.push_back(describe(a, parent) + " overlaps " + describe(b, parent));
+        faults.push_back(describe(a, parent) + " overlaps " + describe(b, parent) + " in " + classOf(parent) + " \"" +
+                         textOf(parent) + "\"");
     }
     if (!isStandardControl(a) && GetWindow(a, GW_CHILD)) collect(a, faults);
   }
