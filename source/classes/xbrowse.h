@@ -25,6 +25,7 @@ class TXBrowse : public TControl {
   XB_OBJECT(TXBrowse)
 public:
   const ControlKind& kind() const override;
+  bool staysOpaque() const override { return true; }
 
   Value oCapCol, oSeek, oDbf, aCols, aDisplay, aSelected, aArrayData, aSortBmp, bGoTop, bGoBottom, bSkip, bBof, bEof,
       bKeyNo, bKeyCount, bBookMark, bSeek, bPastEof, bClrHeader, bClrFooter, bClrStd, bClrSel, bClrSelFocus,
