@@ -232,6 +232,7 @@ void DbfFile::write(std::uint32_t recno, const std::uint8_t* buf) {
     return;
   }
   std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(recno - 1) * recLen_;
+  unsynced_ = true;
   if (!os::writeAt(file_.get(), off, buf, recLen_)) ioError(EG_WRITE, EDBF_WRITE, "cannot write a record");
   if (recno >= windowFirst_ && recno < windowFirst_ + windowCount_)
     std::memcpy(window_.data() + static_cast<std::size_t>(recno - windowFirst_) * recLen_, buf, recLen_);
@@ -255,6 +256,7 @@ std::uint32_t DbfFile::append(const std::uint8_t* buf) {
     std::vector<std::uint8_t> rec(buf, buf + recLen_);
     rec.push_back(0x1A);
     std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(count_) * recLen_;
+    unsynced_ = true;
     if (!os::writeAt(file_.get(), off, rec.data(), rec.size())) ioError(EG_WRITE, EDBF_WRITE, "cannot append a record");
     fileSize_ = std::max<std::uint64_t>(fileSize_, off + rec.size());
     ++count_;
@@ -272,6 +274,7 @@ void DbfFile::writeBatch() {
   if (batch_.empty()) return;
   std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(diskCount_) * recLen_;
   batch_.push_back(0x1A);
+  unsynced_ = true;
   bool ok = os::writeAt(file_.get(), off, batch_.data(), batch_.size());
   batch_.pop_back();
   if (!ok) ioError(EG_WRITE, EDBF_WRITE, "cannot append records");
@@ -289,6 +292,7 @@ void DbfFile::writeHeaderCount() {
   std::uint8_t h[7];
   today(h);
   put32(h + 3, diskCount_);
+  unsynced_ = true;
   if (!os::writeAt(file_.get(), 1, h, 7)) ioError(EG_WRITE, EDBF_WRITE, "cannot write the header");
   std::memcpy(lastUpdate_, h, 3);
   headerDirty_ = false;
@@ -303,7 +307,8 @@ void DbfFile::flush() {
 void DbfFile::commit() {
   if (readOnly_) return;
   flush();
-  if (!os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the table to the disk");
+  if (unsynced_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the table to the disk");
+  unsynced_ = false;
 }
 
 bool DbfFile::lockRecord(std::uint32_t recno) {

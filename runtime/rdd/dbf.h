@@ -122,6 +122,7 @@ private:
   std::uint32_t diskCount_ = 0;  // records the header on disk counts
   std::uint64_t fileSize_ = 0;
   bool headerDirty_ = false;
+  bool unsynced_ = false;  // written since the last commit
 
   // Appended records not yet written: numbers diskCount_+1 .. count_.
   std::vector<std::uint8_t> batch_;

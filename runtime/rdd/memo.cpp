@@ -216,6 +216,7 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view data) {
     raise(EG_DATATYPE, EDBF_DATATYPE, path_, "a DBT memo cannot hold the byte 0x1A; use an FPT memo file");
   if (data.size() > 0xFFFFFFFFull - 8) raise(EG_LIMIT, EDBF_LIMITEXCEEDED, path_, "the memo is too long");
   HeaderLock lock(file_.get(), shared_);
+  unsynced_ = true;
   std::uint32_t next = readNextFree();
   std::uint64_t stored = data.size() + (type_ == MemoType::Fpt ? 8 : 2);
   std::uint32_t blocks = blocksFor(stored);
@@ -270,7 +271,8 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view data) {
 }
 
 void MemoFile::commit() {
-  if (!readOnly_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the memo file to the disk");
+  if (unsynced_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the memo file to the disk");
+  unsynced_ = false;
 }
 
 }  // namespace xb::rdd

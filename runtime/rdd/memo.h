@@ -58,6 +58,7 @@ private:
   std::uint32_t firstBlock_ = 1;  // blocks before it hold the header
   bool flexFile_ = false;         // an FPT with the FlexFile header after its own
   std::uint64_t fileSize_ = 0;
+  bool unsynced_ = false;  // written since the last commit
 };
 
 inline constexpr int kDefaultFptBlockSize = 64;

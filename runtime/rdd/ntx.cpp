@@ -517,6 +517,7 @@ NtxIndex::Page* NtxIndex::freeSlot(bool mayGrow) {
 void NtxIndex::release(Page& p) {
   if (p.offset == 0) return;
   if (p.dirty) {
+    unsynced_ = true;
     if (!os::writeAt(file_.get(), p.offset, p.data, kNtxPageSize)) ioError(EG_WRITE, EDBF_WRITE, "cannot write an index page");
     p.dirty = false;
     evictedWrites_ = true;
@@ -680,6 +681,7 @@ void NtxIndex::writeHeader() {
   put16(h + 2, version_);
   put32(h + 4, root_);
   put32(h + 8, nextFree_);
+  unsynced_ = true;
   if (!os::writeAt(file_.get(), 0, h, header_.size())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the index header");
   headerDirty_ = false;
 }
@@ -690,6 +692,7 @@ void NtxIndex::flush() {
   for (auto& s : slots_) {
     Page* p = s.get();
     if (p->offset == 0 || !p->dirty) continue;
+    unsynced_ = true;
     if (!os::writeAt(file_.get(), p->offset, p->data, kNtxPageSize))
       ioError(EG_WRITE, EDBF_WRITE, "cannot write an index page");
     p->dirty = false;
@@ -708,13 +711,15 @@ void NtxIndex::flush() {
 void NtxIndex::commit() {
   if (readOnly_) return;
   flush();
-  if (!os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the index to the disk");
+  if (unsynced_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the index to the disk");
+  unsynced_ = false;
 }
 
 void NtxIndex::beginChange() {
   if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the index is open read-only");
   modifiedUnderLock_ = true;
   if (changing_) return;
+  unsynced_ = true;
   if (!os::writeAt(file_.get(), kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark))
     ioError(EG_WRITE, EDBF_WRITE, "cannot write the index header");
   std::memcpy(header_.data() + kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark);

@@ -234,6 +234,7 @@ private:
   bool modifiedUnderLock_ = false;
   bool changing_ = false;  // the mark is set in the file
   bool whole_ = true;
+  bool unsynced_ = false;  // written since the last commit
 };
 
 // The lock byte of NTX files in shared use.

@@ -230,16 +230,17 @@ TEST(NtxDurability, KilledProcessLeavesIndexesThatAgree) {
 }
 
 // One process appends 30,000 records shared with an index open while this
-// one opens the table and its index shared again and again: no open may
-// take the growing files for damaged ones, and afterwards every record is
-// there and has its key.
+// one opens the table and its index shared again and again, appending a
+// record of its own at every tenth open: no open may take the growing
+// files for damaged ones, and afterwards every record of both is there and
+// has its key.
 TEST(NtxDurability, SharedOpensWhileAnotherProcessAppends) {
   const std::string dir = scratchDir("ntxgrow"), table = dir + "g.dbf", index = dir + "g_id.ntx";
   call("DBCREATE", table, Value::array({Value::array({"ID", "N", 8, 0}), Value::array({"NAME", "C", 16, 0})}));
   call("DBUSEAREA", true, "DBFNTX", table, "G", false, false);
   call("DBCREATEINDEX", index, "ID");
   call("DBCLOSEAREA");
-  constexpr int kRecords = 30000, kOpens = 2000;
+  constexpr int kRecords = 30000, kOpens = 2000, kOwnFrom = 100000;
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -258,15 +259,18 @@ TEST(NtxDurability, SharedOpensWhileAnotherProcessAppends) {
     }
     _exit(code);
   }
-  int opened = 0;
+  int opened = 0, own = 0, during = 0;
   std::string failure;
-  long seen = 0;
   for (int i = 0; i < kOpens; ++i) {
     try {
-      call("DBUSEAREA", true, "DBFNTX", table, "G", true, true);
+      call("DBUSEAREA", true, "DBFNTX", table, "G", true, false);
       call("DBSETINDEX", index);
       call("DBGOBOTTOM");
-      seen = std::max(seen, static_cast<long>(call("LASTREC").asInt()));
+      if (call("LASTREC").asInt() - own < kRecords) ++during;
+      if (i % 10 == 0) {
+        call("DBAPPEND");
+        call("FIELDPUT", 1, kOwnFrom + own++);
+      }
       call("DBCLOSEAREA");
       ++opened;
     } catch (const std::exception& e) {
@@ -277,20 +281,18 @@ TEST(NtxDurability, SharedOpensWhileAnotherProcessAppends) {
   int status = 0;
   waitpid(pid, &status, 0);
   EXPECT_EQ(opened, kOpens) << failure;
-  EXPECT_GT(seen, 0);  // the opens overlapped the appends
+  EXPECT_GT(during, 0);  // opens while the other process was appending
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
   call("DBUSEAREA", true, "DBFNTX", table, "G", false, false);
   call("DBSETINDEX", index);
-  EXPECT_EQ(call("LASTREC").asInt(), kRecords);
-  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), kRecords);
-  int n = 0;
-  for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) {
-    ++n;
-    ASSERT_EQ(call("RECNO").asInt(), n);
-    ASSERT_EQ(call("FIELDGET", 1).asInt(), n);
-  }
-  EXPECT_EQ(n, kRecords);
+  EXPECT_EQ(call("LASTREC").asInt(), kRecords + own);
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), kRecords + own);
+  std::vector<std::int64_t> ids, want;
+  for (int i = 1; i <= kRecords; ++i) want.push_back(i);
+  for (int i = 0; i < own; ++i) want.push_back(kOwnFrom + i);
+  for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) ids.push_back(call("FIELDGET", 1).asInt());
+  EXPECT_EQ(ids, want);  // each once, in key order
   call("DBCLOSEAREA");
 }
 #endif
