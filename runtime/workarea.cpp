@@ -138,16 +138,6 @@ Value evalKey(WorkArea& a, const KeySpec& s) {
   return inArea(a, [&] { return s.block.isBlock() ? eval(s.block) : s.expr->eval(); });
 }
 
-char keyType(const Value& v) {
-  switch (v.valType()) {
-    case 'C':
-    case 'M': return 'C';
-    case 'N': return 'N';
-    case 'D': return 'D';
-    case 'L': return 'L';
-    default: return 0;
-  }
-}
 
 }  // namespace
 
@@ -488,6 +478,17 @@ rdd::CondFn condFunction(WorkArea& a, const KeySpec& spec) {
   return [area, cond, condBlock] {
     return inArea(*area, [&] { return condBlock.isBlock() ? eval(condBlock) : cond->eval(); }).asLogical();
   };
+}
+
+char keyType(const Value& v) {
+  switch (v.valType()) {
+    case 'C':
+    case 'M': return 'C';
+    case 'N': return 'N';
+    case 'D': return 'D';
+    case 'L': return 'L';
+    default: return 0;
+  }
 }
 
 std::string seekKey(const rdd::NtxIndex& index, const Value& v) {

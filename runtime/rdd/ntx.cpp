@@ -303,6 +303,7 @@ void writeTree(os::Handle file, const std::string& path, const NtxParams& p, con
   h[278] = p.unique ? 1 : 0;
   h[280] = p.descend ? 1 : 0;
   std::memcpy(h + 282, p.forExpr.data(), p.forExpr.size());
+  std::memcpy(h + kNtxNameOffset, p.name.data(), std::min(p.name.size(), kNtxMaxNameLen));
   if (!os::writeAt(file, 0, h, sizeof h))
     raise(EG_WRITE, EDBF_WRITE, path, "cannot write the index header", os::lastError());
 }
@@ -410,15 +411,16 @@ void NtxIndex::loadHeader(const std::uint8_t* h, std::uint64_t fileSize) {
   params_.keyDec = le16(h + 16);
   maxItems_ = le16(h + 18);
   half_ = le16(h + 20);
-  auto text = [](const std::uint8_t* p) {
+  auto text = [](const std::uint8_t* p, std::size_t most = 256) {
     std::size_t n = 0;
-    while (n < 256 && p[n]) ++n;
+    while (n < most && p[n]) ++n;
     return std::string(reinterpret_cast<const char*>(p), n);
   };
   params_.keyExpr = text(h + 22);
   params_.unique = h[278] != 0;
   params_.descend = h[280] != 0;
   params_.forExpr = (sig & 1) ? text(h + 282) : std::string();
+  params_.name = text(h + kNtxNameOffset, kNtxMaxNameLen);
   if (params_.keySize < 1 || params_.keySize > kNtxMaxKeySize || itemSize_ != params_.keySize + 8)
     damaged("the key size in the index header is not valid");
   if (params_.keyDec > params_.keySize) damaged("the key decimals in the index header are not valid");

@@ -1,5 +1,5 @@
 // NTX index files: a 1024-byte header (key expression at 22, FOR
-// expression at 282) and a B-tree of 1024-byte pages. A page holds a count,
+// expression at 282, the order's name at 538 when one was given) and a B-tree of 1024-byte pages. A page holds a count,
 // a table of item offsets and items of {child page offset, record number,
 // key}; the item after the last key carries only the rightmost child.
 // Equal keys are kept in record-number order.
@@ -34,10 +34,16 @@ namespace xb::rdd {
 inline constexpr std::uint32_t kNtxPageSize = 1024;
 inline constexpr int kNtxMaxKeySize = 256;
 inline constexpr int kNtxMaxExprLen = 255;
+inline constexpr std::size_t kNtxMaxNameLen = 10;
+
+// The header field of an order's name: up to kNtxMaxNameLen bytes, ended
+// by a zero byte.
+inline constexpr std::size_t kNtxNameOffset = 538;
 
 struct NtxParams {
   std::string keyExpr;
   std::string forExpr;
+  std::string name;  // the order's name (upper case), empty when none was given
   int keySize = 0;
   int keyDec = 0;
   bool unique = false;
