@@ -467,6 +467,20 @@ void keyBytes(const KeySpec& s, const Value& v, std::string& out, const std::str
 rdd::KeyFn keyFunction(WorkArea& a, const KeySpec& spec) {
   WorkArea* area = &a;
   std::string path = a.table->file().path();
+  if (spec.type == 'C' && !spec.block.isBlock()) {
+    // A character key is written straight into the key, without a value
+    // between.
+    return [area, spec, path](std::string& out) {
+      out.clear();
+      Value other;
+      bool text = false;
+      inArea(*area, [&] {
+        text = spec.expr->evalText(out, other);
+        return Value();
+      });
+      if (!text) keyBytes(spec, other, out, path);
+    };
+  }
   return [area, spec, path](std::string& out) { keyBytes(spec, evalKey(*area, spec), out, path); };
 }
 
