@@ -39,6 +39,14 @@ std::uint16_t slotOf(const std::uint8_t* d, unsigned i) { return le16(d + 2 + 2 
 void setSlot(std::uint8_t* d, unsigned i, std::uint16_t v) { put16(d + 2 + 2 * i, v); }
 std::uint16_t firstItem(unsigned maxItems) { return static_cast<std::uint16_t>(2 + 2 * (maxItems + 1)); }
 
+// Copies a key or an entry: short and copied a million times in a build,
+// by words where they can be.
+inline void copyShort(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) std::memcpy(to + k, from + k, 8);
+  for (; k < n; ++k) to[k] = from[k];
+}
+
 // An empty page: count 0 and the item offsets in order.
 void initPage(std::uint8_t* d, unsigned maxItems, unsigned itemSize) {
   std::memset(d, 0, kNtxPageSize);
@@ -122,7 +130,7 @@ private:
     std::uint8_t* it = item(l.cur.data, n);
     put32(it, child);
     put32(it + 4, recno);
-    std::memcpy(it + 8, key, keySize_);
+    copyShort(it + 8, key, static_cast<std::size_t>(keySize_));
     put16(l.cur.data, n + 1);
   }
 
@@ -245,7 +253,7 @@ public:
     std::copy(starts, starts + 256, counts);
     for (std::size_t i = 0; i < n; ++i) {
       const std::uint8_t* e = from + i * es_;
-      std::memcpy(to + static_cast<std::size_t>(counts[digit(e, byte)]++) * es_, e, es_);
+      copyShort(to + static_cast<std::size_t>(counts[digit(e, byte)]++) * es_, e, es_);
     }
     for (int d = 0; d < 256; ++d)
       if (starts[d + 1] > starts[d])
