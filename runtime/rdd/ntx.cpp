@@ -77,19 +77,19 @@ public:
     if (levels_.empty()) levels_.emplace_back(*this);
     std::uint32_t below = 0;
     for (Level& l : levels_) {
-      setChild(l.cur.data, countOf(l.cur.data), below);
-      l.cur.number = next_++;
-      below = l.cur.number * kNtxPageSize;
+      setChild(l.cur().data, countOf(l.cur().data), below);
+      l.cur().number = next_++;
+      below = l.cur().number * kNtxPageSize;
     }
     for (std::size_t i = levels_.size() - 1; i-- > 0;) {
       Level& l = levels_[i];
-      if (l.hasPrev && countOf(l.cur.data) < half_) even(l.prev.data, l.cur.data, levels_[i + 1].cur.data);
+      if (l.hasPrev && countOf(l.cur().data) < half_) even(l.prev().data, l.cur().data, levels_[i + 1].cur().data);
     }
     for (Level& l : levels_) {
-      if (l.hasPrev) write(l.prev);
-      write(l.cur);
+      if (l.hasPrev) write(l.prev());
+      write(l.cur());
     }
-    return levels_.back().cur.number * kNtxPageSize;
+    return levels_.back().cur().number * kNtxPageSize;
   }
 
 private:
@@ -97,12 +97,17 @@ private:
     std::uint8_t data[kNtxPageSize];
     std::uint32_t number = 0;
   };
+  // The two pages take turns: the one filled before becomes the next to
+  // fill once it is written.
   struct Level {
     explicit Level(const Builder& b) {
-      initPage(cur.data, b.max_, b.itemSize_);
-      initPage(prev.data, b.max_, b.itemSize_);
+      initPage(pages[0].data, b.max_, b.itemSize_);
+      initPage(pages[1].data, b.max_, b.itemSize_);
     }
-    BPage cur, prev;
+    BPage& cur() { return pages[turn]; }
+    BPage& prev() { return pages[turn ^ 1]; }
+    BPage pages[2];
+    unsigned turn = 0;
     bool hasPrev = false;
   };
 
@@ -112,26 +117,24 @@ private:
   void push(std::size_t level, const std::uint8_t* key, std::uint32_t recno, std::uint32_t child) {
     if (level == levels_.size()) levels_.emplace_back(*this);
     Level& l = levels_[level];
-    std::uint16_t n = countOf(l.cur.data);
+    std::uint16_t n = countOf(l.cur().data);
     if (n == max_) {
       // The page is full: it closes with this key's left side as its
       // rightmost child, and the key goes up.
-      setChild(l.cur.data, n, child);
-      l.cur.number = next_++;
-      if (l.hasPrev) write(l.prev);
-      std::uint32_t closed = l.cur.number;
-      std::memcpy(l.prev.data, l.cur.data, kNtxPageSize);
-      l.prev.number = closed;
+      setChild(l.cur().data, n, child);
+      std::uint32_t closed = l.cur().number = next_++;
+      if (l.hasPrev) write(l.prev());
+      l.turn ^= 1;
       l.hasPrev = true;
-      initPage(l.cur.data, max_, itemSize_);
+      initPage(l.cur().data, max_, itemSize_);
       push(level + 1, key, recno, closed * kNtxPageSize);
       return;
     }
-    std::uint8_t* it = item(l.cur.data, n);
+    std::uint8_t* it = item(l.cur().data, n);
     put32(it, child);
     put32(it + 4, recno);
     copyShort(it + 8, key, static_cast<std::size_t>(keySize_));
-    put16(l.cur.data, n + 1);
+    put16(l.cur().data, n + 1);
   }
 
   // Moves keys from the full page `left` through the parent's last key
