@@ -232,14 +232,15 @@ void radixSort(SortItem* items, SortItem* spare, std::size_t n) {
   if (from != items) std::copy(from, from + n, items);
 }
 
-// Visits the entries of a group in index order; their key bytes before
-// `byte` are the same.
+// Hands entries to a visitor in index order.
 class EntrySorter {
 public:
   explicit EntrySorter(const NtxParams& p)
       : p_(p), ks_(static_cast<std::size_t>(p.keySize)), es_(ks_ + 4) {}
 
-  // The group lies at `from`; `to` has room for it.
+  // The `n` entries of a group, lying at `from` (`to` has room for as many)
+  // and agreeing on their key bytes before `byte`. Both buffers serve as
+  // working space.
   template <class F>
   void visit(std::uint8_t* from, std::uint8_t* to, std::size_t n, std::size_t byte, F& out) {
     if (n <= kCachedEntries || byte >= ks_) return visitInPlace(from, n, byte, out);
