@@ -763,7 +763,6 @@ void NtxIndex::rewrite(std::vector<std::uint8_t>& entries) {
   beginChange();
   const std::uint16_t version = static_cast<std::uint16_t>(version_ + 1);
   dropCache();
-  sortRuns(params_, entries, kRunLen);
   std::uint16_t maxItems, half;
   pageCapacity(params_.keySize, maxItems, half);
   // The file keeps only its marked header while the tree is written again,

@@ -47,7 +47,7 @@ struct Indexed {
       call("FIELDPUT", 2, nameOf(i));
     }
     call("ORDCONDSET", "N % 3 > 0");
-    call("ORDCREATE", index, Value(), "NAME");
+    call("ORDCREATE", index, "BYNAME", "NAME");
     call("DBCLOSEAREA");
   }
   // Opens the table and its index; checks every key against the records.
@@ -78,6 +78,7 @@ TEST(NtxDurability, MarkedIndexIsRebuiltWhenOpened) {
     x.expectWhole(shared);
     EXPECT_EQ(headerMark(x.index), std::string(4, '\0'));
     const std::string rebuilt = readFile(x.index);
+    EXPECT_EQ(rebuilt.substr(538, 7), std::string("BYNAME\0", 7));  // the order keeps its name
     x.expectWhole(false);
     EXPECT_EQ(readFile(x.index), rebuilt);  // whole now: opened as it is
   }
