@@ -611,9 +611,12 @@ TEST_F(Designer, EveryKindAndEveryListedPropertyComesBack) {
   // A loaded control taking the focus is inspected, as a placed one is.
   auto* inspector = as<TInspector>(ide().oInspector);
   reopened.GotFocus(Value());
-  for (const Value& ctrl : {controls(reopened)[1], controls(reopened)[2]}) {
+  // (A label takes no focus.)
+  for (const Value& ctrl : controls(reopened)) {
+    if (ctrl.asObject()->className() == "TSAY") continue;
+    SCOPED_TRACE(ctrl.asObject()->className());
     ASSERT_TRUE(xbtest::focus(handleOf(send(ctrl, "hWnd"))));
-    XB_WAIT_UNTIL(inspector->oInspected.sameAs(ctrl));
+    EXPECT_TRUE(xbtest::waitUntil([&] { return inspector->oInspected.sameAs(ctrl); }, "the control inspected"));
   }
 }
 
