@@ -112,6 +112,14 @@ void acceptFirstEvent(const xbtest::AmbrelApp& app) {
 }
 
 TEST(Scenario, StartsAndEndsAsked) {
+  // The program's folder carries the DLLs of ours it loads from there: the
+  // image library and the print preview's resources.
+  for (const char* dll : {"freeimage.dll", "Lumen64.dll"}) {
+    const fs::path file = xbtest::AmbrelApp::program().parent_path() / dll;
+    HMODULE module = LoadLibraryExA(file.string().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    EXPECT_NE(module, nullptr) << file;
+    if (module) FreeLibrary(module);
+  }
   const fs::path work = scratch("ambrel_start");
   xbtest::AmbrelApp app(work);
   ASSERT_TRUE(app.started());
