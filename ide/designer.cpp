@@ -614,6 +614,13 @@ Value TDesigner::ReSize(const Value& nSizeType, const Value& nWidth, const Value
 
 Value TDesigner::Moved(const Value& nRow, const Value& nCol) {
   Value result = TForm::Moved(nRow, nCol);
+  // Only a move shows the form: the system also tells a form that was
+  // merely raised, and the control being designed stays inspected then.
+  RECT r{};
+  GetWindowRect(hwndOf(hWnd), &r);
+  const POINT at{r.left, r.top};
+  if (at.x == lastPlace_.x && at.y == lastPlace_.y) return result;
+  lastPlace_ = at;
   if (TInspector* i = inspector()) i->SetForm(Value(this));
   return result;
 }

@@ -10,6 +10,10 @@
 // order). The designer also reads a form's object text back (LoadFile) and
 // exports it (DlgToCls, DlgToPRG, DlgToRC; formtext.cpp).
 #pragma once
+#include <windows.h>
+
+#include <climits>
+
 #include "runtime/functions.h"
 #include "source/classes/form.h"
 
@@ -100,6 +104,8 @@ private:
   // While the popup menu is open, selecting its items shows nothing in
   // the inspector.
   bool menuSelectOff_ = false;
+  // Where the form was when it last told the inspector of a move.
+  POINT lastPlace_{LONG_MIN, LONG_MIN};
 };
 
 }  // namespace xb

@@ -57,9 +57,13 @@ std::vector<HWND> paletteButtons(const xbtest::AmbrelApp& app) {
 void place(const xbtest::AmbrelApp& app, HWND form, size_t index, POINT at) {
   const std::vector<HWND> buttons = paletteButtons(app);
   ASSERT_GT(buttons.size(), index);
+  const size_t before = xbtest::AmbrelApp::controls(form, "").size();
   xbtest::AmbrelApp::click(buttons[index], centre(buttons[index]));
+  xbtest::pumpFor(std::chrono::milliseconds(100));
   xbtest::AmbrelApp::click(form, at);
-  xbtest::pumpFor(std::chrono::milliseconds(300));
+  EXPECT_TRUE(xbtest::waitUntil([&] { return xbtest::AmbrelApp::controls(form, "").size() > before; },
+                                "the control placed"));
+  xbtest::pumpFor(std::chrono::milliseconds(200));
 }
 
 // The form's control of that class and text.
@@ -72,6 +76,11 @@ HWND controlOf(HWND form, const char* cls, const char* text = "") {
 // The inspector's object list: the entry of the object it shows.
 std::string inspected(const xbtest::AmbrelApp& app) {
   return xbtest::windowText(xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "ComboBox"));
+}
+
+// Whether the inspector comes to show the object of that entry.
+bool shows(const xbtest::AmbrelApp& app, const std::string& entry) {
+  return static_cast<bool>(xbtest::waitUntil([&] { return inspected(app) == entry; }, "the inspector on " + entry));
 }
 
 // Row `row` (0 the first) of the inspector's grid chosen by keys, its value
@@ -154,7 +163,7 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
 
     place(app, form, 2, {24, 24});  // Button
     app.capture(form).saveArtifact("first");
-    EXPECT_EQ(inspected(app), "oButton1 AS TBUTTON");
+    EXPECT_TRUE(shows(app, "oButton1 AS TBUTTON"));
     typeInInspector(app, 0, L"&Go");
     const HWND button = controlOf(form, "Button", "&Go");
     ASSERT_NE(button, nullptr);
@@ -162,12 +171,12 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
     acceptFirstEvent(app);
 
     place(app, form, 5, {24, 120});  // CheckBox
-    EXPECT_EQ(inspected(app), "oCheckbox1 AS TCHECKBOX");
+    EXPECT_TRUE(shows(app, "oCheckbox1 AS TCHECKBOX"));
     typeInInspector(app, 0, L"&Remember me");
     EXPECT_NE(controlOf(form, "Button", "&Remember me"), nullptr);
 
     place(app, form, 3, {200, 24});  // Get
-    EXPECT_EQ(inspected(app), "oGet1 AS TGET");
+    EXPECT_TRUE(shows(app, "oGet1 AS TGET"));
 
     // The tree view is on the palette's second tab.
     const HWND tabs = xbtest::AmbrelApp::controls(app.mainWindow(), "TTABS").front();
@@ -176,7 +185,7 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
     xbtest::AmbrelApp::click(tabs, {125, r.bottom / 2});
     xbtest::pumpFor(std::chrono::milliseconds(300));
     place(app, form, 5, {200, 120});  // TreeView
-    EXPECT_EQ(inspected(app), "oTreeview1 AS TTREEVIEW");
+    EXPECT_TRUE(shows(app, "oTreeview1 AS TTREEVIEW"));
     app.capture(form).saveArtifact("designed");
 
     ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));

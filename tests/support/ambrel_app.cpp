@@ -39,7 +39,20 @@ void toFront(HWND hwnd) {
   SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (GetForegroundWindow() == top) return;
   SetForegroundWindow(top);
+  // The activation's own focus changes arrive after it: they are let land
+  // before the input that follows.
+  const auto settle = [] { pumpFor(std::chrono::milliseconds(300)); };
+  if (waitUntil([&] { return GetForegroundWindow() == top; }, "the window in front", std::chrono::milliseconds(300)))
+    return settle();
+  // A window of another process is activated as a user activates it, by a
+  // click on its caption: a click into it would be taken for that.
+  RECT r{};
+  GetWindowRect(top, &r);
+  POINT caption{(r.left + r.right) / 2, r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+  ScreenToClient(top, &caption);
+  input::click(top, caption);
   waitUntil([&] { return GetForegroundWindow() == top; }, "the window in front", std::chrono::milliseconds(1000));
+  settle();
 }
 
 }  // namespace
@@ -178,7 +191,7 @@ std::vector<HWND> AmbrelApp::controls(HWND parent, std::string_view className, s
       parent,
       [](HWND h, LPARAM p) {
         auto* s = reinterpret_cast<Search*>(p);
-        if (windowClass(h) == s->cls && (s->text.empty() || sameCaption(windowText(h), s->text)))
+        if ((s->cls.empty() || windowClass(h) == s->cls) && (s->text.empty() || sameCaption(windowText(h), s->text)))
           s->found.push_back(h);
         return TRUE;
       },

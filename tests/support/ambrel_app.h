@@ -84,8 +84,8 @@ class AmbrelApp {
   // The main window (class "TWINDOW", titled "Ambrel ...").
   HWND mainWindow() const;
 
-  // The descendants of `parent` of that class (and text, when given),
-  // visible or not, in window order.
+  // The descendants of `parent` of that class (any class when empty) and
+  // text (when given), visible or not, in window order.
   static std::vector<HWND> controls(HWND parent, std::string_view className, std::string_view text = {});
   // The first visible one, else null.
   static HWND control(HWND parent, std::string_view className, std::string_view text = {});
