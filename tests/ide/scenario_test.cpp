@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ambrel_app.h"
+#include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/pump.h"
 
@@ -34,12 +35,6 @@ RECT screenRect(HWND h) {
   return r;
 }
 
-POINT centre(HWND h) {
-  RECT r{};
-  GetClientRect(h, &r);
-  return {r.right / 2, r.bottom / 2};
-}
-
 // The palette's buttons of the tab shown, left to right (the pointer
 // first): the buttons of the bar in the panel that holds the tabs.
 std::vector<HWND> paletteButtons(const xbtest::AmbrelApp& app) {
@@ -58,7 +53,7 @@ void place(const xbtest::AmbrelApp& app, HWND form, size_t index, POINT at) {
   const std::vector<HWND> buttons = paletteButtons(app);
   ASSERT_GT(buttons.size(), index);
   const size_t before = xbtest::AmbrelApp::controls(form, "").size();
-  xbtest::AmbrelApp::click(buttons[index], centre(buttons[index]));
+  xbtest::AmbrelApp::click(buttons[index], xbtest::centreOf(buttons[index]));
   xbtest::pumpFor(std::chrono::milliseconds(100));
   xbtest::AmbrelApp::click(form, at);
   EXPECT_TRUE(xbtest::waitUntil([&] { return xbtest::AmbrelApp::controls(form, "").size() > before; },
@@ -233,13 +228,13 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
   for (const Click& c : {Click{button, "oButton1 AS TBUTTON"}, Click{check, "oCheckbox1 AS TCHECKBOX"},
                          Click{get, "oGet1 AS TGET"}, Click{tree, "oTreeview1 AS TTREEVIEW"}}) {
     SCOPED_TRACE(c.entry);
-    xbtest::AmbrelApp::click(c.control, centre(c.control));
+    xbtest::AmbrelApp::click(c.control, xbtest::centreOf(c.control));
     EXPECT_TRUE(xbtest::waitUntil([&] { return inspected(app) == c.entry; }, c.entry));
   }
   // The get had the focus: it still shows its text.
   EXPECT_EQ(xbtest::windowText(get).substr(0, 5), "oGet1");
 
-  xbtest::AmbrelApp::click(check, centre(check));
+  xbtest::AmbrelApp::click(check, xbtest::centreOf(check));
   typeInInspector(app, 0, L"&Keep me");
   EXPECT_EQ(xbtest::windowText(check), "&Keep me");
   app.capture(form).saveArtifact("reopened");
