@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "runtime/block.h"
+#include "native/brwpaint.h"
 #include "native/native.h"
 #include "source/classes/members.h"
 #include "source/classes/meter.h"
@@ -92,31 +94,39 @@ protected:
     call("DBCLOSEAREA");
   }
   void TearDown() override {
-    for (HWND h; (h = FindWindowA(nullptr, "DataBase: PEOPLE"));) {
-      SendMessageA(h, WM_CLOSE, 0, 0);
-      xbtest::pumpFor(std::chrono::milliseconds(0));
-    }
+    for (HWND h : tableWindows()) SendMessageA(h, WM_CLOSE, 0, 0);
+    xbtest::pumpFor(std::chrono::milliseconds(0));
     call("DBCLOSEALL");
   }
 
+  // The table windows on screen, in the system's order (the newest first).
+  static std::vector<HWND> tableWindows() {
+    std::vector<HWND> found;
+    EnumWindows(
+        [](HWND w, LPARAM list) {
+          char title[64] = {};
+          GetWindowTextA(w, title, sizeof title);
+          if (std::string(title).rfind("DataBase: ", 0) == 0 && IsWindowVisible(w))
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+
   // Opens the table; the first window runs the program's loop, so the
-  // body runs from that loop, then the window is closed.
-  void withWindow(const std::function<void(const Value&)>& body) {
+  // body runs from that loop, then every table window is closed.
+  void withWindow(const std::function<void(const Value&)>& body, const std::string& table = "people") {
+    std::string title = "DataBase: ";
+    for (char c : table) title += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     drive({[&] {
-            HWND h = FindWindowA(nullptr, "DataBase: PEOPLE");
+            HWND h = FindWindowA(nullptr, title.c_str());
             if (!h) return false;
             body(fn::OWNDFROMHWND(native::handleValue(h)));
-            EnumWindows(
-                [](HWND w, LPARAM) {
-                  char title[64] = {};
-                  GetWindowTextA(w, title, sizeof title);
-                  if (std::string(title) == "DataBase: PEOPLE") PostMessageA(w, WM_CLOSE, 0, 0);
-                  return TRUE;
-                },
-                0);
+            for (HWND w : tableWindows()) PostMessageA(w, WM_CLOSE, 0, 0);
             return true;
           }},
-          [&] { fn::DBFOPEN("people.dbf", Value(), menu.mru); });
+          [&] { fn::DBFOPEN(table + ".dbf", Value(), menu.mru); });
   }
   static TWBrowse* browseOf(const Value& wnd) { return as<TWBrowse>(as<TWndArea>(wnd)->oBrw); }
   static Value item(const Value& wnd, int n) { return send(as<TWndArea>(wnd)->oMsgBar, "aItem").asArray()->items[n - 1]; }
@@ -297,10 +307,25 @@ TEST_F(TableWindow, GoToChecksTheRange) {
 // exclusively gets the message and no window.
 TEST_F(TableWindow, AliasesAndAHeldTable) {
   EXPECT_EQ(fn::CCHECKAREA("PEOPLE").asString(), "PEOPLE");
-  withWindow([&](const Value&) {
+  withWindow([&](const Value& wnd) {
     fn::DBFOPEN("people.dbf", Value(), menu.mru);
     EXPECT_NE(call("SELECT", "PEOPLE2").asInt(), 0);
     EXPECT_EQ(fn::CCHECKAREA("PEOPLE").asString(), "PEOPLE3");
+    // The second window has its own title and sits offset from the first,
+    // both inside the desktop's work area.
+    HWND first = hwndOf(send(wnd, "hWnd")), second = FindWindowA(nullptr, "DataBase: PEOPLE2");
+    ASSERT_NE(second, nullptr);
+    RECT a{}, b{}, work{};
+    GetWindowRect(first, &a);
+    GetWindowRect(second, &b);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_GT(b.left, a.left);
+    EXPECT_GT(b.top, a.top);
+    for (const RECT& r : {a, b}) {
+      EXPECT_GE(r.left, work.left);
+      EXPECT_GE(r.top, work.top);
+      EXPECT_LE(r.bottom, work.bottom);
+    }
   });
   EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
   EXPECT_EQ(call("SELECT", "PEOPLE2").asInt(), 0);
@@ -423,7 +448,7 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
           [](HWND w, LPARAM keep) {
             char title[64] = {};
             GetWindowTextA(w, title, sizeof title);
-            if (std::string(title) == "DataBase: PEOPLE" && w != reinterpret_cast<HWND>(keep))
+            if (std::string(title) == "DataBase: PEOPLE2" && w != reinterpret_cast<HWND>(keep))
               SendMessageA(w, WM_CLOSE, 0, 0);
             return TRUE;
           },
@@ -449,7 +474,8 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
     EXPECT_EQ(keysOf(alias, 1), 0);
     EXPECT_EQ(keysOf(alias, 2), 0);
     EXPECT_EQ(b->nLen.asInt(), 0);
-    EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 1/0");
+    // No record is current in the empty table.
+    EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 0/0");
   });
   // Nothing of the exchange is left beside the table.
   std::vector<std::string> files;
@@ -501,4 +527,102 @@ TEST_F(TableWindow, ExprSelectListsTheItemsUnderTheTitle) {
         [] { fn::EXPRSELECT("Numeric", Value::array({"ABS(", "INT("})); });
   EXPECT_EQ(title, L"Numeric");
   EXPECT_EQ(items, (std::vector<std::wstring>{L"ABS(", L"INT("}));
+}
+
+namespace {
+
+// The centre of the cell of column `col` in the browse's current row, in
+// the browse's client coordinates.
+POINT cellCentre(TWBrowse& b, int col) {
+  const Value r = fn::ABRWPOSRECT(b.hWnd, b.nRowPos, b.widths(), b.nColPos, col, send(b.oFont, "hFont"));
+  const ArrayData* a = r.asArray();
+  if (!a || a->items.size() < 4) return {};
+  POINT p{static_cast<LONG>((a->items[1].asInt() + a->items[3].asInt()) / 2),
+          static_cast<LONG>((a->items[0].asInt() + a->items[2].asInt()) / 2)};
+  ScreenToClient(hwndOf(b.hWnd), &p);
+  return p;
+}
+
+// The window that has the keyboard now is of the class `cls`.
+bool focusIs(const char* cls) {
+  char name[32] = {};
+  GetClassNameA(GetFocus(), name, sizeof name);
+  return _stricmp(name, cls) == 0;
+}
+
+}  // namespace
+
+// Every kind of field edited in its cell through real input, the keys sent
+// at once without waiting for the editor: a click chooses the cell, Enter
+// or a double click opens its editor, a text goes on after what the cell
+// holds, a number and a four-digit year take what the field allows, a
+// logical takes its letter, a memo its own dialog. The tabs run along the
+// browse's bottom.
+TEST_F(TableWindow, EditsEveryKindInItsCell) {
+  std::vector<Value> specs = {Value::array({"NAME", "C", 10, 0}), Value::array({"QTY", "N", 7, 2}),
+                              Value::array({"BORN", "D", 8, 0}), Value::array({"PAID", "L", 1, 0}),
+                              Value::array({"NOTE", "M", 10, 0})};
+  ASSERT_TRUE(call("DBCREATE", "kinds.dbf", Value::array(specs)).asLogical());
+  call("DBUSEAREA", true, Value(), "kinds.dbf", "MADE", false);
+  call("DBAPPEND");
+  call("FIELDPUT", 1, "ANN");
+  call("FIELDPUT", 2, 1.5);
+  call("FIELDPUT", 3, call("STOD", "20010203"));
+  call("FIELDPUT", 4, false);
+  call("DBCLOSEAREA");
+  const Value format = call("SET", 4, "dd/mm/yyyy");
+
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        HWND h = hwndOf(b->hWnd);
+        ASSERT_TRUE(xbtest::focus(h));
+
+        // The tabs under the browse, inside the window, shown.
+        HWND tabs = hwndOf(send(as<TWndArea>(wnd)->oTabs, "hWnd"));
+        RECT tabRect{}, browseRect{}, client{};
+        GetWindowRect(tabs, &tabRect);
+        GetWindowRect(h, &browseRect);
+        GetClientRect(hwndOf(send(wnd, "hWnd")), &client);
+        EXPECT_TRUE(IsWindowVisible(tabs));
+        EXPECT_GT(tabRect.bottom - tabRect.top, 10);
+        EXPECT_LE(browseRect.bottom, tabRect.top + 2);
+        EXPECT_GT(tabRect.top, browseRect.top);
+
+        const auto edit = [&](int col, bool dblClick, const std::function<void()>& keys) {
+          if (dblClick) {
+            xbtest::input::doubleClick(h, cellCentre(*b, col));
+          } else {
+            xbtest::input::click(h, cellCentre(*b, col));
+            xbtest::input::key(VK_RETURN);
+          }
+          keys();
+          ASSERT_TRUE(xbtest::waitUntil([&] { return GetFocus() == h && !focusIs("Edit"); }, "the editor closed"));
+          EXPECT_EQ(b->nColAct.asInt(), col);
+        };
+        edit(2, false, [] {
+          xbtest::input::text(L"E");
+          xbtest::input::key(VK_RETURN);
+        });
+        edit(3, false, [] {
+          xbtest::input::text(L"12.25");
+          xbtest::input::key(VK_RETURN);
+        });
+        edit(4, true, [] {
+          xbtest::input::text(L"24121999");
+          xbtest::input::key(VK_RETURN);
+        });
+        edit(5, false, [] { xbtest::input::text(L"t"); });
+        // The memo in its dialog, ended by its Ok button (Tab reaches it).
+        xbtest::input::click(h, cellCentre(*b, 6));
+        xbtest::input::key(VK_RETURN);
+        xbtest::input::text(L"Hello memo");
+        xbtest::input::key(VK_TAB);
+        xbtest::input::key(VK_SPACE);
+        ASSERT_TRUE(xbtest::waitUntil([&] { return GetFocus() == h && !dialog("Editing: NOTE"); }, "the memo's dialog closed"));
+        EXPECT_EQ(eval(b->bLine, Value(b)).asArray()->items[5].asString(), "<Memo>");
+      },
+      "kinds");
+  call("SET", 4, format);
+  EXPECT_EQ(independentRead("kinds.dbf"), "R\tANNE\t12.25\t1999-12-24\tTrue\tHello memo\n");
 }
