@@ -316,10 +316,11 @@ Value TWndArea::New(Args& a) {
     b->aJustify = justify;
     b->bAdd = appender(alias);
     // A cell cursor: a click chooses the cell, Enter or a double click
-    // edits it. The blocks are held by the browse: they keep it as a plain
+    // edits it, typing goes on after the text it holds. The blocks are held by the browse: they keep it as a plain
     // pointer.
     b->lCellStyle = true;
     b->nColAct = 2;
+    b->caretAfterText = true;
     b->bKeyDown = block([b, alias](Args& k) -> Value {
       if (k.ni(1) != VK_RETURN) return Value();
       editCell(*b, alias);

@@ -146,7 +146,8 @@ Value TWBrowse::lEditCol(Args& a) {
   }
   // Enter accepts: a default button without a caption.
   create<TButton>(0, 0, "", dlg, accept, 0, 0, Value(), Value(), true, true);
-  const Value init = block([dialog, cell, width, height, control, button, logical, entry](Args&) -> Value {
+  const bool afterText = caretAfterText;
+  const Value init = block([dialog, cell, width, height, control, button, logical, entry, afterText](Args&) -> Value {
     HWND h = hwndOf(dialog->hWnd);
     MoveWindow(h, cell.left + 1, cell.top + 1, width, height, TRUE);
     if (HWND c = windowOf(control)) {
@@ -159,8 +160,7 @@ Value TWBrowse::lEditCol(Args& a) {
         MoveWindow(c, -2, 0, width + 2, height, TRUE);
       }
       ::SetFocus(c);
-      // Typing goes on after the text the cell holds.
-      if (auto* field = as<TGet>(control); field && !logical && entry.isString())
+      if (auto* field = as<TGet>(control); field && afterText && !logical && entry.isString())
         field->SetPos(static_cast<int64_t>(fn::RTRIM(entry).asString().size()) + 1, Value());
     }
     return Value(false);

@@ -626,3 +626,4 @@ TEST_F(TableWindow, EditsEveryKindInItsCell) {
   call("SET", 4, format);
   EXPECT_EQ(independentRead("kinds.dbf"), "R\tANNE\t12.25\t1999-12-24\tTrue\tHello memo\n");
 }
+

@@ -7,6 +7,8 @@
 // stay loaded, so that the next look loads it afresh.
 #include <windows.h>
 
+#include <cstring>
+
 #include <cstdio>
 #include <string>
 
@@ -34,12 +36,18 @@ void writeMenu(FILE* out, HMENU menu, int depth) {
   }
 }
 
+// The main window ("Ambrel ..."), which other windows with menus of their
+// own (a table's) may be in front of; else the first window with a menu.
 BOOL CALLBACK findMenuWindow(HWND h, LPARAM p) {
   DWORD owner = 0;
   GetWindowThreadProcessId(h, &owner);
   if (owner != GetCurrentProcessId() || !IsWindowVisible(h) || !GetMenu(h)) return TRUE;
-  *reinterpret_cast<HWND*>(p) = h;
-  return FALSE;
+  char title[16] = {};
+  GetWindowTextA(h, title, sizeof title);
+  const bool main = std::strncmp(title, "Ambrel", 6) == 0;
+  HWND& found = *reinterpret_cast<HWND*>(p);
+  if (main || !found) found = h;
+  return main ? FALSE : TRUE;
 }
 
 void probe() {
