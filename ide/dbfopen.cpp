@@ -109,8 +109,8 @@ Value action(std::function<void()> f) {
   });
 }
 
-// What a field's editor takes: a number as many digits as its length
-// and decimals hold, a date as the date format writes it.
+// What a number field's editor takes: as many digits as its length and
+// decimals hold (other fields: their value's own form).
 Value pictureOf(const Value& structure, int64_t field) {
   const ArrayData* fields = structure.asArray();
   if (!fields || field < 1 || field > static_cast<int64_t>(fields->items.size())) return Value();
@@ -122,7 +122,6 @@ Value pictureOf(const Value& structure, int64_t field) {
     return Value(dec > 0 ? std::string(static_cast<size_t>(std::max<int64_t>(0, len - dec - 1)), '9') + "." +
                                std::string(static_cast<size_t>(dec), '9')
                          : std::string(static_cast<size_t>(len), '9'));
-  if (type == "D") return Value("@D");
   return Value();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "native/brwpaint.h"
 #include "native/msgbox.h"

@@ -555,8 +555,9 @@ bool focusIs(const char* cls) {
 // Every kind of field edited in its cell through real input, the keys sent
 // at once without waiting for the editor: a click chooses the cell, Enter
 // or a double click opens its editor, a text goes on after what the cell
-// holds, a number and a four-digit year take what the field allows, a
-// logical takes its letter, a memo its own dialog. The tabs run along the
+// holds, a number takes what the field allows, a date the four-digit
+// year its format has, a logical its letter or Down and Up, a memo its own
+// dialog. The tabs run along the
 // browse's bottom.
 TEST_F(TableWindow, EditsEveryKindInItsCell) {
   std::vector<Value> specs = {Value::array({"NAME", "C", 10, 0}), Value::array({"QTY", "N", 7, 2}),
@@ -570,7 +571,8 @@ TEST_F(TableWindow, EditsEveryKindInItsCell) {
   call("FIELDPUT", 3, call("STOD", "20010203"));
   call("FIELDPUT", 4, false);
   call("DBCLOSEAREA");
-  const Value format = call("SET", 4, "dd/mm/yyyy");
+  const Value format = call("SET", 4);
+  call("__SETCENTURY", true);
 
   withWindow(
       [&](const Value& wnd) {
@@ -589,30 +591,42 @@ TEST_F(TableWindow, EditsEveryKindInItsCell) {
         EXPECT_LE(browseRect.bottom, tabRect.top + 2);
         EXPECT_GT(tabRect.top, browseRect.top);
 
-        const auto edit = [&](int col, bool dblClick, const std::function<void()>& keys) {
-          if (dblClick) {
-            xbtest::input::doubleClick(h, cellCentre(*b, col));
-          } else {
-            xbtest::input::click(h, cellCentre(*b, col));
-            xbtest::input::key(VK_RETURN);
-          }
+        // The cell opened by a double click, a click and Enter, or Enter
+        // alone (two clicks in a row would make a double click).
+        enum Open { DoubleClick, Click, Enter };
+        const auto edit = [&](int col, Open open, const std::function<void()>& keys) {
+          if (open == DoubleClick) xbtest::input::doubleClick(h, cellCentre(*b, col));
+          if (open == Click) xbtest::input::click(h, cellCentre(*b, col));
+          if (open != DoubleClick) xbtest::input::key(VK_RETURN);
           keys();
+          // The editor runs its loop while the pump hands it the keys.
+          xbtest::pumpFor(std::chrono::milliseconds(150));
           ASSERT_TRUE(xbtest::waitUntil([&] { return GetFocus() == h && !focusIs("Edit"); }, "the editor closed"));
           EXPECT_EQ(b->nColAct.asInt(), col);
         };
-        edit(2, false, [] {
+        edit(2, Click, [] {
           xbtest::input::text(L"E");
           xbtest::input::key(VK_RETURN);
         });
-        edit(3, false, [] {
+        edit(3, Click, [] {
           xbtest::input::text(L"12.25");
           xbtest::input::key(VK_RETURN);
         });
-        edit(4, true, [] {
-          xbtest::input::text(L"24121999");
+        edit(4, DoubleClick, [] {
+          xbtest::input::text(L"12241999");
           xbtest::input::key(VK_RETURN);
         });
-        edit(5, false, [] { xbtest::input::text(L"t"); });
+        // The logical by its letter, then by Down and Up.
+        const auto paid = [] {
+          call("DBSELECTAREA", "KINDS");
+          return call("FIELDGET", 4).asLogical();
+        };
+        edit(5, Click, [] { xbtest::input::text(L"t"); });
+        EXPECT_TRUE(paid());
+        edit(5, Enter, [] { xbtest::input::key(VK_DOWN); });
+        EXPECT_FALSE(paid());
+        edit(5, Enter, [] { xbtest::input::key(VK_UP); });
+        EXPECT_TRUE(paid());
         // The memo in its dialog, ended by its Ok button (Tab reaches it).
         xbtest::input::click(h, cellCentre(*b, 6));
         xbtest::input::key(VK_RETURN);
@@ -623,6 +637,7 @@ TEST_F(TableWindow, EditsEveryKindInItsCell) {
         EXPECT_EQ(eval(b->bLine, Value(b)).asArray()->items[5].asString(), "<Memo>");
       },
       "kinds");
+  call("__SETCENTURY", false);
   call("SET", 4, format);
   EXPECT_EQ(independentRead("kinds.dbf"), "R\tANNE\t12.25\t1999-12-24\tTrue\tHello memo\n");
 }
