@@ -155,7 +155,13 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
   AmbrelApp::key(VK_RETURN);
   xbtest::input::text(L"E");
   AmbrelApp::key(VK_RETURN);
-  keys(VK_RIGHT, 4);
+  // The bar's Edit button opens the same editor: the keys typed at once
+  // after the click reach it.
+  keys(VK_LEFT, 1);
+  clickCentre(buttons[1]);
+  xbtest::input::text(L"7");
+  AmbrelApp::key(VK_RETURN);
+  keys(VK_RIGHT, 5);
   AmbrelApp::key(VK_RETURN);
   xbtest::input::text(L"more ");
   AmbrelApp::key(VK_TAB);
@@ -167,7 +173,7 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
             "t = DBF(sys.argv[1], encoding='latin-1')\n"
             "print('|'.join(str(v).rstrip() for r in t.records for v in r.values()))\n",
             {unixFolder + "/goods.dbf"});
-        return out == "ANNE|12.25|1999-12-24|True|more first memo|BOB|3.5|1999-01-02|False|second memo\n";
+        return out == "ANNE7|12.25|1999-12-24|True|more first memo|BOB|3.5|1999-01-02|False|second memo\n";
       },
       "the records read back", std::chrono::milliseconds(20000)));
 
