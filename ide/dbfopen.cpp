@@ -339,7 +339,7 @@ Value TWndArea::New(Args& a) {
     return Value();
   });
 
-  // The tabs run along the browse's bottom edge.
+  // The tabs stay along the panel's bottom, the browse fills the rest.
   if (auto* p = as<TWindow>(panel)) {
     p->oBottom = oTabs;
     p->oClient = browse;

@@ -21,6 +21,7 @@
 #include "source/classes/cursor.h"
 #include "source/classes/dialog.h"
 #include "source/classes/dlgfind.h"
+#include "source/classes/promptdialog.h"
 #include "source/classes/editwindow.h"
 #include "source/classes/font.h"
 #include "source/classes/get.h"
@@ -448,29 +449,13 @@ Value TMultiGet::DelLine(const Value& nLine) {
 }
 
 Value TMultiGet::DlgGoLine() {
-  const Value dlg = create<TDialog>(5, 5, 10, 29, "Go To");
-  auto* dialog = as<TDialog>(dlg);
-  if (!dialog) return Value();
   auto line = std::make_shared<Value>(GetRow());
   const Value lineBlock = block([line](Args& a) -> Value {
     if (a.count() > 0) *line = a[1];
     return *line;
   });
-  create<TSay>(0.5, 2, block([](Args&) { return Value("Line:"); }), dlg);
-  const Value get = create<TGet>(0.5, 5, lineBlock, dlg, 25, 11, "99999");
-  create<TButton>(1.3, 2, "&Ok", dlg, block([this, dialog, get, line](Args&) {
-                    if (auto* field = as<TGet>(get)) field->Assign();
-                    GoTo(std::max<int64_t>(line->asInt() - 1, 0));
-                    dialog->End();
-                    return Value();
-                  }),
-                  32, 11);
-  create<TButton>(1.3, 9.5, "&Cancel", dlg, block([dialog](Args&) {
-                    dialog->End();
-                    return Value();
-                  }),
-                  32, 11);
-  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  runPrompt("Go To", "Line:", 6, lineBlock, "99999", Value(),
+            [this, line] { GoTo(std::max<int64_t>(line->asInt() - 1, 0)); });
   return Value();
 }
 

@@ -21,6 +21,7 @@
 #include "source/classes/dialog.h"
 #include "source/classes/get.h"
 #include "source/classes/members.h"
+#include "source/classes/promptdialog.h"
 #include "source/classes/say.h"
 #include "source/classes/scrollbar.h"
 
@@ -638,36 +639,21 @@ Value TTxtEdit::GoLine(const Value& n) {
 }
 
 Value TTxtEdit::DlgGoLine() {
-  const Value dlg = create<TDialog>(5, 5, 10.2, 29, "Go To");
-  auto* dialog = as<TDialog>(dlg);
-  if (!dialog) return Value();
   auto line = std::make_shared<Value>(static_cast<int64_t>(caretLine()));
   const Value lineBlock = block([line](Args& a) -> Value {
     if (a.count() > 0) *line = a[1];
     return *line;
   });
-  create<TSay>(0.5, 2, block([](Args&) { return Value("Line:"); }), dlg);
-  const Value get = create<TGet>(0.5, 5, lineBlock, dlg, 25, 11, "99999");
-  create<TButton>(1.3, 1.4, "&Ok", dlg, block([this, dialog, get, line](Args&) {
-                    if (auto* field = as<TGet>(get)) field->Assign();
-                    const int64_t n = line->asInt();
-                    if (n >= 1 && n <= static_cast<int64_t>(lines_.size()))
-                      GoLine(*line);
-                    else
-                      GoBottom();
-                    placeCaret();
-                    VScrAdjust();
-                    repaint();
-                    dialog->End();
-                    return Value();
-                  }),
-                  35, 11);
-  create<TButton>(1.3, 8.9, "&Cancel", dlg, block([dialog](Args&) {
-                    dialog->End();
-                    return Value();
-                  }),
-                  35, 11);
-  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  runPrompt("Go To", "Line:", 6, lineBlock, "99999", Value(), [this, line] {
+    const int64_t n = line->asInt();
+    if (n >= 1 && n <= static_cast<int64_t>(lines_.size()))
+      GoLine(*line);
+    else
+      GoBottom();
+    placeCaret();
+    VScrAdjust();
+    repaint();
+  });
   return Value();
 }
 
@@ -703,6 +689,11 @@ Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
   const std::string& line = lines_.line(n);
   if (key == 3 && keyDown(VK_CONTROL)) {
     Copy();
+  } else if (key == 26 && keyDown(VK_CONTROL)) {
+    // Ctrl+Z and Ctrl+A, the keys the Edit menu shows for Undo and Redo.
+    UnDo();
+  } else if (key == 1 && keyDown(VK_CONTROL)) {
+    ReDo();
   } else if (key == VK_BACK) {
     if (col > 0) {
       std::string changed = line;

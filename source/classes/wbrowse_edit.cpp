@@ -166,8 +166,16 @@ Value TWBrowse::lEditCol(Args& a) {
     }
     return Value(false);
   });
+  HWND self = hwndOf(hWnd);
+  const bool focused = GetFocus() == self;
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), false, Value(), true, init);
   if (auto* f = as<TFont>(font)) f->End();
+  // The popup gone, the browse has the keyboard again, also where the
+  // system activated no window in its place.
+  if (focused && !GetFocus() && IsWindow(self)) {
+    SetForegroundWindow(GetAncestor(self, GA_ROOT));
+    ::SetFocus(self);
+  }
   if (!*accepted) {
     a.out(2, entry);
     return false;

@@ -30,6 +30,7 @@
 #include "source/classes/meter.h"
 #include "source/classes/msgbar.h"
 #include "source/classes/wbrowse.h"
+#include "source/function/valtext.h"
 #include "tests/ide/recentmenu.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/fixtures.h"
@@ -543,12 +544,6 @@ POINT cellCentre(TWBrowse& b, int col) {
   return p;
 }
 
-// The window that has the keyboard now is of the class `cls`.
-bool focusIs(const char* cls) {
-  char name[32] = {};
-  GetClassNameA(GetFocus(), name, sizeof name);
-  return _stricmp(name, cls) == 0;
-}
 
 }  // namespace
 
@@ -591,42 +586,50 @@ TEST_F(TableWindow, EditsEveryKindInItsCell) {
         EXPECT_LE(browseRect.bottom, tabRect.top + 2);
         EXPECT_GT(tabRect.top, browseRect.top);
 
+        // The field's value as text, in the table's area.
+        const auto field = [](int n) {
+          call("DBSELECTAREA", "KINDS");
+          return cValToChar(call("FIELDGET", n));
+        };
         // The cell opened by a double click, a click and Enter, or Enter
-        // alone (two clicks in a row would make a double click).
+        // alone (two clicks in a row would make a double click); done once
+        // the field holds `stored` and the browse has the keyboard again.
         enum Open { DoubleClick, Click, Enter };
-        const auto edit = [&](int col, Open open, const std::function<void()>& keys) {
-          if (open == DoubleClick) xbtest::input::doubleClick(h, cellCentre(*b, col));
+        const auto edit = [&](int col, Open open, const std::function<void()>& keys, const std::string& stored) {
+          // The double click posted: its messages come before the keys.
+          if (open == DoubleClick) xbtest::post::doubleClick(h, cellCentre(*b, col));
           if (open == Click) xbtest::input::click(h, cellCentre(*b, col));
           if (open != DoubleClick) xbtest::input::key(VK_RETURN);
           keys();
-          // The editor runs its loop while the pump hands it the keys.
-          xbtest::pumpFor(std::chrono::milliseconds(150));
-          ASSERT_TRUE(xbtest::waitUntil([&] { return GetFocus() == h && !focusIs("Edit"); }, "the editor closed"));
+          ASSERT_TRUE(xbtest::waitUntil([&] { return field(col - 1) == stored && GetFocus() == h; }, "the edit stored"))
+              << "column " << col << " holds " << field(col - 1);
           EXPECT_EQ(b->nColAct.asInt(), col);
         };
-        edit(2, Click, [] {
-          xbtest::input::text(L"E");
-          xbtest::input::key(VK_RETURN);
-        });
-        edit(3, Click, [] {
-          xbtest::input::text(L"12.25");
-          xbtest::input::key(VK_RETURN);
-        });
-        edit(4, DoubleClick, [] {
-          xbtest::input::text(L"12241999");
-          xbtest::input::key(VK_RETURN);
-        });
+        edit(
+            2, Click,
+            [] {
+              xbtest::input::text(L"E");
+              xbtest::input::key(VK_RETURN);
+            },
+            "ANNE      ");
+        edit(
+            3, Click,
+            [] {
+              xbtest::input::text(L"12.25");
+              xbtest::input::key(VK_RETURN);
+            },
+            "12.25");
+        edit(
+            4, DoubleClick,
+            [] {
+              xbtest::input::text(L"12241999");
+              xbtest::input::key(VK_RETURN);
+            },
+            "12/24/1999");
         // The logical by its letter, then by Down and Up.
-        const auto paid = [] {
-          call("DBSELECTAREA", "KINDS");
-          return call("FIELDGET", 4).asLogical();
-        };
-        edit(5, Click, [] { xbtest::input::text(L"t"); });
-        EXPECT_TRUE(paid());
-        edit(5, Enter, [] { xbtest::input::key(VK_DOWN); });
-        EXPECT_FALSE(paid());
-        edit(5, Enter, [] { xbtest::input::key(VK_UP); });
-        EXPECT_TRUE(paid());
+        edit(5, Click, [] { xbtest::input::text(L"t"); }, ".T.");
+        edit(5, Enter, [] { xbtest::input::key(VK_DOWN); }, ".F.");
+        edit(5, Enter, [] { xbtest::input::key(VK_UP); }, ".T.");
         // The memo in its dialog, ended by its Ok button (Tab reaches it).
         xbtest::input::click(h, cellCentre(*b, 6));
         xbtest::input::key(VK_RETURN);

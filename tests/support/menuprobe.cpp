@@ -7,7 +7,7 @@
 // stay loaded, so that the next look loads it afresh.
 #include <windows.h>
 
-#include <cstring>
+#include <cwchar>
 
 #include <cstdio>
 #include <string>
@@ -42,9 +42,11 @@ BOOL CALLBACK findMenuWindow(HWND h, LPARAM p) {
   DWORD owner = 0;
   GetWindowThreadProcessId(h, &owner);
   if (owner != GetCurrentProcessId() || !IsWindowVisible(h) || !GetMenu(h)) return TRUE;
-  char title[16] = {};
-  GetWindowTextA(h, title, sizeof title);
-  const bool main = std::strncmp(title, "Ambrel", 6) == 0;
+  // The title read without a message to the window's thread, which may
+  // be busy.
+  wchar_t title[16] = {};
+  InternalGetWindowText(h, title, 16);
+  const bool main = std::wcsncmp(title, L"Ambrel", 6) == 0;
   HWND& found = *reinterpret_cast<HWND*>(p);
   if (main || !found) found = h;
   return main ? FALSE : TRUE;
