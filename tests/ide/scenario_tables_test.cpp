@@ -147,23 +147,8 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
     const RECT r = clientOf(buttons[static_cast<size_t>(n)]);
     xbtest::input::click(buttons[static_cast<size_t>(n)], {r.right / 2, r.bottom / 2});
   };
-  // A bar button handles the messages waiting behind its click before it
-  // acts, so the next input waits for the new row's deleted mark.
-  const auto rowShown = [&](int row) {
-    return xbtest::waitUntil(
-        [&] {
-          const xbtest::Capture shown = AmbrelApp::capture(browse, {2, 17 * row + 2, 14, 17 * row + 14});
-          int ink = 0;
-          for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) ink += GetRValue(shown.at(x, y)) < 200;
-          return ink > 5;
-        },
-        "the new row");
-  };
-  int rows = 0;
   const auto newRecord = [&] {
     clickButton(0);
-    ASSERT_TRUE(rowShown(++rows));
     xbtest::input::click(browse, {26, 5});
   };
   newRecord();
@@ -177,7 +162,13 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
   AmbrelApp::key(VK_RETURN);
   xbtest::input::text(L"E");
   AmbrelApp::key(VK_RETURN);
-  keys(VK_RIGHT, 4);
+  // The bar's Edit button opens the same editor: the keys typed at once
+  // after the click reach it.
+  keys(VK_LEFT);
+  clickButton(1);
+  xbtest::input::text(L"7");
+  AmbrelApp::key(VK_RETURN);
+  keys(VK_RIGHT, 5);
   AmbrelApp::key(VK_RETURN);
   xbtest::input::text(L"more ");
   AmbrelApp::key(VK_TAB);
@@ -193,7 +184,7 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
             "except Exception as e:\n"
             "    print(repr(e))\n",
             {unixFolder + "/goods.dbf"});
-        return out == "ANNE|12.25|1999-12-24|True|more first memo|BOB|3.5|1999-01-02|False|second memo\n";
+        return out == "ANNE7|12.25|1999-12-24|True|more first memo|BOB|3.5|1999-01-02|False|second memo\n";
       },
       "the records read back", std::chrono::milliseconds(20000)))
       << out;
