@@ -300,10 +300,13 @@ void TTxtEdit::setFlags() {
   lines_.setRecording(true);
   // A wheel turn away from the user goes up a line a notch, towards the
   // user down.
-  bMouseWheel = block([this](Args& a) {
+  // The editor's own blocks hold it counted; its window's end lets them go.
+  const Value self(this);
+  bMouseWheel = block([self](Args& a) {
+    auto* editor = as<TTxtEdit>(self);
     const int64_t delta = a[2].asInt();
     const int64_t notches = std::max<int64_t>(1, (delta < 0 ? -delta : delta) / WHEEL_DELTA);
-    for (int64_t i = 0; i < notches; ++i) delta > 0 ? GoUp() : GoDown();
+    for (int64_t i = 0; i < notches; ++i) delta > 0 ? editor->GoUp() : editor->GoDown();
     return Value(0);
   });
 }
@@ -371,11 +374,12 @@ void TTxtEdit::makeScrollBar() {
   oVScroll = ownBar(true);
   auto* bar = as<TScrollBar>(oVScroll);
   if (!bar) return;
-  bar->bGoUp = block([this](Args&) { return GoPrevLine(); });
-  bar->bGoDown = block([this](Args&) { return GoNextLine(); });
-  bar->bPageUp = block([this](Args&) { return PageUp(); });
-  bar->bPageDown = block([this](Args&) { return PageDown(); });
-  bar->bPos = block([this](Args& a) { return GoLine(a[1]); });
+  const Value self(this);
+  bar->bGoUp = block([self](Args&) { return as<TTxtEdit>(self)->GoPrevLine(); });
+  bar->bGoDown = block([self](Args&) { return as<TTxtEdit>(self)->GoNextLine(); });
+  bar->bPageUp = block([self](Args&) { return as<TTxtEdit>(self)->PageUp(); });
+  bar->bPageDown = block([self](Args&) { return as<TTxtEdit>(self)->PageDown(); });
+  bar->bPos = block([self](Args& a) { return as<TTxtEdit>(self)->GoLine(a[1]); });
   bar->SetRange(1, 1);
   // The position follows the caret line, which the actions set; the bar
   // adds no page step of its own after them.
@@ -384,6 +388,9 @@ void TTxtEdit::makeScrollBar() {
 
 Value TTxtEdit::Destroy() {
   hasCaret_ = false;
+  bMouseWheel = Value();
+  if (auto* bar = as<TScrollBar>(oVScroll))
+    for (Value* action : {&bar->bGoUp, &bar->bGoDown, &bar->bPageUp, &bar->bPageDown, &bar->bPos}) *action = Value();
   return TControl::Destroy();
 }
 
@@ -743,7 +750,7 @@ Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
     typed(std::move(changed), std::min(col, line.size()) + 1);
     showCaret();
   }
-  if (key != VK_ESCAPE) lChanged = true;
+  lChanged = true;
   return Value(0);
 }
 
