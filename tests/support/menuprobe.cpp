@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -43,12 +44,20 @@ void writeMenu(FILE* out, HMENU menu, int depth) {
   }
 }
 
+// The main window ("Ambrel ..."), which other windows with menus of their
+// own (a table's) may be in front of; else the first window with a menu.
 BOOL CALLBACK findMenuWindow(HWND h, LPARAM p) {
   DWORD owner = 0;
   GetWindowThreadProcessId(h, &owner);
   if (owner != GetCurrentProcessId() || !IsWindowVisible(h) || !GetMenu(h)) return TRUE;
-  *reinterpret_cast<HWND*>(p) = h;
-  return FALSE;
+  // The title read without a message to the window's thread, which may
+  // be busy.
+  wchar_t title[16] = {};
+  InternalGetWindowText(h, title, 16);
+  const bool main = std::wcsncmp(title, L"Ambrel", 6) == 0;
+  HWND& found = *reinterpret_cast<HWND*>(p);
+  if (main || !found) found = h;
+  return main ? FALSE : TRUE;
 }
 
 void writeCapture(FILE* out, HWND window, RECT r) {
