@@ -415,6 +415,24 @@ int64_t keysOf(const Value& alias, int order) {
 // has the table open; a pack keeps the records not deleted, a zap none;
 // the table's two indexes (one with a FOR condition) are built again
 // after each; the table read back by the independent reader.
+// The bar's buttons in their order, with their tooltips; Print, New, Del
+// and the moves have their actions, Edit's is the cell edit.
+TEST_F(TableWindow, TheBarHasItsButtonsAndPrint) {
+  withWindow([&](const Value& wnd) {
+    const Value bar = as<TWndArea>(wnd)->oBar;
+    std::vector<std::string> tips;
+    bool printActs = false;
+    for (const Value& b : send(bar, "aControls").asArray()->items) {
+      const Value tip = send(b, "cToolTip");
+      tips.push_back(tip.isString() ? tip.asString() : "");
+      if (tips.back() == "Print") printActs = send(b, "bAction").isBlock();
+    }
+    EXPECT_EQ(tips, (std::vector<std::string>{"New", "Edit", "Del", "Print", "", "Top", "PageUp", "Prev", "Next",
+                                              "PageDown", "Bottom", "Relation", "Font", "Color"}));
+    EXPECT_TRUE(printActs) << "Print runs the browse's report";
+  });
+}
+
 TEST_F(TableWindow, PackAndZapFromTheMenu) {
   call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
   call("DBCREATEINDEX", "byname", "NAME", block([](Args&) { return call("FIELDGET", 1); }));
