@@ -33,14 +33,22 @@ fs::path scratch(const std::string& name) {
   return dir;
 }
 
+// The file list of the program's file dialog titled so, once the dialog
+// has made it; null when it does not come.
+HWND fileList(const AmbrelApp& app, const char* title) {
+  const HWND dialog = app.waitDialog(title);
+  HWND list = nullptr;
+  xbtest::waitUntil([&] {
+    const HWND view = dialog ? FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr) : nullptr;
+    return (list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr) != nullptr;
+  }, std::string("the file list of ") + title);
+  return list;
+}
+
 // The names a file dialog of the program lists, sorted, once its list has
 // filled.
 std::vector<std::string> listed(const AmbrelApp& app, const char* title) {
-  const HWND dialog = app.waitDialog(title);
-  if (!dialog) return {};
-  const HWND view = FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr);
-  const HWND list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
-  EXPECT_NE(list, nullptr) << "the file list of \"" << title << "\"";
+  const HWND list = fileList(app, title);
   if (!list) return {};
   xbtest::waitUntil([&] { return !app.itemTexts(list).empty(); }, std::string("files listed in ") + title,
                     std::chrono::milliseconds(3000));
@@ -216,8 +224,9 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
   // Save As: both titles name the project alike; the source declares only
   // the button that is left.
   ASSERT_TRUE(app.chooseMenu({"Projects", "Save as"}));
-  ASSERT_TRUE(xbtest::waitUntil([&] { return xbtest::chooseFile("Select a project name", (work / "named.fpr").string()); },
-                                "the Save As dialog"));
+  ASSERT_NE(fileList(app, "Select a project name"), nullptr);
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  ASSERT_TRUE(xbtest::chooseFile("Select a project name", (work / "named.fpr").string()));
   const HWND project = hiddenOrShown(app, "TWNDPRJ");
   ASSERT_NE(project, nullptr);
   ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "named.fpr"); }, "the project saved"));
@@ -253,6 +262,103 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
   for (const char* wanted : {"&Setup...", "&Build...", "New &Form...", "Close Project"})
     EXPECT_NE(std::find(disabled.begin(), disabled.end(), wanted), disabled.end()) << wanted;
   EXPECT_TRUE(app.quit());
+}
+
+// What the screen shows of a window's client area as it is, nothing
+// repainted for it.
+xbtest::Capture asShown(HWND hwnd) {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return xbtest::captureScreen(r);
+}
+
+// A control dragged with real input, each step landing before the next.
+void drag(HWND control, POINT from, POINT to) {
+  const auto settle = [] { xbtest::pumpFor(std::chrono::milliseconds(80)); };
+  xbtest::input::mouseDown(control, from);
+  settle();
+  xbtest::input::mouseMove(control, {(from.x + to.x) / 2, (from.y + to.y) / 2});
+  settle();
+  xbtest::input::mouseMove(control, to);
+  settle();
+  xbtest::input::mouseUp(control, to);
+  settle();
+}
+
+// A form saved and opened again after a restart: moving a control, a
+// rubber band or the form leaves no dotted rectangle behind; a copy of the
+// form opened into the project is listed under its own names.
+TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
+  const fs::path work = scratch("ambrel_reopen");
+  {
+    AmbrelApp app(work);
+    ASSERT_TRUE(app.started());
+    const std::vector<HWND> palette = barButtons(app, 14);
+    ASSERT_EQ(palette.size(), 14u);
+    AmbrelApp::click(palette[2], {10, 10});
+    const HWND form = app.window("TDESIGNER", "Form1");
+    AmbrelApp::click(form, {64, 48});
+    ASSERT_TRUE(xbtest::waitUntil([&] { return AmbrelApp::control(form, "Button", "Button1") != nullptr; },
+                                  "the button placed"));
+    ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+    ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "form1.ffm"); }, "the form saved"));
+    EXPECT_TRUE(app.quit());
+  }
+  AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  AmbrelApp::click(barButtons(app, 11).at(1), {10, 10});
+  EXPECT_EQ(listed(app, "Select a file to open"), std::vector<std::string>{"project1.fpr"});
+  ASSERT_TRUE(xbtest::chooseFile("Select a file to open", (work / "project1.fpr").string()));
+  HWND button = nullptr;
+  HWND form = nullptr;
+  ASSERT_TRUE(xbtest::waitUntil([&] {
+    form = app.window("TDESIGNER", "Form1");
+    button = form ? AmbrelApp::control(form, "Button", "Button1") : nullptr;
+    return button != nullptr;
+  }, "the reopened form's button"));
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  AmbrelApp::click(button, {10, 10});
+  drag(button, {20, 15}, {84, 63});
+  const auto clean = [&](const char* after) {
+    xbtest::pumpFor(std::chrono::milliseconds(300));
+    const xbtest::Capture shown = asShown(form);
+    const xbtest::Capture repainted = AmbrelApp::capture(form);
+    shown.saveArtifact(std::string("reopened_after_") + after);
+    EXPECT_EQ(shown.differing(repainted, shown.rect()), 0) << "the form shows what a repaint would not, after " << after;
+  };
+  clean("a control moved");
+  // A rubber band with no kind pending, then the form moved by its caption.
+  drag(form, {300, 200}, {380, 260});
+  clean("a rubber band");
+  RECT frame{};
+  GetWindowRect(form, &frame);
+  POINT caption{frame.left + 60, frame.top + 10};
+  ScreenToClient(form, &caption);
+  drag(form, caption, {caption.x + 40, caption.y + 30});
+  clean("the form moved");
+
+  // A copy of the form, its source's class renamed as a copy's would be,
+  // opened into the project: the inspector lists it by its own names.
+  fs::copy_file(work / "form1.ffm", work / "form2.ffm");
+  std::string copied = xbtest::readFile(work / "form1.prg");
+  for (size_t at; (at = copied.find("TForm1")) != std::string::npos;) copied.replace(at, 6, "TForm2");
+  std::ofstream((work / "form2.prg").string(), std::ios::binary) << copied;
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Open Form"}));
+  EXPECT_EQ(listed(app, "Select a Form"), (std::vector<std::string>{"form1.ffm", "form2.ffm"}));
+  ASSERT_TRUE(xbtest::chooseFile("Select a Form", (work / "form2.ffm").string()));
+  const HWND objects = AmbrelApp::control(app.waitWindow("TINSPECTOR"), "ComboBox");
+  ASSERT_NE(objects, nullptr);
+  EXPECT_TRUE(xbtest::waitUntil([&] {
+    const std::vector<std::string> entries = app.itemTexts(objects);
+    return !entries.empty() && entries[0] == "oForm2 AS TForm2";
+  }, "the copy listed as oForm2 AS TForm2")) << app.itemTexts(objects).at(0);
+  // The project file now lists the copy too: its overwrite is agreed to.
+  EXPECT_TRUE(app.quit([&] {
+    if (HWND box = app.window("#32770", "Select an option");
+        box && AmbrelApp::messageText(box).find("already exists on disk") != std::string::npos)
+      app.answer("Select an option", "Yes");
+  }));
 }
 
 }  // namespace
