@@ -456,6 +456,7 @@ TEST_F(Designer, TheGridDialogSetsTheFormsGrid) {
   // Leaving a field stores it in the form at once.
   bool storedOnLeaving = false;
   run([&](HWND dlg) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 998))) << "Help has no command";
     EXPECT_EQ(GetDlgItemInt(dlg, 101, nullptr, FALSE), 8u);
     type(dlg, 101, L"16");
     xbtest::post::key(GetDlgItem(dlg, 101), VK_TAB);
@@ -527,6 +528,7 @@ TEST_F(Designer, TheTabOrderDialogReordersTheControls) {
     xbtest::driveSteps({[] { return dialogTitled("Controls Tab Order") != nullptr; },
                         [&] {
                           HWND dlg = dialogTitled("Controls Tab Order");
+                          EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 998))) << "Help has no command";
                           HWND list = GetDlgItem(dlg, 101);
                           for (int i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
                             char text[128] = {};

@@ -317,6 +317,12 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
     button = form ? AmbrelApp::control(form, "Button", "Button1") : nullptr;
     return button != nullptr;
   }, "the reopened form's button"));
+  // The project window's title and the main one name the project alike.
+  const std::string opened = xbtest::windowText(app.mainWindow());
+  const std::string mainPrefix = "Ambrel Torvane for Harbour - ";
+  ASSERT_EQ(opened.rfind(mainPrefix, 0), 0u) << opened;
+  EXPECT_EQ("Project manager: " + opened.substr(mainPrefix.size()),
+            xbtest::windowText(hiddenOrShown(app, "TWNDPRJ")));
   xbtest::pumpFor(std::chrono::milliseconds(300));
   AmbrelApp::click(button, {10, 10});
   drag(button, {20, 15}, {84, 63});
