@@ -601,27 +601,27 @@ Value TDialog::Initiate(const Value&, const Value& hDlg) {
   return answer;
 }
 
-// Escape cancels a modal dialog whatever its owner; a page of a folder
+// Escape cancels a dialog whatever window owns it; a page of a folder
 // hands it on to the folder, and so to the dialog that holds the folder.
 Value TDialog::KeyChar(const Value& nKey, const Value& nFlags) {
   if (nKey.asInt() == VK_ESCAPE) {
-    if (escapeOwner(oWnd) || (lModal.asLogical() && dialogs().escCloses)) {
+    if (auto* folder = as<TControl>(oWnd)) return folder->KeyChar(nKey, nFlags);
+    if (!oWnd.isObject()) return Value();
+    if (escapeOwner(oWnd) || dialogs().escCloses) {
       EndWith(Value());
       return Value(0);
     }
-    if (!oWnd.isObject()) return Value();
-    if (auto* folder = as<TControl>(oWnd)) return folder->KeyChar(nKey, nFlags);
   }
   return TWindow::KeyChar(nKey, nFlags);
 }
 
 Value TDialog::KeyDown(const Value& nKey, const Value& nFlags) {
   if (nKey.asInt() == VK_ESCAPE) {
-    if (dialogs().escCloses && (!oWnd.isObject() || escapeOwner(oWnd) || lModal.asLogical())) {
+    if (auto* folder = as<TControl>(oWnd)) return folder->KeyDown(nKey, nFlags);
+    if (dialogs().escCloses) {
       EndWith(Value());
       return Value(0);
     }
-    if (auto* folder = as<TControl>(oWnd)) return folder->KeyDown(nKey, nFlags);
   }
   return TWindow::KeyDown(nKey, nFlags);
 }

@@ -243,15 +243,7 @@ TEST_F(Designer, TheInspectorFollowsAControlMovedWithTheMouse) {
   const HWND h = handleOf(button->hWnd);
   xbtest::pumpFor(std::chrono::milliseconds(100));
   const xbtest::Capture before = xbtest::captureClient(grid);
-  // Each step lands before the next: a press already released drags nothing.
-  const auto settle = [] { xbtest::pumpFor(std::chrono::milliseconds(60)); };
-  xbtest::input::mouseDown(h, {30, 20});
-  settle();
-  xbtest::input::mouseMove(h, {60, 40});
-  settle();
-  xbtest::input::mouseMove(h, {90, 60});
-  settle();
-  xbtest::input::mouseUp(h, {90, 60});
+  xbtest::input::drag(h, {30, 20}, {90, 60});
   XB_WAIT_UNTIL(inParent(h).left != 48 && GetCapture() == nullptr);
   xbtest::pumpFor(std::chrono::milliseconds(100));
   const xbtest::Capture after = xbtest::captureClient(grid);

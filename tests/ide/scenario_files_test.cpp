@@ -25,14 +25,6 @@ using xbtest::AmbrelApp;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-  const fs::path dir = xbtest::tempFolder() / (name + "_" + std::to_string(GetCurrentProcessId()));
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
-  fs::create_directories(dir);
-  return dir;
-}
-
 // The file list of the program's file dialog titled so, once the dialog
 // has made it; null when it does not come.
 HWND fileList(const AmbrelApp& app, const char* title) {
@@ -100,7 +92,8 @@ std::string lowered(std::string s) {
 }
 
 TEST(ScenarioFiles, EachFileDialogListsWhatItsMaskNames) {
-  const fs::path work = scratch("ambrel_masks");
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_masks"};
+  const fs::path& work = scratch.path();
   for (const char* name : {"a.prg", "b.ffm", "c.fpr", "d.exe", "e.dbf", "f.txt", "g.ch", "h.frm"})
     std::ofstream((work / name).string()) << "x";
   AmbrelApp app(work);
@@ -146,7 +139,8 @@ TEST(ScenarioFiles, EachFileDialogListsWhatItsMaskNames) {
 }
 
 TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
-  const fs::path work = scratch("ambrel_design");
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_design"};
+  const fs::path& work = scratch.path();
   AmbrelApp app(work);
   ASSERT_TRUE(app.started());
   const HWND form = app.window("TDESIGNER", "Form1");
@@ -192,14 +186,7 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
   const xbtest::Capture before = xbtest::captureScreen(rows);
   RECT was{};
   GetWindowRect(second, &was);
-  const auto settle = [] { xbtest::pumpFor(std::chrono::milliseconds(80)); };
-  xbtest::input::mouseDown(second, {20, 15});
-  settle();
-  xbtest::input::mouseMove(second, {50, 40});
-  settle();
-  xbtest::input::mouseMove(second, {84, 63});
-  settle();
-  xbtest::input::mouseUp(second, {84, 63});
+  xbtest::input::drag(second, {20, 15}, {84, 63});
   EXPECT_TRUE(xbtest::waitUntil([&] {
     RECT now{};
     GetWindowRect(second, &now);
@@ -273,29 +260,18 @@ xbtest::Capture asShown(HWND hwnd) {
   return xbtest::captureScreen(r);
 }
 
-// A control dragged with real input, each step landing before the next.
-void drag(HWND control, POINT from, POINT to) {
-  const auto settle = [] { xbtest::pumpFor(std::chrono::milliseconds(80)); };
-  xbtest::input::mouseDown(control, from);
-  settle();
-  xbtest::input::mouseMove(control, {(from.x + to.x) / 2, (from.y + to.y) / 2});
-  settle();
-  xbtest::input::mouseMove(control, to);
-  settle();
-  xbtest::input::mouseUp(control, to);
-  settle();
-}
-
 // A form saved and opened again after a restart: moving a control, a
 // rubber band or the form leaves no dotted rectangle behind; a copy of the
 // form opened into the project is listed under its own names.
 TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
-  const fs::path work = scratch("ambrel_reopen");
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_reopen"};
+  const fs::path& work = scratch.path();
   {
     AmbrelApp app(work);
     ASSERT_TRUE(app.started());
     const std::vector<HWND> palette = barButtons(app, 14);
     ASSERT_EQ(palette.size(), 14u);
+    AmbrelApp::click(palette[0], {10, 10});
     AmbrelApp::click(palette[2], {10, 10});
     const HWND form = app.window("TDESIGNER", "Form1");
     AmbrelApp::click(form, {64, 48});
@@ -318,14 +294,17 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
     return button != nullptr;
   }, "the reopened form's button"));
   // The project window's title and the main one name the project alike.
-  const std::string opened = xbtest::windowText(app.mainWindow());
   const std::string mainPrefix = "Ambrel Torvane for Harbour - ";
-  ASSERT_EQ(opened.rfind(mainPrefix, 0), 0u) << opened;
+  std::string opened;
+  ASSERT_TRUE(xbtest::waitUntil([&] {
+    opened = xbtest::windowText(app.mainWindow());
+    return opened.rfind(mainPrefix, 0) == 0 && lowered(opened).find("project1.fpr") != std::string::npos;
+  }, "the main title naming the project")) << opened;
   EXPECT_EQ("Project manager: " + opened.substr(mainPrefix.size()),
             xbtest::windowText(hiddenOrShown(app, "TWNDPRJ")));
   xbtest::pumpFor(std::chrono::milliseconds(300));
   AmbrelApp::click(button, {10, 10});
-  drag(button, {20, 15}, {84, 63});
+  xbtest::input::drag(button, {20, 15}, {84, 63});
   const auto clean = [&](const char* after) {
     xbtest::pumpFor(std::chrono::milliseconds(300));
     const xbtest::Capture shown = asShown(form);
@@ -335,13 +314,13 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
   };
   clean("a control moved");
   // A rubber band with no kind pending, then the form moved by its caption.
-  drag(form, {300, 200}, {380, 260});
+  xbtest::input::drag(form, {300, 200}, {380, 260});
   clean("a rubber band");
   RECT frame{};
   GetWindowRect(form, &frame);
   POINT caption{frame.left + 60, frame.top + 10};
   ScreenToClient(form, &caption);
-  drag(form, caption, {caption.x + 40, caption.y + 30});
+  xbtest::input::drag(form, caption, {caption.x + 40, caption.y + 30});
   clean("the form moved");
 
   // A copy of the form, its source's class renamed as a copy's would be,
