@@ -50,6 +50,19 @@ std::vector<std::string> listed(const AmbrelApp& app, const char* title) {
   return names;
 }
 
+// The program started, with its splash clicked away as a user would: a
+// click meant for a window under the splash would only close the splash.
+bool ready(const AmbrelApp& app) {
+  const auto splash = [&]() -> HWND {
+    for (const xbtest::AppWindow& w : app.windows())
+      if (w.visible && w.className == "#32770" && w.title.empty()) return w.hwnd;
+    return nullptr;
+  };
+  if (!app.started()) return false;
+  if (const HWND logo = splash()) AmbrelApp::click(logo, xbtest::centreOf(logo));
+  return xbtest::waitUntil([&] { return !splash(); }, "the splash to close", std::chrono::milliseconds(15000));
+}
+
 // Escape typed into the dialog titled so closes it.
 void escapeFrom(const AmbrelApp& app, const char* title) {
   const HWND dialog = app.waitDialog(title);
@@ -97,7 +110,7 @@ TEST(ScenarioFiles, EachFileDialogListsWhatItsMaskNames) {
   for (const char* name : {"a.prg", "b.ffm", "c.fpr", "d.exe", "e.dbf", "f.txt", "g.ch", "h.frm"})
     std::ofstream((work / name).string()) << "x";
   AmbrelApp app(work);
-  ASSERT_TRUE(app.started());
+  ASSERT_TRUE(ready(app));
 
   // A tool chosen in the Windows folder, then the settings left with
   // Escape: nothing is kept, but the next dialogs have seen that folder.
@@ -142,7 +155,7 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
   const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_design"};
   const fs::path& work = scratch.path();
   AmbrelApp app(work);
-  ASSERT_TRUE(app.started());
+  ASSERT_TRUE(ready(app));
   const HWND form = app.window("TDESIGNER", "Form1");
   const HWND inspector = app.waitWindow("TINSPECTOR");
   ASSERT_TRUE(form && inspector);
@@ -268,7 +281,7 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
   const fs::path& work = scratch.path();
   {
     AmbrelApp app(work);
-    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(ready(app));
     const std::vector<HWND> palette = barButtons(app, 14);
     ASSERT_EQ(palette.size(), 14u);
     AmbrelApp::click(palette[0], {10, 10});
@@ -282,7 +295,7 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
     EXPECT_TRUE(app.quit());
   }
   AmbrelApp app(work);
-  ASSERT_TRUE(app.started());
+  ASSERT_TRUE(ready(app));
   AmbrelApp::click(barButtons(app, 11).at(1), {10, 10});
   EXPECT_EQ(listed(app, "Select a file to open"), std::vector<std::string>{"project1.fpr"});
   ASSERT_TRUE(xbtest::chooseFile("Select a file to open", (work / "project1.fpr").string()));
