@@ -191,12 +191,10 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
   EXPECT_EQ(app.itemTexts(objects), (std::vector<std::string>{"oForm1 AS TForm1", "oButton2 AS TBUTTON"}));
 
   // Moved with the mouse: the rows change on screen without choosing the
-  // button again (the screen is read as it is, nothing repainted for it).
+  // button again (read as the grid shows them, nothing repainted for it).
   AmbrelApp::click(second, {10, 10});
   xbtest::pumpFor(std::chrono::milliseconds(300));
-  RECT rows{};
-  GetWindowRect(grid, &rows);
-  const xbtest::Capture before = xbtest::captureScreen(rows);
+  const xbtest::Capture before = app.capture(grid, {}, false);
   RECT was{};
   GetWindowRect(second, &was);
   xbtest::input::drag(second, {20, 15}, {84, 63});
@@ -206,7 +204,7 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
     return now.left != was.left && now.top != was.top;
   }, "the button moved"));
   xbtest::pumpFor(std::chrono::milliseconds(300));
-  const xbtest::Capture after = xbtest::captureScreen(rows);
+  const xbtest::Capture after = app.capture(grid, {}, false);
   EXPECT_GT(after.differing(before, after.rect()), 0) << "the inspector still shows the old place";
 
   // Escape closes the Arguments dialog (its edit field has the focus) and
@@ -264,15 +262,6 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
   EXPECT_TRUE(app.quit());
 }
 
-// What the screen shows of a window's client area as it is, nothing
-// repainted for it.
-xbtest::Capture asShown(HWND hwnd) {
-  RECT r{};
-  GetClientRect(hwnd, &r);
-  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-  return xbtest::captureScreen(r);
-}
-
 // A form saved and opened again after a restart: moving a control, a
 // rubber band or the form leaves no dotted rectangle behind; a copy of the
 // form opened into the project is listed under its own names.
@@ -320,8 +309,8 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
   xbtest::input::drag(button, {20, 15}, {84, 63});
   const auto clean = [&](const char* after) {
     xbtest::pumpFor(std::chrono::milliseconds(300));
-    const xbtest::Capture shown = asShown(form);
-    const xbtest::Capture repainted = AmbrelApp::capture(form);
+    const xbtest::Capture shown = app.capture(form, {}, false);
+    const xbtest::Capture repainted = app.capture(form);
     shown.saveArtifact(std::string("reopened_after_") + after);
     EXPECT_EQ(shown.differing(repainted, shown.rect()), 0) << "the form shows what a repaint would not, after " << after;
   };
