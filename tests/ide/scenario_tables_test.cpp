@@ -125,7 +125,7 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
   EXPECT_LE(browseRect.bottom, tabsRect.top + 2);
   EXPECT_LE(tabsRect.bottom, tableRect.bottom);
   {
-    const xbtest::Capture shown = AmbrelApp::capture(tabs);
+    const xbtest::Capture shown = app.capture(tabs);
     int dark = 0;
     for (int y = 0; y < shown.height(); ++y)
       for (int x = 0; x < shown.width(); ++x) {
