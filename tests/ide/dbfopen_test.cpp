@@ -265,6 +265,9 @@ TEST_F(TableWindow, EditsIndexesAndReopens) {
   std::vector<std::string> lines;
   drive({in("Indexes",
             [&](HWND d) {
+              // Only Modify has a command: the buttons without one are disabled.
+              for (int id : {120, 130, 150, 998}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, id))) << id;
+              EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 140)));
               HWND list = GetDlgItem(d, 110);
               const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
               for (int i = 0; i < n; ++i) {
