@@ -1,0 +1,119 @@
+#include "runtime/collect.h"
+
+#include <vector>
+
+#include "runtime/functions.h"
+
+namespace xb {
+
+namespace detail {
+ContainerLinks g_containers{&g_containers, &g_containers};
+size_t g_liveContainers = 0;
+size_t g_containersMade = 0;
+}  // namespace detail
+
+namespace {
+using detail::g_containers;
+using detail::g_containersMade;
+using detail::g_liveContainers;
+size_t g_leftByLastRun = 0;
+size_t g_madeByLastRun = 0;
+bool g_running = false;
+}  // namespace
+
+class Collector {
+public:
+  static CollectResult run();
+
+private:
+  // Calls f with each live container, newest first.
+  template <class F>
+  static void forEach(F f) {
+    for (ContainerLinks* l = g_containers.ringNext; l != &g_containers; l = l->ringNext)
+      f(static_cast<Collectable*>(l));
+  }
+
+  // Takes one off the outside count of each container held.
+  struct Subtract final : HeldVisitor {
+    void held(Collectable& c) override { --c.outside_; }
+  };
+  // Marks what a live container reaches and queues it for its own visit.
+  struct Reach final : HeldVisitor {
+    std::vector<Collectable*>& pending;
+    explicit Reach(std::vector<Collectable*>& p) : pending(p) {}
+    void held(Collectable& c) override {
+      if (!c.reached_) {
+        c.reached_ = true;
+        pending.push_back(&c);
+      }
+    }
+  };
+};
+
+CollectResult Collector::run() {
+  CollectResult result;
+  if (g_running) return result;
+  struct Running {
+    Running() { g_running = true; }
+    ~Running() { g_running = false; }
+  } running;
+  result.examined = g_liveContainers;
+
+  forEach([](Collectable* c) {
+    c->outside_ = c->refCount();
+    c->reached_ = false;
+  });
+  Subtract subtract;
+  forEach([&](Collectable* c) { c->forEachHeld(subtract); });
+
+  // Held from outside: a count left over, or no count at all (a container
+  // not owned by references, such as one on the C++ stack, or one being
+  // made).
+  std::vector<Collectable*> pending;
+  forEach([&](Collectable* c) {
+    if (c->outside_ > 0 || c->refCount() == 0) {
+      c->reached_ = true;
+      pending.push_back(c);
+    }
+  });
+  Reach reach(pending);
+  while (!pending.empty()) {
+    Collectable* c = pending.back();
+    pending.pop_back();
+    c->forEachHeld(reach);
+  }
+
+  std::vector<Ref<Collectable>> garbage;
+  forEach([&](Collectable* c) {
+    if (!c->reached_) garbage.emplace_back(c);
+  });
+  // Every garbage container is kept by `garbage` while they all let go of
+  // one another; they are freed when it goes.
+  for (const Ref<Collectable>& c : garbage) c->dropHeld();
+  result.freed = garbage.size();
+  garbage.clear();
+
+  g_leftByLastRun = g_liveContainers;
+  g_madeByLastRun = g_containersMade;
+  return result;
+}
+
+CollectResult collectGarbage() { return Collector::run(); }
+
+bool collectWhenGrown() {
+  if (g_running || g_liveContainers < kCollectGrowth * g_leftByLastRun || g_containersMade == g_madeByLastRun)
+    return false;
+  Collector::run();
+  return true;
+}
+
+size_t liveContainers() noexcept { return g_liveContainers; }
+
+// HB_GCALL([lForce]): collects the garbage when containers were made since
+// the last run; .T. collects whatever was made.
+XB_FUNC(HB_GCALL) {
+  if (args[1].asLogical() || g_containersMade != g_madeByLastRun) Collector::run();
+  return Value();
+}
+
+}  // namespace xb
