@@ -148,15 +148,15 @@ bool askFindText(std::string& text, const Value& owner) {
   });
   create<TSay>(0.5, 2, block([](Args&) { return Value("Text:"); }), dlg);
   const Value get = create<TGet>(0.5, 6, textBlock, dlg, 200, 11);
-  create<TButton>(1.3, 14, "&Ok", dlg, block([dialog, get, confirmed](Args&) {
+  create<TButton>(1.3, 14, "&Ok", dlg, block(holding(dlg, get), [confirmed](Args&, const Value& dlg, const Value& get) {
                     if (auto* field = as<TGet>(get)) field->Assign();
                     *confirmed = true;
-                    dialog->End();
+                    if (auto* d = as<TDialog>(dlg)) d->End();
                     return Value();
                   }),
                   35, 11);
-  create<TButton>(1.3, 22, "&Cancel", dlg, block([dialog](Args&) {
-                    dialog->End();
+  create<TButton>(1.3, 22, "&Cancel", dlg, block(holding(dlg), [](Args&, const Value& dlg) {
+                    if (auto* d = as<TDialog>(dlg)) d->End();
                     return Value();
                   }),
                   35, 11);

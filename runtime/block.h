@@ -25,7 +25,7 @@ public:
   // The source text, where the block was compiled from text.
   virtual std::string text() const { return "{||...}"; }
   void forEachHeld(HeldVisitor&) const override {}
-  void dropHeld() noexcept override {}
+  void dropGarbage() noexcept override {}
 };
 
 template <class F>
@@ -65,6 +65,15 @@ Holding<std::decay_t<H>...> holding(H&&... h) {
 
 namespace detail {
 template <class H>
+void dropHolding(H& h) noexcept {
+  if constexpr (std::is_same_v<H, Value>)
+    dropGarbage(h);
+  else if constexpr (requires { h.get(); } && std::is_base_of_v<Collectable, std::remove_pointer_t<decltype(h.get())>>) {
+    if (h && h.get()->isGarbage()) h = H();
+  }
+}
+
+template <class H>
 void visitHolding(HeldVisitor& v, const H& h) {
   if constexpr (std::is_same_v<H, Value>)
     visitHeld(v, h);
@@ -93,8 +102,8 @@ public:
   void forEachHeld(HeldVisitor& v) const override {
     std::apply([&](const H&... h) { (detail::visitHolding(v, h), ...); }, held_);
   }
-  void dropHeld() noexcept override {
-    std::apply([](H&... h) { ((h = H{}), ...); }, held_);
+  void dropGarbage() noexcept override {
+    std::apply([](H&... h) { (detail::dropHolding(h), ...); }, held_);
   }
 
 private:

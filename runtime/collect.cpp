@@ -89,8 +89,9 @@ CollectResult Collector::run() {
   });
   // Every garbage container is kept by `garbage` while they all let go of
   // one another; they are freed when it goes.
-  for (const Ref<Collectable>& c : garbage) c->dropHeld();
+  for (const Ref<Collectable>& c : garbage) c->dropGarbage();
   result.freed = garbage.size();
+  for (const Ref<Collectable>& c : garbage) c->reached_ = true;
   garbage.clear();
 
   g_leftByLastRun = g_liveContainers;

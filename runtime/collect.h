@@ -9,7 +9,8 @@
 // outside the containers (a C++ variable, a static, the window registry, a
 // value that its holder does not enumerate) and lives, with everything it
 // reaches. The rest is garbage: each is kept while all of them let go of the
-// values they hold, then freed, so destructors run with their DATA nil.
+// garbage they hold, then freed, so destructors run with nothing left that
+// is being freed (those DATA are nil) and all that lives still in place.
 //
 // The runtime is single-threaded; containers are made and collected on the
 // one thread that runs it.
@@ -61,8 +62,13 @@ public:
   // it can enumerate. A reference it does not enumerate is safe: the
   // container it names counts as held from outside.
   virtual void forEachHeld(HeldVisitor& v) const = 0;
-  // Lets go of every value forEachHeld visits (the container is garbage).
-  virtual void dropHeld() noexcept = 0;
+  // Lets go of each value forEachHeld visits that holds garbage (the
+  // container is garbage itself); what still lives stays, so destructors
+  // find their handles and the live objects they end.
+  virtual void dropGarbage() noexcept = 0;
+  // True while a run frees this container as garbage; false at any other
+  // time.
+  bool isGarbage() const noexcept { return !reached_; }
 
 private:
   friend class Collector;
@@ -76,7 +82,7 @@ private:
     ++detail::g_containersMade;
   }
   int32_t outside_ = 0;  // during a run: references not from other containers
-  bool reached_ = false;
+  bool reached_ = true;
 };
 
 struct CollectResult {

@@ -36,8 +36,8 @@ void HBObject::forEachHeld(HeldVisitor& v) const {
   for (Value HBObject::* m : xbClass().dataMembers()) visitHeld(v, this->*m);
 }
 
-void HBObject::dropHeld() noexcept {
-  for (Value HBObject::* m : xbClass().dataMembers()) this->*m = Value();
+void HBObject::dropGarbage() noexcept {
+  for (Value HBObject::* m : xbClass().dataMembers()) xb::dropGarbage(this->*m);
 }
 
 const std::string& HBObject::className() const { return xbClass().name(); }

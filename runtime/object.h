@@ -70,7 +70,7 @@ public:
 
   // Its DATA, for the cycle collector (class data is not the object's).
   void forEachHeld(HeldVisitor& v) const override;
-  void dropHeld() noexcept override;
+  void dropGarbage() noexcept override;
 
   static ClassInfo& staticClass();
   virtual const ClassInfo& xbClass() const { return staticClass(); }

@@ -145,9 +145,8 @@ void ArrayData::forEachHeld(HeldVisitor& v) const {
   for (const Value& item : items) visitHeld(v, item);
 }
 
-void ArrayData::dropHeld() noexcept {
-  std::vector<Value> held;
-  held.swap(items);
+void ArrayData::dropGarbage() noexcept {
+  for (Value& item : items) xb::dropGarbage(item);
 }
 
 Value Value::array(std::initializer_list<Value> items) { return Value(make<ArrayData>(std::vector<Value>(items))); }

@@ -164,13 +164,18 @@ struct ArrayData : Collectable {
   // array nested a million deep needs no more stack than freeing a flat one.
   ~ArrayData() override;
   void forEachHeld(HeldVisitor& v) const override;
-  void dropHeld() noexcept override;
+  void dropGarbage() noexcept override;
   std::vector<Value> items;
 };
 
 // Visits the container a value holds, if any.
 inline void visitHeld(HeldVisitor& v, const Value& held) {
   if (Collectable* c = held.container()) v.held(*c);
+}
+
+// Lets go of the value when it holds garbage (while a collection runs).
+inline void dropGarbage(Value& v) noexcept {
+  if (Collectable* c = v.container(); c && c->isGarbage()) v = Value();
 }
 
 // The display width the runtime gives an integer result of arithmetic.

@@ -648,22 +648,25 @@ Value TTxtEdit::DlgGoLine() {
   });
   create<TSay>(0.5, 2, block([](Args&) { return Value("Line:"); }), dlg);
   const Value get = create<TGet>(0.5, 5, lineBlock, dlg, 25, 11, "99999");
-  create<TButton>(1.3, 1.4, "&Ok", dlg, block([this, dialog, get, line](Args&) {
+  create<TButton>(1.3, 1.4, "&Ok", dlg, block(holding(Value(this), dlg, get), [line](Args&, const Value& self,
+                                                                                     const Value& dlg, const Value& get) {
                     if (auto* field = as<TGet>(get)) field->Assign();
+                    auto* edit = as<TTxtEdit>(self);
+                    if (!edit) return Value();
                     const int64_t n = line->asInt();
-                    if (n >= 1 && n <= static_cast<int64_t>(lines_.size()))
-                      GoLine(*line);
+                    if (n >= 1 && n <= static_cast<int64_t>(edit->lines_.size()))
+                      edit->GoLine(*line);
                     else
-                      GoBottom();
-                    placeCaret();
-                    VScrAdjust();
-                    repaint();
-                    dialog->End();
+                      edit->GoBottom();
+                    edit->placeCaret();
+                    edit->VScrAdjust();
+                    edit->repaint();
+                    if (auto* d = as<TDialog>(dlg)) d->End();
                     return Value();
                   }),
                   35, 11);
-  create<TButton>(1.3, 8.9, "&Cancel", dlg, block([dialog](Args&) {
-                    dialog->End();
+  create<TButton>(1.3, 8.9, "&Cancel", dlg, block(holding(dlg), [](Args&, const Value& dlg) {
+                    if (auto* d = as<TDialog>(dlg)) d->End();
                     return Value();
                   }),
                   35, 11);

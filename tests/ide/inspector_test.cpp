@@ -21,6 +21,7 @@
 #include "ide/wndcode.h"
 #include "native/loop.h"
 #include "runtime/fn_number.h"
+#include "runtime/functions.h"
 #include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "source/classes/bitmap.h"
@@ -233,6 +234,32 @@ TEST_F(Inspector, TheGridsRowsAndTheObjectList) {
   const std::vector<std::string> all = names();
   EXPECT_NE(std::find(all.begin(), all.end(), "nAlign"), all.end());
   EXPECT_EQ(std::find(all.begin(), all.end(), "lMaxButton"), all.end());
+}
+
+// The aItems row holds itself through its editing block: the rows of an
+// object no longer inspected go with the garbage.
+TEST_F(Inspector, RowsOfAnObjectNoLongerInspectedGo) {
+  makeForm();
+  const Value combo = create<TComboBox>(4, 2, block([](Args&) { return Value("a"); }), Value::array({Value("a")}), 100,
+                                        60, form_);
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  pump();
+  auto once = [&] {
+    inspector().SetObject(combo);
+    pump();
+    const std::vector<std::string> all = names();
+    EXPECT_NE(std::find(all.begin(), all.end(), "aItems"), all.end());
+    inspector().SetObject(form_);
+    pump();
+  };
+  once();
+  call("HB_GCALL", true);
+  const int64_t before = HBObject::liveCount();
+  once();
+  EXPECT_GT(HBObject::liveCount(), before) << "the combo box's rows are a cycle";
+  call("HB_GCALL", true);
+  EXPECT_EQ(HBObject::liveCount(), before);
 }
 
 // EditData edits the property itself: its text (padded to 50) in the

@@ -240,6 +240,26 @@ TEST_F(Preview, PrintsAllTheCurrentOrARangeAndClosingErasesThePages) {
   }, true);
 }
 
+// The print-page dialog's buttons hold the dialog: closed, it goes with
+// the garbage.
+TEST_F(Preview, ThePrintPageDialogGoesWhenClosed) {
+  record("Preview dialog", 2);
+  run([&] {
+    auto once = [&] {
+      xbtest::DialogAnswerer close(L"Print", 102);
+      send(preview, "PrintPage");
+      ASSERT_EQ(close.answered().size(), 1u);
+    };
+    once();
+    call("HB_GCALL", true);
+    const int64_t before = HBObject::liveCount();
+    once();
+    EXPECT_GT(HBObject::liveCount(), before) << "the dialog is a cycle";
+    call("HB_GCALL", true);
+    EXPECT_EQ(HBObject::liveCount(), before);
+  });
+}
+
 TEST_F(Preview, OnePageJobPrintsAtOnceAndStaysOnOnePage) {
   record("Preview single", 1);
   run([&] {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "runtime/block.h"
 #include "runtime/collect.h"
 #include "runtime/functions.h"
@@ -17,12 +19,15 @@ public:
   Value oNext, xCargo;
   static Value aShared;
   static int endedHolding;
+  static std::vector<Value> cargoAtEnd;
   ~TGcNode() override {
-    if (!oNext.isNil() || !xCargo.isNil()) ++endedHolding;
+    if (!oNext.isNil()) ++endedHolding;
+    if (!xCargo.isNil()) cargoAtEnd.push_back(xCargo);
   }
 };
 Value TGcNode::aShared;
 int TGcNode::endedHolding = 0;
+std::vector<Value> TGcNode::cargoAtEnd;
 
 XB_CLASS(TGcNode, HBObject) {
   c.data("oNext", &TGcNode::oNext).data("xCargo", &TGcNode::xCargo).data("Cargo", &TGcNode::xCargo);
@@ -39,6 +44,7 @@ protected:
     containers = liveContainers();
     objects = HBObject::liveCount();
     TGcNode::endedHolding = 0;
+    TGcNode::cargoAtEnd.clear();
   }
   void expectBack() const {
     EXPECT_EQ(liveContainers(), containers);
@@ -49,6 +55,7 @@ protected:
 };
 
 TEST_F(Collect, CyclesOfEveryKindAreFreed) {
+  Value live = Value::array({Value("live")});
   {
     Value self = Value::array(1);  // a := {nil}; a[1] := a
     self.asArray()->items[0] = self;
@@ -56,6 +63,7 @@ TEST_F(Collect, CyclesOfEveryKindAreFreed) {
     Value a = node(), b = node();  // two objects holding each other
     asNode(a).oNext = b;
     asNode(b).oNext = a;
+    asNode(b).xCargo = Value::array({live, Value(7)});
 
     Value holder = node();  // a block that holds itself, through an object
     asNode(holder).xCargo = block(holding(holder), [](Args&, const Value& h) { return h; });
@@ -66,9 +74,24 @@ TEST_F(Collect, CyclesOfEveryKindAreFreed) {
   }
   EXPECT_GT(liveContainers(), containers);
   CollectResult r = collectGarbage();
-  EXPECT_EQ(r.freed, 7u);
+  EXPECT_EQ(r.freed, 8u);
+  // Garbage lets go of the garbage it holds before any destructor runs;
+  // what lives stays in place for the destructor.
+  EXPECT_EQ(TGcNode::endedHolding, 0);
+  EXPECT_TRUE(TGcNode::cargoAtEnd.empty());
+  EXPECT_EQ(live.asArray()->items.size(), 1u);
+  TGcNode::cargoAtEnd.clear();
+  {
+    Value c = node();
+    asNode(c).oNext = c;
+    asNode(c).xCargo = live;
+  }
+  collectGarbage();
+  ASSERT_EQ(TGcNode::cargoAtEnd.size(), 1u);
+  EXPECT_TRUE(TGcNode::cargoAtEnd[0].sameAs(live));
+  TGcNode::cargoAtEnd.clear();
+  live = Value();
   expectBack();
-  EXPECT_EQ(TGcNode::endedHolding, 0) << "garbage let go of its DATA before its destructor ran";
 }
 
 TEST_F(Collect, WhatIsHeldFromOutsideLivesWithAllItReaches) {
