@@ -133,14 +133,15 @@ TEST_F(Collected, WhatIsStillReachableStays) {
   const int64_t before = HBObject::liveCount();
   call("HB_GCALL", true);
   EXPECT_EQ(HBObject::liveCount(), before);
-  const Value kept = *memvarFind("oKeptDlg");
-  const std::vector<Value> controls = send(kept, "aControls").asArray()->items;
-  ASSERT_EQ(controls.size(), 1u);
-  EXPECT_EQ(send(controls[0], "cCaption").asString(), "&OK");
-  EXPECT_TRUE(send(controls[0], "bAction").isBlock());
-  const std::vector<Value> onForm = send(form, "aControls").asArray()->items;
-  ASSERT_EQ(onForm.size(), 1u);
-  EXPECT_TRUE(eval(send(onForm[0], "bAction")).sameAs(form));
+  {
+    const std::vector<Value> controls = send(*memvarFind("oKeptDlg"), "aControls").asArray()->items;
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_EQ(send(controls[0], "cCaption").asString(), "&OK");
+    EXPECT_TRUE(send(controls[0], "bAction").isBlock());
+    const std::vector<Value> onForm = send(form, "aControls").asArray()->items;
+    ASSERT_EQ(onForm.size(), 1u);
+    EXPECT_TRUE(eval(send(onForm[0], "bAction")).sameAs(form));
+  }
 
   memvarRelease("oKeptDlg");
   call("HB_GCALL", true);
