@@ -33,9 +33,9 @@ private:
       f(static_cast<Collectable*>(l));
   }
 
-  // Takes one off the outside count of each container held.
-  struct Subtract final : HeldVisitor {
-    void held(Collectable& c) override { --c.outside_; }
+  // Counts a reference from another container.
+  struct CountInside final : HeldVisitor {
+    void held(Collectable& c) override { ++c.inside_; }
   };
   // Marks what a live container reaches and queues it for its own visit.
   struct Reach final : HeldVisitor {
@@ -59,22 +59,22 @@ CollectResult Collector::run() {
   } running;
   result.examined = g_liveContainers;
 
-  forEach([](Collectable* c) {
-    c->outside_ = c->refCount();
+  CountInside count;
+  forEach([&](Collectable* c) {
     c->reached_ = false;
+    c->forEachHeld(count);
   });
-  Subtract subtract;
-  forEach([&](Collectable* c) { c->forEachHeld(subtract); });
 
-  // Held from outside: a count left over, or no count at all (a container
-  // not owned by references, such as one on the C++ stack, or one being
-  // made).
+  // Held from outside: more references than the containers hold, or no
+  // count at all (a container not owned by references, such as one on the
+  // C++ stack, or one being made).
   std::vector<Collectable*> pending;
   forEach([&](Collectable* c) {
-    if (c->outside_ > 0 || c->refCount() == 0) {
+    if (c->refCount() > c->inside_ || c->refCount() == 0) {
       c->reached_ = true;
       pending.push_back(c);
     }
+    c->inside_ = 0;
   });
   Reach reach(pending);
   while (!pending.empty()) {

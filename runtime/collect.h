@@ -81,7 +81,7 @@ private:
     ++detail::g_liveContainers;
     ++detail::g_containersMade;
   }
-  int32_t outside_ = 0;  // during a run: references not from other containers
+  int32_t inside_ = 0;  // during a run: references from other containers; 0 between runs
   bool reached_ = true;
 };
 

@@ -18,6 +18,7 @@
 #include "runtime/object.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 #include "tests/support/tooltips.h"
 
@@ -303,8 +304,7 @@ TEST_F(ButtonBars, AToolWindowDockedBackGoes) {
     EXPECT_EQ(send(bar, "nMode").asInt(), 1);
   };
   floatAndDock();
-  call("HB_GCALL", true);
-  const int64_t before = HBObject::liveCount();
+  const int64_t before = xbtest::liveObjects();
   floatAndDock();
   EXPECT_GT(HBObject::liveCount(), before) << "the tool window is a cycle";
   call("HB_GCALL", true);

@@ -34,6 +34,7 @@
 #include "source/classes/xbrwcolumn.h"
 #include "runtime/block.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -254,8 +255,7 @@ TEST_F(Inspector, RowsOfAnObjectNoLongerInspectedGo) {
     pump();
   };
   once();
-  call("HB_GCALL", true);
-  const int64_t before = HBObject::liveCount();
+  const int64_t before = xbtest::liveObjects();
   once();
   EXPECT_GT(HBObject::liveCount(), before) << "the combo box's rows are a cycle";
   call("HB_GCALL", true);

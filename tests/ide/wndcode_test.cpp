@@ -25,6 +25,7 @@
 #include "source/classes/tabs.h"
 #include "source/classes/txtedit.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -343,8 +344,7 @@ TEST_F(CodeWindow, TheFindAndGoToDialogsGoWhenClosed) {
           200, [&] { PostMessageA(dlg, WM_CLOSE, 0, 0); });
     };
     once();
-    call("HB_GCALL", true);
-    const int64_t before = HBObject::liveCount();
+    const int64_t before = xbtest::liveObjects();
     once();
     EXPECT_GT(HBObject::liveCount(), before) << "the dialog is a cycle";
     call("HB_GCALL", true);

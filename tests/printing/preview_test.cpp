@@ -21,6 +21,7 @@
 #include "runtime/object.h"
 #include "tests/support/capture.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/live.h"
 #include "tests/support/printjobs.h"
 #include "tests/support/pump.h"
 #include "tests/support/steps.h"
@@ -251,8 +252,7 @@ TEST_F(Preview, ThePrintPageDialogGoesWhenClosed) {
       ASSERT_EQ(close.answered().size(), 1u);
     };
     once();
-    call("HB_GCALL", true);
-    const int64_t before = HBObject::liveCount();
+    const int64_t before = xbtest::liveObjects();
     once();
     EXPECT_GT(HBObject::liveCount(), before) << "the dialog is a cycle";
     call("HB_GCALL", true);
