@@ -9,15 +9,12 @@ namespace xb {
 namespace detail {
 ContainerLinks g_containers{&g_containers, &g_containers};
 size_t g_liveContainers = 0;
-size_t g_containersMade = 0;
 }  // namespace detail
 
 namespace {
 using detail::g_containers;
-using detail::g_containersMade;
 using detail::g_liveContainers;
 size_t g_leftByLastRun = 0;
-size_t g_madeByLastRun = 0;
 bool g_running = false;
 }  // namespace
 
@@ -95,14 +92,13 @@ CollectResult Collector::run() {
   garbage.clear();
 
   g_leftByLastRun = g_liveContainers;
-  g_madeByLastRun = g_containersMade;
   return result;
 }
 
 CollectResult collectGarbage() { return Collector::run(); }
 
 bool collectWhenGrown() {
-  if (g_running || g_liveContainers < kCollectGrowth * g_leftByLastRun || g_containersMade == g_madeByLastRun)
+  if (g_running || g_liveContainers <= g_leftByLastRun || g_liveContainers < kCollectGrowth * g_leftByLastRun)
     return false;
   Collector::run();
   return true;
@@ -110,10 +106,10 @@ bool collectWhenGrown() {
 
 size_t liveContainers() noexcept { return g_liveContainers; }
 
-// HB_GCALL([lForce]): collects the garbage when containers were made since
-// the last run; .T. collects whatever was made.
+// HB_GCALL([lForce]): collects the garbage when there are more containers
+// than the last run left; .T. collects in any case.
 XB_FUNC(HB_GCALL) {
-  if (args[1].asLogical() || g_containersMade != g_madeByLastRun) Collector::run();
+  if (args[1].asLogical() || g_liveContainers > g_leftByLastRun) Collector::run();
   return Value();
 }
 

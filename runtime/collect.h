@@ -43,7 +43,6 @@ struct ContainerLinks {
 namespace detail {
 extern ContainerLinks g_containers;
 extern size_t g_liveContainers;
-extern size_t g_containersMade;
 }  // namespace detail
 
 // A container: an array, a block or an object.
@@ -79,7 +78,6 @@ private:
     ring.ringNext->ringPrev = this;
     ring.ringNext = this;
     ++detail::g_liveContainers;
-    ++detail::g_containersMade;
   }
   int32_t inside_ = 0;  // during a run: references from other containers; 0 between runs
   bool reached_ = true;
@@ -94,8 +92,8 @@ struct CollectResult {
 // destructor) does nothing.
 CollectResult collectGarbage();
 // Runs a collection when the live containers have grown to at least
-// kCollectGrowth times as many as the last run left; true when one ran.
-// The message loop calls it when it goes idle.
+// kCollectGrowth times as many as the last run left (and are more than
+// it left); true when one ran. The message loop calls it when it goes idle.
 inline constexpr size_t kCollectGrowth = 2;
 bool collectWhenGrown();
 // Live containers now.

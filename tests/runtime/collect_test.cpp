@@ -168,7 +168,8 @@ TEST_F(Collect, RunsWhenTheHeapHasGrownAndOnHbGcAll) {
   EXPECT_TRUE(collectWhenGrown());
   EXPECT_EQ(liveContainers(), containers + keep.size());
 
-  // HB_GCALL() runs when anything was made since the last run, .T. always.
+  // HB_GCALL() runs when there are more containers than the last run left,
+  // .T. always.
   cycle();
   call("HB_GCALL");
   EXPECT_EQ(liveContainers(), containers + keep.size());
@@ -177,6 +178,8 @@ TEST_F(Collect, RunsWhenTheHeapHasGrownAndOnHbGcAll) {
   a.asArray()->items[0] = b;  // a cycle made of what was there
   b.asArray()->items[0] = a;
   a = b = Value();
+  call("HB_GCALL");
+  EXPECT_EQ(liveContainers(), containers + keep.size() + 2) << "no more containers than the last run left";
   call("HB_GCALL", true);
   EXPECT_EQ(liveContainers(), containers + keep.size());
 }
