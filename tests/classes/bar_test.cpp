@@ -303,12 +303,7 @@ TEST_F(ButtonBars, AToolWindowDockedBackGoes) {
     XB_WAIT_UNTIL(!IsWindow(tool));
     EXPECT_EQ(send(bar, "nMode").asInt(), 1);
   };
-  floatAndDock();
-  const int64_t before = xbtest::liveObjects();
-  floatAndDock();
-  EXPECT_GT(HBObject::liveCount(), before) << "the tool window is a cycle";
-  call("HB_GCALL", true);
-  EXPECT_EQ(HBObject::liveCount(), before);
+  xbtest::expectGoesWithTheGarbage(floatAndDock, "the tool window");
   // The bar is docked and works on.
   EXPECT_TRUE(send(form, "oBar").sameAs(bar));
   EXPECT_TRUE(IsWindowVisible(windowOf(bar)));

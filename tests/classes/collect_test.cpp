@@ -17,6 +17,7 @@
 #include "runtime/object.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -74,13 +75,7 @@ TEST_F(Collected, ClosedDialogsGoWithTheirCycles) {
       runAndClickOk(dlg, ok);
       EXPECT_EQ(send(dlg, "hWnd").asInt(), 0);
     };
-    once();  // what the first dialog leaves for good (cached fonts, brushes)
-    call("HB_GCALL", true);
-    const int64_t before = HBObject::liveCount();
-    once();
-    EXPECT_GT(HBObject::liveCount(), before) << "the dialog is a cycle";
-    call("HB_GCALL", true);
-    EXPECT_EQ(HBObject::liveCount(), before);
+    xbtest::expectGoesWithTheGarbage(once, c.name);
   }
 }
 

@@ -254,12 +254,7 @@ TEST_F(Inspector, RowsOfAnObjectNoLongerInspectedGo) {
     inspector().SetObject(form_);
     pump();
   };
-  once();
-  const int64_t before = xbtest::liveObjects();
-  once();
-  EXPECT_GT(HBObject::liveCount(), before) << "the combo box's rows are a cycle";
-  call("HB_GCALL", true);
-  EXPECT_EQ(HBObject::liveCount(), before);
+  xbtest::expectGoesWithTheGarbage(once, "the combo box's rows");
 }
 
 // EditData edits the property itself: its text (padded to 50) in the

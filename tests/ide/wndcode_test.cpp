@@ -343,12 +343,7 @@ TEST_F(CodeWindow, TheFindAndGoToDialogsGoWhenClosed) {
           },
           200, [&] { PostMessageA(dlg, WM_CLOSE, 0, 0); });
     };
-    once();
-    const int64_t before = xbtest::liveObjects();
-    once();
-    EXPECT_GT(HBObject::liveCount(), before) << "the dialog is a cycle";
-    call("HB_GCALL", true);
-    EXPECT_EQ(HBObject::liveCount(), before);
+    xbtest::expectGoesWithTheGarbage(once, "the dialog");
   }
 }
 

@@ -251,12 +251,7 @@ TEST_F(Preview, ThePrintPageDialogGoesWhenClosed) {
       send(preview, "PrintPage");
       ASSERT_EQ(close.answered().size(), 1u);
     };
-    once();
-    const int64_t before = xbtest::liveObjects();
-    once();
-    EXPECT_GT(HBObject::liveCount(), before) << "the dialog is a cycle";
-    call("HB_GCALL", true);
-    EXPECT_EQ(HBObject::liveCount(), before);
+    xbtest::expectGoesWithTheGarbage(once, "the dialog");
   });
 }
 
