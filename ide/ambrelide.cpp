@@ -139,6 +139,17 @@ void addProgram(TWndPrj& project, const std::string& file) {
   if (auto* browse = as<TWindow>(project.oBrw)) browse->Refresh(Value());
 }
 
+// The code window's active page does the thing and takes the focus.
+Value onActivePage(Value (TTxtEdit::*what)()) {
+  if (TAmbrelIDE* env = environment())
+    if (auto* code = as<TWndCode>(env->oWndCode))
+      if (TTxtEdit* page = code->activeEdit()) {
+        (page->*what)();
+        page->SetFocus();
+      }
+  return Value();
+}
+
 }  // namespace
 
 std::string settingsFile() { return fullPath("Ambrel.ini"); }
@@ -181,6 +192,10 @@ Value TAmbrelIDE::New() {
 
   oInspector = create<TInspector>();
   oWndCode = create<TWndCode>();
+  // The Edit menu and the bar's UnDo and ReDo reach the code window's
+  // active page, the only part of the environment that keeps an undo list.
+  window->bUnDo = block([](Args&) { return onActivePage(&TTxtEdit::UnDo); });
+  window->bReDo = block([](Args&) { return onActivePage(&TTxtEdit::ReDo); });
   oProject = create<TWndPrj>();
   if (auto* project = as<TWndPrj>(oProject)) {
     setCaption(oWndMain, std::string(kCaption) + " - " + project->cName.asString());
@@ -466,12 +481,11 @@ void TAmbrelIDE::formOpened(const Value& form, bool withBitmap) {
   auto* it = as<TMenuItem>(oItForms);
   auto* popup = it ? as<TMenu>(it->bAction) : nullptr;
   if (!popup) return;
-  // A form opened again keeps its one item.
+  // A form opened again keeps its one item; another form of the same name
+  // gets its own.
   if (popup->aMenuItems.isArray())
     for (const Value& v : popup->aMenuItems.asArray()->items)
-      if (auto* old = as<TMenuItem>(v); old && old->cPrompt.isString() && window->cVarName.isString() &&
-                                        old->cPrompt.asString() == window->cVarName.asString())
-        return;
+      if (auto* old = as<TMenuItem>(v); old && old->Cargo.sameAs(form)) return;
   Ref<TMenuItem> entry = make<TMenuItem>();
   std::vector<Value> a{window->cVarName,
                        Value(),
@@ -488,6 +502,7 @@ void TAmbrelIDE::formOpened(const Value& form, bool withBitmap) {
                        withBitmap ? Value("form") : Value()};
   Args itemArgs(a.data(), a.size());
   entry->New(itemArgs);
+  entry->Cargo = form;
   popup->Add(Value(entry.get()), false);
 }
 

@@ -63,6 +63,27 @@ Value textDevice(const fs::path& file, int rows) {
 
 }  // namespace
 
+// A page that cannot be written (a full disk, a lost file) is said, answers
+// false, and no page is written after it.
+TEST(TextDevice, AFailedWriteIsReported) {
+  const fs::path file = scratch("unwritable.txt");
+  Value device = textDevice(file, 3);
+  CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(send(device, "hDC").asInt())));
+  HANDLE readOnly = CreateFileA(file.string().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(readOnly, INVALID_HANDLE_VALUE);
+  send(device, "_hDC", static_cast<int64_t>(reinterpret_cast<intptr_t>(readOnly)));
+  xbtest::DialogAnswerer told(L"Error", IDOK);
+  send(device, "StartPage");
+  send(device, "Say", 0, 1, "lost");
+  EXPECT_FALSE(send(device, "EndPage").asLogical());
+  ASSERT_EQ(told.answered().size(), 1u);
+  EXPECT_EQ(told.answered()[0].text, L"The report file could not be written: the report is incomplete");
+  EXPECT_EQ(send(device, "hDC").asInt(), 0);
+  EXPECT_TRUE(send(device, "EndPage").isNil()) << "nothing more is written";
+  send(device, "End");
+}
+
 TEST(TextDevice, PlacesTextInCellsAndWritesPages) {
   const fs::path file = scratch("cells.txt");
   Value device = textDevice(file, 3);
@@ -276,4 +297,35 @@ TEST(TextReport, SummaryTotalsOnlyWhatItsConditionsLetIn) {
   const std::string line = printed.substr(all, printed.find("\r\n", all) - all);
   EXPECT_NE(line.find("12359 0"), std::string::npos) << line;
   call("DBCLOSEAREA");
+}
+
+// A report line's texts: Add appends, Ins inserts (at 1 by default, past
+// the end appends), Del removes one line or a range; the fonts, pads and
+// places follow each line.
+TEST(ReportLine, AddInsertAndDeleteLines) {
+  Value line = send(call("TRLINE"), "New", Value::array({text("A"), text("B")}), Value(), Value());
+  const auto texts = [&] {
+    std::string shown;
+    for (const Value& b : send(line, "aLine").asArray()->items) shown += eval(b).asString();
+    return shown;
+  };
+  const auto count = [&](const char* list) { return send(line, list).asArray()->items.size(); };
+  const Value firstFont = send(line, "aFont").asArray()->items[0];
+  send(line, "Add", text("C"), Value(), 3);
+  EXPECT_EQ(texts(), "ABC");
+  EXPECT_EQ(send(line, "aPad").asArray()->items[2].asInt(), 3);
+  EXPECT_TRUE(send(line, "aFont").asArray()->items[2].sameAs(firstFont)) << "the first line's font by default";
+  send(line, "Ins", Value(), text("Z"));
+  EXPECT_EQ(texts(), "ZABC");
+  EXPECT_EQ(send(line, "aPad").asArray()->items[0].asInt(), 1);
+  send(line, "Ins", 99, text("Y"));
+  EXPECT_EQ(texts(), "ZABCY");
+  send(line, "Ins", 3);  // an empty line
+  EXPECT_EQ(texts(), "ZABCY");
+  EXPECT_EQ(count("aLine"), 6u);
+  send(line, "Del", 2, 4);
+  EXPECT_EQ(texts(), "ZCY");
+  send(line, "Del");
+  EXPECT_EQ(texts(), "CY");
+  for (const char* list : {"aFont", "aPad", "aWidth", "aRow"}) EXPECT_EQ(count(list), 2u) << list;
 }
