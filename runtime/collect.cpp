@@ -32,15 +32,15 @@ private:
 
   // Counts a reference from another container.
   struct CountInside final : HeldVisitor {
-    void held(Collectable& c) override { ++c.inside_; }
+    void held(Collectable& c) override { ++c.spare_; }
   };
   // Marks what a live container reaches and queues it for its own visit.
   struct Reach final : HeldVisitor {
     std::vector<Collectable*>& pending;
     explicit Reach(std::vector<Collectable*>& p) : pending(p) {}
     void held(Collectable& c) override {
-      if (!c.reached_) {
-        c.reached_ = true;
+      if (c.isGarbage()) {
+        c.spare_ = Collectable::kReached;
         pending.push_back(&c);
       }
     }
@@ -58,7 +58,7 @@ CollectResult Collector::run() {
 
   CountInside count;
   forEach([&](Collectable* c) {
-    c->reached_ = false;
+    c->spare_ &= Collectable::kInside;
     c->forEachHeld(count);
   });
 
@@ -67,11 +67,12 @@ CollectResult Collector::run() {
   // C++ stack, or one being made).
   std::vector<Collectable*> pending;
   forEach([&](Collectable* c) {
-    if (c->refCount() > c->inside_ || c->refCount() == 0) {
-      c->reached_ = true;
+    const int64_t inside = c->spare_ & Collectable::kInside;
+    c->spare_ = 0;
+    if (c->refCount() > inside || c->refCount() == 0) {
+      c->spare_ = Collectable::kReached;
       pending.push_back(c);
     }
-    c->inside_ = 0;
   });
   Reach reach(pending);
   while (!pending.empty()) {
@@ -82,13 +83,13 @@ CollectResult Collector::run() {
 
   std::vector<Ref<Collectable>> garbage;
   forEach([&](Collectable* c) {
-    if (!c->reached_) garbage.emplace_back(c);
+    if (c->isGarbage()) garbage.emplace_back(c);
   });
   // Every garbage container is kept by `garbage` while they all let go of
   // one another; they are freed when it goes.
   for (const Ref<Collectable>& c : garbage) c->dropGarbage();
   result.freed = garbage.size();
-  for (const Ref<Collectable>& c : garbage) c->reached_ = true;
+  for (const Ref<Collectable>& c : garbage) c->spare_ = Collectable::kReached;
   garbage.clear();
 
   g_leftByLastRun = g_liveContainers;

@@ -67,11 +67,16 @@ public:
   virtual void dropGarbage() noexcept = 0;
   // True while a run frees this container as garbage; false at any other
   // time.
-  bool isGarbage() const noexcept { return !reached_; }
+  bool isGarbage() const noexcept { return (spare_ & kReached) == 0; }
 
 private:
   friend class Collector;
+  // The state of a run (in spare_): reached from what lives, and the
+  // references from other containers, counted in the low bits (0 between
+  // runs). Between runs every container counts as reached.
+  static constexpr uint32_t kReached = 0x80000000u, kInside = 0x7FFFFFFFu;
   void link() noexcept {
+    spare_ = kReached;
     ContainerLinks& ring = detail::g_containers;
     ringPrev = &ring;
     ringNext = ring.ringNext;
@@ -79,8 +84,6 @@ private:
     ring.ringNext = this;
     ++detail::g_liveContainers;
   }
-  int32_t inside_ = 0;  // during a run: references from other containers; 0 between runs
-  bool reached_ = true;
 };
 
 struct CollectResult {
