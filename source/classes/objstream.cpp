@@ -129,6 +129,17 @@ bool endsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && std::string_view(s).substr(s.size() - tail.size()) == tail;
 }
 
+// A designable property of an object as the stream writes it.
+Value designValue(HBObject& object, const std::string& name) {
+  if (auto* window = dynamic_cast<TWindow*>(&object)) return window->designValue(name);
+  return send(Value(&object), name);
+}
+
+Value designValue(const Value& object, const std::string& name) {
+  HBObject* o = object.asObject();
+  return o ? designValue(*o, name) : Value();
+}
+
 }  // namespace
 
 Value designList(const HBObject& self, std::string_view name) {
@@ -204,8 +215,8 @@ std::string saveRecord(HBObject& self) {
       ++count;
     };
     for (const std::string& name : propertiesOf(self)) {
-      const Value mine = send(me, name);
-      if (reference.isObject() && mine.sameAs(send(reference, name))) continue;
+      const Value mine = designValue(self, name);
+      if (reference.isObject() && mine.sameAs(designValue(reference, name))) continue;
       entry(name, valueBytes(mine, name));
     }
     for (const EventInfo& ev : eventsOf(self)) {
@@ -317,11 +328,10 @@ std::string nestedClassName(const std::string& className) {
 }
 
 std::string propertyLines(HBObject& self, const Value& reference, int indent) {
-  const Value me(&self);
   std::string text;
   for (const std::string& name : propertiesOf(self)) {
-    const Value v = send(me, name);
-    if (reference.isObject() && v.sameAs(send(reference, name))) continue;
+    const Value v = designValue(self, name);
+    if (reference.isObject() && v.sameAs(designValue(reference, name))) continue;
     if (v.isString()) {
       text += spaces(indent) + "   ::" + name + " = \"" + v.asString() + "\"" + kCrLf;
     } else if (const ArrayData* a = v.asArray()) {
