@@ -378,12 +378,12 @@ Value TAmbrelIDE::Arguments() {
   const Value field(get.get());
   invoke<&TGet::ReDefine>(*get, 110, block([text](Args& a) { return a.count() == 0 ? *text : (*text = a[1]); }), dlg);
   Ref<TButton> ok = make<TButton>();
-  invoke<&TButton::ReDefine>(*ok, IDOK, block([text, field, dlg](Args&) {
-                               as<TGet>(field)->Assign();
+  invoke<&TButton::ReDefine>(*ok, IDOK, block(holding(field, dlg), [text](Args&, const Value& field, const Value& dlg) {
+                               if (auto* get = as<TGet>(field)) get->Assign();
                                std::string typed = text->asString();
                                typed.erase(typed.find_last_not_of(' ') + 1);
                                if (TAmbrelIDE* env = environment()) env->cArguments = typed;
-                               as<TDialog>(dlg)->EndWith(IDOK);
+                               if (auto* d = as<TDialog>(dlg)) d->EndWith(IDOK);
                                return Value();
                              }),
                              dlg);

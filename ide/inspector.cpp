@@ -183,7 +183,7 @@ Value propertyRow(const Value& obj, const std::string& name) {
   } else if (name == "aItems") {
     row.nEditType = 3;
     shows([](const TProperty& r) { return arrayText(readProperty(r)); });
-    row.bEdit = block([rowValue = Value(&row)](Args&) -> Value {
+    row.bEdit = block(holding(rowValue), [](Args&, const Value& rowValue) -> Value {
       auto* r = as<TProperty>(rowValue);
       return r ? editItems(*r) : Value();
     });
@@ -765,12 +765,13 @@ XB_FUNC(EDITITEMS) {
   const Value memoValue(memo.get());
   invoke<&TMultiGet::ReDefine>(*memo, 100, block([edited](Args& a) { return a.count() > 0 ? (*edited = a[1]) : *edited; }),
                                dlg);
-  memo->bGotFocus = block([memoValue](Args&) {
+  memo->bGotFocus = block(holding(memoValue), [](Args&, const Value& memoValue) {
     if (auto* m = as<TWindow>(memoValue)) SendMessageA(hwndOf(m->hWnd), EM_SETSEL, static_cast<WPARAM>(-1), 0);
     return Value();
   });
   Ref<TButton> ok = make<TButton>();
-  invoke<&TButton::ReDefine>(*ok, 110, block([memoValue, edited, result, dlg](Args&) {
+  invoke<&TButton::ReDefine>(*ok, 110, block(holding(memoValue, dlg), [edited, result](Args&, const Value& memoValue,
+                                                                                        const Value& dlg) {
                                if (auto* m = as<TMultiGet>(memoValue)) *edited = m->GetText();
                                *result = fn::TEXTTOARRAY(*edited);
                                if (auto* d = as<TDialog>(dlg)) d->End();

@@ -277,9 +277,9 @@ XB_FUNC(ADDMENUITEM) {
   if (auto* third = as<TWindow>(radios->aItems.asArray()->items.at(2))) third->lActive = false;
   auto accepted = std::make_shared<bool>(false);
   Ref<TButton> ok = make<TButton>();
-  invoke<&TButton::ReDefine>(*ok, IDOK, block([accepted, dlg](Args&) {
+  invoke<&TButton::ReDefine>(*ok, IDOK, block(holding(dlg), [accepted](Args&, const Value& dlg) {
                                *accepted = true;
-                               as<TDialog>(dlg)->EndWith(IDOK);
+                               if (auto* d = as<TDialog>(dlg)) d->EndWith(IDOK);
                                return Value();
                              }),
                              dlg);

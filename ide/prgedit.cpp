@@ -267,11 +267,12 @@ XB_FUNC(FUNCLIST) {
   auto selected = std::make_shared<Value>(rows.asArray()->items.front());
   Ref<TListBox> list = make<TListBox>();
   const Value listValue(list.get());
-  const Value go = block([found, listValue, editor, dlg](Args&) {
+  const Value go = block(holding(listValue, editor, dlg), [found](Args&, const Value& listValue, const Value& editor,
+                                                                   const Value& dlg) {
     const int64_t pos = as<TListBox>(listValue)->GetPos().asInt();
     if (pos >= 1 && pos <= static_cast<int64_t>(found->size()))
       as<TTxtEdit>(editor)->GoLine(Value((*found)[static_cast<size_t>(pos - 1)]));
-    as<TDialog>(dlg)->EndWith(IDOK);
+    if (auto* d = as<TDialog>(dlg)) d->EndWith(IDOK);
     return Value();
   });
   invoke<&TListBox::ReDefine>(*list, 110, block([selected](Args& a) { return a.count() == 0 ? *selected : (*selected = a[1]); }),
@@ -298,13 +299,16 @@ XB_FUNC(GOTOLINE) {
   invoke<&TGet::ReDefine>(*get, 110, block([line](Args& a) { return a.count() == 0 ? *line : (*line = a[1]); }), dlg,
                           Value(), "99999");
   Ref<TButton> button = make<TButton>();
-  invoke<&TButton::ReDefine>(*button, 120, block([line, editor, item, getValue, dlg](Args&) {
+  invoke<&TButton::ReDefine>(*button, 120, block(holding(editor, item, getValue, dlg), [line](Args&, const Value& editor,
+                                                                                            const Value& item,
+                                                                                            const Value& getValue,
+                                                                                            const Value& dlg) {
                                as<TGet>(getValue)->Assign();
                                auto* e = as<TTxtEdit>(editor);
                                e->GoLine(*line);
                                const int64_t reached = invoke<&TTxtEdit::nLineAccess>(*e).asInt();
                                if (auto* msg = as<TMsgItem>(item)) msg->SetText("Row: " + std::to_string(reached));
-                               as<TDialog>(dlg)->EndWith(IDOK);
+                               if (auto* d = as<TDialog>(dlg)) d->EndWith(IDOK);
                                return Value();
                              }),
                              dlg);

@@ -2,6 +2,7 @@
 #include "native/loop.h"
 
 #include "native/native.h"
+#include "runtime/collect.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
 
@@ -88,6 +89,8 @@ void winRun(HWND hWnd) {
   MSG msg{};
   while (msg.message != WM_QUIT) {
     if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      // Idle: the time to free the cycles the last messages left.
+      collectWhenGrown();
       WaitMessage();
       continue;
     }

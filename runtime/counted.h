@@ -10,7 +10,7 @@ namespace xb {
 class Counted {
 public:
   Counted() = default;
-  Counted(const Counted&) : refs_(0) {}
+  Counted(const Counted&) {}
   Counted& operator=(const Counted&) { return *this; }
   virtual ~Counted() = default;
 
@@ -19,6 +19,11 @@ public:
     if (--refs_ == 0) delete this;
   }
   int32_t refCount() const noexcept { return refs_; }
+
+protected:
+  // Free for a derived kind, in what would be padding: the collected kinds
+  // keep the collector's state here.
+  uint32_t spare_ = 0;
 
 private:
   mutable int32_t refs_ = 0;

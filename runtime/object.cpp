@@ -28,9 +28,17 @@ Value rootIsKindOf(HBObject& self, Args& a) {
 }  // namespace
 
 HBObject::HBObject() noexcept { ++g_live; }
-HBObject::HBObject(const HBObject& o) noexcept : Counted(o) { ++g_live; }
+HBObject::HBObject(const HBObject& o) noexcept : Collectable(o) { ++g_live; }
 HBObject::~HBObject() { --g_live; }
 int64_t HBObject::liveCount() noexcept { return g_live; }
+
+void HBObject::forEachHeld(HeldVisitor& v) const {
+  for (Value HBObject::* m : xbClass().dataMembers()) visitHeld(v, this->*m);
+}
+
+void HBObject::dropGarbage() noexcept {
+  for (Value HBObject::* m : xbClass().dataMembers()) xb::dropGarbage(this->*m);
+}
 
 const std::string& HBObject::className() const { return xbClass().name(); }
 
@@ -60,6 +68,7 @@ ClassInfo::ClassInfo(std::string name, const ClassInfo* parent, Factory factory)
     : name_(upper(name)), parent_(parent), factory_(factory) {
   if (parent_) {
     ordered_ = parent_->ordered_;
+    dataMembers_ = parent_->dataMembers_;
     routes_ = parent_->routes_;
     errorHook_ = parent_->errorHook_;
   }
@@ -113,11 +122,20 @@ void ClassInfo::add(Member m, Declare how) {
   }
   own_.push_back(std::make_unique<Member>(std::move(m)));
   const Member* p = own_.back().get();
-  if (const Member* old = find(p->name)) {
+  const Member* old = find(p->name);
+  if (old) {
     // A replaced member keeps the inherited one's place.
     std::replace(ordered_.begin(), ordered_.end(), old, p);
   } else {
     ordered_.push_back(p);
+  }
+  if (p->kind == Member::Kind::Data || (old && old->kind == Member::Kind::Data)) {
+    // Each member once, however many names it has: the collector counts
+    // the references an object holds.
+    dataMembers_.clear();
+    for (const Member* d : ordered_)
+      if (d->kind == Member::Kind::Data && std::find(dataMembers_.begin(), dataMembers_.end(), d->data) == dataMembers_.end())
+        dataMembers_.push_back(d->data);
   }
   routes_[p->name] = Route{p, false};
   // DATA X also answers "_X", unless a member is declared under that name;

@@ -62,11 +62,15 @@ class ClassInfo;
 
 // The root object. Objects live while referenced (intrusive counts); the
 // references between windows and their controls are broken when they end.
-class HBObject : public Counted {
+class HBObject : public Collectable {
 public:
   HBObject() noexcept;
   HBObject(const HBObject&) noexcept;
   ~HBObject() override;
+
+  // Its DATA, for the cycle collector (class data is not the object's).
+  void forEachHeld(HeldVisitor& v) const override;
+  void dropGarbage() noexcept override;
 
   static ClassInfo& staticClass();
   virtual const ClassInfo& xbClass() const { return staticClass(); }
@@ -117,6 +121,8 @@ public:
   const std::vector<const Member*>& members() const noexcept { return ordered_; }
   // DATA names (instance DATA only) in declaration order.
   std::vector<std::string> dataNames() const;
+  // The instance DATA's members, in declaration order.
+  const std::vector<Value HBObject::*>& dataMembers() const noexcept { return dataMembers_; }
   // Finds a declared member by name (any case), inherited members included.
   // "_X" finds only a member declared under that name, not DATA X.
   const Member* find(std::string_view name) const;
@@ -157,6 +163,7 @@ private:
   ErrorHook errorHook_ = nullptr;
   std::vector<std::unique_ptr<Member>> own_;
   std::vector<const Member*> ordered_;
+  std::vector<Value HBObject::*> dataMembers_;
   FlatNameMap<Route> routes_;  // every message the class answers
 };
 

@@ -141,6 +141,14 @@ ArrayData::~ArrayData() {
   t_pendingFree = nullptr;
 }
 
+void ArrayData::forEachHeld(HeldVisitor& v) const {
+  for (const Value& item : items) visitHeld(v, item);
+}
+
+void ArrayData::dropGarbage() noexcept {
+  for (Value& item : items) xb::dropGarbage(item);
+}
+
 Value Value::array(std::initializer_list<Value> items) { return Value(make<ArrayData>(std::vector<Value>(items))); }
 Value Value::array(std::vector<Value> items) { return Value(make<ArrayData>(std::move(items))); }
 Value Value::array(size_t n) { return Value(make<ArrayData>(std::vector<Value>(n))); }
@@ -149,6 +157,15 @@ Counted* Value::counted() const noexcept {
   switch (type_) {
     case Type::String:
     case Type::Symbol: return u_.str;
+    case Type::Array: return u_.array;
+    case Type::Block: return u_.block;
+    case Type::Object: return u_.object;
+    default: return nullptr;
+  }
+}
+
+Collectable* Value::container() const noexcept {
+  switch (type_) {
     case Type::Array: return u_.array;
     case Type::Block: return u_.block;
     case Type::Object: return u_.object;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/collect.h"
 #include "runtime/counted.h"
 #include "runtime/smallblocks.h"
 
@@ -117,6 +118,9 @@ public:
   // content (scalars): the language's identity for arrays and objects.
   bool sameAs(const Value& o) const noexcept;
 
+  // The array, block or object the value holds, or null.
+  Collectable* container() const noexcept;
+
 private:
   void setInteger(int64_t i) noexcept;
   // Strings, symbols, arrays, blocks and objects hold a counted reference.
@@ -150,7 +154,7 @@ private:
 
 // Arrays are shared by reference. C++ code indexes items 0-based; the
 // language's functions count from 1.
-struct ArrayData : Counted {
+struct ArrayData : Collectable {
   ArrayData() = default;
   explicit ArrayData(std::vector<Value> v) : items(std::move(v)) {}
   ArrayData(const ArrayData&) = default;
@@ -159,8 +163,20 @@ struct ArrayData : Counted {
   // rather than each inside its container's destructor, so that freeing an
   // array nested a million deep needs no more stack than freeing a flat one.
   ~ArrayData() override;
+  void forEachHeld(HeldVisitor& v) const override;
+  void dropGarbage() noexcept override;
   std::vector<Value> items;
 };
+
+// Visits the container a value holds, if any.
+inline void visitHeld(HeldVisitor& v, const Value& held) {
+  if (Collectable* c = held.container()) v.held(*c);
+}
+
+// Lets go of the value when it holds garbage (while a collection runs).
+inline void dropGarbage(Value& v) noexcept {
+  if (Collectable* c = v.container(); c && c->isGarbage()) v = Value();
+}
 
 // The display width the runtime gives an integer result of arithmetic.
 int defaultIntWidth(int64_t i) noexcept;

@@ -441,7 +441,10 @@ Ref<TMenu> TBar::dockMenu(bool withFloat, const std::function<void(int)>& choose
     Value self(this);
     menu->Add(create<TMenuItem>(), Value());
     menu->Add(create<TMenuItem>("&Float", Value(), false, true,
-                                block([self](Args&) { return static_cast<TBar*>(self.asObject())->Float(); })),
+                                block(holding(self), [](Args&, const Value& self) {
+                                  auto* bar = as<TBar>(self);
+                                  return bar ? bar->Float() : Value();
+                                })),
               Value());
   }
   return menu;
@@ -516,9 +519,9 @@ Value TBar::Float() {
   for (const Choice& c : {Choice{kTop, "&Top"}, Choice{kBottom, "&Bottom"}, Choice{kLeft, "&Left"},
                           Choice{kRight, "&Right"}}) {
     const int mode = c.mode;
-    const Value action = block([self, tool, mode](Args&) {
-      static_cast<TBar*>(self.asObject())->unFloat(mode);
-      as<TWindow>(tool)->End();
+    const Value action = block(holding(self, tool), [mode](Args&, const Value& self, const Value& tool) {
+      if (auto* bar = as<TBar>(self)) bar->unFloat(mode);
+      if (auto* wnd = as<TWindow>(tool)) wnd->End();
       return Value();
     });
     // Each choice is offered while its slot is free, checked as the menu opens.
@@ -528,8 +531,10 @@ Value TBar::Float() {
              Value());
   }
   toolWindow->oSysMenu = sys;
-  toolWindow->bRClicked =
-      block([self, tool](Args& a) { return static_cast<TBar*>(self.asObject())->FloatClick(a[1], a[2], tool); });
+  toolWindow->bRClicked = block(holding(self, tool), [](Args& a, const Value& self, const Value& tool) {
+    auto* bar = as<TBar>(self);
+    return bar ? bar->FloatClick(a[1], a[2], tool) : Value();
+  });
 
   HWND toolWnd = hwndOf(toolWindow->hWnd);
   for (const Value& b : buttons())

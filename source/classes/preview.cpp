@@ -752,7 +752,7 @@ Value TPreview::PrintPage() {
   defineGet(toGet, 107, to, false);
   Value print = make<TButton>(), close = make<TButton>();
   {
-    Value a[2] = {101, block([keep, dlg, choice, from, to, badRange](Args&) {
+    Value a[2] = {101, block(holding(dlg), [keep, choice, from, to, badRange](Args&, const Value& dlg) {
                     if (choice->asInt() == 3 && badRange()) {
                       fn::MSGBEEP();
                       return Value();
@@ -764,7 +764,7 @@ Value TPreview::PrintPage() {
     as<TButton>(print)->ReDefine(args);
   }
   {
-    Value b[3] = {102, block([dlg](Args&) {
+    Value b[3] = {102, block(holding(dlg), [](Args&, const Value& dlg) {
                     if (auto* d = as<TDialog>(dlg)) d->End();
                     return Value();
                   }),

@@ -55,15 +55,15 @@ void runPrompt(const std::string& title, const std::string& label, int fieldChar
                                  size(at.field).second, picture, Value(), Value(), Value(), Value(), false, Value(),
                                  true);
   const RECT ok = at.buttons[0], cancel = at.buttons[1];
-  create<TButton>(ok.top, ok.left, "&Ok", dlg, block([dialog, get, onOk](Args&) {
+  create<TButton>(ok.top, ok.left, "&Ok", dlg, block(holding(dlg, get), [onOk](Args&, const Value& dlg, const Value& get) {
                     if (auto* field = as<TGet>(get)) field->Assign();
                     onOk();
-                    dialog->End();
+                    if (auto* d = as<TDialog>(dlg)) d->End();
                     return Value();
                   }),
                   size(ok).first, size(ok).second, Value(), Value(), false, true);
-  create<TButton>(cancel.top, cancel.left, "&Cancel", dlg, block([dialog](Args&) {
-                    dialog->End();
+  create<TButton>(cancel.top, cancel.left, "&Cancel", dlg, block(holding(dlg), [](Args&, const Value& dlg) {
+                    if (auto* d = as<TDialog>(dlg)) d->End();
                     return Value();
                   }),
                   size(cancel).first, size(cancel).second, Value(), Value(), false, true);

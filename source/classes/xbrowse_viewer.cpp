@@ -76,22 +76,22 @@ XB_FUNC(XBROWSE) {
   fn::XBRWSETDATASOURCE(brw, source, addCols, autoSort, cols);
 
   const int row = height - 30;
-  button(dlg, row, 20, "Print", block([brw](Args&) {
+  button(dlg, row, 20, "Print", block(holding(brw), [](Args&, const Value& brw) {
            Args none;
            if (auto* x = as<TXBrowse>(brw)) x->Report(none);
            return Value();
          }));
-  button(dlg, row, 96, "Excel", block([brw](Args&) {
+  button(dlg, row, 96, "Excel", block(holding(brw), [](Args&, const Value& brw) {
            if (auto* x = as<TXBrowse>(brw)) x->ToExcel(Value(), Value());
            return Value();
          }));
   if (select.isBlock())
-    button(dlg, row, width - 166, "Select", block([brw, dlg, select](Args&) {
+    button(dlg, row, width - 166, "Select", block(holding(brw, dlg, select), [](Args&, const Value& brw, const Value& dlg, const Value& select) {
              if (auto* x = as<TXBrowse>(brw)) eval(select, brw, x->SelectedCol());
              if (auto* d = as<TDialog>(dlg)) d->End();
              return Value();
            }));
-  button(dlg, row, width - 90, "Close", block([dlg](Args&) {
+  button(dlg, row, width - 90, "Close", block(holding(dlg), [](Args&, const Value& dlg) {
            if (auto* d = as<TDialog>(dlg)) d->End();
            return Value();
          }));

@@ -15,8 +15,10 @@
 
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "runtime/object.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 #include "tests/support/tooltips.h"
 
@@ -276,6 +278,35 @@ TEST_F(ButtonBars, RedockedFromTheContextMenu) {
   EXPECT_TRUE(send(form, "oBar").sameAs(bar));
   EXPECT_EQ(GetParent(windowOf(buttons[0])), h);
   EXPECT_TRUE(IsWindowVisible(h));
+}
+
+// The tool window a bar floats into holds the bar in its right-click block
+// and its system menu's actions, which hold the tool window: docked back,
+// the tool window goes with the garbage.
+TEST_F(ButtonBars, AToolWindowDockedBackGoes) {
+  Value bar = makeBar(form, false, false);
+  barButton(bar, "BARRED");
+  barButton(bar, "BARGREEN");
+  send(bar, "BtnAdjust");
+  settle(windowOf(bar));
+  auto floatAndDock = [&] {
+    send(bar, "Float");
+    const HWND tool = GetParent(windowOf(send(bar, "aControls").asArray()->items.at(0)));
+    ASSERT_NE(tool, windowOf(bar));
+    const Value toolObject = call("OWNDFROMHWND", static_cast<int64_t>(reinterpret_cast<intptr_t>(tool)));
+    ASSERT_TRUE(send(toolObject, "bRClicked").isBlock());
+    Value top;
+    for (const Value& item : send(send(toolObject, "oSysMenu"), "aMenuItems").asArray()->items)
+      if (send(item, "cPrompt").asString() == "&Top") top = item;
+    ASSERT_TRUE(top.isObject());
+    SendMessageA(tool, WM_SYSCOMMAND, static_cast<WPARAM>(send(top, "nId").asInt()), 0);
+    XB_WAIT_UNTIL(!IsWindow(tool));
+    EXPECT_EQ(send(bar, "nMode").asInt(), 1);
+  };
+  xbtest::expectGoesWithTheGarbage(floatAndDock, "the tool window");
+  // The bar is docked and works on.
+  EXPECT_TRUE(send(form, "oBar").sameAs(bar));
+  EXPECT_TRUE(IsWindowVisible(windowOf(bar)));
 }
 
 // On an MDI frame the floating tool window belongs to the frame's client;

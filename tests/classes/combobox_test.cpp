@@ -22,6 +22,7 @@
 #include "runtime/functions.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -499,7 +500,7 @@ TEST_F(ComboBoxes, AValueThatIsNoItemSurvivesAnOpenedList) {
 // A combo box of each style, with its field and its bitmaps, leaves no
 // object behind when its window goes with the form.
 TEST_F(ComboBoxes, NothingOutlivesTheWindow) {
-  const int64_t before = HBObject::liveCount();
+  const int64_t before = xbtest::liveObjects();
   {
     Value wnd = newForm();
     Value var("one");

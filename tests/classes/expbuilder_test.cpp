@@ -19,6 +19,7 @@
 #include "runtime/object.h"
 #include "runtime/value.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -212,7 +213,7 @@ TEST_F(ExpressionBuilder, TemplateOfTheLibrary) {
 
 TEST_F(ExpressionBuilder, BuiltByClicksCheckedUndoneAndTakenBack) {
   xbtest::DialogAnswerer correct(L"Information", IDOK), invalid(L"Alert", IDOK);
-  const int64_t objects = HBObject::liveCount();
+  const int64_t objects = xbtest::liveObjects();
   const Value result =
       runBuilder({"", "Index key"}, {[] {
                                        HWND dlg = builder();

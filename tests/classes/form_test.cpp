@@ -18,6 +18,7 @@
 #include "source/classes/objstream.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -199,7 +200,7 @@ TEST_F(Forms, ConsoleColoursPaintThePane) {
 // closes; once it is gone nothing of it stays.
 TEST(FormActivation, ShowModalRunsTheFormUntilItCloses) {
   const HWND savedMain = std::exchange(native::loopState().mainWindow, nullptr);
-  const int64_t live = HBObject::liveCount();
+  const int64_t live = xbtest::liveObjects();
   {
     Value f = newObject("TFORM1", {});
     bool shown = false;

@@ -17,6 +17,7 @@
 #include "source/function/helpfront.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -364,7 +365,7 @@ Value itemOf(const std::vector<Value>& items, const std::string& start) {
 // client, from commands and from the keyboard; the help items reach the
 // help front end and the about box. The frame's objects go with it.
 TEST_F(Mdi, TheDefaultMenusWindowAndHelpPopups) {
-  const int64_t before = HBObject::liveCount();
+  const int64_t before = xbtest::liveObjects();
   makeFrame();
   HWND fw = windowOf(frame);
   HMENU bar = GetMenu(fw);

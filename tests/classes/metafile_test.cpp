@@ -23,6 +23,7 @@
 #include "tests/classes/text_controls.h"
 #include "tests/support/capture.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/live.h"
 #include "tests/support/pump.h"
 
 using namespace xb;
@@ -258,7 +259,7 @@ TEST_F(MetaPages, MissingAndVanishedPages) {
 }
 
 TEST_F(MetaPages, EndingFreesThePageAndThePen) {
-  const int64_t before = HBObject::liveCount();
+  const int64_t before = xbtest::liveObjects();
   Value meta = page(file);
   shown(meta);
   EXPECT_GT(send(meta, "hMeta").asInt(), 0);

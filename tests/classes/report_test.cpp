@@ -22,6 +22,7 @@
 #include "source/function/valtext.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/live.h"
 
 using namespace xb;
 
@@ -129,7 +130,7 @@ TEST(TextDevice, ReportCannotBeMadeWithoutItsFile) {
 // totals of two numeric columns, page totals and the grand total.
 TEST(TextReport, GroupsTotalsAndPagesMatchTheFileMadeByHand) {
   openTypes();
-  const int64_t live = HBObject::liveCount();
+  const int64_t live = xbtest::liveObjects();
   const fs::path file = scratch("types.txt");
   Value device = textDevice(file, 24);
   // The footer names the page being finished.

@@ -13,6 +13,7 @@
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
+#include "tests/support/live.h"
 
 using namespace xb;
 
@@ -62,7 +63,7 @@ Value itemAt(const Value& tree, int n) {
 }  // namespace
 
 TEST(Tree, BuiltLevelsAreThreadedInDisplayOrder) {
-  const int64_t before = HBObject::liveCount();
+  const int64_t before = xbtest::liveObjects();
   {
     const Value tree = sampleTree();
     EXPECT_EQ(walk(tree), "A B C");

@@ -22,6 +22,7 @@
 #include "runtime/set.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -506,7 +507,7 @@ TEST_F(TxtEdits, InADialogBuiltInCode) {
 }
 
 TEST_F(TxtEdits, NothingOutlivesTheWindow) {
-  const int64_t before = HBObject::liveCount();
+  const int64_t before = xbtest::liveObjects();
   {
     Value wnd = newForm();
     Value e = newObject("TTXTEDIT", {0, 0, 300, 200, wnd});

@@ -14,6 +14,7 @@
 #include "runtime/functions.h"
 #include "source/classes/window.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -120,7 +121,7 @@ TEST_F(Window, TheStyleIsComposedFromTheFlagsUnlessGiven) {
 // A destroyed window frees its objects: its controls, bars and menu held it
 // as their owner, and it held them.
 TEST_F(Window, ADestroyedWindowLeavesNothingOfItsOwnBehind) {
-  const int64_t before = HBObject::liveCount();
+  const int64_t before = xbtest::liveObjects();
   {
     Value w = plainWindow(10, 10, 200, 300, true);
     Value menu = call("MENUBEGIN", false);
@@ -141,7 +142,7 @@ TEST_F(Window, ADestroyedWindowLeavesNothingOfItsOwnBehind) {
 }
 
 TEST_F(Window, IsRegisteredWithItsSlotInTheWindowAndTheSlotIsReused) {
-  const int64_t before = HBObject::liveCount();
+  const int64_t before = xbtest::liveObjects();
   int64_t firstSlot = 0;
   {
     Value w = plainWindow(1, 1, 10, 30, false);

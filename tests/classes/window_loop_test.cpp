@@ -9,6 +9,7 @@
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -33,7 +34,7 @@ protected:
   void SetUp() override {
     savedMain = native::loopState().mainWindow;
     native::loopState().mainWindow = nullptr;
-    live = HBObject::liveCount();
+    live = xbtest::liveObjects();
   }
   void TearDown() override {
     native::loopState().mainWindow = savedMain;

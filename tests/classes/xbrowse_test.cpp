@@ -25,6 +25,7 @@
 #include "tests/classes/text_controls.h"
 #include "tests/native/standin.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 #include "tests/support/tooltips.h"
 
@@ -885,7 +886,7 @@ TEST_F(XBrowses, ADatabaseObjectBoundToACreatedBrowseIsShownAtOnce) {
 }
 
 TEST_F(XBrowses, NothingOutlivesTheWindow) {
-  const int64_t before = HBObject::liveCount();
+  const int64_t before = xbtest::liveObjects();
   {
     Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(true), Value(), Value()); });
     xbtest::post::key(hwnd(b), VK_DOWN);

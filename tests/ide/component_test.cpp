@@ -35,6 +35,7 @@
 #include "source/classes/timer.h"
 #include "tests/ide/designenv.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 
 using namespace xb;
 namespace fs = std::filesystem;
@@ -338,7 +339,7 @@ TEST_F(Components, ADoubleClickInspectsTheWrappedObject) {
 TEST_F(Components, AFormsEndEndsTheWrappedTimer) {
   int64_t left = 0;
   for (int run = 0; run < 2; ++run) {
-    const int64_t live = HBObject::liveCount();
+    const int64_t live = xbtest::liveObjects();
     {
       const Value f = create<TDesigner>();
       auto* form = as<TDesigner>(f);
@@ -445,7 +446,7 @@ TEST_F(Components, ComponentsAreSavedWithTheirFormAndReadBack) {
     // that the program's timers would keep.
     int64_t left = 0;
     for (int run = 0; run < 2; ++run) {
-      const int64_t live = HBObject::liveCount();
+      const int64_t live = xbtest::liveObjects();
       Value f = create<TForm>();
       auto* form = as<TForm>(f);
       form->Load(Value(std::string(objstream::recordBody(record))));

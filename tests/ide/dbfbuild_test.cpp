@@ -30,6 +30,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/hostcmd.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -211,7 +212,7 @@ sys.stdout.write('\n'.join(out) + '\n')
 // Choosing a type puts that type's length into the length field; the
 // dialog leaves no object behind.
 TEST_F(DbfBuilder, ChoosingATypeSetsItsLength) {
-  const int64_t objects = HBObject::liveCount();
+  const int64_t objects = xbtest::liveObjects();
   const std::vector<std::pair<wchar_t, std::string>> cases = {{L'L', "1"}, {L'D', "8"}, {L'M', "10"}, {L'N', "10"},
                                                               {L'C', "10"}};
   std::vector<std::string> shown;

@@ -21,6 +21,7 @@
 #include "ide/wndcode.h"
 #include "native/loop.h"
 #include "runtime/fn_number.h"
+#include "runtime/functions.h"
 #include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "source/classes/bitmap.h"
@@ -33,6 +34,7 @@
 #include "source/classes/xbrwcolumn.h"
 #include "runtime/block.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -253,6 +255,26 @@ TEST_F(Inspector, TheGridsRowsAndTheObjectList) {
   const std::vector<std::string> all = names();
   EXPECT_NE(std::find(all.begin(), all.end(), "nAlign"), all.end());
   EXPECT_EQ(std::find(all.begin(), all.end(), "lMaxButton"), all.end());
+}
+
+// The aItems row holds itself through its editing block: the rows of an
+// object no longer inspected go with the garbage.
+TEST_F(Inspector, RowsOfAnObjectNoLongerInspectedGo) {
+  makeForm();
+  const Value combo = create<TComboBox>(4, 2, block([](Args&) { return Value("a"); }), Value::array({Value("a")}), 100,
+                                        60, form_);
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  pump();
+  auto once = [&] {
+    inspector().SetObject(combo);
+    pump();
+    const std::vector<std::string> all = names();
+    EXPECT_NE(std::find(all.begin(), all.end(), "aItems"), all.end());
+    inspector().SetObject(form_);
+    pump();
+  };
+  xbtest::expectGoesWithTheGarbage(once, "the combo box's rows");
 }
 
 // EditData edits the property itself: its text (padded to 50) in the

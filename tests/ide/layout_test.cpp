@@ -30,6 +30,7 @@
 #include "source/function/stockdialogs.h"
 #include "tests/support/gui.h"
 #include "tests/support/layout.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -53,10 +54,11 @@ HWND dialogTitled(const char* title) {
 }
 
 // Opens a modal dialog by `open`, checks it once it shows and closes it;
-// no object of it outlives it.
+// no object of it outlives it once the garbage is collected (its buttons'
+// blocks hold it).
 void checkModal(const char* title, const std::function<void()>& open) {
   SCOPED_TRACE(title);
-  const int64_t before = HBObject::liveCount();
+  const int64_t before = xbtest::liveObjects();
   HWND dlg = nullptr;
   bool closed = false;
   xbtest::driveSteps({[&] { return (dlg = dialogTitled(title)) != nullptr; },
@@ -70,7 +72,7 @@ void checkModal(const char* title, const std::function<void()>& open) {
                      });
   EXPECT_TRUE(closed);
   xbtest::pumpFor(std::chrono::milliseconds(20));
-  EXPECT_EQ(HBObject::liveCount(), before);
+  EXPECT_EQ(xbtest::liveObjects(), before);
 }
 
 // The quit message an ended program posts, which would end the next loop.

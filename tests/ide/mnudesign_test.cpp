@@ -33,6 +33,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/hostcmd.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -179,7 +180,7 @@ TEST_F(MenuDesigner, NewMenusAreTablesOfTheNextFreeNumber) {
 // its title, the bar's eight buttons with their tooltips and the sample
 // menu's tree, which opens level by level; a cancelled dialog opens nothing.
 TEST_F(MenuDesigner, TheWindowShowsTheSampleMenuAsATree) {
-  const int64_t objects = HBObject::liveCount();
+  const int64_t objects = xbtest::liveObjects();
   run("Menu: test.mnu",
       {[&] {
          std::vector<std::string> tips;

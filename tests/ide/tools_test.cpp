@@ -23,6 +23,7 @@
 #include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -249,7 +250,7 @@ TEST_F(ToolsMenu, DeleteMoveAndRenameAreSavedByOk) {
 TEST_F(ToolsMenu, CommaInMenuTextIsRefusedAndCancelWritesNothing) {
   writeTools({"A,a.exe", "B,b.exe"});
   buildMenu();
-  const int64_t objects = HBObject::liveCount();
+  const int64_t objects = xbtest::liveObjects();
   xbtest::DialogAnswerer stop(L"Stop", IDOK);
   bool keptFocus = false;
   std::vector<std::string> rows;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "ide/wndcode.h"
 #include "native/colors.h"
 #include "native/native.h"
+#include "runtime/functions.h"
 #include "runtime/object.h"
 #include "source/classes/bar.h"
 #include "source/classes/btnbmp.h"
@@ -27,6 +29,7 @@
 #include "tests/support/capture.h"
 #include "tests/support/gui.h"
 #include "tests/support/input.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -352,6 +355,38 @@ TEST_F(CodeWindow, TheSearchButtonsFindTheTextFromTheCaret) {
       },
       200, [&] { PostMessageA(FindWindowA(nullptr, "Find"), WM_CLOSE, 0, 0); });
   EXPECT_EQ(line(), 2);
+}
+
+// The find and go-to dialogs hold themselves through their buttons'
+// blocks: once closed they go with the garbage, everything they made with
+// them.
+TEST_F(CodeWindow, TheFindAndGoToDialogsGoWhenClosed) {
+  enum { kFind = 5 };
+  const Value p = addPage("cycles.prg", {"alpha", "beta"});
+  struct Case {
+    const char* title;
+    std::function<void()> open;
+  } cases[] = {{"Find", [&] { clickButton(kFind); }}, {"Go To", [&] { invoke<&TTxtEdit::DlgGoLine>(page(p)); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto once = [&] {
+      HWND dlg = nullptr;
+      xbtest::driveSteps(
+          {[&] { return (dlg = FindWindowA(nullptr, c.title)) != nullptr && IsWindowVisible(dlg); },
+           [&] {
+             const HWND cancel = FindWindowExA(dlg, nullptr, "Button", "&Cancel");
+             EXPECT_NE(cancel, nullptr);
+             PostMessageA(cancel, BM_CLICK, 0, 0);
+             return true;
+           }},
+          [&] {
+            c.open();
+            EXPECT_TRUE(xbtest::waitUntil([&] { return dlg && !IsWindow(dlg); }, "the dialog closed"));
+          },
+          200, [&] { PostMessageA(dlg, WM_CLOSE, 0, 0); });
+    };
+    xbtest::expectGoesWithTheGarbage(once, "the dialog");
+  }
 }
 
 // A right click on a page opens the page popup; its "Select &All"

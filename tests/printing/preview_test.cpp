@@ -21,6 +21,7 @@
 #include "runtime/object.h"
 #include "tests/support/capture.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/live.h"
 #include "tests/support/printjobs.h"
 #include "tests/support/pump.h"
 #include "tests/support/steps.h"
@@ -238,6 +239,20 @@ TEST_F(Preview, PrintsAllTheCurrentOrARangeAndClosingErasesThePages) {
     for (const Value& f : files) EXPECT_EQ(GetFileAttributesA(f.asString().c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(send(job, "hDC").asInt(), 0);
   }, true);
+}
+
+// The print-page dialog's buttons hold the dialog: closed, it goes with
+// the garbage.
+TEST_F(Preview, ThePrintPageDialogGoesWhenClosed) {
+  record("Preview dialog", 2);
+  run([&] {
+    auto once = [&] {
+      xbtest::DialogAnswerer close(L"Print", 102);
+      send(preview, "PrintPage");
+      ASSERT_EQ(close.answered().size(), 1u);
+    };
+    xbtest::expectGoesWithTheGarbage(once, "the dialog");
+  });
 }
 
 // The printed document takes the first 31 characters of a longer name.
