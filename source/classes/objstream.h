@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/object.h"
@@ -21,8 +22,19 @@ namespace xb::objstream {
 // fresh instance and the events that are set.
 std::string saveRecord(HBObject& self);
 
+// The record Save writes of an object with these entries (name, value);
+// empty when it is too long or refused.
+std::string recordOf(const HBObject& self, const std::vector<std::pair<std::string, Value>>& entries);
+
 // The array block of a value (ASAVE).
 std::string arrayBlock(const Value& array);
+
+// Writing and reading refuse, with an error, arrays and objects nested
+// deeper than a fixed limit (256 levels) and, in writing, an array or
+// object that contains itself. A write refused answers nothing at all; a
+// read refused makes nothing (its nesting is checked before).
+// Whether the write under way, or the last one, was refused.
+bool writeRefused();
 
 // Reads the entries of a record body that starts at the entry count and
 // hands each one that carries a value to `onEntry`, its value decoded: an

@@ -1,0 +1,28 @@
+// The object stream: the input read as an array block body (AREAD) and as
+// an object record body (OREAD), the array written again (ASAVE) and as
+// object text (ATOTEXT). What one read and write gives reads back to
+// itself: a second write is the same as the first. Long arrays are read
+// only.
+#include <cstdlib>
+#include <string>
+
+#include "tests/fuzz/support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::setUp();
+  const std::string input(fuzz::text(data, size));
+  fuzz::attempt([&] {
+    const xb::Value array = xb::call("AREAD", input);
+    // Two bytes make an array of up to 32767 nils: writing those out
+    // again would take most of the time and find nothing new.
+    if (!array.isArray() || array.asArray()->items.size() > 256) return;
+    xb::call("ATOTEXT", array, "aX", 0);
+    const std::string block = xb::call("ASAVE", array).asString();
+    if (block.size() < 3) return;
+    const std::string again = xb::call("ASAVE", xb::call("AREAD", block.substr(3))).asString();
+    if (again != block) std::abort();
+  });
+  fuzz::attempt([&] { xb::call("OREAD", input); });
+  fuzz::reset();
+  return 0;
+}
