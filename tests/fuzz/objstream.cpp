@@ -4,18 +4,35 @@
 // itself: a second write is the same as the first. Long arrays are read
 // only.
 #include <cstdlib>
+#include <cstddef>
 #include <string>
 
 #include "tests/fuzz/support.h"
+
+namespace {
+
+// The elements of an array and of the arrays in it, counted up to `limit`.
+size_t elements(const xb::Value& v, size_t limit) {
+  size_t n = 0;
+  if (const xb::ArrayData* a = v.asArray())
+    for (const xb::Value& item : a->items) {
+      if (n >= limit) break;
+      n += 1 + elements(item, limit - n);
+    }
+  return n;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::setUp();
   const std::string input(fuzz::text(data, size));
   fuzz::attempt([&] {
     const xb::Value array = xb::call("AREAD", input);
-    // Two bytes make an array of up to 32767 nils: writing those out
-    // again would take most of the time and find nothing new.
-    if (!array.isArray() || array.asArray()->items.size() > 256) return;
+    // Two bytes make an array of up to 32767 nils, at every level:
+    // writing those out again would take most of the time and find
+    // nothing new.
+    if (!array.isArray() || elements(array, 1024) >= 1024) return;
     xb::call("ATOTEXT", array, "aX", 0);
     const std::string block = xb::call("ASAVE", array).asString();
     if (block.size() < 3) return;

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::setUp();
   const std::string input(fuzz::text(data, size));
   const std::string gtf = xb::call("ISGTF", input).asLogical() ? input : std::string("GTF\x05" "1\x07") + input;
-  const std::string rtf = xb::call("ISRTF", input).asLogical() ? input : "{\\rtf1" + input;
+  // RTFTOGTF takes a text with "\rtf" in it, in lower case.
+  const std::string rtf = input.find("\\rtf") != std::string::npos ? input : "{\\rtf1" + input;
   fuzz::attempt([&] {
     const xb::Value written = xb::call("GTFTORTF", gtf);
     if (!written.isString()) std::abort();
