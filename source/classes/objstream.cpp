@@ -74,9 +74,11 @@ class Visit {
     Writing& w = writing();
     if (w.open.empty()) w.refused = false;
     if (w.refused) return;
-    const char* fault = std::find(w.open.begin(), w.open.end(), item) != w.open.end() ? "Array or object contains itself"
-                        : w.open.size() >= kMaxNesting                                ? "Nested too deeply for the object stream"
-                                                                                      : nullptr;
+    const char* fault = nullptr;
+    if (std::find(w.open.begin(), w.open.end(), item) != w.open.end())
+      fault = "Array or object contains itself";
+    else if (w.open.size() >= kMaxNesting)
+      fault = "Nested too deeply for the object stream";
     if (fault) {
       w.refused = true;
       refuse(fault, what);
@@ -153,11 +155,13 @@ class Reader {
 // that of the data itself.
 bool valueWithin(char type, std::string_view bytes, size_t depth);
 
-bool entriesWithin(std::string_view body, size_t depth) {
+// The items of an array block body, or the entries of a record body
+// (`named`: each item after its name).
+bool itemsWithin(std::string_view body, size_t depth, bool named) {
   Reader r(body);
   const int count = r.i2();
   for (int i = 0; i < count && r.ok(); ++i) {
-    r.bytes(r.i2());
+    if (named) r.bytes(r.i2());
     const char type = r.letter();
     const std::string_view bytes = r.bytes(r.i2());
     if (r.ok() && !valueWithin(type, bytes, depth)) return false;
@@ -165,16 +169,8 @@ bool entriesWithin(std::string_view body, size_t depth) {
   return true;
 }
 
-bool arrayWithin(std::string_view body, size_t depth) {
-  Reader r(body);
-  const int count = r.i2();
-  for (int i = 0; i < count && r.ok(); ++i) {
-    const char type = r.letter();
-    const std::string_view bytes = r.bytes(r.i2());
-    if (r.ok() && !valueWithin(type, bytes, depth)) return false;
-  }
-  return true;
-}
+bool entriesWithin(std::string_view body, size_t depth) { return itemsWithin(body, depth, true); }
+bool arrayWithin(std::string_view body, size_t depth) { return itemsWithin(body, depth, false); }
 
 bool recordWithin(std::string_view body, size_t depth) {
   Reader r(body);
@@ -194,7 +190,9 @@ int reads = 0;
 
 class Read {
  public:
-  Read(std::string_view body, bool (*within)(std::string_view, size_t)) : ok_(reads > 0 || within(body, 1)) { ++reads; }
+  Read(std::string_view body, bool (*within)(std::string_view, size_t)) : ok_(reads > 0 || within(body, 1)) {
+    ++reads;
+  }
   ~Read() { --reads; }
   Read(const Read&) = delete;
   Read& operator=(const Read&) = delete;

@@ -1,10 +1,9 @@
 // The object stream: the input read as an array block body (AREAD) and as
 // an object record body (OREAD), the array written again (ASAVE) and as
-// object text (ATOTEXT). What one read and write gives reads back to
-// itself: a second write is the same as the first. Long arrays are read
-// only.
-#include <cstdlib>
+// object text (ATOTEXT). Written again, what was read and written reads
+// back to itself. Long arrays are read only.
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 
 #include "tests/fuzz/support.h"
@@ -34,7 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // nothing new.
     if (!array.isArray() || elements(array, 1024) >= 1024) return;
     xb::call("ATOTEXT", array, "aX", 0);
-    const std::string block = xb::call("ASAVE", array).asString();
+    // The first write takes each value's text as the runtime writes it (a
+    // number too wide for that as asterisks, which read back as 0): from
+    // then on, what is written reads back to itself.
+    const std::string first = xb::call("ASAVE", array).asString();
+    if (first.size() < 3) return;
+    const std::string block = xb::call("ASAVE", xb::call("AREAD", first.substr(3))).asString();
     if (block.size() < 3) return;
     const std::string again = xb::call("ASAVE", xb::call("AREAD", block.substr(3))).asString();
     if (again != block) std::abort();
