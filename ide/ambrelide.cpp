@@ -139,6 +139,17 @@ void addProgram(TWndPrj& project, const std::string& file) {
   if (auto* browse = as<TWindow>(project.oBrw)) browse->Refresh(Value());
 }
 
+// The code window's active page does the thing and takes the focus.
+Value onActivePage(Value (TTxtEdit::*what)()) {
+  if (TAmbrelIDE* env = environment())
+    if (auto* code = as<TWndCode>(env->oWndCode))
+      if (TTxtEdit* page = code->activeEdit()) {
+        (page->*what)();
+        page->SetFocus();
+      }
+  return Value();
+}
+
 }  // namespace
 
 std::string settingsFile() { return fullPath("Ambrel.ini"); }
@@ -181,6 +192,10 @@ Value TAmbrelIDE::New() {
 
   oInspector = create<TInspector>();
   oWndCode = create<TWndCode>();
+  // The Edit menu and the bar's UnDo and ReDo reach the code window's
+  // active page, the only part of the environment that keeps an undo list.
+  window->bUnDo = block([](Args&) { return onActivePage(&TTxtEdit::UnDo); });
+  window->bReDo = block([](Args&) { return onActivePage(&TTxtEdit::ReDo); });
   oProject = create<TWndPrj>();
   if (auto* project = as<TWndPrj>(oProject)) {
     setCaption(oWndMain, std::string(kCaption) + " - " + project->cName.asString());

@@ -294,7 +294,11 @@ Value TWndArea::New(Args& a) {
     return Value();
   });
 
-  if (auto* p = as<TWindow>(panel)) p->oClient = browse;
+  // The tabs stay along the panel's bottom, the browse fills the rest.
+  if (auto* p = as<TWindow>(panel)) {
+    p->oBottom = oTabs;
+    p->oClient = browse;
+  }
   if (auto* b = as<TWBrowse>(browse)) b->SetFocus();
   return self;
 }

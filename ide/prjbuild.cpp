@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ide/cmdline.h"
 #include "ide/envresources.h"
@@ -127,13 +128,14 @@ private:
 
 class Builder {
 public:
-  explicit Builder(BuildDialog& dialog) : dialog_(dialog) {}
+  Builder(const Project& project, BuildDialog& dialog) : project_(project), dialog_(dialog) {}
 
   // One step: its batch file written, run and awaited, its log shown.
   // Answers what stopped the build, or nothing when it goes on.
   std::optional<Outcome> run(const std::string& batch, const std::string& line, const std::string& log, Tool tool,
                              const std::string& input) {
     if (dialog_.cancelled()) return cancelled();
+    if (auto missing = checkTool(tool)) return missing;
     if (!writeBatch(batch, line)) return stop("The file " + batch + " could not be written.");
     DeleteFileA(log.c_str());
     if (fn::WAITRUN(quoted(fullPath(batch)), 0).asInt() < 0) return stop(batch + " could not be started.");
@@ -152,6 +154,22 @@ public:
     return stop("The file " + name + " could not be written.");
   }
 
+  // A step whose tool is not installed is not started: the log says which
+  // tool is missing and where it was looked for.
+  std::optional<Outcome> checkTool(Tool tool) {
+    const std::string program = toolProgram(project_, tool);
+    std::string lookedAt;
+    if (!program.empty() && !findTool(program, lookedAt).empty()) return std::nullopt;
+    std::string name = toolName(tool);
+    name[0] = static_cast<char>(toupper(static_cast<unsigned char>(name[0])));
+    const std::string message =
+        program.empty() ? name + " is not set in the project's Setup."
+                        : name + " was not found: " + program + " (looked for " + lookedAt + ").";
+    dialog_.append(message);
+    stop("Missing " + toolName(tool));
+    return Outcome{false, "The build stopped: " + message};
+  }
+
   Outcome stop(const std::string& line, const std::string& why = "") {
     dialog_.finish(line);
     return {false, why.empty() ? line : "The build stopped at " + why + "."};
@@ -160,16 +178,47 @@ public:
   static Outcome cancelled() { return {false, "The build was cancelled."}; }
 
 private:
+  const Project& project_;
   BuildDialog& dialog_;
 };
 
 }  // namespace
 
+std::string findTool(const std::string& program, std::string& lookedAt) {
+  // The extensions the command shell tries on a name without one.
+  std::vector<std::string> extensions;
+  const std::string name = program.substr(program.find_last_of("\\/:") + 1);
+  if (name.find('.') != std::string::npos) {
+    extensions.emplace_back();
+  } else {
+    char list[512] = {};
+    const DWORD n = GetEnvironmentVariableA("PATHEXT", list, sizeof list);
+    std::string rest = n > 0 && n < sizeof list ? list : ".COM;.EXE;.BAT;.CMD";
+    for (size_t at; !rest.empty(); rest = at == std::string::npos ? "" : rest.substr(at + 1)) {
+      at = rest.find(';');
+      if (const std::string e = rest.substr(0, at); !e.empty()) extensions.push_back(e);
+    }
+  }
+  const bool hasFolder = name.size() != program.size();
+  std::string tried;
+  for (const std::string& extension : extensions) {
+    if (hasFolder) {
+      tried += (tried.empty() ? "" : ", ") + program + extension;
+      if (isFile(program + extension)) return program + extension;
+    } else {
+      char found[MAX_PATH] = {};
+      if (SearchPathA(nullptr, (program + extension).c_str(), nullptr, MAX_PATH, found, nullptr) > 0) return found;
+    }
+  }
+  lookedAt = hasFolder ? tried : "the current folder and the folders of PATH";
+  return "";
+}
+
 std::string executablePath(const Project& project) { return fullPath(mainName(project) + ".exe"); }
 
 Outcome build(const Project& project, bool debug, Value& slot) {
   BuildDialog dialog(project, slot);
-  Builder builder(dialog);
+  Builder builder(project, dialog);
   for (const std::string& program : project.programs) {
     dialog.step("Compiling: " + program);
     if (auto stop = builder.run("comp_prg.bat", compilerBatch(project, program, debug), "comp_prg.log",

@@ -47,6 +47,16 @@ std::string linkerBatch();
 enum class Tool { Compiler, CCompiler, ResourceCompiler, Linker };
 // Whether a log of the tool holds one of its error lines.
 bool hasErrorLine(Tool tool, const std::string& log);
+// The program a step runs, as its batch file names it (the xBase
+// compiler's from the project's setup, the others in the C tools' folder),
+// and what the tool is called in messages ("the C compiler").
+std::string toolProgram(const Project& project, Tool tool);
+std::string toolName(Tool tool);
+// Where the command shell would find a tool's program: a path as it stands
+// or, without an extension, with one of PATHEXT's; a bare name in the
+// current folder or along PATH. Answers the file found, or "" with
+// `lookedAt` saying where it was looked for.
+std::string findTool(const std::string& program, std::string& lookedAt);
 
 // How a build ended: `ok` when no log held an error line, nobody cancelled
 // and the linker made a new executable; otherwise what stopped it.

@@ -30,7 +30,9 @@ std::string trimmed(const std::string& s) { return fn::ALLTRIM(s).asString(); }
 // lower case.
 std::string lowerBase(const std::string& file) { return fn::LOWER(fn::CFILENOEXT(file)).asString(); }
 
-std::string redirected(const std::string& log) { return " > " + quoted(log); }
+// Standard output and standard error both go to the log: the tools write
+// their messages to either.
+std::string redirected(const std::string& log) { return " > " + quoted(log) + " 2>&1"; }
 
 }  // namespace
 
@@ -41,12 +43,12 @@ std::string mainName(const Project& project) {
 std::string moduleName(const std::string& program) { return upper(fn::CFILENOEXT(program).asString()); }
 
 std::string compilerBatch(const Project& project, const std::string& program, bool debug) {
-  return quoted(trimmed(project.compiler)) + " " + quoted(program) + " /n" + (debug ? "/b" : "") + " /i" +
+  return quoted(toolProgram(project, Tool::Compiler)) + " " + quoted(program) + " /n" + (debug ? "/b" : "") + " /i" +
          quoted(trimmed(project.includes)) + redirected("comp_prg.log");
 }
 
 std::string cCompilerBatch(const Project& project, const std::string& program) {
-  return quoted(std::string(kBccFolder) + "bcc32") + " -c -I" +
+  return quoted(toolProgram(project, Tool::CCompiler)) + " -c -I" +
          quoted(std::string(kBccFolder) + "include;" + trimmed(project.includes)) + " " +
          quoted(moduleName(program) + ".c") + redirected("comp_c.log");
 }
@@ -59,7 +61,7 @@ std::string resourceScript(const Project& project) {
 }
 
 std::string resourceBatch(const Project& project) {
-  return quoted(std::string(kBccFolder) + "brc32") + " -r " + quoted(mainName(project) + ".rc") +
+  return quoted(toolProgram(project, Tool::ResourceCompiler)) + " -r " + quoted(mainName(project) + ".rc") +
          redirected("comp_rc.log");
 }
 
@@ -82,8 +84,28 @@ std::string responseFile(const Project& project) {
   return text;
 }
 
+std::string toolProgram(const Project& project, Tool tool) {
+  switch (tool) {
+    case Tool::Compiler: return trimmed(project.compiler);
+    case Tool::CCompiler: return std::string(kBccFolder) + "bcc32";
+    case Tool::ResourceCompiler: return std::string(kBccFolder) + "brc32";
+    case Tool::Linker: break;
+  }
+  return std::string(kBccFolder) + "ilink32";
+}
+
+std::string toolName(Tool tool) {
+  switch (tool) {
+    case Tool::Compiler: return "the xBase compiler";
+    case Tool::CCompiler: return "the C compiler";
+    case Tool::ResourceCompiler: return "the resource compiler";
+    case Tool::Linker: break;
+  }
+  return "the linker";
+}
+
 std::string linkerBatch() {
-  return quoted(std::string(kBccFolder) + "ilink32") + " -Gn -aa -Tpe -s @" + quoted("b32.bc") + redirected("link.log");
+  return quoted(toolProgram(Project{}, Tool::Linker)) + " -Gn -aa -Tpe -s @" + quoted("b32.bc") + redirected("link.log");
 }
 
 bool hasErrorLine(Tool tool, const std::string& log) {

@@ -17,6 +17,7 @@
 #include "ide/designer.h"
 #include "ide/idelayout.h"
 #include "native/msgbox.h"
+#include "source/classes/promptdialog.h"
 #include "runtime/block.h"
 #include "source/classes/bar.h"
 #include "source/classes/btnbmp.h"
@@ -138,29 +139,11 @@ void caretTo(TTxtEdit& page, size_t n) {
 bool askFindText(std::string& text, const Value& owner) {
   auto typed = std::make_shared<Value>(text + std::string(text.size() < 60 ? 60 - text.size() : 0, ' '));
   auto confirmed = std::make_shared<bool>(false);
-  const Value dlg = create<TDialog>(5, 5, 10.2, 42, "Find", Value(), Value(), Value(), Value(), Value(), Value(),
-                                    Value(), owner);
-  auto* dialog = as<TDialog>(dlg);
-  if (!dialog) return false;
   const Value textBlock = block([typed](Args& a) -> Value {
     if (a.count() > 0) *typed = a[1];
     return *typed;
   });
-  create<TSay>(0.5, 2, block([](Args&) { return Value("Text:"); }), dlg);
-  const Value get = create<TGet>(0.5, 6, textBlock, dlg, 200, 11);
-  create<TButton>(1.3, 14, "&Ok", dlg, block([dialog, get, confirmed](Args&) {
-                    if (auto* field = as<TGet>(get)) field->Assign();
-                    *confirmed = true;
-                    dialog->End();
-                    return Value();
-                  }),
-                  35, 11);
-  create<TButton>(1.3, 22, "&Cancel", dlg, block([dialog](Args&) {
-                    dialog->End();
-                    return Value();
-                  }),
-                  35, 11);
-  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  runPrompt("Find", "Text:", 30, textBlock, Value(), owner, [confirmed] { *confirmed = true; });
   if (!*confirmed) return false;
   text = trimmed(typed->asString());
   return !text.empty();
@@ -174,27 +157,29 @@ std::string& searchedText(HWND wnd) {
   return texts.emplace_back(wnd, std::string()).second;
 }
 
-// Finds the text from the caret line on, forwards or backwards, and goes
-// to the line found; a beep when there is none.
+// Finds the text from the line after the caret's (before it, going
+// backwards) round the page's end back to the caret line, and shows the
+// line found as the block with the caret before the text; says so when the
+// page holds it nowhere.
 void findFrom(TTxtEdit& page, const std::string& text, bool forward) {
   if (text.empty()) return;
   const std::vector<std::string> lines = linesOf(page);
-  const auto caret = static_cast<size_t>(invoke<&TTxtEdit::nLineAccess>(page).asInt());
-  size_t found = 0;
-  if (forward) {
-    found = findLine(lines, caret + 1, [&](const std::string& l) { return l.find(text) != std::string::npos; });
-  } else {
-    for (size_t n = std::min(caret, lines.size() + 1); n-- > 1;)
-      if (lines[n - 1].find(text) != std::string::npos) {
-        found = n;
-        break;
-      }
+  const size_t count = lines.size();
+  const auto caret = static_cast<size_t>(std::max<int64_t>(1, invoke<&TTxtEdit::nLineAccess>(page).asInt()));
+  size_t found = 0, column = 0;
+  for (size_t step = 1; step <= count && found == 0; ++step) {
+    const size_t n = forward ? (caret - 1 + step) % count + 1 : (caret - 1 + count - step % count) % count + 1;
+    if (const size_t at = lines[n - 1].find(text); at != std::string::npos) found = n, column = at;
   }
   if (found == 0) {
-    MessageBeep(MB_ICONASTERISK);
+    fn::MSGINFO("Can't find: " + text, "Find");
     return;
   }
   page.GoLine(Value(static_cast<int64_t>(found)));
+  page.nBlkStartRow = page.nBlkEndRow = static_cast<int64_t>(found);
+  page.GoBeginLine();
+  for (size_t i = 0; i < column; ++i) page.GoNextChar();
+  page.Refresh(Value());
   page.SetFocus();
 }
 
@@ -294,7 +279,10 @@ Value TWndCode::New(Args& a) {
   Args windowArgs(args.data(), args.size());
   TWindow::New(windowArgs);
   const HWND wnd = hwndOf(hWnd);
-  oFont = create<TFont>("Courier New", 0, -14);
+  // The pages' face: Courier New where the system has it, else the fixed
+  // pitch face it offers for the modern family (never a proportional one).
+  oFont = create<TFont>("Courier New", 0, -14, Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(),
+                        Value(), Value(), Value(), Value(), Value(), int64_t{FIXED_PITCH | FF_MODERN});
   RECT r{};
   GetWindowRect(wnd, &r);
   SetSize(Value(static_cast<int64_t>(r.right - r.left)), Value(toolWindowHeight()), Value(true));

@@ -1,6 +1,9 @@
 // Colour numbers, system colours and console colour strings.
 #include "native/colors.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "native/native.h"
 #include "runtime/functions.h"
 #include "runtime/names.h"
@@ -36,6 +39,36 @@ COLORREF consoleColor(int nibble) noexcept {
       0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
   };
   return palette[nibble & 15];
+}
+
+namespace {
+
+double luminance(COLORREF c) noexcept {
+  auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+
+}  // namespace
+
+double contrastRatio(COLORREF a, COLORREF b) noexcept {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+COLORREF readableOn(COLORREF colour, COLORREF background, double ratio) noexcept {
+  const bool lightBack = luminance(background) > 0.18;
+  COLORREF c = colour;
+  for (int step = 1; step <= 16 && contrastRatio(c, background) < ratio; ++step) {
+    auto towards = [&](int v) {
+      const int target = lightBack ? 0 : 255;
+      return static_cast<BYTE>(v + (target - v) * step / 16);
+    };
+    c = RGB(towards(GetRValue(colour)), towards(GetGValue(colour)), towards(GetBValue(colour)));
+  }
+  return c;
 }
 
 }  // namespace xb::native

@@ -14,6 +14,14 @@ int colorAttribute(std::string_view text) noexcept;
 // The colour of a nibble of the 16-colour console palette.
 COLORREF consoleColor(int nibble) noexcept;
 
+// The contrast of two colours as the ratio of their relative luminances
+// (each plus 0.05), from 1 (the same) to 21 (black and white).
+double contrastRatio(COLORREF a, COLORREF b) noexcept;
+// The colour itself when it stands out from the background by at least
+// the ratio; otherwise the same hue taken towards black on a light
+// background (towards white on a dark one) until it does.
+COLORREF readableOn(COLORREF colour, COLORREF background, double ratio = 3.0) noexcept;
+
 }  // namespace xb::native
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).

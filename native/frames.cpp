@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "native/native.h"
@@ -237,7 +238,8 @@ XB_FUNC(WNDHRAISED) {
 XB_FUNC(METERPAINT) {
   HWND wnd = handleArg<HWND>(args, 1);
   HDC dc = handleArg<HDC>(args, 2);
-  const int percent = static_cast<int>(args.ni(5));
+  // A value outside 0-100 paints and reads as the nearest end.
+  const int percent = static_cast<int>(std::clamp<int64_t>(args.ni(5), 0, 100));
   const std::string caption = meterCaption(args.cs(6), args.lg(7), percent);
   HFONT font = handleArg<HFONT>(args, 12);
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;

@@ -13,6 +13,7 @@
 #include "source/classes/brush.h"
 #include "source/classes/btnbmp.h"
 #include "source/classes/ini.h"
+#include "source/classes/mdi.h"
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
 #include "source/classes/msgbar.h"
@@ -476,11 +477,13 @@ Value TBar::Float() {
   const int64_t width = 2 * nBtnWidth.asInt() - (d3 ? 2 : -2) + 14 * popupCount();
   const int64_t height = GetSystemMetrics(SM_CYCAPTION) + 1 +
                          (d3 ? nBtnHeight.asInt() - 5 : nBtnHeight.asInt() + 1) * ((n + 1) / 2) + 10;
-  // The tool window is a child of the bar's window: its place is in that
-  // window's client coordinates.
+  // The tool window is a child of the bar's window, on an MDI frame of its
+  // client: its place is in that window's client coordinates.
+  const auto* frame = as<TMdiFrame>(oWnd);
+  const Value owner = frame && as<TWindow>(frame->oWndClient) ? frame->oWndClient : oWnd;
   POINT at{30, 30};
   ClientToScreen(hwndOf(hWnd), &at);
-  ScreenToClient(hwndOf(wnd->hWnd), &at);
+  ScreenToClient(hwndOf(as<TWindow>(owner)->hWnd), &at);
   const Value keepDefault = defaultWindow();
   std::vector<Value> v(21);
   v[0] = static_cast<int64_t>(at.y);
@@ -488,7 +491,7 @@ Value TBar::Float() {
   v[2] = at.y + height - 1;
   v[3] = at.x + width - 1;
   v[4] = "";
-  v[9] = oWnd;
+  v[9] = owner;
   v[12] = 0;
   v[13] = sysColor(COLOR_BTNFACE);
   v[15] = "NONE";
@@ -518,7 +521,11 @@ Value TBar::Float() {
       as<TWindow>(tool)->End();
       return Value();
     });
-    sys->Add(create<TMenuItem>(c.prompt, Value(), false, slotFree(mode), action), Value());
+    // Each choice is offered while its slot is free, checked as the menu opens.
+    const Value when = block([self, mode](Args&) { return Value(static_cast<TBar*>(self.asObject())->slotFree(mode)); });
+    sys->Add(create<TMenuItem>(c.prompt, Value(), false, slotFree(mode), action, Value(), Value(), Value(), Value(),
+                               Value(), Value(), when),
+             Value());
   }
   toolWindow->oSysMenu = sys;
   toolWindow->bRClicked =
@@ -532,6 +539,7 @@ Value TBar::Float() {
   ShowWindow(toolWnd, SW_SHOW);
   BtnAdjust();
   toolWindow->SetFocus();
+  if (frame) InvalidateRect(hwndOf(as<TWindow>(owner)->hWnd), nullptr, TRUE);
   return Value();
 }
 

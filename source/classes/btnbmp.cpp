@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "native/bitmappair.h"
 #include "native/btnpaint.h"
@@ -25,6 +26,7 @@
 #include "source/classes/font.h"
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
+#include "source/classes/xbrowse.h"
 #include "source/function/gradientfill.h"
 
 namespace xb {
@@ -180,9 +182,11 @@ Value TBtnBmp::New(Args& a) {
   nLayout = layoutOf(a[20]);
   l2007 = flagOr(a, 21, false);
   l97Look = !lBorder.asLogical();
-  // A bordered button is a tab stop, but not on a bar.
+  // A bordered button is a tab stop, but not on a bar or in an extended
+  // browse, which move the focus themselves.
   int64_t own = 0;
-  if (lBorder.asLogical()) own |= onBar() ? WS_BORDER : WS_BORDER | WS_TABSTOP;
+  const bool ownTravel = onBar() || as<TXBrowse>(oWnd) != nullptr;
+  if (lBorder.asLogical()) own |= ownTravel ? WS_BORDER : WS_BORDER | WS_TABSTOP;
   nStyle = styleWith(own, false);
   const TWindow* parent = owner();
   nClrText = parent ? parent->nClrText : Value();
@@ -613,7 +617,10 @@ void TBtnBmp::paint2007(HDC dc, int width, int height) {
   Value font = oFont;
   if (TBar* bar = as<TBar>(oWnd)) {
     const TFont* barFont = as<TFont>(bar->oFont);
-    if (!barFont || upper(barFont->cFaceName.asString()) != "TAHOMA") bar->oFont = create<TFont>("Tahoma", 0, -11);
+    if (!barFont || upper(barFont->cFaceName.asString()) != "TAHOMA") {
+      const Value replaced = std::exchange(bar->oFont, create<TFont>("Tahoma", 0, -11));
+      if (auto* old = as<TFont>(replaced)) old->End();
+    }
     font = bar->oFont;
   } else if (!caption.empty() && !font.isObject()) {
     font = ownerFont(oWnd);

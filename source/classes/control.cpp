@@ -708,8 +708,10 @@ Value TControl::CheckDots() {
     // A click on dot n sizes the focused control of the dots' parent.
     w->bLClicked = block([n](Args& a) -> Value {
       const Value clicked = a[4];
+      const auto* dotWindow = as<TWindow>(clicked);
+      if (!dotWindow) return Value();
       hideDots();
-      auto* parent = as<TWindow>(as<TWindow>(clicked)->oWnd);
+      auto* parent = as<TWindow>(dotWindow->oWnd);
       if (auto* focused = parent ? as<TControl>(parent->oCtlFocus) : nullptr) focused->MResize(n, a[1], a[2], clicked);
       return Value();
     });

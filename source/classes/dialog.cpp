@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "native/dialogs.h"
+#include "native/instance.h"
 #include "native/dlgtemplate.h"
 #include "native/frames.h"
 #include "native/geometry.h"
@@ -30,6 +31,7 @@
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
 #include "source/classes/scrollbar.h"
+#include "source/function/vbx.h"
 
 namespace xb {
 
@@ -174,8 +176,6 @@ Value TDialog::New(Args& a) {
   cCaption = a[5];
   hResources = a.isNil(7) ? resources() : a[7];
   lModify = true;
-  // The VBX flag is kept as given: VBX controls need a 16-bit library that
-  // no 64-bit or 32-bit program can load, so a dialog does nothing with it.
   lVbx = a.isNil(8) ? false : a.lg(8);
   lVisible = false;
   nResult = 0;
@@ -203,6 +203,10 @@ Value TDialog::New(Args& a) {
     nBottom = cells(bottom, 15.1);
     nRight = cells(right, 7.9);
   }
+  // VBX support needs a 16-bit library that no 64-bit or 32-bit program can
+  // load: the dialog says so and goes on without it.
+  if (lVbx.asLogical() && !fn::VBXINIT(fn::GETINSTANCE(), "").asLogical())
+    fn::MSGALERT("VBX support not available");
   Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
   defaultWindow() = self;
   return self;
@@ -550,6 +554,8 @@ Value TDialog::Initiate(const Value&, const Value& hDlg) {
   if (hDlg.asInt()) hWnd = hDlg;
   HWND h = hwndOf(hWnd);
   if (!lModal.asLogical()) Link(Value());
+  if (lVbx.asLogical() && !fn::VBXINITDIALOG(hWnd, fn::GETRESOURCES(), cResName).asLogical())
+    fn::MSGALERT("Error on VBX's initialization");
   if (oFont.isNil())
     GetFont();
   else

@@ -369,9 +369,24 @@ Value TFont::Equals(const Value& other) {
   return font && sameAttributes(*font);
 }
 
-// Loading assigns the stored DATA only: the font keeps the handle it has.
+// Loading assigns the stored DATA and then gives the font a Windows font of
+// those attributes: the reader's New() left it the stock system font's
+// handle, which would draw a form's custom font in the system face.
 Value TFont::Load(const Value& cData) {
   objstream::loadPlain(*this, cData.asString());
+  if (stockFont(cFaceName.asString())) return Value();
+  const Value previous = hFont;
+  const bool ownedPrevious = lDestroy.asLogical();
+  hFont = fn::CREATEFONT(description());
+  if (hFont.asInt() == 0) {
+    hFont = previous;
+    return Value();
+  }
+  if (ownedPrevious && previous.asInt() != 0) fn::DELETEOBJECT(previous);
+  lDestroy = true;
+  if (std::find_if(cache().begin(), cache().end(), [this](const Ref<TFont>& f) { return f.get() == this; }) ==
+      cache().end())
+    cache().push_back(Ref<TFont>(this));
   return Value();
 }
 

@@ -25,6 +25,7 @@
 #include "runtime/transform.h"
 #include "source/classes/brush.h"
 #include "source/classes/button.h"
+#include "source/classes/combobox.h"
 #include "source/classes/dialog.h"
 #include "source/classes/editwindow.h"
 #include "source/classes/font.h"
@@ -377,7 +378,7 @@ Value TGet::CreateButton() {
   return oBtn;
 }
 
-bool TGet::takesActionButton() const { return true; }
+bool TGet::takesActionButton() const { return &xbClass() == &TGet::staticClass(); }
 
 Value TGet::Initiate(const Value& hDlg) {
   TControl::Initiate(hDlg);
@@ -647,8 +648,9 @@ Value TGet::HandleEvent(const Value& nMsg, const Value& wParam, const Value& lPa
   Get* g = get();
   if (g && (msg == WM_CUT || (msg == WM_PASTE && lFocused.asLogical()) || msg == WM_CLEAR)) {
     bool opened = false;
-    const std::string clip = msg == WM_CLEAR ? std::string() : clipboardText(hwndOf(hWnd), opened);
+    // A cut puts its text on the clipboard: the cursor moves back by that.
     editProc(msg, 0, 0);
+    const std::string clip = msg == WM_CLEAR ? std::string() : clipboardText(hwndOf(hWnd), opened);
     const std::string text = windowText();
     const int64_t moved = static_cast<int64_t>(clip.size());
     if (msg == WM_CLEAR) {
@@ -685,6 +687,8 @@ Value TGet::GotFocus(const Value& hWndLost) {
       g->KillFocus();
       g->SetFocus();
     }
+    // The field of a combo box starts again from the value it had.
+    if (as<TComboBox>(oWnd)) g->assignBuffer(g->original);
     if (lClrFocus.asLogical()) {
       nOldClrPane = nClrPane;
       const Value colour = nClrFocus.isBlock() ? eval(nClrFocus) : nClrFocus;

@@ -132,8 +132,8 @@ public:
 protected:
   void windowMade() override;
   // Whether the field puts its action button (bAction) at its right end:
-  // the single-line field does; the fields derived from it do not.
-  virtual bool takesActionButton() const;
+  // a field of exactly this class does; the classes derived from it do not.
+  bool takesActionButton() const;
 
 private:
   // Sends a message to the EDIT control's own window procedure.

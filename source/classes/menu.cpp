@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "native/bitmappair.h"
+#include "native/brush.h"
 #include "native/dib.h"
 #include "native/loop.h"
 #include "native/menudraw2007.h"
@@ -640,7 +641,7 @@ Value TMenuItem::Disable() {
 Value TMenuItem::End() {
   // Cleared once deleted: a menu destroyed with its window and ended later
   // deletes each bitmap only once.
-  if (hBitmap.asInt()) DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(hBitmap.asInt())));
+  if (hBitmap.asInt()) fn::DELETEOBJECT(hBitmap);
   hBitmap = 0;
   return Value();
 }

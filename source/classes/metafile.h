@@ -24,7 +24,7 @@ public:
   // Redefine(nId, cFile, oWnd, nClrFore, nClrBack): page extents 100 x 100.
   Value ReDefine(Args& a);
   Value Paint() override;
-  Value SetCoors(const Value& oRect);
+  Value SetCoors(const Value& oRect) override;
   // SetFile(cFile): shows that file when it exists, else no page.
   Value SetFile(const Value& cFile);
   Value Shadow();

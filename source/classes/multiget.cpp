@@ -15,12 +15,16 @@
 #include "native/msgbox.h"
 #include "native/native.h"
 #include "runtime/block.h"
+#include "runtime/callstack.h"
 #include "runtime/fn_memo.h"
+#include "runtime/fn_set.h"
 #include "runtime/set.h"
+#include "source/classes/brush.h"
 #include "source/classes/button.h"
 #include "source/classes/cursor.h"
 #include "source/classes/dialog.h"
 #include "source/classes/dlgfind.h"
+#include "source/classes/promptdialog.h"
 #include "source/classes/editwindow.h"
 #include "source/classes/font.h"
 #include "source/classes/get.h"
@@ -37,7 +41,7 @@ namespace xb {
 const ControlKind& TMultiGet::kind() const {
   static constexpr ControlKind kKind{.windowClass = "EDIT", .cellHeight = 13, .cellWidth = 8,
                                      .style = WS_CHILD | WS_VISIBLE | ES_WANTRETURN | ES_MULTILINE,
-                                     .inclusive = false};
+                                     .inclusive = false, .paints = true};
   return kKind;
 }
 
@@ -98,7 +102,10 @@ XB_CLASS(TMultiGet, TControl) {
       .overrides<&TMultiGet::VScroll>("VScroll")
       .overrides<&TMultiGet::HScroll>("HScroll")
       .overrides<&TMultiGet::Move>("Move")
-      .overrides<&TMultiGet::AdjClient>("AdjClient");
+      .overrides<&TMultiGet::AdjClient>("AdjClient")
+      .overrides<&TMultiGet::SetCoors>("SetCoors")
+      .overrides<&TMultiGet::Paint>("Paint")
+      .overrides<&TMultiGet::Display>("Display");
 }
 
 namespace {
@@ -140,8 +147,19 @@ std::pair<int, int> TMultiGet::selection() const { return editSelection(hwndOf(h
 
 std::string TMultiGet::windowText() const { return const_cast<TMultiGet*>(this)->GetText().asString(); }
 
+// Only a text the user changed goes back: passing the focus through the
+// field leaves the variable as it was, trailing blanks and line ends too.
 void TMultiGet::store() {
-  if (bSetGet.isBlock() && hWnd.asInt()) eval(bSetGet, Value(windowText()));
+  if (!bSetGet.isBlock() || !hWnd.asInt()) return;
+  std::string text = windowText();
+  if (text == shown_) return;
+  eval(bSetGet, Value(text));
+  shown_ = std::move(text);
+}
+
+void TMultiGet::show(const Value& text) {
+  SetText(text);
+  shown_ = windowText();
 }
 
 void TMultiGet::changed(const Value& nKey, const Value& nFlags) {
@@ -197,6 +215,7 @@ Value TMultiGet::New(Args& a) {
 void TMultiGet::windowMade() {
   TControl::windowMade();
   GetFont();
+  shown_ = windowText();
 }
 
 Value TMultiGet::ReDefine(Args& a) {
@@ -263,13 +282,13 @@ Value TMultiGet::cGenPrg(const Value&) {
 Value TMultiGet::cText(Args& a) {
   if (a.count() >= 1) {
     if (bSetGet.isBlock()) eval(bSetGet, a[1]);
-    SetText(a[1]);
+    show(a[1]);
   }
   return Value(windowText());
 }
 
 Value TMultiGet::Refresh(const Value&) {
-  SetText(bSetGet.isBlock() ? Value(rtrim(fn::CVALTOCHAR(eval(bSetGet)).asString())) : Value(""));
+  show(bSetGet.isBlock() ? fn::CVALTOCHAR(eval(bSetGet)) : Value(""));
   return Value();
 }
 
@@ -448,29 +467,13 @@ Value TMultiGet::DelLine(const Value& nLine) {
 }
 
 Value TMultiGet::DlgGoLine() {
-  const Value dlg = create<TDialog>(5, 5, 10, 29, "Go To");
-  auto* dialog = as<TDialog>(dlg);
-  if (!dialog) return Value();
   auto line = std::make_shared<Value>(GetRow());
   const Value lineBlock = block([line](Args& a) -> Value {
     if (a.count() > 0) *line = a[1];
     return *line;
   });
-  create<TSay>(0.5, 2, block([](Args&) { return Value("Line:"); }), dlg);
-  const Value get = create<TGet>(0.5, 5, lineBlock, dlg, 25, 11, "99999");
-  create<TButton>(1.3, 2, "&Ok", dlg, block([this, dialog, get, line](Args&) {
-                    if (auto* field = as<TGet>(get)) field->Assign();
-                    GoTo(std::max<int64_t>(line->asInt() - 1, 0));
-                    dialog->End();
-                    return Value();
-                  }),
-                  32, 11);
-  create<TButton>(1.3, 9.5, "&Cancel", dlg, block([dialog](Args&) {
-                    dialog->End();
-                    return Value();
-                  }),
-                  32, 11);
-  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  runPrompt("Go To", "Line:", 6, lineBlock, "99999", Value(),
+            [this, line] { GoTo(std::max<int64_t>(line->asInt() - 1, 0)); });
   return Value();
 }
 
@@ -514,6 +517,10 @@ Value TMultiGet::KeyDown(const Value& nKey, const Value& nFlags) {
 Value TMultiGet::KeyChar(const Value& nKey, const Value& nFlags) {
   const int64_t key = nKey.asInt();
   auto* parent = as<TWindow>(oWnd);
+  if (const Value hotKey = fn::SETKEY(nKey); hotKey.isBlock() && (nFlags.asInt() & 0x1000000)) {
+    eval(hotKey, Value(procName(4)), Value(static_cast<int64_t>(procLine(4))), Value(this));
+    return Value(0);
+  }
   if (lReadOnly.asLogical()) {
     // Ctrl+C still copies: the EDIT control only reads its text for it.
     if (key == kCtrlC) return Value();
@@ -640,6 +647,30 @@ Value TMultiGet::Print(Args&) {
 
 Value TMultiGet::EraseBkGnd(const Value&) { return Value(1); }
 
+// The brush or the EDIT control's own erasing, the control's painting, then
+// bPainted.
+Value TMultiGet::Paint() {
+  Value self(this);
+  HWND h = hwndOf(hWnd);
+  const Value disp = DispBegin();
+  HDC dc = handleOf<HDC>(hDC);
+  RECT r{};
+  GetClientRect(h, &r);
+  if (auto* brush = as<TBrush>(oBrush))
+    FillRect(dc, &r, handleOf<HBRUSH>(brush->hBrush));
+  else
+    editProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  editProc(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  if (bPainted.isBlock()) eval(bPainted, hDC, cPS, self);
+  DispEnd(disp);
+  return Value(1);
+}
+
+Value TMultiGet::Display() {
+  TControl::Display();
+  return Value(1);
+}
+
 Value TMultiGet::VScroll(const Value&, const Value&) { return Value(); }
 
 Value TMultiGet::HScroll(const Value&, const Value&) { return Value(); }
@@ -653,6 +684,12 @@ Value TMultiGet::Move(const Value& top, const Value& left, const Value& width, c
 
 Value TMultiGet::AdjClient() {
   TControl::AdjClient();
+  fn::MOVEGET(hWnd);
+  return Value();
+}
+
+Value TMultiGet::SetCoors(const Value& oRect) {
+  TControl::SetCoors(oRect);
   fn::MOVEGET(hWnd);
   return Value();
 }

@@ -91,6 +91,9 @@ public:
   Value HScroll(const Value& wParam, const Value& hWndBar) override;
   Value Move(const Value& top, const Value& left, const Value& width, const Value& height, const Value& lRepaint) override;
   Value AdjClient() override;
+  Value SetCoors(const Value& oRect) override;
+  Value Paint() override;
+  Value Display() override;
 
 protected:
   void windowMade() override;
@@ -99,11 +102,15 @@ private:
   LRESULT editProc(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const;
   std::pair<int, int> selection() const;
   std::string windowText() const;
-  // The variable takes the window text.
+  // The variable takes the window text, when the user changed it.
   void store();
+  // The window shows the text, the variable's own.
+  void show(const Value& text);
   void changed(const Value& nKey, const Value& nFlags);
   // Answers a request of the Find dialog: selects the next match.
   void findRequest(const FINDREPLACEA& request);
+
+  std::string shown_;  // the text the variable last gave or took
 };
 
 }  // namespace xb

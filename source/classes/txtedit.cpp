@@ -21,6 +21,7 @@
 #include "source/classes/dialog.h"
 #include "source/classes/get.h"
 #include "source/classes/members.h"
+#include "source/classes/promptdialog.h"
 #include "source/classes/say.h"
 #include "source/classes/scrollbar.h"
 
@@ -299,10 +300,13 @@ void TTxtEdit::setFlags() {
   lines_.setRecording(true);
   // A wheel turn away from the user goes up a line a notch, towards the
   // user down.
-  bMouseWheel = block([this](Args& a) {
+  // The editor's own blocks hold it counted; its window's end lets them go.
+  const Value self(this);
+  bMouseWheel = block([self](Args& a) {
+    auto* editor = as<TTxtEdit>(self);
     const int64_t delta = a[2].asInt();
     const int64_t notches = std::max<int64_t>(1, (delta < 0 ? -delta : delta) / WHEEL_DELTA);
-    for (int64_t i = 0; i < notches; ++i) delta > 0 ? GoUp() : GoDown();
+    for (int64_t i = 0; i < notches; ++i) delta > 0 ? editor->GoUp() : editor->GoDown();
     return Value(0);
   });
 }
@@ -370,11 +374,12 @@ void TTxtEdit::makeScrollBar() {
   oVScroll = ownBar(true);
   auto* bar = as<TScrollBar>(oVScroll);
   if (!bar) return;
-  bar->bGoUp = block([this](Args&) { return GoPrevLine(); });
-  bar->bGoDown = block([this](Args&) { return GoNextLine(); });
-  bar->bPageUp = block([this](Args&) { return PageUp(); });
-  bar->bPageDown = block([this](Args&) { return PageDown(); });
-  bar->bPos = block([this](Args& a) { return GoLine(a[1]); });
+  const Value self(this);
+  bar->bGoUp = block([self](Args&) { return as<TTxtEdit>(self)->GoPrevLine(); });
+  bar->bGoDown = block([self](Args&) { return as<TTxtEdit>(self)->GoNextLine(); });
+  bar->bPageUp = block([self](Args&) { return as<TTxtEdit>(self)->PageUp(); });
+  bar->bPageDown = block([self](Args&) { return as<TTxtEdit>(self)->PageDown(); });
+  bar->bPos = block([self](Args& a) { return as<TTxtEdit>(self)->GoLine(a[1]); });
   bar->SetRange(1, 1);
   // The position follows the caret line, which the actions set; the bar
   // adds no page step of its own after them.
@@ -383,6 +388,9 @@ void TTxtEdit::makeScrollBar() {
 
 Value TTxtEdit::Destroy() {
   hasCaret_ = false;
+  bMouseWheel = Value();
+  if (auto* bar = as<TScrollBar>(oVScroll))
+    for (Value* action : {&bar->bGoUp, &bar->bGoDown, &bar->bPageUp, &bar->bPageDown, &bar->bPos}) *action = Value();
   return TControl::Destroy();
 }
 
@@ -638,36 +646,21 @@ Value TTxtEdit::GoLine(const Value& n) {
 }
 
 Value TTxtEdit::DlgGoLine() {
-  const Value dlg = create<TDialog>(5, 5, 10.2, 29, "Go To");
-  auto* dialog = as<TDialog>(dlg);
-  if (!dialog) return Value();
   auto line = std::make_shared<Value>(static_cast<int64_t>(caretLine()));
   const Value lineBlock = block([line](Args& a) -> Value {
     if (a.count() > 0) *line = a[1];
     return *line;
   });
-  create<TSay>(0.5, 2, block([](Args&) { return Value("Line:"); }), dlg);
-  const Value get = create<TGet>(0.5, 5, lineBlock, dlg, 25, 11, "99999");
-  create<TButton>(1.3, 1.4, "&Ok", dlg, block([this, dialog, get, line](Args&) {
-                    if (auto* field = as<TGet>(get)) field->Assign();
-                    const int64_t n = line->asInt();
-                    if (n >= 1 && n <= static_cast<int64_t>(lines_.size()))
-                      GoLine(*line);
-                    else
-                      GoBottom();
-                    placeCaret();
-                    VScrAdjust();
-                    repaint();
-                    dialog->End();
-                    return Value();
-                  }),
-                  35, 11);
-  create<TButton>(1.3, 8.9, "&Cancel", dlg, block([dialog](Args&) {
-                    dialog->End();
-                    return Value();
-                  }),
-                  35, 11);
-  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  runPrompt("Go To", "Line:", 6, lineBlock, "99999", Value(), [this, line] {
+    const int64_t n = line->asInt();
+    if (n >= 1 && n <= static_cast<int64_t>(lines_.size()))
+      GoLine(*line);
+    else
+      GoBottom();
+    placeCaret();
+    VScrAdjust();
+    repaint();
+  });
   return Value();
 }
 
@@ -703,6 +696,11 @@ Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
   const std::string& line = lines_.line(n);
   if (key == 3 && keyDown(VK_CONTROL)) {
     Copy();
+  } else if (key == 26 && keyDown(VK_CONTROL)) {
+    // Ctrl+Z and Ctrl+A, the keys the Edit menu shows for Undo and Redo.
+    UnDo();
+  } else if (key == 1 && keyDown(VK_CONTROL)) {
+    ReDo();
   } else if (key == VK_BACK) {
     if (col > 0) {
       std::string changed = line;
@@ -752,7 +750,7 @@ Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
     typed(std::move(changed), std::min(col, line.size()) + 1);
     showCaret();
   }
-  if (key != VK_ESCAPE) lChanged = true;
+  lChanged = true;
   return Value(0);
 }
 

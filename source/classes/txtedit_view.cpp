@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "native/colors.h"
 #include "native/msgbox.h"
 #include "runtime/set.h"
 #include "source/classes/font.h"
@@ -185,7 +186,9 @@ void TTxtEdit::drawLine(HDC dc, size_t n, int row, COLORREF back) {
     size_t j = i + 1, length = pieces[i].length;
     while (j < pieces.size() && pieces[j].colour == pieces[i].colour) length += pieces[j++].length;
     const std::string run = expandTabs(std::string_view(line).substr(pieces[i].start, length));
-    SetTextColor(text.dc(), static_cast<COLORREF>(pieces[i].colour));
+    // Every run stands out from the row's background, whatever the
+    // colours the owner chose.
+    SetTextColor(text.dc(), native::readableOn(static_cast<COLORREF>(pieces[i].colour), bg));
     TextOutA(text.dc(), 0, 0, run.data(), static_cast<int>(run.size()));
     i = j;
   }

@@ -1335,7 +1335,9 @@ Value TWindow::Paste() { return eval(bPaste, Value(this)); }
 
 Value TWindow::QueryDragIcon() {
   if (const TIcon* icon = as<TIcon>(oIcon)) return icon->hIcon;
-  return handleValue(ExtractIconA(AppInstance(), "user.exe", 0));
+  // One icon for every window and query, kept for the process's life.
+  static const HICON fallback = ExtractIconA(AppInstance(), "user.exe", 0);
+  return handleValue(fallback);
 }
 
 Value TWindow::ReDo() { return eval(bReDo, Value(this)); }

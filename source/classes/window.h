@@ -103,7 +103,7 @@ public:
   Value SetBounds(const Value& left, const Value& top, const Value& right, const Value& bottom);
   Value SetBrush(const Value& brush);
   virtual Value SetColor(const Value& fore, const Value& back, const Value& brush);
-  Value SetCoors(const Value& oRect);
+  virtual Value SetCoors(const Value& oRect);
   virtual Value SelFont();
   virtual Value SetFont(const Value& font);
   Value SetIcon(const Value& icon);

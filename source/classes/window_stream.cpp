@@ -19,6 +19,7 @@
 #include "runtime/functions.h"
 #include "runtime/operators.h"
 #include "source/classes/brush.h"
+#include "source/classes/font.h"
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
 #include "source/classes/objstream.h"
@@ -76,6 +77,20 @@ Value TWindow::Load(const Value& cBody) {
         return;
       }
       SetMenu(value);
+      return;
+    }
+    if (type == 'O' && upper(name) == "OFONT" && as<TFont>(value)) {
+      // The reader made this font for the window: the window's use of it is
+      // counted where its window takes the font, at once when the window
+      // exists, else when it is made.
+      auto* font = as<TFont>(value);
+      font->nCount = font->nCount.asInt() - 1;
+      if (hWnd.asInt() != 0) {
+        SetFont(value);
+      } else {
+        if (auto* held = as<TFont>(oFont); held && held != font) held->End();
+        oFont = value;
+      }
       return;
     }
     if (type == 'C' && name.starts_with("On") && !objstream::inDesignLoad()) {

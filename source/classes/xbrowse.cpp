@@ -203,6 +203,7 @@ XB_CLASS(TXBrowse, TControl) {
       .method<&TXBrowse::DataHeight>("DataHeight")
       .method<&TXBrowse::SetColumns>("SetColumns")
       .overrides<&TXBrowse::GoNextCtrl>("GoNextCtrl")
+      .overrides<&TXBrowse::GoPrevCtrl>("GoPrevCtrl")
       .overrides<&TXBrowse::SelFont>("SelFont")
       .method<&TXBrowse::FontSize>("FontSize")
       .method<&TXBrowse::DrawSelect>("DrawSelect")

@@ -25,6 +25,7 @@ class TXBrowse : public TControl {
   XB_OBJECT(TXBrowse)
 public:
   const ControlKind& kind() const override;
+  bool staysOpaque() const override { return true; }
 
   Value oCapCol, oSeek, oDbf, aCols, aDisplay, aSelected, aArrayData, aSortBmp, bGoTop, bGoBottom, bSkip, bBof, bEof,
       bKeyNo, bKeyCount, bBookMark, bSeek, bPastEof, bClrHeader, bClrFooter, bClrStd, bClrSel, bClrSelFocus,
@@ -150,6 +151,8 @@ public:
   // its bEditWhen allows; true when an editor opened.
   bool editSelected(const Value& nKey);
   Value GoNextCtrl(const Value& hCtl) override;
+  // The browse moves among its own cells; it never passes the focus back.
+  Value GoPrevCtrl(const Value&) override { return Value(); }
   Value SelFont() override;
   Value FontSize(const Value& nDelta);
   Value DrawSelect();
@@ -219,6 +222,8 @@ public:
   void paintBands(HDC dc, const std::vector<int>& edges);
   std::vector<int> leftEdges();
   bool rowSelected(const Value& mark) const;
+  // Two bookmarks name the same row: equal values of one type.
+  static bool sameBookmark(const Value& a, const Value& b);
   // The clipboard text of the current row, or of the selected rows
   // (ClpRow with lAllCols).
   std::string selectionText(const Value& lAllCols);
@@ -246,6 +251,7 @@ XB_FUNC_DECL(SAMEDBFSTRUCT)
 XB_FUNC_DECL(SAMEADOSTRUCT)
 XB_FUNC_DECL(SAMEARRAYSTRUCT)
 XB_FUNC_DECL(CHECKARRAY)
+XB_FUNC_DECL(TREERECNO)
 XB_FUNC_DECL(XBRWSETDATASOURCE)
 XB_FUNC_DECL(XBROWSENEW)
 XB_FUNC_DECL(TXBROWS)

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include "runtime/block.h"
+#include "source/classes/get.h"
 #include "source/classes/members.h"
+#include "source/classes/multiget.h"
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrrow.h"
 #include "source/classes/xbrwcolumn.h"
@@ -20,9 +22,21 @@ bool TXBrowse::editSelected(const Value& nKey) {
 
 Value TXBrowse::CancelEdit() {
   if (lEditMode.asLogical()) {
-    // An open editor goes without storing: the cell keeps its value.
+    // An open field is given back the cell's value and posted without its
+    // validation, so the cell keeps its value (nothing is stored after
+    // Esc); an open list just closes.
     for (TXBrwColumn* c : columns()) {
-      c->endGet();
+      if (auto* field = as<TControl>(c->oEditGet)) {
+        const Value current = eval(c->bEditValue);
+        std::vector<Value> value{current};
+        Args reset(value.data(), value.size());
+        if (auto* get = as<TGet>(c->oEditGet))
+          get->cText(reset);
+        else if (auto* memo = as<TMultiGet>(c->oEditGet))
+          memo->cText(reset);
+        field->bValid = Value();
+        c->PostEdit(Value(), Value(false));
+      }
       c->endList();
     }
     lEditMode = false;

@@ -79,6 +79,7 @@ int edgeRow(TXBrowse& b, int x, int y) {
 }  // namespace
 
 Value TXBrowse::LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  CancelEdit();
   cSeek = "";
   SetFocus();
   if (lDesign.asLogical()) return TControl::LButtonDown(nRow, nCol, nFlags);
@@ -163,17 +164,19 @@ Value TXBrowse::MouseMove(const Value& nRow, const Value& nCol, const Value& nFl
   if (MouseAtHeader(nRow, nCol).asLogical()) {
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     TXBrwColumn* c = columnAt(static_cast<int>(MouseColPos(nCol).asInt()));
+    // The header's tooltip is the column's own: another column's goes.
     if (c && c->cToolTip.isString() && !c->cToolTip.asString().empty()) {
       if (as<TXBrwColumn>(oColToolTip) != c) {
+        if (oColToolTip.isObject()) DestroyToolTip();
         ShowToolTip(nRow, nCol, c->cToolTip);
         oColToolTip = Value(c);
       }
-    } else {
-      oColToolTip = Value();
+    } else if (oColToolTip.isObject()) {
+      DestroyToolTip();
     }
     return Value(0);
   }
-  oColToolTip = Value();
+  if (oColToolTip.isObject()) DestroyToolTip();
   if (edgeRow(*this, x, y)) {
     SetCursor(LoadCursorA(nullptr, IDC_SIZENS));
     return Value(0);
@@ -207,6 +210,7 @@ Value TXBrowse::LDblClick(const Value& nRow, const Value& nCol, const Value& nFl
 }
 
 Value TXBrowse::RButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  CancelEdit();
   cSeek = "";
   const int64_t col = MouseColPos(nCol).asInt();
   if (col <= 0) {

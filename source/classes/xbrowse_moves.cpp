@@ -448,6 +448,7 @@ Value TXBrowse::VScroll(const Value& wParam, const Value& lParam) {
       } else if (bar && pos == bar->nMax.asInt()) {
         GoBottom(Value());
       } else {
+        CancelEdit();
         const HCURSOR old = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
         KeyNo(VGetThumbPos(Value(pos)));
         const int rows = static_cast<int>(nRowSel.asInt()) - 1;
@@ -477,7 +478,7 @@ Value TXBrowse::Select(const Value& nOpArg) {
   const Value mark = bookMark();
   const auto indexOf = [&](const Value& m) -> int {
     for (size_t i = 0; i < sel.size(); ++i)
-      if (sel[i].asDouble() == m.asDouble() && sel[i].isNumber() == m.isNumber()) return static_cast<int>(i);
+      if (sameBookmark(sel[i], m)) return static_cast<int>(i);
     return -1;
   };
   switch (op) {
@@ -516,7 +517,7 @@ Value TXBrowse::Select(const Value& nOpArg) {
       const int step = from < to ? 1 : -1;
       for (;;) {
         const Value m = bookMark();
-        if (m.asDouble() == mark.asDouble()) break;
+        if (sameBookmark(m, mark)) break;
         sel.push_back(m);
         if (skip(step) != step) break;
       }

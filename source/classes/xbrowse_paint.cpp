@@ -48,10 +48,15 @@ COLORREF TXBrowse::rowColour() {
   return backOf(bClrSel);
 }
 
+bool TXBrowse::sameBookmark(const Value& a, const Value& b) {
+  if (a.type() != b.type()) return false;
+  return a.isNumber() ? a.asDouble() == b.asDouble() : fn::EQ(a, b).asLogical();
+}
+
 bool TXBrowse::rowSelected(const Value& mark) const {
   if (nMarqueeStyle.asInt() != 6) return false;
   for (const Value& v : aSelected.asArray()->items)
-    if (v.isNumber() ? v.asDouble() == mark.asDouble() : fn::EQ(v, mark).asLogical()) return true;
+    if (sameBookmark(v, mark)) return true;
   return false;
 }
 

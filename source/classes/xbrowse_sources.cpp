@@ -175,22 +175,25 @@ Value TXBrowse::SetArray(const Value& aData, const Value& lSortArg, const Value&
       return b ? f(a, b) : Value();
     });
   };
-  bGoTop = on([length](Args&, TXBrowse* b) { return b->nArrayAt = length(b) > 0 ? 1 : 0; });
-  bGoBottom = on([length](Args&, TXBrowse* b) { return b->nArrayAt = length(b); });
-  bSkip = on([length](Args& a, TXBrowse* b) {
-    const int64_t n = a.isNil(1) ? 1 : a.ni(1), at = b->nArrayAt.asInt();
-    const int64_t to = std::clamp<int64_t>(at + n, length(b) > 0 ? 1 : 0, length(b));
-    b->nArrayAt = to;
-    return Value(to - at);
-  });
-  bBof = on([](Args&, TXBrowse* b) { return Value(b->nArrayAt.asInt() < 1); });
-  bEof = on([length](Args&, TXBrowse* b) { return Value(b->nArrayAt.asInt() > length(b)); });
-  bBookMark = on([](Args& a, TXBrowse* b) {
-    if (!a.isNil(1)) b->nArrayAt = a[1];
-    return b->nArrayAt;
-  });
-  bKeyNo = bBookMark;
-  bKeyCount = on([length](Args&, TXBrowse* b) { return Value(length(b)); });
+  // The blocks the caller set before binding stay.
+  if (bGoTop.isNil()) bGoTop = on([length](Args&, TXBrowse* b) { return b->nArrayAt = length(b) > 0 ? 1 : 0; });
+  if (bGoBottom.isNil()) bGoBottom = on([length](Args&, TXBrowse* b) { return b->nArrayAt = length(b); });
+  if (bSkip.isNil())
+    bSkip = on([length](Args& a, TXBrowse* b) {
+      const int64_t n = a.isNil(1) ? 1 : a.ni(1), at = b->nArrayAt.asInt();
+      const int64_t to = std::clamp<int64_t>(at + n, length(b) > 0 ? 1 : 0, length(b));
+      b->nArrayAt = to;
+      return Value(to - at);
+    });
+  if (bBof.isNil()) bBof = on([](Args&, TXBrowse* b) { return Value(b->nArrayAt.asInt() < 1); });
+  if (bEof.isNil()) bEof = on([length](Args&, TXBrowse* b) { return Value(b->nArrayAt.asInt() > length(b)); });
+  if (bBookMark.isNil())
+    bBookMark = on([](Args& a, TXBrowse* b) {
+      if (!a.isNil(1)) b->nArrayAt = a[1];
+      return b->nArrayAt;
+    });
+  if (bKeyNo.isNil()) bKeyNo = bBookMark;
+  if (bKeyCount.isNil()) bKeyCount = on([length](Args&, TXBrowse* b) { return Value(length(b)); });
   const bool addCols = aColList.isLogical() ? aColList.asLogical() : columns().empty();
   const bool rowsAreArrays = data->items[0].isArray();
   if (addCols) {

@@ -1,6 +1,7 @@
 // The browse's state as a text (row height, then each column's creation
 // order, width, header and shown flag), evaluation over its rows and the
 // rectangle of a cell.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,7 +146,10 @@ Value TXBrowse::Eval(Args& a) {
 
 Value TXBrowse::aCellCoor(const Value& nRow, const Value& nCol) {
   const int row = static_cast<int>(nRow.isNil() ? nRowSel.asInt() : nRow.asInt());
-  const int pos = static_cast<int>(nCol.isNil() ? nColSel.asInt() : nCol.asInt());
+  // A position outside the shown ones names the nearest column, as
+  // ColAtPos does, and so does its left edge.
+  const int pos = std::clamp(static_cast<int>(nCol.isNil() ? nColSel.asInt() : nCol.asInt()), 1,
+                             std::max(displayCount(), 1));
   TXBrwColumn* col = columnAt(pos);
   if (!col) return Value();
   const int top = (row - 1) * rowHeight() + headerHeight();

@@ -166,3 +166,9 @@ Value TXBrowse::SetTree(const Value& uTreeArg, const Value& aBitmaps, const Valu
 }
 
 }  // namespace xb
+
+// TREERECNO(oNode) -> the number of visible items before the node.
+XB_FUNC(TREERECNO) {
+  auto* node = xb::as<xb::TTreeItem>(args[1]);
+  return node ? node->ItemNo() : xb::Value(int64_t{0});
+}

@@ -462,12 +462,12 @@ Value TXBrwColumn::Adjust() {
     if (type.empty() || type == "C" || type == "U") cDataType = typeLetter(eval(bEditValue));
     const std::string t = cDataType.asString();
     if (t == "D") {
-      if (nDataStrAlign.isNil() || nDataStrAlign.asInt() == 0) nDataStrAlign = 1;
-      if (nHeadStrAlign.asInt() == 0) nHeadStrAlign = 1;
+      if (nDataStrAlign.isNil()) nDataStrAlign = 1;
+      if (nHeadStrAlign.isNil()) nHeadStrAlign = 1;
     } else if (t == "N") {
-      if (nDataStrAlign.asInt() == 0) nDataStrAlign = 1;
-      if (nHeadStrAlign.asInt() == 0) nHeadStrAlign = 1;
-      if (nFootStrAlign.asInt() == 0) nFootStrAlign = 1;
+      if (nDataStrAlign.isNil()) nDataStrAlign = 1;
+      if (nHeadStrAlign.isNil()) nHeadStrAlign = 1;
+      if (nFootStrAlign.isNil()) nFootStrAlign = 1;
     } else {
       lTotal = false;
     }

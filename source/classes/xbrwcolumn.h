@@ -24,8 +24,10 @@ public:
       bEditBlock, bOnPostEdit, bLClickHeader, bRClickHeader, bLClickFooter, bRClickFooter, bLDClickData, bRClickData,
       bClrHeader, bClrFooter, bClrGrad, bClrStd, bClrSel, bClrSelFocus, bClrEdit, bPaintText, cHeader, cFooter,
       cEditPicture, cOrder, cSortOrder, cDataType, cEditKeys, bFooter, cToolTip;
-  Value nWidth{0}, nDisplayCol{0}, nCreationOrder{0}, nResizeCol{0}, nPos{0}, nTotal{0}, nDataStrAlign{0},
-      nHeadStrAlign{0}, nFootStrAlign{0}, nDataBmpAlign{0}, nHeadBmpAlign{0}, nFootBmpAlign{0}, nDataStyle{0},
+  Value nWidth{0}, nDisplayCol{0}, nCreationOrder{0}, nResizeCol{0}, nPos{0}, nTotal{0},
+      // The text alignments start unset: a type's default applies only to
+      // an alignment nobody chose.
+      nDataStrAlign, nHeadStrAlign, nFootStrAlign, nDataBmpAlign{0}, nHeadBmpAlign{0}, nFootBmpAlign{0}, nDataStyle{0},
       nHeadStyle{0}, nFootStyle{0}, nArrayCol{0}, nHeadBmpNo{0}, nFootBmpNo{0}, hEditType{0};
   Value lAllowSizing{false}, lEditBorder{false}, lHide{false}, lOnPostEdit{false}, lBmpStretch{false},
       lProgBar{false}, bClrProg, nProgTot{1}, lTotal{false}, hChecked{false}, Cargo;

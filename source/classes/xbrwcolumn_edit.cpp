@@ -207,6 +207,8 @@ Value TXBrwColumn::Edit(const Value& nKey) {
   w->SetFocus();
   SendMessageA(hwndOf(w->hWnd), EM_SETSEL, 0, -1);
   b->lEditMode = true;
+  for (const Value* btn : {&oBtnList, &oBtnElip})
+    if (auto* button = as<TWindow>(*btn); button && button->hWnd.asInt()) button->Refresh(Value());
   if (lEditBorder.asLogical()) {
     const Value dc = b->GetDC();
     fn::WNDBOXIN(dc, top + 1, left + 2, top + rh - 2, left + 3 + width);
@@ -372,7 +374,10 @@ Value TXBrwColumn::PostEdit(const Value& uNewValue, const Value& lFromButton) {
     b->DrawLine(Value(true), Value());
   else
     b->Refresh(Value());
-  if (store && numeric && stored.isNumber() && (lTotal.asLogical() || !cFooter.isNil() || !bFooter.isNil() || nTotal.asDouble() != 0)) {
+  // Only a column with a footer (an empty footer text is none) follows.
+  const bool hasFooter = (cFooter.isString() && !cFooter.asString().empty()) || !bFooter.isNil() ||
+                         nTotal.asDouble() != 0 || lTotal.asLogical();
+  if (store && numeric && stored.isNumber() && hasFooter) {
     const Value now = eval(bEditValue);
     const double diff = now.asDouble() - (old.isNumber() ? old.asDouble() : 0.0);
     if (bFooter.isBlock())

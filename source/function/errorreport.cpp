@@ -124,8 +124,10 @@ std::string errorReport(const ErrorObject& e, size_t firstLevel, std::vector<std
 
   line("Application");
   line("===========");
-  line("   Path and name: " + exe + " (32 bits)");
-  line("   Size: " + fn::TRANSFORM(Value(fileSize(exe)), "9,999,999 bytes").asString());
+  // The build's own width; the size in a picture wide enough for any
+  // executable, so a big one does not show as stars.
+  line("   Path and name: " + exe + (sizeof(void*) == 8 ? " (64 bits)" : " (32 bits)"));
+  line("   Size: " + fn::TRANSFORM(Value(fileSize(exe)), "9,999,999,999 bytes").asString());
   line("   Time from start: " + fn::TIMEFROMSTART().asString());
   line("   Error occurred at: " + fn::DTOC(fn::DATE()).asString() + ", " + fn::TIME().asString());
   line("   Error description: " + errorMessage(e));

@@ -5,10 +5,13 @@
 #include "source/function/stockdialogs.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "native/bitmappair.h"
@@ -69,16 +72,42 @@ void centreOnScreen(HWND h, int width, int height) {
 }
 
 // The icon of an alert: an icon file, else an icon resource; a number is a
-// system icon; none is the exclamation mark.
-HICON alertIcon(const Value& xIcon) {
+// system icon; none is the exclamation mark. An icon read from a file is the
+// alert's own, destroyed when it closes; the others are shared.
+struct AlertIcon {
+  HICON handle;
+  bool owned;
+};
+
+AlertIcon alertIcon(const Value& xIcon) {
   if (xIcon.isString()) {
     const std::string& name = xIcon.asString();
     if (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES)
-      return static_cast<HICON>(LoadImageA(nullptr, name.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE));
-    return LoadIconA(GetModuleHandleA(nullptr), name.c_str());
+      return {static_cast<HICON>(LoadImageA(nullptr, name.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE | LR_DEFAULTSIZE)),
+              true};
+    return {LoadIconA(GetModuleHandleA(nullptr), name.c_str()), false};
   }
   const int id = xIcon.isNumber() ? intOf(xIcon) : 32515;
-  return LoadIconA(nullptr, MAKEINTRESOURCEA(id));
+  return {LoadIconA(nullptr, MAKEINTRESOURCEA(id)), false};
+}
+
+// The alert's text box is read only: the mouse over it hides its caret, and
+// taking the focus selects nothing.
+LRESULT CALLBACK alertTextProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+  switch (msg) {
+    case WM_MOUSEMOVE: {
+      const LRESULT r = DefSubclassProc(h, msg, wp, lp);
+      HideCaret(h);
+      return r;
+    }
+    case WM_SETFOCUS: {
+      const LRESULT r = DefSubclassProc(h, msg, wp, lp);
+      SendMessageA(h, EM_SETSEL, 0, 0);
+      return r;
+    }
+    case WM_NCDESTROY: RemoveWindowSubclass(h, alertTextProc, id); break;
+  }
+  return DefSubclassProc(h, msg, wp, lp);
 }
 
 // The splash picture: a picture file that is not a .bmp through the image
@@ -152,54 +181,72 @@ XB_FUNC(ALERT) {
     return Value(int64_t{0});
   }
   int64_t result = 0;
+  // The buttons reach the dialog through this slot, emptied when the dialog
+  // has closed, so that no dialog and button keep each other alive.
+  const auto shown = std::make_shared<Value>(dlg);
   std::vector<Value> buttons;
   for (int i = 0; i < n; ++i) {
     const int64_t option = i + 1;
     buttons.push_back(create<TButton>(buttonRow, 0, labels[static_cast<size_t>(i)], dlg,
-                                      block([&result, dialog, option](Args&) {
+                                      block([&result, shown, option](Args&) {
                                         result = option;
-                                        dialog->End();
+                                        if (auto* d = as<TDialog>(*shown)) d->End();
                                         return Value();
                                       }),
                                       buttonWidth, buttonHeight, Value(), Value(), false, true));
   }
-  HICON icon = alertIcon(args[5]);
+  const AlertIcon icon = alertIcon(args[5]);
 
-  const Value init = block([&](Args&) {
-    HWND h = hwndOf(dialog->hWnd);
+  const Value init = block([&](Args& a) {
+    HWND h = windowHandle(a[1]);
     HWND iconWnd = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, 18, 20, 32, 32, h, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(iconWnd, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    SendMessageA(iconWnd, STM_SETICON, reinterpret_cast<WPARAM>(icon.handle), 0);
     HWND textWnd = CreateWindowExA(0, "EDIT", text.c_str(),
                                    WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | scrolls, 70, 25, boxWidth,
                                    boxHeight, h, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMessageA(textWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), 0);
+    SetWindowSubclass(textWnd, alertTextProc, 0, 0);
     int x = (dlgWidth - n * buttonWidth - (n + 14)) / 2;
     for (const Value& b : buttons) {
       SetWindowPos(windowHandle(b), nullptr, x, buttonRow, buttonWidth, buttonHeight, SWP_NOZORDER);
       x += buttonWidth + 7;
     }
     centreOnScreen(h, dlgWidth, dlgHeight);
-    const size_t focus = nDefault >= 1 && nDefault <= n ? static_cast<size_t>(nDefault - 1) : 0;
-    SetFocus(windowHandle(buttons[focus]));
+    // The focus goes to the control after the default's place in the
+    // dialog's list (icon, text, buttons); a place beyond it, to the text.
+    int64_t place = nDefault + 1;
+    if (place < 1 || place > n + 2) place = 2;
+    SetFocus(place == 1   ? iconWnd
+             : place == 2 ? textWnd
+                          : windowHandle(buttons[static_cast<size_t>(place - 3)]));
     return Value(false);
   });
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), false, Value(), true, init);
+  *shown = Value();
+  if (icon.owned) DestroyIcon(icon.handle);
   if (alertFont) alertFont->End();
   return Value(result);
 }
 
 // LOGOTIMER(oDlg, nSeconds): ends the dialog (any window) after nSeconds
 // (4 by default).
+// The timer ends itself with the window; the window is found by its handle
+// when the time is up, so the timer holds no reference to it.
 XB_FUNC(LOGOTIMER) {
   const Value dlg = args[1];
   const int64_t seconds = argOr(args, 2, 4).asInt();
-  TWindow* window = as<TWindow>(dlg);
-  const Value timer = create<TTimer>(seconds * 1000, block([window](Args&) {
-                                       if (window) window->End();
+  const TWindow* window = as<TWindow>(dlg);
+  const Value hWnd = window ? window->hWnd : Value();
+  auto self = std::make_shared<Value>();
+  const Value timer = create<TTimer>(seconds * 1000, block([hWnd, self](Args&) {
+                                       const Value ended = std::exchange(*self, Value());
+                                       if (auto* t = as<TTimer>(ended)) t->End();
+                                       if (auto* w = as<TWindow>(windowObject(hwndOf(hWnd)))) w->End();
                                        return Value();
                                      }),
                                      dlg);
+  *self = timer;
   if (TTimer* t = as<TTimer>(timer)) t->Activate();
   return timer;
 }
@@ -211,29 +258,35 @@ XB_FUNC(MSGLOGO) {
   const Value bitmap = logoPicture(name);
   const SIZE size = bitmapSize(bitmap);
   const Value dlg = create<TDialog>(0, 0, Value(), Value(), "", Value(), Value(), Value(),
-                                    static_cast<int64_t>(WS_POPUP | DS_MODALFRAME), Value(), Value(), Value(), Value(),
+                                    static_cast<int64_t>(WS_POPUP | DS_SYSMODAL), Value(), Value(), Value(), Value(),
                                     true, Value(), Value(), Value(), size.cx + 2, size.cy + 2);
   TDialog* dialog = as<TDialog>(dlg);
   if (bitmap.asInt() == 0 || !dialog) return dlg;
   const Value seconds = argOr(args, 2, 4);
   const Value paint = block([bitmap](Args& a) { return fn::DRAWBITMAP(a[1], bitmap, 0, 0); });
-  const Value click = block([dialog](Args&) {
-    dialog->End();
+  // The blocks are given the dialog (a click its window as the fourth
+  // argument), so none of them holds it.
+  const Value click = block([](Args& a) {
+    if (auto* w = as<TWindow>(a[4])) w->End();
     return Value();
   });
-  const Value init = block([dialog, size, seconds](Args&) {
-    HWND h = hwndOf(dialog->hWnd);
+  const Value init = block([size, seconds](Args& a) {
+    auto* shown = as<TDialog>(a[1]);
+    if (!shown) return Value();
+    HWND h = hwndOf(shown->hWnd);
     centreOnScreen(h, size.cx + 2, size.cy + 2);
-    if (seconds.asInt() != 0) dialog->Cargo = fn::LOGOTIMER(Value(dialog), seconds);
+    if (seconds.asInt() != 0) shown->Cargo = fn::LOGOTIMER(a[1], seconds);
     UpdateWindow(h);
     return Value();
   });
-  // The bitmap goes with the dialog's window.
-  dialog->bValid = block([bitmap](Args&) {
+  // The bitmap and the timer go with the dialog's window.
+  const Value valid = block([bitmap](Args& a) {
     fn::DELETEOBJECT(bitmap);
+    if (auto* shown = as<TDialog>(a[1]))
+      if (auto* timer = as<TTimer>(std::exchange(shown->Cargo, Value()))) timer->End();
     return Value(true);
   });
-  invoke<&TDialog::Activate>(*dialog, click, Value(), paint, false, Value(), false, init);
+  invoke<&TDialog::Activate>(*dialog, click, Value(), paint, false, valid, false, init);
   return dlg;
 }
 

@@ -278,6 +278,41 @@ TEST_F(ButtonBars, RedockedFromTheContextMenu) {
   EXPECT_TRUE(IsWindowVisible(h));
 }
 
+// On an MDI frame the floating tool window belongs to the frame's client;
+// its system menu offers a slot only while the slot is free, as it opens.
+TEST_F(ButtonBars, FloatOnAnMdiFrame) {
+  Value frame = newObject("TMDIFRAME", {40, 40, 479, 639, "Frame", Value(), Value(), Value(), Value(), Value(),
+                                        Value(), false, false, Value(), Value(), Value(), true});
+  ShowWindow(windowOf(frame), SW_SHOWNORMAL);
+  const Value client = send(frame, "oWndClient");
+  Value bar = makeBar(frame, false, false);
+  barButton(bar, "BARRED");
+  barButton(bar, "BARGREEN");
+  send(bar, "Float");
+  const std::vector<Value> buttons = send(bar, "aControls").asArray()->items;
+  HWND tool = GetParent(windowOf(buttons[0]));
+  const Value toolObject = call("OWNDFROMHWND", static_cast<int64_t>(reinterpret_cast<intptr_t>(tool)));
+  EXPECT_TRUE(send(toolObject, "oWnd").sameAs(client));
+  EXPECT_TRUE(IsWindowVisible(tool));
+  const Value sys = send(toolObject, "oSysMenu");
+  ASSERT_TRUE(sys.isObject());
+  HMENU sysMenu = reinterpret_cast<HMENU>(static_cast<intptr_t>(send(sys, "hMenu").asInt()));
+  Value top;
+  for (const Value& item : send(sys, "aMenuItems").asArray()->items)
+    if (send(item, "cPrompt").asString() == "&Top") top = item;
+  ASSERT_TRUE(top.isObject());
+  const auto topEnabled = [&] {
+    SendMessageA(tool, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sysMenu), MAKELPARAM(0, TRUE));
+    const UINT state = GetMenuState(sysMenu, static_cast<UINT>(send(top, "nId").asInt()), MF_BYCOMMAND);
+    return !(state & (MF_GRAYED | MF_DISABLED));
+  };
+  EXPECT_TRUE(topEnabled());
+  Value second = makeBar(frame, false, false);  // takes the top slot
+  EXPECT_FALSE(topEnabled()) << "the top slot is taken";
+  DestroyWindow(windowOf(frame));
+  xbtest::pumpFor(std::chrono::milliseconds(0));
+}
+
 // Removing a group start passes it to the next button.
 TEST_F(ButtonBars, RemovingAGroupStartPassesItOn) {
   Value bar = makeBar(form, false, false);
@@ -370,6 +405,31 @@ Value freeButton(const Value& wnd, int top, int left, const Value& font = Value(
 }
 
 }  // namespace
+
+// A bordered button in an extended browse is no tab stop: the browse moves
+// the focus itself.
+TEST_F(ButtonBars, ButtonInABrowseIsNoTabStop) {
+  Value browse = newObject("TXBROWSE", {form});
+  send(browse, "CreateFromCode");
+  ASSERT_NE(windowOf(browse), nullptr);
+  Value onForm = freeButton(form, 60, 20), inBrowse = freeButton(browse, 5, 5);
+  EXPECT_TRUE(GetWindowLongPtrA(windowOf(onForm), GWL_STYLE) & WS_TABSTOP);
+  EXPECT_FALSE(GetWindowLongPtrA(windowOf(inBrowse), GWL_STYLE) & WS_TABSTOP);
+  EXPECT_TRUE(GetWindowLongPtrA(windowOf(inBrowse), GWL_STYLE) & WS_BORDER);
+}
+
+// A 2007-look bar takes Tahoma for its buttons and ends the font it held.
+TEST_F(ButtonBars, Look2007BarEndsTheFontItReplaces) {
+  Value bar = makeBar(form, false, true);
+  Value courier = newObject("TFONT", {"Courier New", 0, -12});
+  send(bar, "_oFont", courier);
+  const Value handle = send(courier, "hFont");
+  Value b1 = barButton(bar, "BARRED");
+  settle(windowOf(form));
+  EXPECT_EQ(upper(send(send(bar, "oFont"), "cFaceName").asString()), "TAHOMA");
+  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(handle.asInt()))), 0u)
+      << "the replaced font was not ended";
+}
 
 // A change of the focus and accelerator cues repaints the button and the
 // window it stands on.

@@ -263,6 +263,8 @@ TEST_F(Control, DesignModeDragsAndSizesOnTheGrid) {
   EXPECT_FALSE(IsWindowVisible(dot1));
   EXPECT_EQ(GetParent(dot1), f);
   EXPECT_TRUE(call("GETWNDDEFAULT").sameAs(form)) << "the dots left the default window alone";
+  // A dot's click block called without its window does nothing.
+  EXPECT_TRUE(eval(send(dots->items[0], "bLClicked"), 1, 1, 0, Value()).isNil());
 
   ASSERT_TRUE(xbtest::focus(h));
   XB_WAIT_UNTIL(IsWindowVisible(dot5));

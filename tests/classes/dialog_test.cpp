@@ -412,6 +412,7 @@ TEST_F(Dialog, TransparentDialogLeavesFieldsListsAndBitmapButtonsOpaque) {
                                        Value(), Value(), false, true}),
        true},
       {"plain control", testCtl({170, 10, 120, 20, dlg, "STATIC"}), true},
+      {"extended browse", make("TXBROWSE", {dlg}), false},
   };
   xbtest::playSteps({[] {}, [] {}, [] {},
                      [&] {
@@ -476,4 +477,43 @@ TEST_F(Dialog, LibraryErrors) {
     EXPECT_EQ(send(errors.errors()[0], "Operation").asString(), "No:    999");
     EXPECT_EQ(send(lost, "hWnd").asInt(), 0);
   }
+}
+
+// A dialog with the VBX flag asks for the VBX library when it is made and
+// when it starts; the library cannot be loaded, which each call says, and
+// the dialog goes on without it.
+TEST_F(Dialog, VbxFlagReportsTheMissingLibrary) {
+  std::vector<std::string> said;
+  const auto answer = [&](const char* step) {
+    return [&, step] {
+      HWND box = GetActiveWindow();
+      char text[256] = {};
+      EnumChildWindows(
+          box,
+          [](HWND child, LPARAM out) {
+            char cls[16] = {};
+            GetClassNameA(child, cls, sizeof cls);
+            if (std::string(cls) == "Static" && GetWindowTextLengthA(child) > 0)
+              GetWindowTextA(child, reinterpret_cast<char*>(out), 256);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(text));
+      said.push_back(std::string(step) + ": " + text);
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    };
+  };
+  Value dlg, term;
+  xbtest::playSteps({answer("load"), answer("made"), answer("term")}, [&] {
+    dlg = newDialog({100, 100, 299, 419, "Vbx", Value(), kInstance, true, Value(), Value(), Value(), Value(),
+                     Value(), true});
+    term = call("VBXTERM");
+  });
+  ASSERT_EQ(said.size(), 3u);
+  for (const std::string& loading : {said[0], said[2]}) {
+    EXPECT_TRUE(loading.find(": Error code: ") != std::string::npos) << loading;
+    EXPECT_TRUE(loading.ends_with(" loading BIVBX10.DLL")) << loading;
+  }
+  EXPECT_EQ(said[1], "made: VBX support not available");
+  EXPECT_TRUE(term.isNil());
+  EXPECT_TRUE(dlg.isObject());
 }

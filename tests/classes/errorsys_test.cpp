@@ -230,8 +230,14 @@ TEST_F(ErrorHandler, DialogAndReport) {
   GetModuleFileNameA(nullptr, exe, MAX_PATH);
   EXPECT_EQ(lines[0], "Application");
   EXPECT_EQ(lines[1], "===========");
-  EXPECT_EQ(lines[2], std::string("   Path and name: ") + exe + " (32 bits)");
+  EXPECT_EQ(lines[2], std::string("   Path and name: ") + exe + (sizeof(void*) == 8 ? " (64 bits)" : " (32 bits)"));
+  // The size in digits, whatever the executable's size.
+  WIN32_FILE_ATTRIBUTE_DATA info{};
+  ASSERT_TRUE(GetFileAttributesExA(exe, GetFileExInfoStandard, &info));
+  std::string digits;
+  for (char c : lines[3]) if (c >= '0' && c <= '9') digits += c;
   EXPECT_EQ(lines[3].substr(0, 9), "   Size: ");
+  EXPECT_EQ(digits, std::to_string(info.nFileSizeLow)) << lines[3];
   EXPECT_EQ(lines[3].substr(lines[3].size() - 6), " bytes");
   EXPECT_EQ(lines[4].substr(0, 20), "   Time from start: ");
   EXPECT_EQ(lines[5], "   Error occurred at: " + call("DTOC", call("DATE")).asString() + ", " +

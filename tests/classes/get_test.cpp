@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -432,6 +433,43 @@ TEST_F(Gets, Clipboard) {
   ASSERT_EQ(answer.answered().size(), 1u);
   EXPECT_EQ(answer.answered()[0].text, L"The get is read only!");
   EXPECT_EQ((*fixed).asString(), "fixed");
+}
+
+// The clipboard messages: a cut moves the Get's cursor back by the text it
+// cut (not by what the clipboard held before), a paste on by the pasted
+// text, a clear blanks the buffer and goes home; each assigns.
+TEST_F(Gets, ClipboardMessages) {
+  Var var(Value("one two three"));
+  Value g = pixelGet(form, 10, 10, var, Value(), 200);
+  HWND h = windowOf(g);
+  ASSERT_TRUE(xbtest::focus(h));
+  settle();
+  const Value get = send(g, "oGet");
+  const auto putOnClipboard = [h](const std::string& text) {
+    ASSERT_TRUE(OpenClipboard(h));
+    EmptyClipboard();
+    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(GlobalLock(mem), text.c_str(), text.size() + 1);
+    GlobalUnlock(mem);
+    SetClipboardData(CF_TEXT, mem);
+    CloseClipboard();
+  };
+  putOnClipboard("a much longer text");
+  send(g, "SetPos", 9);
+  SendMessageA(h, EM_SETSEL, 4, 7);
+  EXPECT_EQ(SendMessageA(h, WM_CUT, 0, 0), 0);
+  EXPECT_EQ(send(get, "pos").asInt(), 6) << "back by the three letters cut";
+  EXPECT_EQ((*var).asString(), "one  three   ");
+
+  SendMessageA(h, EM_SETSEL, 4, 4);
+  send(get, "_pos", 5);
+  SendMessageA(h, WM_PASTE, 0, 0);
+  EXPECT_EQ(send(get, "pos").asInt(), 8);
+  EXPECT_EQ((*var).asString(), "one two three");
+
+  SendMessageA(h, WM_CLEAR, 0, 0);
+  EXPECT_EQ(send(get, "pos").asInt(), 1);
+  EXPECT_EQ((*var).asString(), std::string(13, ' '));
 }
 
 // The spinner's arrows and PgUp/PgDn step a number; the caret in the

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <set>
 #include <string>
@@ -16,11 +17,14 @@
 
 #include "native/libmessages.h"
 #include "native/loop.h"
+#include "native/resources.h"
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "source/classes/menu.h"
 #include "source/classes/window.h"
 #include "tests/classes/recorders.h"
+#include "tests/classes/text_controls.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -575,4 +579,26 @@ TEST_F(Menu, ItemKeysBecomeTheMenusAccelerators) {
   EXPECT_EQ(ran.prompts, std::vector<std::string>{"&Go\tF5"});
   destroy(w);
   send(bar, "End");
+}
+
+// An item's bitmap is read and deleted through the logged functions, so the
+// GDI-object log lists it while the item holds it and frees its entry at End.
+TEST(MenuItemBitmap, LeavesTheLogAtEnd) {
+  const xbtest::ScratchFolder folder(xbtest::tempFolder(), "menuitem_gdilog");
+  call("SETRESDEBUG", true);
+  const auto logged = [] {
+    DeleteFileA("res.log");
+    native::ResLogWrite();
+    return xbtest::readFile("res.log");
+  };
+  Value item = xbtest::newObject("TMENUITEM", {"&Logo", Value(), Value(), Value(), Value(), Value(), "LOGO_BMP"});
+  const Value handle = send(item, "hBitmap");
+  ASSERT_NE(handle.asInt(), 0);
+  char line[32];
+  std::snprintf(line, sizeof line, "%11lld\r\nBMP", static_cast<long long>(handle.asInt()));
+  EXPECT_NE(logged().find(line), std::string::npos);
+  send(item, "End");
+  EXPECT_EQ(logged().find(line), std::string::npos) << "the ended item's bitmap is still logged";
+  EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(handle.asInt()))), 0u);
+  call("SETRESDEBUG", false);
 }

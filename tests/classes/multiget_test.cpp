@@ -175,6 +175,47 @@ TEST_F(MultiGets, ConstructionPlacesAndStyles) {
   EXPECT_TRUE(send(field, "aProperties").isArray());
 }
 
+// The focus passing through the field leaves its variable alone, trailing
+// blanks and line ends too; an edit writes the text back. The field paints
+// itself and then evaluates bPainted; a hot key of SETKEY runs in its place.
+TEST_F(MultiGets, FocusAloneKeepsTheVariablePaintingAndHotKeys) {
+  Var var(Value("Title   \r\n"));
+  Value field = pixelField(form, 10, 10, var.blk, 200, 60);
+  Value other = pixelField(form, 100, 10, Var(Value("x")).blk, 200, 30);
+  send(field, "Refresh");
+  ASSERT_TRUE(xbtest::focus(windowOf(field)));
+  settle();
+  ASSERT_TRUE(xbtest::focus(windowOf(other)));
+  settle();
+  EXPECT_EQ(var.text(), "Title   \r\n") << "only passing through wrote the variable";
+
+  int painted = 0;
+  send(field, "_bPainted", block([&](Args&) {
+         ++painted;
+         return Value();
+       }));
+  InvalidateRect(windowOf(field), nullptr, TRUE);
+  XB_WAIT_UNTIL(painted > 0);
+  EXPECT_GT(xbtest::captureClient(windowOf(field)).count(RGB(0, 0, 0)), 10) << "the text is drawn";
+
+  ASSERT_TRUE(xbtest::focus(windowOf(field)));
+  Value hotArgs;
+  call("SETKEY", static_cast<int64_t>('q'), block([&](Args& a) {
+         hotArgs = Value::array({a[1], a[2], a[3]});
+         return Value();
+       }));
+  send(field, "KeyChar", static_cast<int64_t>('q'), static_cast<int64_t>(0x1000000));
+  call("SETKEY", static_cast<int64_t>('q'), Value());
+  ASSERT_TRUE(hotArgs.isArray());
+  EXPECT_TRUE(hotArgs.asArray()->items[2].sameAs(field));
+  EXPECT_EQ(textOf(field).find('q'), std::string::npos) << "the hot key is not typed";
+
+  xbtest::input::key(VK_END, {VK_CONTROL});
+  xbtest::input::text(L"!");
+  settle();
+  EXPECT_EQ(var.text(), "Title   \r\n!") << "an edit writes the text back";
+}
+
 // Real keys type into the field, a long line wraps, Ctrl+X and Ctrl+V go
 // through the clipboard, and the text is in the memo once the field is
 // left; the table read again after closing has it.

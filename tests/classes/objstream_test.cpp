@@ -343,7 +343,14 @@ TEST_F(Streams, FontRoundTrip) {
   EXPECT_TRUE(send(fresh, "lBold").asLogical());
   EXPECT_TRUE(send(fresh, "lItalic").asLogical());
   EXPECT_EQ(send(fresh, "nWeight").asInt(), send(font, "nWeight").asInt());
-  EXPECT_TRUE(send(fresh, "hFont").sameAs(handle));  // keeps the handle its New gave it
+  // The loaded font draws in its own face, not in the handle its New gave it.
+  const Value loadedHandle = send(fresh, "hFont");
+  EXPECT_FALSE(loadedHandle.sameAs(handle));
+  LOGFONTA lf{};
+  ASSERT_TRUE(GetObjectA(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(loadedHandle.asInt())), sizeof lf, &lf));
+  EXPECT_STREQ(lf.lfFaceName, "Arial");
+  EXPECT_EQ(lf.lfHeight, -16);
+  EXPECT_TRUE(lf.lfItalic);
 
   const std::string top = send(font, "SaveToText", 0).asString();
   EXPECT_EQ(top.rfind("OBJECT oFont AS TFONT\r\n\r\n   ::cFaceName = \"Arial\"\r\n", 0), 0u) << top;
@@ -352,6 +359,34 @@ TEST_F(Streams, FontRoundTrip) {
   EXPECT_EQ(nested.rfind("   OBJECT ::oFont AS TFont\r\n\r\n      ::cFaceName = \"Arial\"\r\n", 0), 0u) << nested;
   send(fresh, "End");
   send(font, "End");
+}
+
+// A control's font read back from the stream is on the loaded control's
+// window, and goes with the last of its users.
+TEST_F(Streams, ControlFontReadBackIsOnScreenAndEnds) {
+  Value f = streamForm();
+  Value font = newObject("TFONT", {"Courier New", 0, -20});
+  Value btn = pixelButton(f, 40, 12, "&Go", Value(), 90, 26);
+  send(btn, "SetFont", font);
+  send(font, "End");
+  const std::string record = send(f, "Save").asString();
+
+  Value g = streamForm();
+  send(g, "Load", bodyOf(record));
+  const ArrayData* controls = send(g, "aControls").asArray();
+  ASSERT_TRUE(controls && controls->items.size() == 1u);
+  HWND loaded = windowOf(controls->items[0]);
+  ASSERT_TRUE(loaded);
+  const auto hFont = reinterpret_cast<HFONT>(SendMessageA(loaded, WM_GETFONT, 0, 0));
+  LOGFONTA lf{};
+  ASSERT_TRUE(GetObjectA(hFont, sizeof lf, &lf));
+  EXPECT_STREQ(lf.lfFaceName, "Courier New");
+  EXPECT_EQ(lf.lfHeight, -20);
+  EXPECT_EQ(send(send(controls->items[0], "oFont"), "nCount").asInt(), 1);
+
+  DestroyWindow(windowOf(g));
+  xbtest::pumpFor(std::chrono::milliseconds(0));
+  EXPECT_EQ(GetObjectType(hFont), 0u) << "the loaded font outlived its window";
 }
 
 TEST_F(Streams, FreshWindowSavesOnlyArraysAndObjects) {

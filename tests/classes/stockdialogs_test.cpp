@@ -10,6 +10,7 @@
 
 #include "runtime/block.h"
 #include "runtime/functions.h"
+#include "runtime/object.h"
 #include "source/classes/members.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
@@ -91,6 +92,43 @@ TEST(StockAlert, AnswersAndButtons) {
   }
 }
 
+// The focus starts on the control after the default's place in the list
+// icon, text, buttons (the text for a place beyond it); the text box
+// selects nothing as it takes the focus; nothing outlives the dialog.
+TEST(StockAlert, FocusByTheDefaultsPlace) {
+  struct Case {
+    int64_t nDefault;
+    std::string focused;  // the button's text, or "" for the text box
+  } cases[] = {{1, ""}, {2, "&Yes"}, {4, "&Maybe"}, {9, ""}};
+  const int64_t live = HBObject::liveCount();
+  for (const Case& c : cases) {
+    std::string focusClass, focusText;
+    DWORD selStart = 1, selEnd = 1;
+    const Value options = Value::array({"&Yes", "&No", "&Maybe"});
+    const Value result = alert({"Question", options, "Pick", c.nDefault}, {[&] {
+                                 HWND dlg = dialogTitled("Pick");
+                                 ASSERT_NE(dlg, nullptr);
+                                 HWND focus = GetFocus();
+                                 char cls[32] = {};
+                                 GetClassNameA(focus, cls, sizeof cls);
+                                 focusClass = cls;
+                                 focusText = textOf(focus);
+                                 SendMessageA(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
+                                              reinterpret_cast<LPARAM>(&selEnd));
+                                 PostMessageA(dlg, WM_CLOSE, 0, 0);
+                               }});
+    EXPECT_EQ(result.asInt(), 0);
+    if (c.focused.empty()) {
+      EXPECT_EQ(focusClass, "Edit") << c.nDefault;
+      EXPECT_EQ(selStart, 0u);
+      EXPECT_EQ(selEnd, 0u);
+    } else {
+      EXPECT_EQ(focusText, c.focused) << c.nDefault;
+    }
+  }
+  EXPECT_EQ(HBObject::liveCount(), live) << "a closed alert left objects behind";
+}
+
 // Thirty lines overflow 400 pixels: the text box scrolls and is 400 high.
 // Options whose buttons do not fit widen the dialog to their row + 10.
 TEST(StockAlert, Layout) {
@@ -117,7 +155,7 @@ TEST(StockAlert, Layout) {
                                ASSERT_NE(dlg, nullptr);
                                const std::vector<HWND> buttons = childrenOf(dlg, "Button");
                                ASSERT_EQ(buttons.size(), 3u);
-                               EXPECT_EQ(GetFocus(), buttons[1]);
+                               EXPECT_EQ(GetFocus(), buttons[0]);  // the control after the default's place
                                dlgRect = windowRect(dlg);
                                first = windowRect(buttons[0]);
                                last = windowRect(buttons[2]);
@@ -145,16 +183,37 @@ TEST(StockLogo, ShowsAndGoes) {
   const RECT r = windowRect(h);
   EXPECT_EQ(r.right - r.left, 42);
   EXPECT_EQ(r.bottom - r.top, 32);
+  EXPECT_EQ(GetWindowLongA(h, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0) << "the logo has no frame";
+  EXPECT_EQ(GetWindowLongA(h, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
   const xbtest::Capture shot = xbtest::captureClient(h);
   EXPECT_GT(shot.count(RGB(255, 0, 0), RECT{0, 0, 40, 30}), 800);
   xbtest::post::click(h, POINT{10, 10});
   XB_WAIT_UNTIL(!IsWindow(h));
 
-  const Value timed = call("MSGLOGO", "LOGO_BMP", 1);
-  HWND t = windowOf(timed);
-  ASSERT_NE(t, nullptr);
-  XB_WAIT_UNTIL(IsWindowVisible(t));
-  EXPECT_TRUE(xbtest::waitUntil([t] { return !IsWindow(t); }, "the logo timer ends the dialog", std::chrono::milliseconds(5000)));
+  // The timer ends the dialog and itself; nothing of either stays alive.
+  const int64_t live = HBObject::liveCount();
+  {
+    const Value timed = call("MSGLOGO", "LOGO_BMP", 1);
+    HWND t = windowOf(timed);
+    ASSERT_NE(t, nullptr);
+    XB_WAIT_UNTIL(IsWindowVisible(t));
+    EXPECT_TRUE(xbtest::waitUntil([t] { return !IsWindow(t); }, "the logo timer ends the dialog",
+                                  std::chrono::milliseconds(5000)));
+    xbtest::pumpFor(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(HBObject::liveCount(), live) << "the timed logo left objects behind";
+  // Closed by a click before its time, the logo ends its timer too.
+  {
+    const Value early = call("MSGLOGO", "LOGO_BMP", 30);
+    HWND e = windowOf(early);
+    ASSERT_NE(e, nullptr);
+    XB_WAIT_UNTIL(IsWindowVisible(e));
+    const Value timer = send(early, "Cargo");
+    ASSERT_TRUE(send(timer, "lActive").asLogical());
+    xbtest::post::click(e, POINT{10, 10});
+    XB_WAIT_UNTIL(!IsWindow(e));
+    EXPECT_FALSE(send(timer, "lActive").asLogical());
+  }
 }
 
 // MSGRUN shows its box while the action runs with the dialog, then closes;

@@ -400,6 +400,9 @@ TEST_F(TxtEdits, SaveKeepsABackup) {
   send(e, "KeyChar", int('x'), 0);
   send(e, "SaveToFile", s.path("a.prg"));
   EXPECT_FALSE(send(e, "lChanged").asLogical());
+  // Every character handled marks the text changed, Esc too.
+  send(e, "KeyChar", VK_ESCAPE, 0);
+  EXPECT_TRUE(send(e, "lChanged").asLogical());
   EXPECT_EQ(readFile(s.path("a.prg")), "xnew\r\n");
   EXPECT_EQ(readFile(s.path("a.BAK")), "old\r\n");
   // A name without an extension, in a folder whose name has a dot.

@@ -576,3 +576,38 @@ TEST_F(XBrowseEdits, ListOrBlockBesideAFieldAndTheMultiLineField) {
   type(L"Max", VK_RETURN);
   EXPECT_EQ(trimmed(cellOf(rows, 0, 1)), "Max");
 }
+
+// A click on another row cancels an open edit first: the field is given
+// back the cell's value and posted, so the cell keeps it and bOnRowLeave
+// runs for the row that was left; a footer text left empty is no footer.
+TEST_F(XBrowseEdits, AClickElsewhereCancelsTheEditFirst) {
+  const Value rows = fiveRows();
+  Value b = nameEditing(rows);
+  TXBrowse& x = X(b);
+  TXBrwColumn* name = x.columns()[1];
+  std::vector<int64_t> left;
+  Value posted;
+  name->bOnPostEdit = block([&, brw = b](Args& a) {
+    posted = a[2];
+    eval(as<TXBrowse>(brw)->columns()[1]->bEditValue, a[2]);
+    as<TXBrowse>(brw)->lEdited = true;
+    return Value();
+  });
+  x.bOnRowLeave = block([&](Args& a) {
+    left.push_back(as<TXBrowse>(a[1])->nArrayAt.asInt());
+    return Value();
+  });
+  open(b, false);
+  ASSERT_TRUE(name->oEditGet.isObject());
+  xbtest::post::text(GetFocus(), L"Zed");
+  pump();
+  xbtest::post::click(xbtest::windowOf(b), cell(b, 4, 1));
+  pump();
+  EXPECT_FALSE(name->oEditGet.isObject());
+  EXPECT_FALSE(x.lEditMode.asLogical());
+  EXPECT_EQ(trimmed(posted), "Ann") << "the cell's own value is posted";
+  EXPECT_EQ(trimmed(cellOf(rows, 0, 1)), "Ann");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0], 1) << "the row left, before the move";
+  EXPECT_EQ(x.nArrayAt.asInt(), 4);
+}

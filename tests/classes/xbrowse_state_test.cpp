@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -194,6 +195,13 @@ TEST_F(XBrowseCommands, JustifyCellsAndEvaluation) {
   EXPECT_EQ(c[1].asInt(), x.leftEdges()[1]);
   EXPECT_EQ(c[2].asInt(), c[0].asInt() + x.rowHeight() - 1);
   EXPECT_EQ(c[3].asInt(), c[1].asInt() + x.columns()[1]->nWidth.asInt() - 1);
+  // Outside the shown positions: the nearest column and its own edges.
+  const int last = static_cast<int>(x.aDisplay.asArray()->items.size());
+  for (const auto& [asked, named] : {std::pair{0, 1}, std::pair{last + 5, last}}) {
+    const Value outside = x.aCellCoor(Value(1), Value(int64_t{asked}));
+    ASSERT_TRUE(outside.isArray()) << asked;
+    EXPECT_EQ(outside.asArray()->items[1].asInt(), x.leftEdges()[static_cast<size_t>(named - 1)]) << asked;
+  }
 
   // Eval walks every row from the top, keeps the current row, and takes
   // the rows for which bFor holds.

@@ -26,6 +26,7 @@
 #include "tests/native/standin.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
+#include "tests/support/tooltips.h"
 
 using namespace xb;
 using xbtest::newObject;
@@ -99,6 +100,65 @@ TEST_F(XBrowses, ArrayColumnsAndTheirHeaders) {
   x.SetArray(again, Value(), Value(), Value());
   EXPECT_EQ(x.aCols.asArray(), oldCols.asArray());
   EXPECT_EQ(x.aArrayData.asArray(), again.asArray());
+}
+
+// A header's tooltip is its column's: moving to another header replaces it,
+// to a header without one or off the headers removes it.
+TEST_F(XBrowses, HeaderTooltipsFollowThePointer) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  HWND h = hwnd(b);
+  x.columns()[0]->cToolTip = "First";
+  x.columns()[1]->cToolTip = "Second";
+  const auto tipHolding = [h](const std::string& text) {
+    for (HWND w = FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); w;
+         w = FindWindowExA(nullptr, w, TOOLTIPS_CLASSA, nullptr))
+      if (xbtest::tooltipText(w, h) == text) return true;
+    return false;
+  };
+  const auto overHeader = [&](int col) { return POINT{x.leftEdges()[col - 1] + 5, x.headerHeight() / 2}; };
+  xbtest::post::mouseMove(h, overHeader(1));
+  EXPECT_TRUE(xbtest::tooltipShows(h, "First"));
+  xbtest::post::mouseMove(h, overHeader(2));
+  EXPECT_TRUE(xbtest::tooltipShows(h, "Second"));
+  EXPECT_FALSE(tipHolding("First"));
+  xbtest::post::mouseMove(h, overHeader(3));
+  pump();
+  EXPECT_FALSE(tipHolding("Second")) << "a header without a tooltip shows none";
+  xbtest::post::mouseMove(h, overHeader(1));
+  EXPECT_TRUE(xbtest::tooltipShows(h, "First"));
+  xbtest::post::mouseMove(h, cell(b, 3, 1));
+  pump();
+  EXPECT_FALSE(tipHolding("First")) << "off the headers the tooltip goes";
+}
+
+// A number column aligns right unless it was set to the left before.
+TEST_F(XBrowses, AChosenLeftAlignmentStaysLeft) {
+  Value left = browse([](TXBrowse& x) {
+    x.SetArray(tenRows(), Value(), Value(), Value());
+    x.columns()[2]->nDataStrAlign = 0;
+  });
+  EXPECT_EQ(X(left).columns()[2]->nDataStrAlign.asInt(), 0);
+  EXPECT_EQ(X(left).columns()[2]->nHeadStrAlign.asInt(), 1) << "the header was not chosen";
+  Value plain = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  EXPECT_EQ(X(plain).columns()[2]->nDataStrAlign.asInt(), 1);
+  EXPECT_EQ(X(plain).columns()[1]->nDataStrAlign.asInt(), 0) << "a text column stays left";
+}
+
+// A navigation block the caller set before binding the array survives it.
+TEST_F(XBrowses, ArrayBindingKeepsTheCallersBlocks) {
+  int skips = 0;
+  const Value ownSkip = block([&](Args&) {
+    ++skips;
+    return Value(int64_t{0});
+  });
+  Value b = browse([&](TXBrowse& x) {
+    x.bSkip = ownSkip;
+    x.SetArray(tenRows(), Value(), Value(), Value());
+  });
+  EXPECT_TRUE(X(b).bSkip.sameAs(ownSkip));
+  EXPECT_TRUE(X(b).bGoTop.isBlock());
+  EXPECT_TRUE(X(b).bKeyCount.isBlock());
 }
 
 // The font dialog's answer becomes every column's data font; a cancelled
@@ -680,6 +740,9 @@ TEST_F(XBrowseSources, EverySourceShowsTheSameRows) {
   SendMessageA(hwnd(t), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 3), 0);
   EXPECT_EQ(X(t).columnAt(1)->cellText(), "Cid");
   EXPECT_EQ(X(t).KeyNo(Value()).asInt(), 3);
+  // TREERECNO counts the visible items before a node.
+  EXPECT_EQ(call("TREERECNO", X(t).oTreeItem).asInt(), 2);
+  EXPECT_EQ(call("TREERECNO", Value()).asInt(), 0);
   send(X(t).oTree, "End");
 }
 

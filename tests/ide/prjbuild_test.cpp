@@ -233,17 +233,17 @@ TEST(ProjectBuildFiles, TextsOfTheSteps) {
   // right after /n.
   EXPECT_EQ(prjbuild::compilerBatch(p, "c:\\src\\Main.prg", true),
             "\"c:\\harbour\\bin\\harbour.exe\" \"c:\\src\\Main.prg\" /n/b /i\"c:\\harbour\\include;c:\\QXH\\include\""
-            " > \"comp_prg.log\"");
+            " > \"comp_prg.log\" 2>&1");
   EXPECT_EQ(prjbuild::cCompilerBatch(p, "my form.prg"),
             "\"c:\\bcc55\\bin\\bcc32\" -c -I\"c:\\bcc55\\bin\\include;c:\\harbour\\include;c:\\QXH\\include\""
-            " \"MY FORM.c\" > \"comp_c.log\"");
+            " \"MY FORM.c\" > \"comp_c.log\" 2>&1");
   EXPECT_EQ(prjbuild::resourceScript(p), "1 ICON \"form.ico\"\r\n1 24 \"ambrelqx.man\"\r\nTForm1 FORMS \"form1.ffm\"\r\n");
-  EXPECT_EQ(prjbuild::resourceBatch(p), "\"c:\\bcc55\\bin\\brc32\" -r \"main.rc\" > \"comp_rc.log\"");
+  EXPECT_EQ(prjbuild::resourceBatch(p), "\"c:\\bcc55\\bin\\brc32\" -r \"main.rc\" > \"comp_rc.log\" 2>&1");
   // A module name with a blank stays one word of the response file.
   const std::string response = prjbuild::responseFile(p);
   EXPECT_EQ(response.substr(0, response.find("c:\\QXH")),
             "c0w32.obj +\r\nMAIN.obj \"MY FORM.obj\" , +\r\nmain.exe, +\r\nmain.map, +\r\n");
-  EXPECT_EQ(prjbuild::linkerBatch(), "\"c:\\bcc55\\bin\\ilink32\" -Gn -aa -Tpe -s @\"b32.bc\" > \"link.log\"");
+  EXPECT_EQ(prjbuild::linkerBatch(), "\"c:\\bcc55\\bin\\ilink32\" -Gn -aa -Tpe -s @\"b32.bc\" > \"link.log\" 2>&1");
 }
 
 TEST(ProjectBuildFiles, ErrorLinesOfEachTool) {
@@ -278,15 +278,15 @@ TEST_F(ProjectBuild, BuildsTheProjectInFoldersWithBlanks) {
   // The files left by the build, the batch files of the last program.
   const std::string includes = "/i\"c:\\harbour\\include;c:\\QXH\\include\"";
   const std::string quotedCompiler = "\"" + compiler().string() + "\"";
-  EXPECT_EQ(readFile("comp_prg.bat"), quotedCompiler + " \"errors.prg\" /n " + includes + " > \"comp_prg.log\"\r\n");
+  EXPECT_EQ(readFile("comp_prg.bat"), quotedCompiler + " \"errors.prg\" /n " + includes + " > \"comp_prg.log\" 2>&1\r\n");
   EXPECT_EQ(readFile("comp_c.bat"),
             "\"c:\\bcc55\\bin\\bcc32\" -c -I\"c:\\bcc55\\bin\\include;c:\\harbour\\include;c:\\QXH\\include\" "
-            "\"ERRORS.c\" > \"comp_c.log\"\r\n");
+            "\"ERRORS.c\" > \"comp_c.log\" 2>&1\r\n");
   EXPECT_EQ(readFile("project1.rc"), "1 ICON \"form.ico\"\r\n1 24 \"ambrelqx.man\"\r\nTForm1 FORMS \"form1.ffm\"\r\n"
                                      "TForm2 FORMS \"form2.ffm\"\r\n\x1a");
-  EXPECT_EQ(readFile("comp_rc.bat"), "\"c:\\bcc55\\bin\\brc32\" -r \"project1.rc\" > \"comp_rc.log\"\r\n");
+  EXPECT_EQ(readFile("comp_rc.bat"), "\"c:\\bcc55\\bin\\brc32\" -r \"project1.rc\" > \"comp_rc.log\" 2>&1\r\n");
   EXPECT_EQ(readFile("b32.bc"), expectedResponseFile() + "\x1a");
-  EXPECT_EQ(readFile("link32.bat"), "\"c:\\bcc55\\bin\\ilink32\" -Gn -aa -Tpe -s @\"b32.bc\" > \"link.log\"\r\n");
+  EXPECT_EQ(readFile("link32.bat"), "\"c:\\bcc55\\bin\\ilink32\" -Gn -aa -Tpe -s @\"b32.bc\" > \"link.log\" 2>&1\r\n");
   EXPECT_TRUE(fs::exists("project1.exe"));
 
   // The tools in order, each started in the project's folder with quoted
@@ -359,6 +359,47 @@ TEST_F(ProjectBuild, AnErrorLineStopsTheBuild) {
     EXPECT_NE(itemText(dialog, 102).find(c.message), std::string::npos);
     EXPECT_EQ(outcome.reason, c.reason);
   }
+}
+
+// A tool that is not installed starts nothing: the log names it and where
+// it was looked for, the step line says which tool is missing. What a tool
+// writes to standard error shows in the log like the rest of its output.
+TEST_F(ProjectBuild, AMissingToolIsNamedAndStandardErrorIsShown) {
+  setEnv("XB_STANDIN_HARBOUR_ERR", "harbour: a line on standard error");
+  setEnv("PATHEXT", ".EXE;.BAT");
+  fs::remove("c:\\bcc55\\bin\\brc32.exe");
+  const prjbuild::Outcome outcome = buildSmall();
+  EXPECT_EQ(toolsRun(), (std::vector<std::string>{"harbour", "bcc32"}));
+  HWND dialog = buildingDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(itemText(dialog, 120), "Missing the resource compiler");
+  const std::string log = itemText(dialog, 102);
+  EXPECT_NE(log.find("harbour: a line on standard error"), std::string::npos) << log;
+  const std::string message = "The resource compiler was not found: c:\\bcc55\\bin\\brc32 (looked for "
+                              "c:\\bcc55\\bin\\brc32.EXE, c:\\bcc55\\bin\\brc32.BAT).";
+  EXPECT_NE(log.find(message), std::string::npos) << log;
+  EXPECT_EQ(outcome.reason, "The build stopped: " + message);
+
+  // The xBase compiler of the setup, by a path and by a bare name.
+  fs::copy_file(xbtest::besideTests("standins\\brc32.exe"), "c:\\bcc55\\bin\\brc32.exe");
+  fs::remove(compiler());
+  prjbuild::Project p = project();
+  p.programs.resize(1);
+  const prjbuild::Outcome byPath = prjbuild::build(p, false, dialog_);
+  EXPECT_EQ(byPath.reason, "The build stopped: The xBase compiler was not found: " + compiler().string() +
+                               " (looked for " + compiler().string() + ").");
+  p.compiler = "no-such-harbour";
+  const prjbuild::Outcome byName = prjbuild::build(p, false, dialog_);
+  EXPECT_EQ(byName.reason, "The build stopped: The xBase compiler was not found: no-such-harbour (looked for the "
+                           "current folder and the folders of PATH).");
+  EXPECT_EQ(itemText(buildingDialog(), 120), "Missing the xBase compiler");
+  EXPECT_EQ(toolsRun().size(), 2u);
+
+  // A tool the shell would run through another extension is found.
+  writeFile("c:\\bcc55\\bin\\wrapped.bat", "@echo off\r\n");
+  std::string lookedAt;
+  EXPECT_EQ(prjbuild::findTool("c:\\bcc55\\bin\\wrapped", lookedAt), "c:\\bcc55\\bin\\wrapped.BAT");
+  fs::remove("c:\\bcc55\\bin\\wrapped.bat");
 }
 
 // Cancel pressed while the first compile runs: the dialog closes and no

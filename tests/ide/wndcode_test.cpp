@@ -16,13 +16,17 @@
 #include <gtest/gtest.h>
 
 #include "ide/wndcode.h"
+#include "native/colors.h"
 #include "native/native.h"
 #include "runtime/object.h"
 #include "source/classes/bar.h"
 #include "source/classes/btnbmp.h"
+#include "source/classes/font.h"
 #include "source/classes/tabs.h"
 #include "source/classes/txtedit.h"
+#include "tests/support/capture.h"
 #include "tests/support/gui.h"
+#include "tests/support/input.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -310,6 +314,44 @@ TEST_F(CodeWindow, TheSearchButtonsFindTheTextFromTheCaret) {
   EXPECT_TRUE(xbtest::waitUntil([&] { return line() == 4; }, "the next line found"));
   clickButton(kFindPrev);
   EXPECT_TRUE(xbtest::waitUntil([&] { return line() == 2; }, "the previous line found"));
+
+  // From the last line the search goes round to the top; the line found is
+  // the block and the caret stands before the text.
+  page(p).GoLine(Value(5));
+  ASSERT_EQ(line(), 5);
+  clickButton(kFindNext);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return line() == 2; }, "the search round the end"));
+  EXPECT_EQ(page(p).nBlkStartRow.asInt(), 2);
+  EXPECT_EQ(page(p).nBlkEndRow.asInt(), 2);
+  EXPECT_EQ(page(p).GetCol().asInt(), 5);
+
+  // A text the page does not hold is said so.
+  HWND box = nullptr;
+  bool answered = false;
+  xbtest::driveSteps(
+      {[&] { return (dlg = FindWindowA(nullptr, "Find")) != nullptr && IsWindowVisible(dlg); },
+       [&] {
+         xbtest::post::text(GetFocus(), L"missing");
+         return true;
+       },
+       [&] {
+         PostMessageA(FindWindowExA(dlg, nullptr, "Button", "&Ok"), BM_CLICK, 0, 0);
+         return true;
+       },
+       [&] {
+         box = FindWindowA("#32770", "Find");
+         return box && FindWindowExA(box, nullptr, "Static", "Can't find: missing") != nullptr;
+       },
+       [&] {
+         PostMessageA(box, WM_COMMAND, IDOK, 0);
+         return answered = true;
+       }},
+      [&] {
+        clickButton(kFind);
+        EXPECT_TRUE(xbtest::waitUntil([&] { return answered && !IsWindow(box); }, "the message answered"));
+      },
+      200, [&] { PostMessageA(FindWindowA(nullptr, "Find"), WM_CLOSE, 0, 0); });
+  EXPECT_EQ(line(), 2);
 }
 
 // A right click on a page opens the page popup; its "Select &All"
@@ -334,3 +376,62 @@ TEST_F(CodeWindow, ThePagePopupSelectsTheWholePage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ink under a character cell: a pixel that stands out from the page's
+// background as text must (a contrast ratio of 3 at least).
+bool inkIn(const xbtest::Capture& shot, const RECT& cell, COLORREF background) {
+  for (LONG y = cell.top; y < cell.bottom && y < shot.height(); ++y)
+    for (LONG x = cell.left; x < cell.right && x < shot.width(); ++x)
+      if (native::contrastRatio(shot.at(x, y), background) >= 3.0) return true;
+  return false;
+}
+
+}  // namespace
+
+// A line typed with every punctuation mark, a number and nil: the page's
+// face is a fixed-pitch one and every character cell but the blanks holds
+// ink that stands out from the page. Ctrl+Z takes the typing back, Ctrl+A
+// (the key the Edit menu shows for Redo) does it again.
+TEST_F(CodeWindow, EveryCharacterIsDrawnReadablyInAFixedFaceAndTypingUndoes) {
+  const Value p = addPage("ink.prg", {"", "return nil"});
+  TTxtEdit& edit = page(p);
+  const HWND h = handleOf(edit.hWnd);
+  ASSERT_TRUE(xbtest::focus(h));
+  const std::string typed = "a!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ x := 12 + nil";
+  xbtest::input::text(std::wstring(typed.begin(), typed.end()));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return linesOf(p).front() == typed; }, "the line typed"));
+
+  auto* font = as<TFont>(edit.oFont);
+  ASSERT_NE(font, nullptr);
+  HDC dc = GetDC(h);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(static_cast<intptr_t>(font->hFont.asInt())));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  char face[LF_FACESIZE] = {};
+  GetTextFaceA(dc, sizeof face, face);
+  SIZE narrow{}, wide{};
+  GetTextExtentPoint32A(dc, "iiii", 4, &narrow);
+  GetTextExtentPoint32A(dc, "WWWW", 4, &wide);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  // TMPF_FIXED_PITCH set means a variable pitch.
+  EXPECT_FALSE(tm.tmPitchAndFamily & TMPF_FIXED_PITCH) << face;
+  EXPECT_EQ(narrow.cx, wide.cx) << face;
+
+  const xbtest::Capture shot = xbtest::captureClient(h);
+  const COLORREF background = static_cast<COLORREF>(edit.nClrPane.asInt());
+  const int cell = narrow.cx / 4, margin = static_cast<int>(edit.nLeftMargin.asInt());
+  for (size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] == ' ') continue;
+    const RECT r{margin + static_cast<LONG>(i) * cell, 0, margin + static_cast<LONG>(i + 1) * cell, tm.tmHeight};
+    EXPECT_TRUE(inkIn(shot, r, background)) << "no readable ink under '" << typed[i] << "' at " << i;
+  }
+  if (HasFailure()) shot.saveArtifact("ink");
+
+  xbtest::input::key('Z', {VK_CONTROL});
+  EXPECT_TRUE(xbtest::waitUntil([&] { return linesOf(p).front().empty(); }, "the typing taken back"));
+  xbtest::input::key('A', {VK_CONTROL});
+  EXPECT_TRUE(xbtest::waitUntil([&] { return linesOf(p).front() == typed; }, "the typing done again"));
+}

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ TEST(Meter, PaintsCaptionBarAndPane) {
   const Case cases[] = {
       {"Load", true, 42, "Load  42%"}, {"Load", true, 7, "Load   7%"}, {"", true, 42, " 42%"},
       {"Load", false, 42, "Load "},    {"Load", true, 100, "Load 100%"},
+      // Outside 0-100 the meter shows the nearest end.
+      {"Load", true, 150, "Load 100%"}, {"Load", true, -5, "Load   0%"},
   };
   constexpr int kWidth = 200, kHeight = 20;
   PaintWindow meter(kWidth, kHeight, kGreen), reference(kWidth, kHeight, kGreen, {40, 100});
@@ -120,13 +123,16 @@ TEST(Meter, PaintsCaptionBarAndPane) {
                     static_cast<int64_t>(kYellow), static_cast<int64_t>(kBlack), static_cast<int64_t>(kBlue),
                     static_cast<int64_t>(kWhite), 0);
     });
-    const Capture expected = reference.paint([&](HDC dc) { referenceMeter(dc, c.caption, c.percent, kWidth, kHeight); });
+    const int drawn = std::clamp(c.percent, 0, 100);
+    const Capture expected = reference.paint([&](HDC dc) { referenceMeter(dc, c.caption, drawn, kWidth, kHeight); });
     EXPECT_EQ(result.asInt(), 0);
     EXPECT_EQ(shown.differing(expected, RECT{1, 1, kWidth - 1, kHeight - 1}), 0) << '"' << c.caption << '"';
     // The colours change at the percentage of the width; a sunken frame is around.
-    const int edge = c.percent * (kWidth - 1) / 100;
-    EXPECT_EQ(shown.at(edge - 1, 1), kBlue) << c.caption;
-    if (c.percent < 100) {
+    const int edge = drawn * (kWidth - 1) / 100;
+    if (drawn > 0) {
+      EXPECT_EQ(shown.at(edge - 1, 1), kBlue) << c.caption;
+    }
+    if (drawn < 100) {
       EXPECT_EQ(shown.at(edge + 1, 1), kYellow) << c.caption;
     } else {
       EXPECT_EQ(shown.count(kYellow), 0);

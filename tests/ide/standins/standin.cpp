@@ -20,7 +20,7 @@
 // appends one line "<name>\t<command line>\t<current folder>";
 // XB_STANDIN_<NAME>_WAIT names an event the tool waits for (up to 30 s)
 // before it works; XB_STANDIN_<NAME>_SAY a line it writes after its own
-// messages; XB_STANDIN_<NAME>_EXIT its exit code (otherwise 0, or 1 or 2
+// messages, XB_STANDIN_<NAME>_ERR one it writes to standard error; XB_STANDIN_<NAME>_EXIT its exit code (otherwise 0, or 1 or 2
 // after an error).
 #include <windows.h>
 
@@ -273,6 +273,8 @@ int main(int argc, char** argv) {
   const std::string say = env("XB_STANDIN_" + upper(name) + "_SAY");
   if (!say.empty()) std::printf("%s\n", say.c_str());
   std::fflush(stdout);
+  const std::string err = env("XB_STANDIN_" + upper(name) + "_ERR");
+  if (!err.empty()) std::fprintf(stderr, "%s\n", err.c_str());
   const std::string exit = env("XB_STANDIN_" + upper(name) + "_EXIT");
   return exit.empty() ? code : std::atoi(exit.c_str());
 }

@@ -1,0 +1,227 @@
+// The code window and the build as a user meets them in the real program:
+// a line typed with every punctuation mark shows every character readably
+// in a fixed face, Ctrl+Z and the Edit menu take it back and do it again,
+// the saved source holds what the page shows, the Find prompt shows its
+// controls whole, Find goes round the page and says when nothing is found,
+// and a build without the tools names the one missing and where it was
+// looked for.
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/ambrel_app.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/layout.h"
+#include "tests/support/pump.h"
+
+namespace fs = std::filesystem;
+using xbtest::AmbrelApp;
+
+namespace {
+
+// The text of a control of the program, read through WM_GETTEXT (which
+// crosses the process boundary).
+std::string controlText(HWND control) {
+  std::string text(static_cast<size_t>(SendMessageA(control, WM_GETTEXTLENGTH, 0, 0)) + 1, '\0');
+  text.resize(static_cast<size_t>(
+      SendMessageA(control, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+// The width and height of a character of the code window's face, the same
+// font made in this process under the same system.
+SIZE cellOfTheCodeFace() {
+  HFONT font = CreateFontA(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FIXED_PITCH | FF_MODERN,
+                           "Courier New");
+  HDC dc = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, "MMMMMMMMMM", 10, &size);
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return {size.cx / 10, tm.tmHeight};
+}
+
+// Ink on the page's white: a pixel a good deal darker than the page (pale
+// yellow or cyan on white is not ink a reader can use).
+bool ink(COLORREF c) { return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000 <= 170; }
+
+// Whether character cell i of a page row holds ink (the text starts after
+// the 15-pixel margin).
+bool inkAt(const xbtest::Capture& shot, int row, SIZE cell, size_t i) {
+  for (int y = row * cell.cy; y < (row + 1) * cell.cy && y < shot.height(); ++y)
+    for (int x = 15 + static_cast<int>(i) * cell.cx; x < 15 + static_cast<int>(i + 1) * cell.cx; ++x)
+      if (x < shot.width() && ink(shot.at(x, y))) return true;
+  return false;
+}
+
+// The cells of a row from `first` on that hold ink (cell 0 of an empty
+// line may hold the caret).
+size_t cellsWithInk(const xbtest::Capture& shot, int row, SIZE cell, size_t cells, size_t first = 0) {
+  size_t inked = 0;
+  for (size_t i = first; i < cells; ++i) inked += inkAt(shot, row, cell, i) ? 1 : 0;
+  return inked;
+}
+
+class ScenarioEditor : public ::testing::Test {
+protected:
+  // The program started in a fresh folder.
+  void start(const std::string& name) {
+    scratch_ = std::make_unique<xbtest::ScratchFolder>(xbtest::tempFolder(), name);
+    app_ = std::make_unique<AmbrelApp>(scratch_->path());
+    ASSERT_TRUE(app_->started());
+  }
+  // The program started, its code window shown and the caret at the top
+  // of its page (the form's source).
+  void startOnThePage(const std::string& name) {
+    ASSERT_NO_FATAL_FAILURE(start(name));
+    ASSERT_TRUE(app_->chooseMenu({"Views", "Source code editor"}));
+    code_ = app_->waitWindow("TWNDCODE");
+    ASSERT_NE(code_, nullptr);
+    page_ = AmbrelApp::control(code_, "TTXTEDIT");
+    ASSERT_NE(page_, nullptr);
+    cell_ = cellOfTheCodeFace();
+    AmbrelApp::click(page_, {200, cell_.cy / 2});
+    AmbrelApp::key(VK_HOME, {VK_CONTROL});
+  }
+  AmbrelApp& app() const { return *app_; }
+  const fs::path& folder() const { return scratch_->path(); }
+
+  // A click on the code window's bar button n (0-based, in bar order).
+  void clickBarButton(size_t n) const {
+    const auto buttons = AmbrelApp::controls(code_, "TBTNBMP");
+    ASSERT_GT(buttons.size(), n);
+    RECT r{};
+    GetClientRect(buttons[n], &r);
+    AmbrelApp::click(buttons[n], {r.right / 2, r.bottom / 2});
+  }
+  xbtest::Capture page() const { return AmbrelApp::capture(page_); }
+  static void pressOk(HWND dialog) {
+    HWND ok = AmbrelApp::control(dialog, "Button", "&Ok");
+    ASSERT_NE(ok, nullptr);
+    RECT r{};
+    GetClientRect(ok, &r);
+    AmbrelApp::click(ok, {r.right / 2, r.bottom / 2});
+  }
+
+  std::unique_ptr<xbtest::ScratchFolder> scratch_;
+  std::unique_ptr<AmbrelApp> app_;  // goes before its folder
+  HWND code_ = nullptr, page_ = nullptr;
+  SIZE cell_{};
+};
+
+TEST_F(ScenarioEditor, TypedPunctuationShowsUndoesAndIsSaved) {
+  ASSERT_NO_FATAL_FAILURE(startOnThePage("ambrel_editor"));
+  const SIZE cell = cell_;
+
+  // A new first line, typed with every punctuation mark, a number and nil.
+  AmbrelApp::key(VK_RETURN);
+  AmbrelApp::key(VK_UP);
+  const std::wstring typed = L"a!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ oApp = TApp():New( 12, nil )";
+  AmbrelApp::type(page_, typed);
+  size_t blanks = 0;
+  for (wchar_t c : typed) blanks += c == L' ';
+  EXPECT_TRUE(xbtest::waitUntil([&] { return cellsWithInk(page(), 0, cell, typed.size()) == typed.size() - blanks; },
+                                "ink under every character of the typed line"));
+  // Each cell alone: the blanks stay blank, every other one carries ink.
+  const xbtest::Capture shot = page();
+  for (size_t i = 0; i < typed.size(); ++i)
+    EXPECT_EQ(inkAt(shot, 0, cell, i), typed[i] != L' ') << "character " << i << " '" << static_cast<char>(typed[i])
+                                                          << "'";
+  if (HasFailure()) shot.saveArtifact("typed");
+
+  // Ctrl+Z takes the typing back; the Edit menu does it again and takes it
+  // back once more.
+  AmbrelApp::key('Z', {VK_CONTROL});
+  EXPECT_TRUE(xbtest::waitUntil([&] { return cellsWithInk(page(), 0, cell, typed.size(), 1) == 0; },
+                                "the typing undone by Ctrl+Z"));
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Redo"}));
+  EXPECT_TRUE(xbtest::waitUntil([&] { return cellsWithInk(page(), 0, cell, typed.size()) > 40; },
+                                "the typing redone by Edit > Redo"));
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Undo"}));
+  EXPECT_TRUE(xbtest::waitUntil([&] { return cellsWithInk(page(), 0, cell, typed.size(), 1) == 0; },
+                                "the typing undone by Edit > Undo"));
+  // The menu shows the keys that do it.
+  bool undoShown = false, redoShown = false;
+  for (const auto& entry : app().menu()) {
+    undoShown = undoShown || entry.text == "&Undo\tCtrl+Z";
+    redoShown = redoShown || entry.text == "&Redo\tCtrl+A";
+  }
+  EXPECT_TRUE(undoShown && redoShown);
+
+  // Typed once more and saved: the source on disk starts with the line.
+  AmbrelApp::type(page_, L"// kept");
+  ASSERT_TRUE(app().chooseMenu({"Projects", "Save"}));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return xbtest::readFile(folder() / "form1.prg").rfind("// kept\r\n", 0) == 0; },
+                                "the typed line saved"))
+      << xbtest::readFile(folder() / "form1.prg");
+  EXPECT_TRUE(app().quit());
+}
+
+// Find from a later line for a word on an earlier one goes round the page
+// and shows the line found as the block; a text the page does not hold is
+// said so.
+TEST_F(ScenarioEditor, FindGoesRoundThePageAndSaysWhenNothingIsFound) {
+  enum { kFind = 5 };
+  ASSERT_NO_FATAL_FAILURE(startOnThePage("ambrel_find"));
+  const SIZE cell = cell_;
+
+  // The caret on line 14, below "ENDCLASS" on line 9.
+  for (int i = 0; i < 13; ++i) AmbrelApp::key(VK_DOWN);
+  clickBarButton(kFind);
+  HWND find = app().waitDialog("Find");
+  ASSERT_NE(find, nullptr);
+  // Its label, field and buttons apart, each text whole.
+  for (const std::string& fault : xbtest::layoutFaults(find)) ADD_FAILURE() << "Find: " << fault;
+  AmbrelApp::type(AmbrelApp::control(find, "Edit"), L"ENDCLASS");
+  pressOk(find);
+  // The block's colour behind line 9, on page row 8 (the whole text fits
+  // the page, so it does not scroll).
+  const RECT row8{0, 8 * cell.cy, 300, 9 * cell.cy};
+  EXPECT_TRUE(xbtest::waitUntil([&] { return page().count(RGB(0, 0, 0x80), row8) > 1000; },
+                                "the line found shown as the block"));
+
+  clickBarButton(kFind);
+  find = app().waitDialog("Find");
+  ASSERT_NE(find, nullptr);
+  HWND field = AmbrelApp::control(find, "Edit");
+  SendMessageA(field, EM_SETSEL, 0, -1);
+  AmbrelApp::type(field, L"nowhere");
+  pressOk(find);
+  std::string message;
+  EXPECT_TRUE(app().answer("Find", "OK", &message));
+  EXPECT_EQ(message, "Can't find: nowhere");
+  EXPECT_TRUE(app().quit());
+}
+
+// Without the tools the build names the one missing and where it was
+// looked for, and Run says why it starts nothing.
+TEST_F(ScenarioEditor, BuildWithoutToolsNamesTheMissingOne) {
+  ASSERT_NO_FATAL_FAILURE(start("ambrel_build"));
+  ASSERT_TRUE(app().chooseMenu({"Projects", "Build"}));
+  HWND building = app().waitDialog("Building");
+  ASSERT_NE(building, nullptr);
+  HWND step = GetDlgItem(building, 120), log = GetDlgItem(building, 102);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return controlText(step) == "Missing the xBase compiler"; },
+                                "the step line naming the missing tool"))
+      << controlText(step);
+  EXPECT_NE(controlText(log).find("The xBase compiler was not found: "), std::string::npos) << controlText(log);
+  EXPECT_NE(controlText(log).find("(looked for "), std::string::npos) << controlText(log);
+  EXPECT_EQ(controlText(GetDlgItem(building, IDCANCEL)), "&Close");
+
+  ASSERT_TRUE(app().chooseMenu({"Projects", "Run"}));
+  std::string message;
+  EXPECT_TRUE(app().answer("Run", "OK", &message));
+  EXPECT_NE(message.find("The xBase compiler was not found"), std::string::npos) << message;
+  EXPECT_NE(message.find("The program is not run."), std::string::npos) << message;
+  EXPECT_TRUE(app().quit([&] { app().answer("Select an option", "&No", nullptr, std::chrono::milliseconds(0)); }));
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The environment's own program, ambrel.exe, started and driven from a test
+// as a user drives it: started in a scratch folder, its windows and
+// controls found, menu items chosen by their text, clicks and keys sent as
+// real input, message boxes answered by their buttons' text, parts of its
+// windows captured from the screen, and ended through "Want to end ?".
+//
+//   xbtest::AmbrelApp app(folder);             // started; its windows are up
+//   ASSERT_TRUE(app.started());
+//   app.chooseMenu({"Projects", "Save"});
+//   app.answer("Select an option", "&Yes");
+//   HWND form = app.window("TDESIGNER", "Form1");
+//   xbtest::input::click(form, {40, 40});
+//   EXPECT_TRUE(app.quit());                   // asked, answered, ended
+//
+// Every wait pumps the test thread's messages (pump.h) and fails the test
+// with what it waited for. The program is ended (and the test failed) when
+// the object goes while the program still runs.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/capture.h"
+#include "tests/support/input.h"
+
+namespace xbtest {
+
+// A top-level window of the program.
+struct AppWindow {
+  HWND hwnd = nullptr;
+  std::string className, title;
+  bool visible = false;
+};
+
+// A window's text and class name.
+std::string windowText(HWND hwnd);
+std::string windowClass(HWND hwnd);
+
+// A menu or button text compared as a user reads it: the '&' that marks
+// the mnemonic and a tab-separated accelerator are left out, and trailing
+// blanks and dots ("Open...") do not count.
+bool sameCaption(std::string_view shown, std::string_view wanted);
+
+class AmbrelApp {
+ public:
+  // The program of this build (build/<preset>/ide/ambrel.exe, found from
+  // the running test program's folder).
+  static std::filesystem::path program();
+
+  // Starts the program with `folder` (made when missing) as its current
+  // folder, with `arguments` on its command line, and waits (`timeout`) for
+  // its main window and its first form to show.
+  explicit AmbrelApp(const std::filesystem::path& folder, std::string arguments = {},
+                     std::chrono::seconds timeout = std::chrono::seconds(60));
+  ~AmbrelApp();
+  AmbrelApp(const AmbrelApp&) = delete;
+  AmbrelApp& operator=(const AmbrelApp&) = delete;
+
+  // Whether the program was started and its windows came up.
+  bool started() const { return started_; }
+  bool running() const;
+  DWORD processId() const { return process_.dwProcessId; }
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // The program's top-level windows, hidden ones too.
+  std::vector<AppWindow> windows() const;
+  // The first visible top-level window of that class (and title, when one
+  // is given), else null.
+  HWND window(std::string_view className, std::string_view title = {}) const;
+  // The same, waited for.
+  HWND waitWindow(std::string_view className, std::string_view title = {},
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
+  // The main window (class "TWINDOW", titled "Ambrel ...").
+  HWND mainWindow() const;
+
+  // The descendants of `parent` of that class (and text, when given),
+  // visible or not, in window order.
+  static std::vector<HWND> controls(HWND parent, std::string_view className, std::string_view text = {});
+  // The first visible one, else null.
+  static HWND control(HWND parent, std::string_view className, std::string_view text = {});
+
+  // The main window's menu as it is now, read inside the program (a menu
+  // cannot be read from another process): the bar's items at depth 0, each
+  // followed by its submenu's items one level deeper; id -1 for an item
+  // that opens a submenu, state the item's MFS_ flags.
+  struct MenuEntry {
+    int depth = 0;
+    long long id = 0;
+    unsigned state = 0;
+    std::string text;
+  };
+  std::vector<MenuEntry> menu() const;
+  // Chooses the item of the main window's menu at the path of texts given
+  // (compared by sameCaption), e.g. {"Projects", "Save"}: the command of
+  // the item read from the real menu is posted as choosing it posts it.
+  // False (with a failure naming what the menu holds there) when the path
+  // names no enabled item.
+  bool chooseMenu(std::initializer_list<std::string_view> path) const;
+
+  // A visible dialog (class "#32770") of the program titled so, waited for.
+  HWND waitDialog(std::string_view title, std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
+  // The text of a message box's message (its static text, id 0xFFFF).
+  static std::string messageText(HWND box);
+  // Waits for the dialog titled so and presses its button of that text
+  // (sameCaption) as a click does, with the box's message in *message when
+  // asked; false, with a failure, when the dialog or the button is missing.
+  bool answer(std::string_view title, std::string_view button, std::string* message = nullptr,
+              std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
+
+  // Brings the window's top-level window to the front and clicks it at a
+  // point of its client area with real input.
+  static void click(HWND hwnd, POINT client, Button button = Button::Left);
+  static void doubleClick(HWND hwnd, POINT client);
+  // Gives the window the keyboard focus with a click at its client area's
+  // centre (unless it has it), then types the text as key input.
+  static void type(HWND hwnd, std::wstring_view text);
+  // Key input to the window that has the focus, with modifiers held.
+  static void key(WORD vk, std::initializer_list<WORD> modifiers = {});
+
+  // The pixels the screen shows of `area` of the window's client area (its
+  // whole client area when area is empty); the window is brought to the
+  // front first.
+  static Capture capture(HWND hwnd, RECT area = {});
+
+  // Closes the main window from its system menu, answers "Want to end ?"
+  // with Yes and waits for the process to end with exit code 0; false
+  // (with a failure) otherwise. `whileEnding` is called every few
+  // milliseconds while it waits, to answer further questions (answer()).
+  bool quit(const std::function<void()>& whileEnding = {});
+  // Waits for the process to end by itself; its exit code when it did.
+  bool waitForExit(std::chrono::milliseconds timeout, DWORD* exitCode = nullptr);
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path menuFile_;  // where the menu probe writes the menu
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+};
+
+}  // namespace xbtest
