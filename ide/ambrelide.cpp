@@ -481,12 +481,11 @@ void TAmbrelIDE::formOpened(const Value& form, bool withBitmap) {
   auto* it = as<TMenuItem>(oItForms);
   auto* popup = it ? as<TMenu>(it->bAction) : nullptr;
   if (!popup) return;
-  // A form opened again keeps its one item.
+  // A form opened again keeps its one item; another form of the same name
+  // gets its own.
   if (popup->aMenuItems.isArray())
     for (const Value& v : popup->aMenuItems.asArray()->items)
-      if (auto* old = as<TMenuItem>(v); old && old->cPrompt.isString() && window->cVarName.isString() &&
-                                        old->cPrompt.asString() == window->cVarName.asString())
-        return;
+      if (auto* old = as<TMenuItem>(v); old && old->Cargo.sameAs(form)) return;
   Ref<TMenuItem> entry = make<TMenuItem>();
   std::vector<Value> a{window->cVarName,
                        Value(),
@@ -503,6 +502,7 @@ void TAmbrelIDE::formOpened(const Value& form, bool withBitmap) {
                        withBitmap ? Value("form") : Value()};
   Args itemArgs(a.data(), a.size());
   entry->New(itemArgs);
+  entry->Cargo = form;
   popup->Add(Value(entry.get()), false);
 }
 

@@ -393,6 +393,9 @@ using namespace xb;
 // GENNONEMPTYTOOLTIPBLOCK(oBtn): a block that answers whether the button's
 // tooltip is not empty, the palette buttons' enabling block.
 XB_FUNC(GENNONEMPTYTOOLTIPBLOCK) {
-  auto* button = as<TBtnBmp>(args[1]);
-  return block([button](Args&) { return Value(button && hasToolTip(*button)); });
+  const Value button = args[1];
+  return block([button](Args&) {
+    const auto* held = as<TBtnBmp>(button);
+    return Value(held && hasToolTip(*held));
+  });
 }

@@ -558,7 +558,8 @@ Value TDesigner::ControlsTabOrder() {
   // list, and the windows' order among the form's children.
   aControls = Value::array(std::vector<Value>(*order));
   for (const Value& c : *order)
-    SetWindowPos(hwndOf(as<TWindow>(c)->hWnd), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (const auto* control = as<TWindow>(c))
+      SetWindowPos(hwndOf(control->hWnd), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return Value();
 }
 

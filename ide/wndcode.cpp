@@ -511,7 +511,8 @@ Value TWndCode::CloseActivePage() {
   const auto count = static_cast<int64_t>(pages.size());
   if (auto* tabs = as<TTabs>(oTabs)) {
     std::vector<Value> prompts;
-    for (const Value& p : pages) prompts.push_back(Value(promptOf(as<TTxtEdit>(p)->cFileName)));
+    for (const Value& p : pages)
+      if (const auto* editor = as<TTxtEdit>(p)) prompts.push_back(Value(promptOf(editor->cFileName)));
     const int64_t selected = tabs->nOption.asInt();
     const int64_t option = std::clamp<int64_t>(selected > index ? selected - 1 : selected, 1, std::max<int64_t>(count, 1));
     tabs->SetTabs(Value::array(prompts), Value(option));

@@ -356,6 +356,7 @@ void TWndPrj::readPrograms() {
   if (exists(project)) {
     const Value ini = create<TIni>(fullPath(project));
     auto* reader = as<TIni>(ini);
+    if (!reader) return;
     reader->lAutoSet = false;
     for (int i = 1;; ++i) {
       const std::string file = trimmed(reader->Get("PROGRAMS", std::to_string(i), "", Value()));

@@ -130,7 +130,7 @@ XB_FUNC(WBRWLINE) {
   RECT window{};
   GetWindowRect(hWnd, &window);
   int usable = window.right - window.left;
-  if (!args.isNil(16) && args[16].isObject() && eval(args[17]).asInt() > 1) usable -= GetSystemMetrics(SM_CYHSCROLL) + 3;
+  if (!args.isNil(16) && args[16].isObject() && eval(args[17], args[16]).asInt() > 1) usable -= GetSystemMetrics(SM_CYHSCROLL) + 3;
 
   LineDC lineDC(hWnd, handleArg<HDC>(args, 2));
   HDC dc = lineDC.get();

@@ -153,6 +153,12 @@ bool defaultShared(const Args& a, std::size_t pos) {
 }
 
 // An order named by number or by name (current when nil); 0 for none.
+// An order's name: the one given when it was made, else its file's.
+std::string orderName(const rdd::Table::Order& o) {
+  const std::string& given = o.index->params().name;
+  return given.empty() ? trimmedUpper(o.name) : given;
+}
+
 int orderArg(rdd::Table& t, const Value& v) {
   if (v.isNil()) return t.currentOrder();
   if (v.isNumber()) {
@@ -160,10 +166,8 @@ int orderArg(rdd::Table& t, const Value& v) {
     return n >= 0 && n <= t.orderCount() ? static_cast<int>(n) : -1;
   }
   std::string name = trimmedUpper(v.asString());
-  for (int n = 1; n <= t.orderCount(); ++n) {
-    std::string tag = trimmedUpper(t.order(n).name);
-    if (tag == name) return n;
-  }
+  for (int n = 1; n <= t.orderCount(); ++n)
+    if (orderName(t.order(n)) == name) return n;
   return -1;
 }
 
@@ -642,10 +646,11 @@ void clearOrders(WorkArea& a) {
   a.scopes.clear();
 }
 
-// Builds the index `path` on the key `expr` (or its block) and makes it the
-// current order: alone (the open orders closed) or, `additive`, after them.
-Value buildIndex(const char* operation, const Args& args, const std::string& path, const std::string& expr,
-                 const Value& keyBlock, bool unique, const WorkArea::Condition& c) {
+// Builds the index `path` on the key `expr` (or its block), named `name`
+// when one is given, and makes it the current order: alone (the open
+// orders closed) or, `additive`, after them.
+Value buildIndex(const char* operation, const Args& args, const std::string& path, const std::string& name,
+                 const std::string& expr, const Value& keyBlock, bool unique, const WorkArea::Condition& c) {
   return onTable(
       operation, args,
       [&](WorkArea& a, rdd::Table& t) {
@@ -678,6 +683,7 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
         rdd::NtxParams p;
         p.keyExpr = expr;
         p.forExpr = c.forText;
+        p.name = trimmedUpper(name).substr(0, rdd::kNtxMaxNameLen);
         p.keySize = s.size;
         p.keyDec = s.dec;
         p.unique = unique;
@@ -687,6 +693,7 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
         if (progress.isBlock()) step = [progress] { eval(progress); };
         t.createIndex(path, p, keyFunction(a, s), cond, step,
                       static_cast<std::uint32_t>(std::clamp<std::int64_t>(c.interval, 1, 0xFFFFFFFF)));
+        t.order(t.currentOrder()).keyType = s.type;
         return Value(true);
       },
       Value(false));
@@ -701,7 +708,7 @@ bool uniqueArg(const Args& a, std::size_t pos) {
 // The new index replaces the open ones; the conditions of ORDCONDSET are
 // not used (they wait for ORDCREATE).
 XB_FUNC(DBCREATEINDEX) {
-  buildIndex("DBCREATEINDEX", args, fileName(args.cs(1), ".ntx"), args.cs(2), args[3], uniqueArg(args, 4), {});
+  buildIndex("DBCREATEINDEX", args, fileName(args.cs(1), ".ntx"), {}, args.cs(2), args[3], uniqueArg(args, 4), {});
   return Value();
 }
 
@@ -731,14 +738,14 @@ XB_FUNC(ORDCONDSET) {
 }
 
 // ORDCREATE(cBag, cTag, cKey, bKey, lUnique): builds with what ORDCONDSET
-// set (and forgets it). NTX keeps one order a bag: without a bag the tag
-// names the file.
+// set (and forgets it). NTX keeps one order a bag, named by the tag; without
+// a bag the tag names the file too.
 XB_FUNC(ORDCREATE) {
-  std::string bag = trimmedCopy(args.cs(1));
-  std::string path = fileName(bag.empty() ? trimmedCopy(args.cs(2)) : bag, ".ntx");
+  std::string bag = trimmedCopy(args.cs(1)), tag = trimmedCopy(args.cs(2));
+  std::string path = fileName(bag.empty() ? tag : bag, ".ntx");
   WorkArea::Condition c = cur().condition;
   cur().condition = {};
-  buildIndex("ORDCREATE", args, path, args.cs(3), args[4], uniqueArg(args, 5), c);
+  buildIndex("ORDCREATE", args, path, tag, args.cs(3), args[4], uniqueArg(args, 5), c);
   return Value();
 }
 
@@ -763,6 +770,7 @@ Value addIndex(const char* operation, Args& args) {
         s.dec = index->params().keyDec;
         s.cond = cond;
         int n = t.addOrder(std::move(index), keyFunction(a, s), condFunction(a, s));
+        t.order(n).keyType = s.type;
         if (t.currentOrder() == 0) {
           t.setOrder(n);
           t.goTop();
@@ -802,7 +810,8 @@ XB_FUNC(ORDBAGEXT) {
 }
 
 // ORDSCOPE(nWhich, [xKey]): the top (0) or bottom (1) scope of the current
-// order, set to xKey when given (nil clears it); answers the one before.
+// order, set to xKey when given (nil, or a value of another type than the
+// key, clears it); answers the one before.
 XB_FUNC(ORDSCOPE) {
   std::int64_t which = args.ni(1);
   bool set = args.count() >= 2;
@@ -815,9 +824,10 @@ XB_FUNC(ORDSCOPE) {
         Value& slot = a.scopes[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(which)];
         Value old = slot;
         if (set) {
-          t.setScope(which == 1, key.isNil() ? std::nullopt
-                                             : std::optional<std::string>(seekKey(*t.order(n).index, key)));
-          slot = key;
+          rdd::Table::Order& o = t.order(n);
+          bool fits = keyType(key) == o.keyType;
+          t.setScope(which == 1, fits ? std::optional<std::string>(seekKey(*o.index, key)) : std::nullopt);
+          slot = fits ? key : Value();
         }
         return old;
       },
@@ -851,7 +861,7 @@ XB_FUNC(ORDSETFOCUS) {
   return query(
       [&](WorkArea&, rdd::Table& t) {
         int n = t.currentOrder();
-        Value old(n ? trimmedUpper(t.order(n).name) : std::string());
+        Value old(n ? orderName(t.order(n)) : std::string());
         if (given && !which.isNil()) {
           // An order not open leaves the natural order current.
           t.setOrder(std::max(orderArg(t, which), 0));
@@ -866,7 +876,7 @@ XB_FUNC(ORDNAME) {
   return query(
       [&](WorkArea&, rdd::Table& t) {
         int n = orderArg(t, which);
-        return Value(n > 0 ? trimmedUpper(t.order(n).name) : std::string());
+        return Value(n > 0 ? orderName(t.order(n)) : std::string());
       },
       Value(""));
 }

@@ -128,9 +128,9 @@ XB_FUNC(MLCOUNT) {
 }
 
 // MEMOLINE(cText [, nWidth [, nLine [, nTab [, lWrap]]]]): the line padded
-// to the width; "" for a line number below 1 and past the last line. A text
-// that ends with a hard line end has one more, empty, line after it (which
-// MLCOUNT does not count).
+// to the width; "" for a line number below 1. The line after the last one
+// (the one starting at the end of the text, which MLCOUNT does not count)
+// is all blanks; the lines after it are "".
 XB_FUNC(MEMOLINE) {
   std::string_view s = args.cs(1);
   Layout lay = layout(args, 2, 4, 5);
@@ -139,19 +139,16 @@ XB_FUNC(MEMOLINE) {
   size_t wanted = lineNumber(args, 3);
   if (lay.width == 0) return Value("");
   size_t pos = 0;
-  bool afterHardEnd = false;
   for (size_t k = 1;; ++k) {
-    if (k > 1 && pos >= s.size() && !afterHardEnd) return Value("");
     Line l = scanLine(s, pos, lay);
     if (k == wanted) return Value(render(s, l, lay));
     if (pos >= s.size()) return Value("");
     pos = l.next;
-    afterHardEnd = l.hard;
   }
 }
 
 // MLPOS(cText, nWidth, nLine [, nTab [, lWrap]]): the position where the
-// line starts; past the last line, the length plus one.
+// line starts; past the last line, the length (1 for an empty text).
 XB_FUNC(MLPOS) {
   std::string_view s = args.cs(1);
   Layout lay = layout(args, 2, 4, 5);
@@ -159,7 +156,7 @@ XB_FUNC(MLPOS) {
   size_t pos = 0;
   if (lay.width > 0)
     for (size_t k = 1; k < wanted && pos < s.size(); ++k) pos = scanLine(s, pos, lay).next;
-  return static_cast<int64_t>(std::min(pos, s.size()) + 1);
+  return static_cast<int64_t>(std::max<size_t>(std::min(pos + 1, s.size()), 1));
 }
 
 // MEMOTRAN(cText [, cHard [, cSoft]]): hard line ends become cHard (";"),

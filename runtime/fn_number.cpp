@@ -154,9 +154,11 @@ XB_FUNC(EXP) {
   return Value(std::exp(args.nd(1)));
 }
 
+// The logarithm of zero or of a negative number is minus infinity.
 XB_FUNC(LOG) {
   if (!args[1].isNumber()) return argError(args, 1095, "LOG");
-  return Value(std::log(args.nd(1)));
+  double d = args.nd(1);
+  return Value(d > 0 ? std::log(d) : -HUGE_VAL);
 }
 
 }  // namespace xb

@@ -276,7 +276,8 @@ Value Get::Display() { return Value(this); }
 
 // The buffer converted back: a text without the literals an @R picture
 // inserted (and with the rest of the variable the template does not
-// cover), a number from its digits and sign, a date under the display
+// cover), a number from its digits and sign (as wide as the buffer
+// without its thousands separators), a date under the display
 // format, a logical from Y or T.
 Value Get::unTransform() {
   if (!hasFocus.asLogical()) return Value();
@@ -322,7 +323,15 @@ Value Get::unTransform() {
             text += '0';
         }
       }
-      return valOf(text);
+      // The number is as wide as the buffer without its thousands
+      // separators, as VAL gives it for the buffer's text.
+      Value n = valOf(text);
+      int width = static_cast<int>(b.size());
+      for (size_t p = 0; p < b.size() && p < mask_.size(); ++p)
+        if (mask_[p] == ',') --width;
+      if (n.decimals() > 0) width -= n.decimals() + 1;  // a value's width is before the point
+      width = std::max(width, n.width());
+      return n.isIntegral() ? Value::integer(n.asInt(), width) : Value::number(n.asDouble(), width, n.decimals());
     }
     case 'D': return Value::date(dateFromText(b, dateFormat_, setEpoch()));
     case 'L': {

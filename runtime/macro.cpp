@@ -90,6 +90,11 @@ Value Macro::eval() const {
   return root_->eval(f);
 }
 
+bool Macro::evalText(std::string& out, Value& other) const {
+  macro::EvalFrame f{this, nullptr, 0};
+  return root_->appendText(f, out, other);
+}
+
 Ref<Macro> macroCompile(std::string_view text) {
   Ref<Macro> m = cached(text);
   if (!m) syntaxError(text);

@@ -50,6 +50,10 @@ public:
 
   const std::string& text() const noexcept { return text_; }
   Value eval() const;
+  // eval() for a caller that wants text: a string (not a memo) is appended
+  // to `out`, answering true; any other value is left in `other`, answering
+  // false, with `out` as it was.
+  bool evalText(std::string& out, Value& other) const;
   const macro::Node& root() const noexcept { return *root_; }
 
 private:

@@ -399,13 +399,14 @@ private:
   mutable std::size_t hint_ = 0;
 };
 
-// .AND. and .OR. skip their right operand once the left one decides.
+// .AND. and .OR. skip their right operand once the left one decides;
+// otherwise the right operand is the answer, whatever its type.
 class LogicalNode final : public Node {
 public:
   LogicalNode(bool isAnd, NodePtr a, NodePtr b) : and_(isAnd), a_(std::move(a)), b_(std::move(b)) {}
   Value eval(EvalFrame& f) const override {
     Value a = a_->eval(f);
-    if (a.isLogical() && a.asLogical() != and_) return a;
+    if (a.isLogical()) return a.asLogical() != and_ ? a : b_->eval(f);
     Value b = b_->eval(f);
     return and_ ? opAnd(a, b) : opOr(a, b);
   }
@@ -828,8 +829,10 @@ public:
   const std::string& text() const noexcept { return text_; }
 
   // Runs the body with the arguments bound to the parameters; a parameter
-  // passed by reference is the caller's variable.
+  // passed by reference is the caller's variable. A variable the body
+  // assigns first is a private of this call and ends with it.
   Value run(const Macro* owner, Args& args) const {
+    PrivateScope privates;
     constexpr size_t kSmall = 6;
     Value store[kSmall];
     Value* slots[kSmall];

@@ -33,7 +33,8 @@ bool memvarRelease(std::string_view name);
 
 // Privates declared while a PrivateScope is alive end with it, and the
 // variables they hid are visible again. Procedures (and anything that runs
-// class or application code declaring privates) open one on entry.
+// class or application code declaring privates) open one on entry, and so
+// does every call of a compiled block.
 class PrivateScope {
 public:
   PrivateScope() noexcept;

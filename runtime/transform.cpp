@@ -118,8 +118,9 @@ std::string transformNumber(const Value& v, const Picture& p) {
   bool parens = negative && (p.has('(') || p.has(')'));
   const Value n = (negative && (parens || p.has('X'))) ? absolute(v) : v;
 
-  std::string mask = p.mask;
-  if (mask.empty() && p.has('D')) mask = dateTemplate(setDateFormat());
+  // @D lays a number into the date format's template, in place of any
+  // template the picture gives.
+  std::string mask = p.has('D') ? dateTemplate(setDateFormat()) : p.mask;
   std::string out;
   if (!mask.empty())
     out = mergeNumber(n, mask);

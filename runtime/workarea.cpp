@@ -138,16 +138,6 @@ Value evalKey(WorkArea& a, const KeySpec& s) {
   return inArea(a, [&] { return s.block.isBlock() ? eval(s.block) : s.expr->eval(); });
 }
 
-char keyType(const Value& v) {
-  switch (v.valType()) {
-    case 'C':
-    case 'M': return 'C';
-    case 'N': return 'N';
-    case 'D': return 'D';
-    case 'L': return 'L';
-    default: return 0;
-  }
-}
 
 }  // namespace
 
@@ -477,6 +467,20 @@ void keyBytes(const KeySpec& s, const Value& v, std::string& out, const std::str
 rdd::KeyFn keyFunction(WorkArea& a, const KeySpec& spec) {
   WorkArea* area = &a;
   std::string path = a.table->file().path();
+  if (spec.type == 'C' && !spec.block.isBlock()) {
+    // A character key is written straight into the key, without a value
+    // between.
+    return [area, spec, path](std::string& out) {
+      out.clear();
+      Value other;
+      bool text = false;
+      inArea(*area, [&] {
+        text = spec.expr->evalText(out, other);
+        return Value();
+      });
+      if (!text) keyBytes(spec, other, out, path);
+    };
+  }
   return [area, spec, path](std::string& out) { keyBytes(spec, evalKey(*area, spec), out, path); };
 }
 
@@ -488,6 +492,17 @@ rdd::CondFn condFunction(WorkArea& a, const KeySpec& spec) {
   return [area, cond, condBlock] {
     return inArea(*area, [&] { return condBlock.isBlock() ? eval(condBlock) : cond->eval(); }).asLogical();
   };
+}
+
+char keyType(const Value& v) {
+  switch (v.valType()) {
+    case 'C':
+    case 'M': return 'C';
+    case 'N': return 'N';
+    case 'D': return 'D';
+    case 'L': return 'L';
+    default: return 0;
+  }
 }
 
 std::string seekKey(const rdd::NtxIndex& index, const Value& v) {

@@ -135,6 +135,8 @@ struct KeySpec {
 KeySpec keySpecFor(WorkArea& a, Ref<Macro> expr, Value block);
 rdd::KeyFn keyFunction(WorkArea& a, const KeySpec& spec);
 rdd::CondFn condFunction(WorkArea& a, const KeySpec& spec);
+// The type of key a value makes (C, N, D or L); 0 for none.
+char keyType(const Value& v);
 // A value to seek, in the form of the order's keys.
 std::string seekKey(const rdd::NtxIndex& index, const Value& v);
 

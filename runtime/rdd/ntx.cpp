@@ -1,6 +1,7 @@
 #include "runtime/rdd/ntx.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 
@@ -38,6 +39,14 @@ std::uint16_t slotOf(const std::uint8_t* d, unsigned i) { return le16(d + 2 + 2 
 void setSlot(std::uint8_t* d, unsigned i, std::uint16_t v) { put16(d + 2 + 2 * i, v); }
 std::uint16_t firstItem(unsigned maxItems) { return static_cast<std::uint16_t>(2 + 2 * (maxItems + 1)); }
 
+// Copies a key or an entry: short and copied a million times in a build,
+// by words where they can be.
+inline void copyShort(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) std::memcpy(to + k, from + k, 8);
+  for (; k < n; ++k) to[k] = from[k];
+}
+
 // An empty page: count 0 and the item offsets in order.
 void initPage(std::uint8_t* d, unsigned maxItems, unsigned itemSize) {
   std::memset(d, 0, kNtxPageSize);
@@ -68,19 +77,19 @@ public:
     if (levels_.empty()) levels_.emplace_back(*this);
     std::uint32_t below = 0;
     for (Level& l : levels_) {
-      setChild(l.cur.data, countOf(l.cur.data), below);
-      l.cur.number = next_++;
-      below = l.cur.number * kNtxPageSize;
+      setChild(l.cur().data, countOf(l.cur().data), below);
+      l.cur().number = next_++;
+      below = l.cur().number * kNtxPageSize;
     }
     for (std::size_t i = levels_.size() - 1; i-- > 0;) {
       Level& l = levels_[i];
-      if (l.hasPrev && countOf(l.cur.data) < half_) even(l.prev.data, l.cur.data, levels_[i + 1].cur.data);
+      if (l.hasPrev && countOf(l.cur().data) < half_) even(l.prev().data, l.cur().data, levels_[i + 1].cur().data);
     }
     for (Level& l : levels_) {
-      if (l.hasPrev) write(l.prev);
-      write(l.cur);
+      if (l.hasPrev) write(l.prev());
+      write(l.cur());
     }
-    return levels_.back().cur.number * kNtxPageSize;
+    return levels_.back().cur().number * kNtxPageSize;
   }
 
 private:
@@ -88,12 +97,17 @@ private:
     std::uint8_t data[kNtxPageSize];
     std::uint32_t number = 0;
   };
+  // The two pages take turns: the one filled before becomes the next to
+  // fill once it is written.
   struct Level {
     explicit Level(const Builder& b) {
-      initPage(cur.data, b.max_, b.itemSize_);
-      initPage(prev.data, b.max_, b.itemSize_);
+      initPage(pages[0].data, b.max_, b.itemSize_);
+      initPage(pages[1].data, b.max_, b.itemSize_);
     }
-    BPage cur, prev;
+    BPage& cur() { return pages[turn]; }
+    BPage& prev() { return pages[turn ^ 1]; }
+    BPage pages[2];
+    unsigned turn = 0;
     bool hasPrev = false;
   };
 
@@ -103,26 +117,24 @@ private:
   void push(std::size_t level, const std::uint8_t* key, std::uint32_t recno, std::uint32_t child) {
     if (level == levels_.size()) levels_.emplace_back(*this);
     Level& l = levels_[level];
-    std::uint16_t n = countOf(l.cur.data);
+    std::uint16_t n = countOf(l.cur().data);
     if (n == max_) {
       // The page is full: it closes with this key's left side as its
       // rightmost child, and the key goes up.
-      setChild(l.cur.data, n, child);
-      l.cur.number = next_++;
-      if (l.hasPrev) write(l.prev);
-      std::uint32_t closed = l.cur.number;
-      std::memcpy(l.prev.data, l.cur.data, kNtxPageSize);
-      l.prev.number = closed;
+      setChild(l.cur().data, n, child);
+      std::uint32_t closed = l.cur().number = next_++;
+      if (l.hasPrev) write(l.prev());
+      l.turn ^= 1;
       l.hasPrev = true;
-      initPage(l.cur.data, max_, itemSize_);
+      initPage(l.cur().data, max_, itemSize_);
       push(level + 1, key, recno, closed * kNtxPageSize);
       return;
     }
-    std::uint8_t* it = item(l.cur.data, n);
+    std::uint8_t* it = item(l.cur().data, n);
     put32(it, child);
     put32(it + 4, recno);
-    std::memcpy(it + 8, key, keySize_);
-    put16(l.cur.data, n + 1);
+    copyShort(it + 8, key, static_cast<std::size_t>(keySize_));
+    put16(l.cur().data, n + 1);
   }
 
   // Moves keys from the full page `left` through the parent's last key
@@ -177,117 +189,137 @@ private:
 
 
 // Index order: by key, equal keys by record number (descending indexes
-// turn the key comparison round).
-std::uint64_t bigEndian64(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v = (v << 8) | p[i];
-  return v;
-}
+// turn the key comparison round). The entries come in record order, so a
+// stable sort by key gives it: a radix sort. While a group of entries is
+// larger than the cache holds they are distributed, whole, by their next
+// key byte, so that each group lies together; a group that fits is sorted
+// where it lies, through a list of {its next eight key bytes as a number,
+// the entry's place} sorted by stable passes, and entries whose eight
+// bytes agree by the rest of the key.
+struct SortItem {
+  std::uint64_t prefix;
+  std::uint32_t index;
+};
 
-int compareEntries(const NtxParams& p, const std::uint8_t* a, const std::uint8_t* b) {
-  int c;
-  if (p.keySize >= 8) {
-    std::uint64_t x = bigEndian64(a), y = bigEndian64(b);
-    c = x < y ? -1 : x > y ? 1 : std::memcmp(a + 8, b + 8, static_cast<std::size_t>(p.keySize) - 8);
-  } else {
-    c = std::memcmp(a, b, static_cast<std::size_t>(p.keySize));
+// Groups of up to this many entries are sorted where they lie.
+constexpr std::size_t kCachedEntries = 4096;
+
+// Sorts items [0, n) stably by prefix, a byte at a time from the least
+// significant (the counts of all eight taken in one pass); `spare` holds as
+// many items.
+void radixSort(SortItem* items, SortItem* spare, std::size_t n) {
+  if (n < 2) return;
+  std::uint32_t counts[8][256] = {};
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint64_t v = items[i].prefix;
+    for (int b = 0; b < 8; ++b) ++counts[b][(v >> (8 * b)) & 0xFF];
   }
-  if (c != 0) return p.descend ? -c : c;
-  std::uint32_t ra = le32(a + p.keySize), rb = le32(b + p.keySize);
-  return ra < rb ? -1 : ra > rb ? 1 : 0;
+  SortItem* from = items;
+  SortItem* to = spare;
+  for (int b = 0; b < 8; ++b) {
+    std::uint32_t* c = counts[b];
+    const int shift = 8 * b;
+    if (c[(from[0].prefix >> shift) & 0xFF] == n) continue;  // one value everywhere
+    std::uint32_t sum = 0;
+    for (int d = 0; d < 256; ++d) {
+      std::uint32_t t = c[d];
+      c[d] = sum;
+      sum += t;
+    }
+    for (std::size_t i = 0; i < n; ++i) to[c[(from[i].prefix >> shift) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != items) std::copy(from, from + n, items);
 }
 
-// Sorts `entries` (keySize key bytes and a 32-bit record number each, in
-// record order) into index order run by run: runs small enough to stay in
-// the cache, each by a stable radix sort on its first eight key bytes and
-// a sort of the rest where those agree. The runs are merged as the pages
-// are written.
-// The entries sorted in memory at a time.
-constexpr std::size_t kRunLen = 262144;
+// Hands entries to a visitor in index order.
+class EntrySorter {
+public:
+  explicit EntrySorter(const NtxParams& p)
+      : p_(p), ks_(static_cast<std::size_t>(p.keySize)), es_(ks_ + 4) {}
 
-void sortRuns(const NtxParams& p, std::vector<std::uint8_t>& entries, std::size_t runLen) {
-  const std::size_t ks = static_cast<std::size_t>(p.keySize), es = ks + 4, n = entries.size() / es;
-  struct Item {
-    std::uint64_t prefix;
-    std::uint32_t index;
-  };
-  std::unique_ptr<Item[]> itemsBuf(new Item[std::min(n, runLen) + 1]), otherBuf(new Item[std::min(n, runLen) + 1]);
-  std::vector<std::uint8_t> sorted(std::min(n, runLen) * es);
-  std::uint32_t counts[256];
-  const std::size_t pre = std::min<std::size_t>(8, ks);
-  for (std::size_t first = 0; first < n; first += runLen) {
-    std::size_t m = std::min(runLen, n - first);
-    std::uint8_t* run = entries.data() + first * es;
-    Item* items = itemsBuf.get();
-    Item* other = otherBuf.get();
-    for (std::size_t i = 0; i < m; ++i) {
-      const std::uint8_t* e = run + i * es;
+  // The `n` entries of a group, lying at `from` (`to` has room for as many)
+  // and agreeing on their key bytes before `byte`. Both buffers serve as
+  // working space.
+  template <class F>
+  void visit(std::uint8_t* from, std::uint8_t* to, std::size_t n, std::size_t byte, F& out) {
+    if (n <= kCachedEntries || byte >= ks_) return visitInPlace(from, n, byte, out);
+    std::uint32_t counts[256] = {};
+    for (std::size_t i = 0; i < n; ++i) ++counts[digit(from + i * es_, byte)];
+    if (counts[digit(from, byte)] == n) return visit(from, to, n, byte + 1, out);
+    std::uint32_t starts[257];
+    std::uint32_t sum = 0;
+    for (int d = 0; d < 256; ++d) {
+      starts[d] = sum;
+      sum += counts[d];
+    }
+    starts[256] = sum;
+    std::copy(starts, starts + 256, counts);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint8_t* e = from + i * es_;
+      copyShort(to + static_cast<std::size_t>(counts[digit(e, byte)]++) * es_, e, es_);
+    }
+    for (int d = 0; d < 256; ++d)
+      if (starts[d + 1] > starts[d])
+        visit(to + starts[d] * es_, from + starts[d] * es_, starts[d + 1] - starts[d], byte + 1, out);
+  }
+
+private:
+  unsigned digit(const std::uint8_t* e, std::size_t byte) const { return p_.descend ? 255u - e[byte] : e[byte]; }
+
+  template <class F>
+  void visitInPlace(const std::uint8_t* g, std::size_t n, std::size_t byte, F& out) {
+    const std::size_t pre = byte < ks_ ? std::min<std::size_t>(8, ks_ - byte) : 0;
+    items_.resize(n);
+    spare_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint8_t* e = g + i * es_ + byte;
       std::uint64_t v = 0;
-      for (std::size_t k = 0; k < 8; ++k) v = (v << 8) | (k < pre ? e[k] : 0);
-      items[i] = Item{p.descend ? ~v : v, static_cast<std::uint32_t>(i)};
-    }
-    // Stable passes keep equal keys in record order.
-    for (int shift = 0; shift < 64; shift += 8) {
-      std::fill(std::begin(counts), std::end(counts), 0);
-      for (std::size_t i = 0; i < m; ++i) ++counts[(items[i].prefix >> shift) & 0xFF];
-      if (counts[(items[0].prefix >> shift) & 0xFF] == m) continue;  // one digit everywhere
-      std::uint32_t sum = 0;
-      for (std::uint32_t& c : counts) {
-        std::uint32_t t = c;
-        c = sum;
-        sum += t;
+      if (pre == 8) {
+        std::memcpy(&v, e, 8);
+        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+      } else {
+        for (std::size_t k = 0; k < 8; ++k) v = (v << 8) | (k < pre ? e[k] : 0);
       }
-      for (std::size_t i = 0; i < m; ++i) other[counts[(items[i].prefix >> shift) & 0xFF]++] = items[i];
-      std::swap(items, other);
+      items_[i] = SortItem{p_.descend ? ~v : v, static_cast<std::uint32_t>(i)};
     }
-    if (ks > 8)
-      for (std::size_t i = 0; i < m;) {
+    radixSort(items_.data(), spare_.data(), n);
+    const std::size_t rest = byte + 8, tail = ks_ > rest ? ks_ - rest : 0;
+    if (tail > 0)
+      for (std::size_t i = 0; i < n;) {
         std::size_t j = i + 1;
-        while (j < m && items[j].prefix == items[i].prefix) ++j;
+        while (j < n && items_[j].prefix == items_[i].prefix) ++j;
         if (j - i > 1)
-          std::stable_sort(items + i, items + j, [&](const Item& x, const Item& y) {
-            int c = std::memcmp(run + x.index * es + 8, run + y.index * es + 8, ks - 8);
-            return (p.descend ? -c : c) < 0;
-          });
+          std::stable_sort(items_.begin() + static_cast<std::ptrdiff_t>(i), items_.begin() + static_cast<std::ptrdiff_t>(j),
+                           [&](const SortItem& x, const SortItem& y) {
+                             int c = std::memcmp(g + x.index * es_ + rest, g + y.index * es_ + rest, tail);
+                             return (p_.descend ? -c : c) < 0;
+                           });
         i = j;
       }
-    for (std::size_t i = 0; i < m; ++i) std::memcpy(sorted.data() + i * es, run + items[i].index * es, es);
-    std::memcpy(run, sorted.data(), m * es);
+    for (std::size_t i = 0; i < n; ++i) out(g + items_[i].index * es_);
   }
-}
 
-// Visits the entries of sorted runs in index order; a unique index skips
-// an entry whose key equals the one before.
-template <class F>
-void mergeRuns(const NtxParams& p, const std::vector<std::uint8_t>& entries, std::size_t runLen, F&& visit) {
-  const std::size_t ks = static_cast<std::size_t>(p.keySize), es = ks + 4, n = entries.size() / es;
-  const std::uint8_t* base = entries.data();
-  struct Cursor {
-    std::size_t pos, end;
-  };
-  std::vector<Cursor> heap;
-  for (std::size_t first = 0; first < n; first += runLen) heap.push_back({first, std::min(n, first + runLen)});
-  auto after = [&](const Cursor& a, const Cursor& b) { return compareEntries(p, base + a.pos * es, base + b.pos * es) > 0; };
-  std::make_heap(heap.begin(), heap.end(), after);
-  const std::uint8_t* previous = nullptr;
-  while (!heap.empty()) {
-    std::pop_heap(heap.begin(), heap.end(), after);
-    Cursor& c = heap.back();
-    const std::uint8_t* e = base + c.pos * es;
-    if (!(p.unique && previous && std::memcmp(previous, e, ks) == 0)) visit(e);
-    previous = e;
-    if (++c.pos < c.end)
-      std::push_heap(heap.begin(), heap.end(), after);
-    else
-      heap.pop_back();
-  }
-}
+  const NtxParams& p_;
+  const std::size_t ks_, es_;
+  std::vector<SortItem> items_, spare_;
+};
 
-// The sorted entries written as the pages of a tree, then the header.
-void writeTree(os::Handle file, const std::string& path, const NtxParams& p, const std::vector<std::uint8_t>& entries,
+// The entries sorted and written as the pages of a tree, then the header.
+// A unique index keeps the first entry of each key.
+void writeTree(os::Handle file, const std::string& path, const NtxParams& p, std::vector<std::uint8_t>& entries,
                std::uint16_t maxItems, std::uint16_t half) {
   Builder b(file, path, p.keySize, maxItems, half);
-  mergeRuns(p, entries, kRunLen, [&](const std::uint8_t* e) { b.add(e, le32(e + p.keySize)); });
+  const std::size_t ks = static_cast<std::size_t>(p.keySize), n = entries.size() / (ks + 4);
+  // The entries are distributed back and forth between their own buffer
+  // and one as large.
+  std::unique_ptr<std::uint8_t[]> spare(new std::uint8_t[entries.size()]);
+  const std::uint8_t* previous = nullptr;
+  auto add = [&](const std::uint8_t* e) {
+    if (!(p.unique && previous && std::memcmp(previous, e, ks) == 0)) b.add(e, le32(e + ks));
+    previous = e;
+  };
+  EntrySorter(p).visit(entries.data(), spare.get(), n, 0, add);
   std::uint32_t root = b.finish();
   b.flushRun();
   std::uint8_t h[kNtxPageSize] = {};
@@ -303,6 +335,7 @@ void writeTree(os::Handle file, const std::string& path, const NtxParams& p, con
   h[278] = p.unique ? 1 : 0;
   h[280] = p.descend ? 1 : 0;
   std::memcpy(h + 282, p.forExpr.data(), p.forExpr.size());
+  std::memcpy(h + kNtxNameOffset, p.name.data(), std::min(p.name.size(), kNtxMaxNameLen));
   if (!os::writeAt(file, 0, h, sizeof h))
     raise(EG_WRITE, EDBF_WRITE, path, "cannot write the index header", os::lastError());
 }
@@ -348,7 +381,6 @@ void NtxIndex::build(const std::string& path, const NtxParams& p, std::vector<st
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key must be 1 to 256 bytes long");
   if (p.keyExpr.size() > kNtxMaxExprLen || p.forExpr.size() > kNtxMaxExprLen)
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key or FOR expression is longer than 255 characters");
-  sortRuns(p, entries, kRunLen);
   std::uint16_t maxItems, half;
   pageCapacity(p.keySize, maxItems, half);
   // The index is written beside its file and takes its name only when
@@ -410,15 +442,16 @@ void NtxIndex::loadHeader(const std::uint8_t* h, std::uint64_t fileSize) {
   params_.keyDec = le16(h + 16);
   maxItems_ = le16(h + 18);
   half_ = le16(h + 20);
-  auto text = [](const std::uint8_t* p) {
+  auto text = [](const std::uint8_t* p, std::size_t most = 256) {
     std::size_t n = 0;
-    while (n < 256 && p[n]) ++n;
+    while (n < most && p[n]) ++n;
     return std::string(reinterpret_cast<const char*>(p), n);
   };
   params_.keyExpr = text(h + 22);
   params_.unique = h[278] != 0;
   params_.descend = h[280] != 0;
   params_.forExpr = (sig & 1) ? text(h + 282) : std::string();
+  params_.name = text(h + kNtxNameOffset, kNtxMaxNameLen);
   if (params_.keySize < 1 || params_.keySize > kNtxMaxKeySize || itemSize_ != params_.keySize + 8)
     damaged("the key size in the index header is not valid");
   if (params_.keyDec > params_.keySize) damaged("the key decimals in the index header are not valid");

@@ -1,8 +1,9 @@
 // NTX index files: a 1024-byte header (key expression at 22, FOR
-// expression at 282) and a B-tree of 1024-byte pages. A page holds a count,
-// a table of item offsets and items of {child page offset, record number,
-// key}; the item after the last key carries only the rightmost child.
-// Equal keys are kept in record-number order.
+// expression at 282, the order's name at 538 when one was given) and a
+// B-tree of 1024-byte pages. A page holds a count, a table of item offsets
+// and items of {child page offset, record number, key}; the item after the
+// last key carries only the rightmost child. Equal keys are kept in
+// record-number order.
 //
 // A new index is built from all its keys at once: sorted, then written page
 // by page from the leaves up, full pages first and the last two pages of a
@@ -34,10 +35,16 @@ namespace xb::rdd {
 inline constexpr std::uint32_t kNtxPageSize = 1024;
 inline constexpr int kNtxMaxKeySize = 256;
 inline constexpr int kNtxMaxExprLen = 255;
+inline constexpr std::size_t kNtxMaxNameLen = 10;
+
+// The header field of an order's name: up to kNtxMaxNameLen bytes, ended
+// by a zero byte.
+inline constexpr std::size_t kNtxNameOffset = 538;
 
 struct NtxParams {
   std::string keyExpr;
   std::string forExpr;
+  std::string name;  // the order's name (upper case), empty when none was given
   int keySize = 0;
   int keyDec = 0;
   bool unique = false;
@@ -60,8 +67,9 @@ struct NtxCursor {
 class NtxIndex {
 public:
   // Writes a new index file holding `n` entries: each keySize key bytes
-  // followed by the record number (little-endian 32 bits), in any order.
-  // For a unique index the caller has kept one entry per key.
+  // followed by the record number (little-endian 32 bits), in record
+  // order. A unique index keeps the first entry of each key. The entries
+  // serve as working space: their order afterwards is unspecified.
   static void build(const std::string& path, const NtxParams& params, std::vector<std::uint8_t>& entries);
   static std::unique_ptr<NtxIndex> open(const std::string& path, bool shared, bool readOnly);
 

@@ -590,12 +590,12 @@ void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uin
       loaded_ = true;
       if (progress && step && recno_ % step == 0) progress();
       if (o.cond && !o.cond()) continue;
-      k.clear();
       o.key(k);
       fit(k, params.keySize);
-      std::uint32_t r = recno_;
-      for (int b = 0; b < 4; ++b) k.push_back(static_cast<char>(r >> (8 * b)));
-      entries.insert(entries.end(), k.begin(), k.end());
+      const std::size_t at = entries.size();
+      entries.resize(at + es);
+      std::memcpy(entries.data() + at, k.data(), es - 4);
+      for (std::size_t b = 0; b < 4; ++b) entries[at + es - 4 + b] = static_cast<std::uint8_t>(recno_ >> (8 * b));
     }
   }
   loaded_ = false;

@@ -33,6 +33,7 @@ public:
     std::unique_ptr<NtxIndex> index;
     std::string name;  // the index file's name without folder and extension
     KeyFn key;
+    char keyType = 'C';  // of the key's value: C, N, D or L
     CondFn cond;  // FOR, or empty
     bool flipped = false;  // the direction turned at run time
     NtxCursor cursor;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "native/bitmappair.h"
+#include "native/brush.h"
 #include "native/commdlg.h"
 #include "native/dib.h"
 #include "native/geometry.h"
@@ -137,8 +138,10 @@ int TBitmap::vBarWidth() { return barHasRange(oVScroll) ? GetSystemMetrics(SM_CX
 int TBitmap::visibleHeight() { return ctlHeight() - hBarHeight(); }
 int TBitmap::visibleWidth() { return ctlWidth() - vBarWidth(); }
 
+// A picture taken in place of another frees the other's bitmap and palette.
 void TBitmap::takePair(const Value& pair) {
   if (hBitmap.asInt() != 0) fn::PALBMPFREE(hBitmap, hPalette);
+  if (hPalette.asInt() != 0 && hPalette.asInt() != elementAt(pair, 1).asInt()) fn::DELETEOBJECT(hPalette);
   hBitmap = elementAt(pair, 0);
   hPalette = elementAt(pair, 1);
   fn::PALBMPNEW(hWnd, hBitmap, hPalette);

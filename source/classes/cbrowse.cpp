@@ -478,7 +478,8 @@ Value TCBrowse::Seek(const Value& nKey) {
   const bool dateOrder = type == "D";
   const bool complete = !dateOrder || text.find_first_of(' ') == std::string::npos;
   if (complete) {
-    const Value sought = dateOrder ? fn::CTOD(text) : type == "N" ? fn::VAL(text) : Value(text);
+    // A date order holds its keys as DTOS text.
+    const Value sought = dateOrder ? fn::DTOS(fn::CTOD(text)) : type == "N" ? fn::VAL(text) : Value(text);
     bool atEnd = false, found = false;
     int64_t record = 0, now = 0;
     if (oDbf.isObject()) {

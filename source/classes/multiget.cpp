@@ -288,7 +288,9 @@ Value TMultiGet::cText(Args& a) {
 }
 
 Value TMultiGet::Refresh(const Value&) {
-  show(bSetGet.isBlock() ? fn::CVALTOCHAR(eval(bSetGet)) : Value(""));
+  // Shown without its trailing blanks and line ends, which stay in the
+  // variable unless the user edits the text.
+  show(bSetGet.isBlock() ? Value(rtrim(fn::CVALTOCHAR(eval(bSetGet)).asString())) : Value(""));
   return Value();
 }
 

@@ -9,6 +9,7 @@
 
 #include "native/arrays.h"
 #include "native/cursors.h"
+#include "native/frames.h"
 #include "native/libraries.h"
 #include "native/metafile.h"
 #include "native/msgbox.h"
@@ -27,6 +28,7 @@
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
 #include "source/classes/metafile.h"
+#include "source/classes/msgbar.h"
 #include "source/classes/printer.h"
 #include "source/classes/printres.h"
 #include "source/classes/radio.h"
@@ -249,7 +251,14 @@ Value TPreview::BuildWindow() {
 
   cPageNum = text(19);
   BuildButtonBar();
-  create<TStatusBar>(oWnd, "  " + text(3));
+  // The status line: in the 2007 look a message bar, else a status bar.
+  auto* mainWnd = as<TWindow>(oWndMain);
+  const auto* mainBar = mainWnd ? as<TBar>(mainWnd->oBar) : nullptr;
+  const bool look2007 = mainBar && mainBar->l2007.asLogical();
+  if (look2007)
+    create<TMsgBar>(oWnd, text(3), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), true);
+  else
+    create<TStatusBar>(oWnd, "  " + text(3));
 
   oCursor = create<TCursor>("Lupa", Value());
   auto* printer = job;
@@ -282,6 +291,8 @@ Value TPreview::BuildWindow() {
   oPage = create<TSay>(7, 370, action(this, [](TPreview& p, Args&) { return Value(p.pageCaption()); }), oBar, Value(), oFont, false, false, false,
                        true, 0, static_cast<int64_t>(kBack), 180, 15);
   showPage();
+  // Themed or in the 2007 look, the labels show the bar through them.
+  if (look2007 || fn::ISAPPTHEMED().asLogical()) fn::FIXSAYS(native::handleValue(h));
 
   // The thumbs scroll to their position.
   if (auto* bar = barOf(oWnd, true))
@@ -779,7 +790,9 @@ Value TPreview::PrintPrv(const Value& oDlg, const Value& nOption, const Value& n
   if (!job) return Value();
   native::SetWaitCursor();
   HDC dc = handleOf<HDC>(job->hDC);
-  const std::string document = job->cDocument.isString() ? job->cDocument.asString() : std::string();
+  // The spooler takes a document name of at most 31 characters.
+  const std::string document =
+      job->cDocument.isString() ? job->cDocument.asString().substr(0, 31) : std::string();
   DOCINFOA info{};
   info.cbSize = sizeof info;
   info.lpszDocName = document.c_str();

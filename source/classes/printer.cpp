@@ -620,6 +620,8 @@ Value TPrinter::Rebuild() {
       hDCOut = 0;
     else
       fn::EndDocument(hDC);
+    // The document is ended once: End must not end it again.
+    lStarted = false;
   }
   if (printable()) {
     DeleteDC(dcOf(hDC));

@@ -113,7 +113,9 @@ Value TReport::Activate(Args& a) {
   HINSTANCE lib = library();
   if (!lib) {
     fn::MSGSTOP(std::string(kPreviewLibrary) + " not found", "Error");
-    return {};
+    // The report's fonts, pens and device go with it.
+    lStable = false;
+    return End();
   }
   hOldRes = static_cast<int64_t>(reinterpret_cast<intptr_t>(native::StoredResModule()));
   native::SetResModule(lib);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "native/msgbox.h"
+
 namespace xb {
 
 namespace {
@@ -112,8 +114,13 @@ Value TRFile::EndPage() {
   for (const Value& row : *list) page += row.asString() + "\r\n";
   if (lPrint.asLogical()) page += '\x0C';
   DWORD written = 0;
-  WriteFile(file, page.data(), static_cast<DWORD>(page.size()), &written, nullptr);
-  return {};
+  if (WriteFile(file, page.data(), static_cast<DWORD>(page.size()), &written, nullptr) && written == page.size())
+    return Value(true);
+  // A full disk or a lost file: said once, and no page is written after it.
+  CloseHandle(file);
+  hDC = 0;
+  fn::MSGSTOP("The report file could not be written: the report is incomplete", "Error");
+  return Value(false);
 }
 
 Value TRFile::End() {

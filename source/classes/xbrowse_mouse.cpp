@@ -167,7 +167,7 @@ Value TXBrowse::MouseMove(const Value& nRow, const Value& nCol, const Value& nFl
     // The header's tooltip is the column's own: another column's goes.
     if (c && c->cToolTip.isString() && !c->cToolTip.asString().empty()) {
       if (as<TXBrwColumn>(oColToolTip) != c) {
-        if (oColToolTip.isObject()) DestroyToolTip();
+        DestroyToolTip();
         ShowToolTip(nRow, nCol, c->cToolTip);
         oColToolTip = Value(c);
       }

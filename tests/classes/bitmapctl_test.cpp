@@ -57,6 +57,34 @@ std::string writeGradientFile() {
   return file;
 }
 
+// A 16 x 16 8-bit .bmp file of 256 greys: a picture that comes with a palette.
+std::string writeGreyFile() {
+  const std::string file = (std::filesystem::temp_directory_path() / "bitmapctl_greys.bmp").string();
+  constexpr int w = 16, h = 16;
+  BITMAPFILEHEADER fh{};
+  BITMAPINFOHEADER ih{};
+  ih.biSize = sizeof ih;
+  ih.biWidth = w;
+  ih.biHeight = h;
+  ih.biPlanes = 1;
+  ih.biBitCount = 8;
+  ih.biClrUsed = 256;
+  std::vector<RGBQUAD> colours(256);
+  for (int i = 0; i < 256; ++i) colours[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+  std::vector<uint8_t> bits(w * h);
+  for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i);
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = static_cast<DWORD>(sizeof fh + sizeof ih + colours.size() * sizeof(RGBQUAD));
+  fh.bfSize = static_cast<DWORD>(fh.bfOffBits + bits.size());
+  FILE* f = std::fopen(file.c_str(), "wb");
+  std::fwrite(&fh, sizeof fh, 1, f);
+  std::fwrite(&ih, sizeof ih, 1, f);
+  std::fwrite(colours.data(), sizeof(RGBQUAD), colours.size(), f);
+  std::fwrite(bits.data(), bits.size(), 1, f);
+  std::fclose(f);
+  return file;
+}
+
 // TBitmap():New(nTop, nLeft, nWidth, nHeight, cResName, cBmpFile,
 // lNoBorder .T., oWnd, , , lScroll, lStretch, ..., lPixel .T.).
 Value makeBitmap(const Value& wnd, const Value& width, const Value& height, const Value& res, const Value& file,
@@ -98,6 +126,21 @@ TEST_F(BitmapCtl, ResourcePictureShowsItsPixels) {
 }
 
 // Stretched over an 80 x 60 control, zoomed by 2, or with zoom 0 (nothing).
+// A picture loaded again frees the bitmap and the palette it replaces.
+TEST_F(BitmapCtl, ReloadingFreesTheOldBitmapAndPalette) {
+  const std::string greys = writeGreyFile();
+  Value bmp = makeBitmap(form, 40, 40, Value(), greys);
+  const auto handle = [&](const char* data) {
+    return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(num(bmp, data)));
+  };
+  HGDIOBJ oldBitmap = handle("hBitmap"), oldPalette = handle("hPalette");
+  ASSERT_NE(oldPalette, nullptr) << "a 256-colour picture has a palette";
+  EXPECT_TRUE(send(bmp, "LoadBMP", greys).asLogical());
+  EXPECT_NE(handle("hPalette"), nullptr);
+  EXPECT_EQ(GetObjectType(oldBitmap), 0u);
+  EXPECT_EQ(GetObjectType(oldPalette), 0u) << "the replaced palette is still alive";
+}
+
 TEST_F(BitmapCtl, StretchAndZoom) {
   struct Case {
     bool stretch;

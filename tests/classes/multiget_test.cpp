@@ -213,7 +213,7 @@ TEST_F(MultiGets, FocusAloneKeepsTheVariablePaintingAndHotKeys) {
   xbtest::input::key(VK_END, {VK_CONTROL});
   xbtest::input::text(L"!");
   settle();
-  EXPECT_EQ(var.text(), "Title   \r\n!") << "an edit writes the text back";
+  EXPECT_EQ(var.text(), "Title!") << "an edit writes the shown text back";
 }
 
 // Real keys type into the field, a long line wraps, Ctrl+X and Ctrl+V go

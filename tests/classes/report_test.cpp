@@ -64,6 +64,27 @@ Value textDevice(const fs::path& file, int rows) {
 
 }  // namespace
 
+// A page that cannot be written (a full disk, a lost file) is said, answers
+// false, and no page is written after it.
+TEST(TextDevice, AFailedWriteIsReported) {
+  const fs::path file = scratch("unwritable.txt");
+  Value device = textDevice(file, 3);
+  CloseHandle(reinterpret_cast<HANDLE>(static_cast<intptr_t>(send(device, "hDC").asInt())));
+  HANDLE readOnly = CreateFileA(file.string().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(readOnly, INVALID_HANDLE_VALUE);
+  send(device, "_hDC", static_cast<int64_t>(reinterpret_cast<intptr_t>(readOnly)));
+  xbtest::DialogAnswerer told(L"Error", IDOK);
+  send(device, "StartPage");
+  send(device, "Say", 0, 1, "lost");
+  EXPECT_FALSE(send(device, "EndPage").asLogical());
+  ASSERT_EQ(told.answered().size(), 1u);
+  EXPECT_EQ(told.answered()[0].text, L"The report file could not be written: the report is incomplete");
+  EXPECT_EQ(send(device, "hDC").asInt(), 0);
+  EXPECT_TRUE(send(device, "EndPage").isNil()) << "nothing more is written";
+  send(device, "End");
+}
+
 TEST(TextDevice, PlacesTextInCellsAndWritesPages) {
   const fs::path file = scratch("cells.txt");
   Value device = textDevice(file, 3);

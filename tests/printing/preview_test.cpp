@@ -240,6 +240,19 @@ TEST_F(Preview, PrintsAllTheCurrentOrARangeAndClosingErasesThePages) {
   }, true);
 }
 
+// The printed document takes the first 31 characters of a longer name.
+TEST_F(Preview, ALongDocumentNameIsCutForThePrinter) {
+  const std::string name = "A preview whose document name runs past thirty-one";
+  record(name.c_str(), 1);
+  run([&] {
+    send(preview, "PrintPrv", Value(), 1, 0, 0);
+    ASSERT_TRUE(xbtest::waitForPrintJobs());
+    const xbtest::PrintedPdf pdf = xbtest::printedPdf(name.substr(0, 31));
+    ASSERT_TRUE(pdf.found());
+    EXPECT_EQ(pdf.pages(), 1);
+  });
+}
+
 TEST_F(Preview, OnePageJobPrintsAtOnceAndStaysOnOnePage) {
   record("Preview single", 1);
   run([&] {

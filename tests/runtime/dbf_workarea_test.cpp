@@ -642,7 +642,7 @@ TEST_F(Closed, OrderCreationWritesTheReferenceFiles) {
       {"big_for.ntx",
        [&] {
          EXPECT_TRUE(call("ORDCONDSET", "AGE > 60", macroExprBlock("AGE > 60")).asLogical());
-         call("ORDCREATE", dir + "big_for", "BIG_FOR", "LAST", macroExprBlock("LAST"));
+         call("ORDCREATE", dir + "big_for", Value(), "LAST", macroExprBlock("LAST"));
        }},
       {"big_code_u.ntx", [&] { call("ORDCREATE", dir + "big_code_u", Value(), "CODE", Value(), true); }},
       {"big_age_d.ntx",
@@ -829,6 +829,74 @@ TEST_F(Closed, ScopesBoundTheControllingOrder) {
   call("DBCREATEINDEX", dir + "t_code", "CODE");
   EXPECT_TRUE(call("ORDSCOPE", 0).isNil());
   EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 8);
+}
+
+// The name given to ORDCREATE names the order (not its file) and is kept
+// in the index header, after the FOR expression, cut to ten characters:
+// the order reopened, or rebuilt, has it still. An index made without one
+// is named after its file and keeps that field zero.
+TEST_F(Closed, OrderNamesGivenAtCreation) {
+  std::string dir = scratchDir("wa_ordname");
+  Value st = Value::array({Value::array({"NAME", "C", 8, 0}), Value::array({"N", "N", 4, 0}),
+                           Value::array({"D", "D", 8, 0})});
+  call("DBCREATE", dir + "t", st, Value(), true);
+  for (int i = 1; i <= 6; ++i) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, std::string(1, static_cast<char>('G' - i)));
+    call("FIELDPUT", 2, i);
+    call("FIELDPUT", 3, Value::date(2460000 + i));
+  }
+  call("ORDCREATE", dir + "t_name", "ByNameLonger", "NAME");
+  EXPECT_EQ(call("ORDNAME").asString(), "BYNAMELONG");
+  EXPECT_EQ(call("ORDBAGNAME").asString(), "t_name");
+  call("DBREINDEX");
+  EXPECT_EQ(call("ORDNAME").asString(), "BYNAMELONG");
+  call("DBCLEARINDEX");
+  std::string h = readFile(dir + "t_name.ntx");
+  EXPECT_EQ(h.substr(538, 12), std::string("BYNAMELONG\0\0", 12));
+  call("DBCREATEINDEX", dir + "t_n", "N");
+  EXPECT_EQ(call("ORDNAME").asString(), "T_N");
+  call("DBCLEARINDEX");
+  EXPECT_EQ(readFile(dir + "t_n.ntx").substr(538, 12), std::string(12, '\0'));
+
+  call("DBSETINDEX", dir + "t_n");
+  call("DBSETINDEX", dir + "t_name");
+  EXPECT_EQ(call("ORDNAME", 2).asString(), "BYNAMELONG");
+  EXPECT_EQ(call("ORDNUMBER", "bynamelong").asInt(), 2);
+  EXPECT_EQ(call("ORDNUMBER", "T_NAME").asInt(), 0);
+  EXPECT_EQ(call("ORDSETFOCUS", "BYNAMELONG").asString(), "T_N");
+  EXPECT_EQ(call("ORDSETFOCUS").asString(), "BYNAMELONG");
+  EXPECT_EQ(visitOrder(), (std::vector<std::int64_t>{6, 5, 4, 3, 2, 1}));
+
+  // A scope bound of another type than the key bounds nothing; one of the
+  // key's type does.
+  struct Case {
+    const char* order;
+    Value low, high;
+    std::int64_t keys;
+  };
+  call("DBCREATEINDEX", dir + "t_d", "D");
+  call("DBSETINDEX", dir + "t_n");
+  call("DBSETINDEX", dir + "t_name");
+  const Case cases[] = {
+      {"T_N", Value("A"), Value(), 6},
+      {"T_N", Value::date(2460002), Value(true), 6},
+      {"T_N", Value(2), Value(4), 3},
+      {"BYNAMELONG", Value(3), Value(), 6},
+      {"BYNAMELONG", Value("B"), Value("C"), 2},
+      {"T_D", Value(2460002), Value(), 6},
+      {"T_D", Value::date(2460005), Value(), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    call("ORDSETFOCUS", c.order);
+    call("ORDSCOPE", 0, c.low);
+    call("ORDSCOPE", 1, c.high);
+    EXPECT_EQ(call("ORDKEYCOUNT").asInt(), c.keys);
+    EXPECT_EQ(static_cast<std::int64_t>(visitOrder().size()), c.keys);
+    call("ORDSCOPE", 0, Value());
+    call("ORDSCOPE", 1, Value());
+  }
 }
 
 // DBEVAL's scope arguments, and the lock list of shared and exclusive use.

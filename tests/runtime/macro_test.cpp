@@ -161,11 +161,15 @@ TEST_F(MacroTest, Expressions) {
       {"\"a\" + \"b\" + 1", "ERROR 1 1081 +"},
       {"1 + 2 + \"a\"", "ERROR 1 1081 +"},
       {"\"x\" + \"y\" + \"z\" + \"w\"", "\"xyzw\""},
-      // .AND. / .OR. stop once the left side decides
+      // .AND. / .OR. stop once the left side decides; otherwise the right
+      // side is the answer, of whatever type; a left side that is not
+      // logical is an error
       {".F. .AND. undefvar", ".F."},
       {".T. .OR. undefvar", ".T."},
       {"1 .AND. .T.", "ERROR 1 1078 .AND."},
-      {".F. .OR. 2", "ERROR 1 1079 .OR."},
+      {"NIL .OR. .F.", "ERROR 1 1079 .OR."},
+      {".F. .OR. 2", "2"},
+      {".T. .AND. 'x'", "\"x\""},
       // blocks: own parameters only; PCOUNT of the block
       {"Eval({|a| a + nX}, 1)", "6"},
       {"Eval({|a, b| {|| a}}, 1):eval()", "ERROR 14 1003 A"},

@@ -1,0 +1,94 @@
+// An index built at once holds its entries in index order, whatever the
+// keys are like: groups larger than the sort keeps in the cache, keys that
+// agree on many leading bytes or entirely, keys shorter than eight bytes,
+// descending and unique indexes. The order walked is a stable sort of the
+// keys (record order among equal keys), a unique index keeping the first
+// record of each key.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+
+#include "tests/runtime/dbf_manifest.h"
+
+using namespace xb::rdd;
+using namespace dbftest;
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::uint32_t>>;
+
+struct Case {
+  const char* what;
+  int keySize;
+  std::function<std::string(std::mt19937&, std::uint32_t)> key;
+  bool descend, unique;
+};
+
+std::string letters(std::mt19937& rng, int n, int from) {
+  std::string k(static_cast<std::size_t>(n), ' ');
+  for (int i = from; i < n; ++i) k[static_cast<std::size_t>(i)] = static_cast<char>('A' + rng() % 26);
+  return k;
+}
+
+TEST(NtxBuild, EntriesInIndexOrderForEveryKind) {
+  const std::uint32_t n = 30000;
+  const Case cases[] = {
+      {"random letters", 20, [](std::mt19937& r, std::uint32_t) { return letters(r, 20, 0); }, false, false},
+      {"random letters, descending", 20, [](std::mt19937& r, std::uint32_t) { return letters(r, 20, 0); }, true, false},
+      // Twelve equal leading bytes, then a few values: long runs of equal
+      // keys past the first eight bytes.
+      {"common prefix, few values", 16,
+       [](std::mt19937& r, std::uint32_t) { return std::string(12, 'Q') + std::to_string(1000 + r() % 40); }, false,
+       false},
+      {"common prefix, unique", 16,
+       [](std::mt19937& r, std::uint32_t) { return std::string(12, 'Q') + std::to_string(1000 + r() % 40); }, false,
+       true},
+      {"common prefix, unique descending", 16,
+       [](std::mt19937& r, std::uint32_t) { return std::string(12, 'Q') + std::to_string(1000 + r() % 40); }, true,
+       true},
+      {"one key everywhere", 10, [](std::mt19937&, std::uint32_t) { return std::string(10, 'K'); }, false, false},
+      {"short keys", 3, [](std::mt19937& r, std::uint32_t) { return letters(r, 3, 1); }, false, false},
+      {"short keys, descending", 3, [](std::mt19937& r, std::uint32_t) { return letters(r, 3, 1); }, true, false},
+      {"numbers, blanks in front", 8,
+       [](std::mt19937& r, std::uint32_t) {
+         std::string s = std::to_string(r() % 100000);
+         return std::string(8 - s.size(), ' ') + s;
+       },
+       false, false},
+  };
+  std::string dir = scratchDir("ntx_build");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::mt19937 rng(7);
+    Entries want;
+    std::vector<std::uint8_t> bytes;
+    for (std::uint32_t r = 1; r <= n; ++r) {
+      std::string k = c.key(rng, r);
+      ASSERT_EQ(k.size(), static_cast<std::size_t>(c.keySize));
+      want.emplace_back(k, r);
+      bytes.insert(bytes.end(), k.begin(), k.end());
+      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(r >> (8 * i)));
+    }
+    std::stable_sort(want.begin(), want.end(),
+                     [&](const auto& a, const auto& b) { return c.descend ? a.first > b.first : a.first < b.first; });
+    if (c.unique)
+      want.erase(std::unique(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 want.end());
+
+    NtxParams p;
+    p.keyExpr = "KEY";
+    p.keySize = c.keySize;
+    p.descend = c.descend;
+    p.unique = c.unique;
+    NtxIndex::build(dir + "x.ntx", p, bytes);
+    auto x = NtxIndex::open(dir + "x.ntx", false, true);
+    Entries got;
+    NtxCursor cur;
+    for (bool more = x->first(cur); more; more = x->next(cur)) got.emplace_back(cur.key, cur.recno);
+    EXPECT_TRUE(got == want) << got.size() << " entries walked, " << want.size() << " expected";
+  }
+}
+
+}  // namespace
