@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
@@ -37,8 +38,8 @@
 #include "source/classes/dialog.h"
 #include "source/classes/get.h"
 #include "source/classes/listbox.h"
+#include "source/classes/members.h"
 #include "source/classes/mru.h"
-#include "source/function/pixelpad.h"
 
 namespace xb {
 
@@ -46,6 +47,8 @@ namespace {
 
 constexpr int kName = 110, kType = 120, kLen = 130, kDec = 140, kAdd = 150, kExit = 160, kList = 170, kEdit = 180,
               kDelete = 190, kTable = 210, kCreate = 220, kDriver = 230;
+// The headers over the type, length and decimals fields.
+constexpr int kTypeHeader = 121, kLenHeader = 131, kDecHeader = 141;
 
 Value blanks(size_t n) { return Value(std::string(n, ' ')); }
 
@@ -88,11 +91,35 @@ std::string upper(std::string s) {
   return s;
 }
 
-// The row shown for a field: the name padded to 100 pixels, a tab, the
-// type, the length padded on the left to 50 pixels and the decimals to 20.
+// The row shown for a field: name, type, length and decimals, each after a
+// tab; the list's tab stops put them under the dialog's headers.
 Value rowText(const std::string& name, const std::string& type, int64_t len, int64_t dec) {
-  return Value(fn::XPADR(name, 100).asString() + "\t" + type + fn::XPADL(std::to_string(len), 50).asString() +
-               fn::XPADL(std::to_string(dec), 20).asString());
+  return Value(name + "\t" + type + "\t" + std::to_string(len) + "\t" + std::to_string(dec));
+}
+
+// The list's columns start where the headers over the fields do, in the
+// list's dialog units; the last one early enough for its digit to show
+// beside the scroll bar.
+void alignColumns(HWND dialog) {
+  HWND list = GetDlgItem(dialog, kList);
+  RECT unit{0, 0, 4, 8};
+  MapDialogRect(dialog, &unit);
+  if (unit.right <= 0) return;
+  const auto units = [&](LONG pixels) { return static_cast<INT>(pixels * 4 / unit.right); };
+  // The list is empty yet: room is kept for the scroll bar rows bring.
+  RECT client{};
+  GetClientRect(list, &client);
+  client.right -= GetSystemMetrics(SM_CXVSCROLL);
+  std::vector<INT> stops;
+  for (int header : {kTypeHeader, kLenHeader, kDecHeader}) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(dialog, header), &r);
+    POINT at{r.left, r.top};
+    ScreenToClient(list, &at);
+    stops.push_back(units(at.x));
+  }
+  stops.back() = std::min(stops.back(), units(client.right) - 8);
+  SendMessageA(list, LB_SETTABSTOPS, stops.size(), reinterpret_cast<LPARAM>(stops.data()));
 }
 
 // The fields the list keeps in its Cargo, made on first use.
@@ -233,7 +260,10 @@ XB_FUNC(DBFNEW) {
              }));
   bindButton(dlg, kExit, action([b] { as<TDialog>(b->dialog)->End(); }));
 
-  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true, Value(), Value(), block([b](Args&) {
+                               alignColumns(hwndOf(as<TDialog>(b->dialog)->hWnd));
+                               return Value();
+                             }));
   b->dialog = b->list = b->nameGet = b->typeCbx = b->lenGet = b->decGet = b->addBtn = b->editBtn = Value();
   return Value();
 }
@@ -347,8 +377,8 @@ XB_FUNC(BUILDDBF) {
 }
 
 // FLDINFO(cRow): {name, type, length, decimals} of a row as the list shows
-// it: the name before the tab, the type right after it, then the length
-// and the decimals.
+// it: the name before the first tab, the type right after it, then the
+// length and the decimals, apart by blanks or tabs.
 XB_FUNC(FLDINFO) {
   const std::string row = args.cs(1);
   const size_t tab = row.find('\t');
@@ -361,9 +391,9 @@ XB_FUNC(FLDINFO) {
   std::vector<int64_t> numbers;
   size_t at = 0;
   while (numbers.size() < 2) {
-    at = rest.find_first_not_of(' ', at);
+    at = rest.find_first_not_of(" \t", at);
     if (at == std::string::npos) break;
-    const size_t end = rest.find(' ', at);
+    const size_t end = rest.find_first_of(" \t", at);
     numbers.push_back(std::atoll(rest.substr(at, end - at).c_str()));
     at = end;
   }

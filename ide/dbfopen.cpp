@@ -20,6 +20,7 @@
 
 #include "ide/dbfpack.h"
 #include "ide/envresources.h"
+#include "ide/idelayout.h"
 #include "native/bitmappair.h"
 #include "native/brush.h"
 #include "native/commdlg.h"
@@ -39,6 +40,7 @@
 #include "source/classes/mru.h"
 #include "source/classes/msgbar.h"
 #include "source/classes/msgitem.h"
+#include "source/classes/multiget.h"
 #include "source/classes/panel.h"
 #include "source/classes/tabs.h"
 #include "source/classes/members.h"
@@ -73,9 +75,12 @@ std::string upper(std::string s) {
   return s;
 }
 
+// An empty table, or one moved past its last record, has no current
+// record: its number reads 0.
 std::string recordText(const Value& alias) {
   InWorkArea area(alias);
-  return "Rec: " + std::to_string(fn::RECNO().asInt()) + "/" + std::to_string(fn::RECCOUNT().asInt());
+  const int64_t record = fn::Eof().asLogical() ? 0 : fn::RECNO().asInt();
+  return "Rec: " + std::to_string(record) + "/" + std::to_string(fn::RECCOUNT().asInt());
 }
 
 std::string orderText(const Value& alias) {
@@ -104,20 +109,45 @@ Value action(std::function<void()> f) {
   });
 }
 
-// The selected cell's field edited over the cell and written under the
-// record's lock (the mark column edits the first field).
+// What a number field's editor takes: as many digits as its length and
+// decimals hold (other fields: their value's own form).
+Value pictureOf(const Value& structure, int64_t field) {
+  const ArrayData* fields = structure.asArray();
+  if (!fields || field < 1 || field > static_cast<int64_t>(fields->items.size())) return Value();
+  const ArrayData* f = fields->items[static_cast<size_t>(field) - 1].asArray();
+  if (!f || f->items.size() < 4) return Value();
+  const std::string type = f->items[1].asString();
+  const int64_t len = f->items[2].asInt(), dec = f->items[3].asInt();
+  if (type == "N")
+    return Value(dec > 0 ? std::string(static_cast<size_t>(std::max<int64_t>(0, len - dec - 1)), '9') + "." +
+                               std::string(static_cast<size_t>(dec), '9')
+                         : std::string(static_cast<size_t>(len), '9'));
+  return Value();
+}
+
+// The selected cell's field edited over the cell (a memo in its own
+// dialog) and written under the record's lock; the mark column edits the
+// first field.
 void editCell(TWBrowse& b, const Value& alias) {
   const int64_t column = std::max<int64_t>(2, b.nColAct.asInt()), field = column - 1;
-  Value value;
+  Value value, picture, name;
   {
     InWorkArea area(alias);
     if (field > fn::FCOUNT().asInt()) return;
     value = fn::FIELDGET(field);
+    picture = pictureOf(fn::DBSTRUCT(), field);
+    name = fn::FIELDNAME(field);
   }
-  if (!invoke<&TWBrowse::lEditCol>(b, column, byRef(value)).asLogical()) return;
+  b.nColAct = column;
+  const bool accepted = value.isMemo() ? fn::MEMOEDIT(byRef(value), "Editing: " + name.asString()).asLogical()
+                                       : invoke<&TWBrowse::lEditCol>(b, column, byRef(value), picture).asLogical();
+  if (!accepted) return;
   {
     InWorkArea area(alias);
-    if (!fn::RLOCK().asLogical()) return;
+    if (!fn::RLOCK().asLogical()) {
+      fn::MSGSTOP("Record locked!", "Please, try again");
+      return;
+    }
     fn::FIELDPUT(field, value);
     fn::DBRUNLOCK(fn::RECNO());
   }
@@ -284,6 +314,21 @@ Value TWndArea::New(Args& a) {
   if (auto* b = as<TWBrowse>(browse)) {
     b->aJustify = justify;
     b->bAdd = appender(alias);
+    // A cell cursor: a click chooses the cell, Enter or a double click
+    // edits it, typing goes on after the text it holds. The blocks are held by the browse: they keep it as a plain
+    // pointer.
+    b->lCellStyle = true;
+    b->nColAct = 2;
+    b->caretAfterText = true;
+    b->bKeyDown = block([b, alias](Args& k) -> Value {
+      if (k.ni(1) != VK_RETURN) return Value();
+      editCell(*b, alias);
+      return 0;
+    });
+    b->bLDblClick = block([b, alias](Args&) -> Value {
+      editCell(*b, alias);
+      return Value();
+    });
   }
 
   const Value orderItem = create<TMsgItem>(msgBar, orderText(alias), 100, Value(), Value(), Value(), true);
@@ -351,9 +396,11 @@ XB_FUNC(DBFOPEN) {
                 "DataBase");
     return Value();
   }
-  const Value wnd = create<TWndArea>("DataBase: " + name);
+  // A second window on the table is told apart by its alias.
+  const Value wnd = create<TWndArea>("DataBase: " + alias.asString());
   auto* window = as<TWndArea>(wnd);
   if (!window) return Value();
+  placeDocumentWindow(hwndOf(window->hWnd));
   const Value valid = block([wnd, mru, file](Args&) {
     if (auto* recent = as<TMru>(mru)) recent->Save(file);
     if (auto* w = as<TWndArea>(wnd))

@@ -393,15 +393,32 @@ Value TDesigner::LButtonUp(const Value& nRow, const Value& nCol, const Value&) {
     get->VarPut(ctrl->cVarName);
     get->Refresh(Value());
   }
+  designControl(made);
+  // Listed before it takes the focus, so that the inspector's list can
+  // select its entry.
+  Add(made);
+  ctrl->SetFocus();
+  if (TWndCode* code = codeWindow(); code && oEdit.isObject()) code->AddData(ctrl->cVarName);
+  return Value();
+}
+
+void TDesigner::designControl(const Value& made) {
+  auto* ctrl = as<TControl>(made);
+  if (!ctrl) return;
   // The got-focus block is given the control: it holds nothing of it.
   ctrl->bGotFocus = block([](Args& a) {
     if (TInspector* i = inspector()) i->SetObject(a[1]);
     return Value();
   });
-  ctrl->SetFocus();
-  Add(made);
-  if (TWndCode* code = codeWindow(); code && oEdit.isObject()) code->AddData(ctrl->cVarName);
-  return Value();
+  // The dots are made while the control cannot be dragged: a draggable
+  // control would be snapped to the grid by it.
+  ctrl->lDrag = false;
+  ctrl->CheckDots();
+  ctrl->lDrag = true;
+}
+
+void TDesigner::designControls() {
+  for (const Value& ctrl : controlsOf(aControls)) designControl(ctrl);
 }
 
 Value TDesigner::RButtonDown(const Value& nRow, const Value& nCol, const Value&) {
@@ -598,6 +615,13 @@ Value TDesigner::ReSize(const Value& nSizeType, const Value& nWidth, const Value
 
 Value TDesigner::Moved(const Value& nRow, const Value& nCol) {
   Value result = TForm::Moved(nRow, nCol);
+  // Only a move shows the form: the system also tells a form that was
+  // merely raised, and the control being designed stays inspected then.
+  RECT r{};
+  GetWindowRect(hwndOf(hWnd), &r);
+  const POINT at{r.left, r.top};
+  if (at.x == lastPlace_.x && at.y == lastPlace_.y) return result;
+  lastPlace_ = at;
   if (TInspector* i = inspector()) i->SetForm(Value(this));
   return result;
 }

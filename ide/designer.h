@@ -10,6 +10,10 @@
 // order). The designer also reads a form's object text back (LoadFile) and
 // exports it (DlgToCls, DlgToPRG, DlgToRC; formtext.cpp).
 #pragma once
+#include <windows.h>
+
+#include <climits>
+
 #include "runtime/functions.h"
 #include "source/classes/form.h"
 
@@ -88,11 +92,20 @@ public:
 
   // The form's grid becomes the grid that placed controls snap to.
   void applyGrid() const;
+  // What designing a control of this form needs, for one placed on it and
+  // one loaded from its file alike: it shows itself in the inspector when
+  // it takes the focus, it has its sizing dots and it can be moved and
+  // sized; it keeps its size and place until it is moved.
+  void designControl(const Value& ctrl);
+  // designControl for every control of the form (a form read from a file).
+  void designControls();
 
 private:
   // While the popup menu is open, selecting its items shows nothing in
   // the inspector.
   bool menuSelectOff_ = false;
+  // Where the form was when it last told the inspector of a move.
+  POINT lastPlace_{LONG_MIN, LONG_MIN};
 };
 
 }  // namespace xb

@@ -151,11 +151,9 @@ Value TDesigner::LoadFile(const Value& cFile) {
       readProperty(current, line);
     }
   }
+  designControls();
   const ArrayData* list = aControls.asArray();
   if (auto* firstCtrl = list && !list->items.empty() ? as<TControl>(list->items.front()) : nullptr) {
-    firstCtrl->lDrag = false;
-    firstCtrl->CheckDots();
-    firstCtrl->lDrag = true;
     firstCtrl->ShowDots();
     firstCtrl->SetFocus();
   }

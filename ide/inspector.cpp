@@ -150,6 +150,16 @@ void makeList(TProperty& row, std::vector<const char*> labels, bool focus) {
   });
 }
 
+// A colour as its row shows it: its source text without blanks, so that
+// an RGB() call fits the column ("RGB(245,245,245)"); black, which the
+// source text leaves out as an empty colour, by its name.
+std::string colourShown(const Value& colour) {
+  std::string code = fn::CCLRTOCODE(colour).asString();
+  if (code.empty() && colour.isNumber()) code = "CLR_BLACK";
+  code.erase(std::remove(code.begin(), code.end(), ' '), code.end());
+  return code;
+}
+
 Value arrayText(const Value& list) { return Value(padded("Array(" + std::to_string(countOf(list)) + ")")); }
 
 // The items of a list control, edited one a line; the control takes the
@@ -198,7 +208,7 @@ Value propertyRow(const Value& obj, const std::string& name) {
     makeList(row, {"None", "Thin", "Resizing", "Dialog frame"}, true);
   } else if (name == "nClrPane" || name == "nClrText") {
     row.nEditType = 3;
-    shows([](const TProperty& r) { return padded(fn::CCLRTOCODE(readProperty(r)).asString()); });
+    shows([](const TProperty& r) { return padded(colourShown(readProperty(r))); });
     const Value obj2 = obj;
     row.bEdit = block([obj2, name](Args&) { return fn::CHOOSECOLOR(send(obj2, name)); });
     row.bOnWrite = block([](Args& a) {

@@ -18,6 +18,9 @@
 // opened later finds its program among those pages rather than adding it
 // twice, takes its class name from its source's CLASS line (else from its
 // file name) and moves the designers' form counter past its number.
+// A new project and a new form take the first number whose files are not
+// in the folder (and, for a form, not open), so nothing new shares a file
+// or a page with what is already there.
 //
 // The environment's settings are read through TIni, which writes back a
 // value read as its default (so a first start documents them); the project
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +128,13 @@ bool sameLines(std::string a, std::string b) {
 
 bool exists(const std::string& file) { return !file.empty() && fn::FILE(file).asLogical(); }
 
+// The first number n from 1 on for which `taken(n)` is false.
+int64_t firstFree(const std::function<bool(int64_t)>& taken) {
+  int64_t n = 1;
+  while (taken(n)) ++n;
+  return n;
+}
+
 // The environment's settings file in the current folder.
 Value settingsIni() {
   const Value ini = create<TIni>(fullPath(".\\Ambrel.ini"));
@@ -138,11 +149,14 @@ std::string joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::string mainProgramText() {
+// The main program of a new project whose first form is number n.
+std::string mainProgramText(int64_t n) {
   const std::string s = separator();
-  return joined({"#include \"Torvane.ch\"", "", s, "", "function Main()", "", "   public oApplication, oForm1", "",
-                 "   oApplication = TApplication():New()", "", "   oApplication:AddForm( oForm1 := TForm1():New() )",
-                 "", "   oApplication:Run()", "", "return nil", "", s});
+  const std::string form = "oForm" + std::to_string(n), cls = "TForm" + std::to_string(n);
+  return joined({"#include \"Torvane.ch\"", "", s, "", "function Main()", "", "   public oApplication, " + form, "",
+                 "   oApplication = TApplication():New()", "",
+                 "   oApplication:AddForm( " + form + " := " + cls + "():New() )", "", "   oApplication:Run()", "",
+                 "return nil", "", s});
 }
 
 std::string formClassText(const std::string& cls) {
@@ -270,7 +284,16 @@ XB_CLASS(TWndPrj, TWindow) {
 
 Value TWndPrj::New(Args& a) {
   const Value self(this);
-  cName = a.isNil(1) || !a[1].isString() || a.cs(1).empty() ? Value("project1.fpr") : a[1];
+  // A new project takes the first name whose files are not in the folder.
+  if (a.isNil(1) || !a[1].isString() || a.cs(1).empty()) {
+    const int64_t n = firstFree([](int64_t k) {
+      const std::string stem = "project" + std::to_string(k);
+      return exists(stem + ".fpr") || exists(stem + ".prg");
+    });
+    cName = "project" + std::to_string(n) + ".fpr";
+  } else {
+    cName = a[1];
+  }
   cMainPrg = "form1.prg";
   aPrograms = Value::array(size_t{0});
   aForms = Value::array(size_t{0});
@@ -365,8 +388,8 @@ void TWndPrj::readPrograms() {
     }
   }
   if (listed.empty() || !exists(listed.front())) {
-    const std::string main = listed.empty() ? "project1.prg" : listed.front();
-    code->AddPage(main, mainProgramText());
+    const std::string main = listed.empty() ? lower(stemOf(cName.asString())) + ".prg" : listed.front();
+    code->AddPage(main, mainProgramText(nextFormNumber()));
     itemsOf(aPrograms).push_back(pair(main));
     if (!listed.empty()) listed.erase(listed.begin());
   }
@@ -474,9 +497,29 @@ Value TWndPrj::LinkerSave() {
   return Value();
 }
 
+int64_t TWndPrj::nextFormNumber() const {
+  const auto* code = as<TWndCode>(oWndCode);
+  const auto hasPage = [code](const std::string& file) {
+    if (!code || !code->aSources.isArray()) return false;
+    for (const Value& page : code->aSources.asArray()->items)
+      if (auto* edit = as<TTxtEdit>(page); edit && keyOf(edit->cFileName.asString()) == keyOf(file)) return true;
+    return false;
+  };
+  return firstFree([&](int64_t k) {
+    if (k <= TDesigner::nForms.asInt()) return true;
+    const std::string stem = "form" + std::to_string(k);
+    for (const std::string& file : {stem + ".ffm", stem + ".prg"})
+      if (exists(file) || hasPage(file)) return true;
+    return false;
+  });
+}
+
 Value TWndPrj::NewForm() {
   auto* code = as<TWndCode>(oWndCode);
   if (closed_ || !code) return Value();
+  // The form takes the first number whose files are neither in the folder
+  // nor open: New numbers it one above nForms.
+  TDesigner::nForms = nextFormNumber() - 1;
   const Value form = create<TDesigner>();
   auto* designer = as<TDesigner>(form);
   if (!designer) return Value();
@@ -657,13 +700,7 @@ Value TWndPrj::OpenForm(const Value& cFile) {
   designer->Load(Value(std::string(objstream::recordBody(record))));
   known_[keyOf(file)] = record;
   itemsOf(aForms).push_back(form);
-  if (designer->aControls.isArray()) {
-    const std::vector<Value> controls = itemsOf(designer->aControls);
-    for (const Value& control : controls)
-      if (auto* c = as<TControl>(control)) c->lDrag = true;
-    if (!controls.empty())
-      if (auto* first = as<TControl>(controls.front())) first->CheckDots();
-  }
+  designer->designControls();
   designer->Show();
   designer->cFileName = file;
   designer->cPrgName = program;

@@ -71,6 +71,9 @@ public:
 private:
   // The project file's programs, read back as pages where it exists.
   void readPrograms();
+  // The number the next new form takes: the first above the forms made
+  // whose form file and source are neither in the folder nor open.
+  int64_t nextFormNumber() const;
   // The tab chosen along the bottom (1 to 6) and the list of tabs 1 to 3.
   int64_t selectedTab() const;
   Value listOf(int64_t tab) const;

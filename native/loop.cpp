@@ -106,12 +106,13 @@ void winRun(HWND hWnd) {
   s.running = 0;
 }
 
-bool sysRefresh() {
+bool sysRefresh(bool keepInput) {
   LoopState& s = loopState();
   HACCEL table = exchangeAccelTable(nullptr);
   bool quit = false;
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  const UINT which = PM_REMOVE | (keepInput ? PM_QS_POSTMESSAGE | PM_QS_PAINT | PM_QS_SENDMESSAGE : 0);
+  while (PeekMessageA(&msg, nullptr, 0, 0, which)) {
     if (msg.message == WM_QUIT) {
       quit = true;
       break;

@@ -36,7 +36,8 @@ bool deregDialog(HWND hDlg) noexcept;
 // window.
 void winRun(HWND hWnd);
 // Processes the queued messages without waiting; false when it took WM_QUIT.
-bool sysRefresh();
+// With `keepInput`, the mouse and keyboard input stays queued for later.
+bool sysRefresh(bool keepInput = false);
 
 }  // namespace xb::native
 

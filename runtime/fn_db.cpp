@@ -521,11 +521,29 @@ XB_FUNC(DBAPPEND) {
 
 XB_FUNC(DBCOMMIT) {
   return onTable("DBCOMMIT", args, [](WorkArea&, rdd::Table& t) {
-    t.flushRecord();
-    for (int n = 1; n <= t.orderCount(); ++n) t.order(n).index->flush();
-    t.file().flush();
+    t.commit();
     return Value();
   });
+}
+
+// COMMIT: DBCOMMIT in every area holding a table.
+XB_FUNC(DBCOMMITALL) {
+  WorkAreas& w = areas();
+  const int saved = w.currentNumber();
+  try {
+    for (int n : w.usedAreas()) {
+      w.select(n);
+      onTable("DBCOMMITALL", args, [](WorkArea&, rdd::Table& t) {
+        t.commit();
+        return Value();
+      });
+    }
+  } catch (...) {
+    w.select(saved);
+    throw;
+  }
+  w.select(saved);
+  return Value();
 }
 
 XB_FUNC(DELETED) {

@@ -347,6 +347,13 @@ void WorkAreas::close(int n) {
   release();
 }
 
+std::vector<int> WorkAreas::usedAreas() const {
+  std::vector<int> v;
+  for (const auto& a : areas_)
+    if (a && a->used()) v.push_back(a->number);
+  return v;
+}
+
 void WorkAreas::closeAll() {
   for (const auto& a : areas_)
     if (a && a->used()) close(a->number);

@@ -86,6 +86,8 @@ public:
   void select(int n);
   void close(int n);
   void closeAll();
+  // The numbers of the areas holding a table, in order.
+  std::vector<int> usedAreas() const;
   // Opens a table in the current area (closing what it held).
   void use(const Driver& driver, const std::string& path, const std::string& alias, bool shared, bool readOnly);
 

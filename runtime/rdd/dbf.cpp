@@ -65,17 +65,21 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, bool shared, boo
   int mode = (readOnly ? os::FO_READ : os::FO_READWRITE) | (shared ? os::FO_DENYNONE : os::FO_EXCLUSIVE);
   t->file_.reset(os::open(path, mode));
   if (!t->file_.valid()) raise(EG_OPEN, EDBF_OPEN_DBF, path, {}, os::lastError(), true, true);
-  std::int64_t size = os::size(t->file_.get());
-  if (size < 0) t->ioError(EG_READ, EDBF_READ, "cannot read the file size");
-  if (size < 32) corrupt(path, "the file is shorter than a table header");
+  // The header first, the size after it, as refresh() reads them: another
+  // process appending writes its records before the count that holds them,
+  // so a growing file never looks shorter than its header says.
   std::uint8_t fixed[32];
-  if (os::readAt(t->file_.get(), 0, fixed, 32) != 32) t->ioError(EG_READ, EDBF_READ, "cannot read the header");
+  std::int64_t got = os::readAt(t->file_.get(), 0, fixed, 32);
+  if (got < 0) t->ioError(EG_READ, EDBF_READ, "cannot read the header");
+  if (got < 32) corrupt(path, "the file is shorter than a table header");
   std::uint16_t hdrLen = le16(fixed + 8);
   if (hdrLen < 32 + 32 + 1) corrupt(path, "the header length is too small for one field");
-  if (hdrLen > size) corrupt(path, "the header is longer than the file");
   std::vector<std::uint8_t> hdr(hdrLen);
-  if (os::readAt(t->file_.get(), 0, hdr.data(), hdrLen) != hdrLen)
-    t->ioError(EG_READ, EDBF_READ, "cannot read the header");
+  got = os::readAt(t->file_.get(), 0, hdr.data(), hdrLen);
+  if (got < 0) t->ioError(EG_READ, EDBF_READ, "cannot read the header");
+  if (got < hdrLen) corrupt(path, "the header is longer than the file");
+  std::int64_t size = os::size(t->file_.get());
+  if (size < 0) t->ioError(EG_READ, EDBF_READ, "cannot read the file size");
   t->parseHeader(hdr, static_cast<std::uint64_t>(size));
   t->fileSize_ = static_cast<std::uint64_t>(size);
   return t;
@@ -228,6 +232,7 @@ void DbfFile::write(std::uint32_t recno, const std::uint8_t* buf) {
     return;
   }
   std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(recno - 1) * recLen_;
+  unsynced_ = true;
   if (!os::writeAt(file_.get(), off, buf, recLen_)) ioError(EG_WRITE, EDBF_WRITE, "cannot write a record");
   if (recno >= windowFirst_ && recno < windowFirst_ + windowCount_)
     std::memcpy(window_.data() + static_cast<std::size_t>(recno - windowFirst_) * recLen_, buf, recLen_);
@@ -251,6 +256,7 @@ std::uint32_t DbfFile::append(const std::uint8_t* buf) {
     std::vector<std::uint8_t> rec(buf, buf + recLen_);
     rec.push_back(0x1A);
     std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(count_) * recLen_;
+    unsynced_ = true;
     if (!os::writeAt(file_.get(), off, rec.data(), rec.size())) ioError(EG_WRITE, EDBF_WRITE, "cannot append a record");
     fileSize_ = std::max<std::uint64_t>(fileSize_, off + rec.size());
     ++count_;
@@ -268,6 +274,7 @@ void DbfFile::writeBatch() {
   if (batch_.empty()) return;
   std::uint64_t off = hdrLen_ + static_cast<std::uint64_t>(diskCount_) * recLen_;
   batch_.push_back(0x1A);
+  unsynced_ = true;
   bool ok = os::writeAt(file_.get(), off, batch_.data(), batch_.size());
   batch_.pop_back();
   if (!ok) ioError(EG_WRITE, EDBF_WRITE, "cannot append records");
@@ -285,6 +292,7 @@ void DbfFile::writeHeaderCount() {
   std::uint8_t h[7];
   today(h);
   put32(h + 3, diskCount_);
+  unsynced_ = true;
   if (!os::writeAt(file_.get(), 1, h, 7)) ioError(EG_WRITE, EDBF_WRITE, "cannot write the header");
   std::memcpy(lastUpdate_, h, 3);
   headerDirty_ = false;
@@ -294,6 +302,13 @@ void DbfFile::flush() {
   if (readOnly_) return;
   writeBatch();
   if (headerDirty_) writeHeaderCount();
+}
+
+void DbfFile::commit() {
+  if (readOnly_) return;
+  flush();
+  if (unsynced_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the table to the disk");
+  unsynced_ = false;
 }
 
 bool DbfFile::lockRecord(std::uint32_t recno) {

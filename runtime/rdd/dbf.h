@@ -86,6 +86,8 @@ public:
   std::uint32_t append(const std::uint8_t* buf);
   // Writes what is gathered and the header.
   void flush();
+  // flush(), then asks the system to put the file on the disk.
+  void commit();
 
   // Locks, at the runtime's offsets. False with the OS code on conflict.
   bool lockRecord(std::uint32_t recno);
@@ -120,6 +122,7 @@ private:
   std::uint32_t diskCount_ = 0;  // records the header on disk counts
   std::uint64_t fileSize_ = 0;
   bool headerDirty_ = false;
+  bool unsynced_ = false;  // written since the last commit
 
   // Appended records not yet written: numbers diskCount_+1 .. count_.
   std::vector<std::uint8_t> batch_;

@@ -127,13 +127,37 @@ std::uint32_t MemoFile::readNextFree() {
   fileSize_ = static_cast<std::uint64_t>(size);
   std::uint32_t next = type_ == MemoType::Fpt ? be32(b) : le32(b);
   if (next < firstBlock_) corrupt(path_, "the next free memo block lies inside the header");
-  if (static_cast<std::uint64_t>(next) * blockSize_ < fileSize_)
+  if (static_cast<std::uint64_t>(next) * blockSize_ < fileSize_ && !leftAtEnd(next))
     corrupt(path_, "the next free memo block lies inside stored memos");
   // The last memo need not fill its last block; a block beyond that is not
   // the end of this file.
   if (static_cast<std::uint64_t>(next - 1) * blockSize_ >= fileSize_)
     corrupt(path_, "the next free memo block lies past the end of the memo file");
   return next;
+}
+
+// A memo goes in at the end before the header takes its blocks: a writer
+// stopped in between leaves one memo, which no record names yet, as all
+// the file holds from the next free block on. The next memo takes its place.
+bool MemoFile::leftAtEnd(std::uint32_t next) {
+  const std::uint64_t off = static_cast<std::uint64_t>(next) * blockSize_;
+  if (type_ == MemoType::Fpt) {
+    std::uint8_t h[8];
+    if (off + 8 > fileSize_ || os::readAt(file_.get(), off, h, 8) != 8) return false;
+    const std::uint64_t stored = 8 + static_cast<std::uint64_t>(be32(h + 4));
+    return off + stored == fileSize_ || off + static_cast<std::uint64_t>(blocksFor(stored)) * blockSize_ == fileSize_;
+  }
+  std::uint8_t buf[4096];
+  std::uint64_t at = off;
+  while (at < fileSize_) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, fileSize_ - at));
+    const std::int64_t got = os::readAt(file_.get(), at, buf, want);
+    if (got <= 0) return false;
+    const void* end = std::memchr(buf, 0x1A, static_cast<std::size_t>(got));
+    if (end) return at + static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - buf) + 2 == fileSize_;
+    at += static_cast<std::uint64_t>(got);
+  }
+  return false;
 }
 
 void MemoFile::writeNextFree(std::uint32_t next) {
@@ -192,6 +216,7 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view data) {
     raise(EG_DATATYPE, EDBF_DATATYPE, path_, "a DBT memo cannot hold the byte 0x1A; use an FPT memo file");
   if (data.size() > 0xFFFFFFFFull - 8) raise(EG_LIMIT, EDBF_LIMITEXCEEDED, path_, "the memo is too long");
   HeaderLock lock(file_.get(), shared_);
+  unsynced_ = true;
   std::uint32_t next = readNextFree();
   std::uint64_t stored = data.size() + (type_ == MemoType::Fpt ? 8 : 2);
   std::uint32_t blocks = blocksFor(stored);
@@ -243,6 +268,11 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view data) {
     }
   }
   return block;
+}
+
+void MemoFile::commit() {
+  if (unsynced_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the memo file to the disk");
+  unsynced_ = false;
 }
 
 }  // namespace xb::rdd

@@ -37,10 +37,13 @@ public:
   // Stores `data` in place of the memo at oldBlock (0: none) and answers
   // the block to put in the field, 0 for an empty memo.
   std::uint32_t write(std::uint32_t oldBlock, std::string_view data);
+  // Asks the system to put what was written on the disk.
+  void commit();
 
 private:
   MemoFile() = default;
   std::uint32_t readNextFree();
+  bool leftAtEnd(std::uint32_t next);
   void writeNextFree(std::uint32_t next);
   std::uint32_t blocksFor(std::uint64_t bytes) const;
   std::uint64_t storedLength(std::uint32_t block);
@@ -55,6 +58,7 @@ private:
   std::uint32_t firstBlock_ = 1;  // blocks before it hold the header
   bool flexFile_ = false;         // an FPT with the FlexFile header after its own
   std::uint64_t fileSize_ = 0;
+  bool unsynced_ = false;  // written since the last commit
 };
 
 inline constexpr int kDefaultFptBlockSize = 64;

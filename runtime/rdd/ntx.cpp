@@ -413,24 +413,36 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, bool shared, b
   int mode = (readOnly ? os::FO_READ : os::FO_READWRITE) | (shared ? os::FO_DENYNONE : os::FO_EXCLUSIVE);
   x->file_.reset(os::open(path, mode));
   if (!x->file_.valid()) raise(EG_OPEN, EDBF_OPEN_INDEX, path, {}, os::lastError(), true, true);
-  std::int64_t size = os::size(x->file_.get());
-  if (size < 0) x->ioError(EG_READ, EDBF_READ, "cannot read the file size");
-  std::uint8_t h[kNtxPageSize];
-  if (size < 2 * static_cast<std::int64_t>(kNtxPageSize)) corrupt(path, "the index file is shorter than a header and a page");
-  x->lockRead();
-  if (os::readAt(x->file_.get(), 0, h, sizeof h) != static_cast<std::int64_t>(sizeof h))
-    x->ioError(EG_READ, EDBF_READ, "cannot read the index header");
+  // In shared use the header and the size are read under the read lock: a
+  // writer changes them only while it holds the write lock, so the two
+  // always belong together.
+  if (shared && !os::lock(x->file_.get(), kNtxLockOffset, 1, false, true))
+    raise(EG_LOCK, EDBF_LOCKED, path, "cannot lock the index", os::lastError());
   try {
-    x->loadHeader(h, static_cast<std::uint64_t>(size));
+    x->readHeader();
   } catch (...) {
-    x->unlock();
+    if (shared) os::unlock(x->file_.get(), kNtxLockOffset, 1);
     throw;
   }
-  x->unlock();
+  if (shared) os::unlock(x->file_.get(), kNtxLockOffset, 1);
   return x;
 }
 
+void NtxIndex::readHeader() {
+  std::int64_t size = os::size(file_.get());
+  if (size < 0) ioError(EG_READ, EDBF_READ, "cannot read the file size");
+  std::uint8_t h[kNtxPageSize];
+  if (size < static_cast<std::int64_t>(kNtxPageSize)) damaged("the index file is shorter than a header and a page");
+  if (os::readAt(file_.get(), 0, h, sizeof h) != static_cast<std::int64_t>(sizeof h))
+    ioError(EG_READ, EDBF_READ, "cannot read the index header");
+  loadHeader(h, static_cast<std::uint64_t>(size));
+}
+
 void NtxIndex::loadHeader(const std::uint8_t* h, std::uint64_t fileSize) {
+  // A marked index is rebuilt from its header's expressions; its pages are
+  // not looked at.
+  whole_ = std::memcmp(h + kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark) != 0;
+  std::memcpy(header_.data(), h, header_.size());
   std::uint16_t sig = le16(h);
   if ((sig & ~1u) != 6) damaged("not an NTX index (unknown signature)");
   signature_ = sig;
@@ -460,12 +472,14 @@ void NtxIndex::loadHeader(const std::uint8_t* h, std::uint64_t fileSize) {
     damaged("the page capacity in the index header is not valid");
   gridPlace_.fill(kOffGrid);
   for (unsigned i = 0; i <= maxItems_; ++i) gridPlace_[firstItem(maxItems_) + i * itemSize_] = static_cast<std::uint8_t>(i);
+  fileSize_ = fileSize;
+  if (!whole_) return;
   auto pageOk = [&](std::uint32_t off) {
     return off >= kNtxPageSize && off % kNtxPageSize == 0 && off + static_cast<std::uint64_t>(kNtxPageSize) <= fileSize;
   };
+  if (fileSize < 2 * static_cast<std::uint64_t>(kNtxPageSize)) damaged("the index file is shorter than a header and a page");
   if (!pageOk(root_)) damaged("the root page lies outside the index");
   if (nextFree_ != 0 && !pageOk(nextFree_)) damaged("the free page list lies outside the index");
-  fileSize_ = fileSize;
 }
 
 // ---- the page cache -----------------------------------------------------
@@ -536,6 +550,7 @@ NtxIndex::Page* NtxIndex::freeSlot(bool mayGrow) {
 void NtxIndex::release(Page& p) {
   if (p.offset == 0) return;
   if (p.dirty) {
+    unsynced_ = true;
     if (!os::writeAt(file_.get(), p.offset, p.data, kNtxPageSize)) ioError(EG_WRITE, EDBF_WRITE, "cannot write an index page");
     p.dirty = false;
     evictedWrites_ = true;
@@ -666,7 +681,8 @@ void NtxIndex::checkVersion() {
   std::int64_t size = os::size(file_.get());
   if (size < 0 || os::readAt(file_.get(), 0, h, sizeof h) != static_cast<std::int64_t>(sizeof h))
     ioError(EG_READ, EDBF_READ, "cannot read the index header");
-  if (le16(h + 2) == version_ && le32(h + 4) == root_ && le32(h + 8) == nextFree_ &&
+  const bool marked = std::memcmp(h + kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark) == 0;
+  if (!marked && whole_ && le16(h + 2) == version_ && le32(h + 4) == root_ && le32(h + 8) == nextFree_ &&
       static_cast<std::uint64_t>(size) == fileSize_)
     return;
   dropCache();
@@ -690,13 +706,16 @@ void NtxIndex::changed() {
   modifiedUnderLock_ = true;
 }
 
+// The whole header in one write: its fields, the mark as it stands, and the
+// rest as the file had it.
 void NtxIndex::writeHeader() {
-  std::uint8_t h[12];
+  std::uint8_t* h = header_.data();
   put16(h, signature_);
   put16(h + 2, version_);
   put32(h + 4, root_);
   put32(h + 8, nextFree_);
-  if (!os::writeAt(file_.get(), 0, h, sizeof h)) ioError(EG_WRITE, EDBF_WRITE, "cannot write the index header");
+  unsynced_ = true;
+  if (!os::writeAt(file_.get(), 0, h, header_.size())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the index header");
   headerDirty_ = false;
 }
 
@@ -706,15 +725,56 @@ void NtxIndex::flush() {
   for (auto& s : slots_) {
     Page* p = s.get();
     if (p->offset == 0 || !p->dirty) continue;
+    unsynced_ = true;
     if (!os::writeAt(file_.get(), p->offset, p->data, kNtxPageSize))
       ioError(EG_WRITE, EDBF_WRITE, "cannot write an index page");
     p->dirty = false;
     any = true;
   }
   evictedWrites_ = false;
-  if (!any && !headerDirty_) return;
+  if (!any && !headerDirty_ && !changing_) return;
   if (!shared_ && any) ++version_;
+  // After every page the mark covered, the header clears it. An index that
+  // was not whole keeps the mark of the process that left it so.
+  if (changing_ && whole_) std::memset(header_.data() + kNtxChangingOffset, 0, sizeof kNtxChangingMark);
   writeHeader();
+  changing_ = false;
+}
+
+void NtxIndex::commit() {
+  if (readOnly_) return;
+  flush();
+  if (unsynced_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the index to the disk");
+  unsynced_ = false;
+}
+
+void NtxIndex::beginChange() {
+  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the index is open read-only");
+  modifiedUnderLock_ = true;
+  if (changing_) return;
+  unsynced_ = true;
+  if (!os::writeAt(file_.get(), kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark))
+    ioError(EG_WRITE, EDBF_WRITE, "cannot write the index header");
+  std::memcpy(header_.data() + kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark);
+  changing_ = true;
+}
+
+void NtxIndex::rewrite(std::vector<std::uint8_t>& entries) {
+  beginChange();
+  const std::uint16_t version = static_cast<std::uint16_t>(version_ + 1);
+  dropCache();
+  std::uint16_t maxItems, half;
+  pageCapacity(params_.keySize, maxItems, half);
+  // The file keeps only its marked header while the tree is written again,
+  // so that it ends where the new tree ends.
+  if (!os::truncate(file_.get(), kNtxPageSize)) ioError(EG_WRITE, EDBF_WRITE, "cannot truncate the index");
+  writeTree(file_.get(), path_, params_, entries, maxItems, half);
+  readHeader();
+  // A new version, so that other processes drop the pages they hold.
+  version_ = version;
+  writeHeader();
+  changing_ = false;
+  evictedWrites_ = false;
 }
 
 std::uint32_t NtxIndex::allocPage() {
@@ -1070,7 +1130,7 @@ void NtxIndex::removeAt(Page& p, std::uint16_t pos) {
 }
 
 void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
-  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the index is open read-only");
+  beginChange();
   beginOperation();
   NtxCursor c;
   if (params_.unique && seek(c, key) && comparePrefix(reinterpret_cast<const std::uint8_t*>(c.key.data()), key) == 0)
@@ -1130,7 +1190,7 @@ void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
 }
 
 bool NtxIndex::remove(std::string_view key, std::uint32_t recno) {
-  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the index is open read-only");
+  beginChange();
   NtxCursor c;
   if (!findEntry(c, key, recno)) return false;
   std::vector<NtxCursor::Frame> path = c.path;

@@ -19,6 +19,13 @@
 // flush() or as they leave the cache; in shared use readers and writers
 // take the index lock, and a writer bumps the header's version so that
 // other processes drop their cached pages.
+//
+// A process can die between any two writes, so an index being changed is
+// marked as such in its header (bytes the runtime's other readers leave
+// alone) before its first change, and the mark is cleared by the flush
+// that has written every changed page. An index found marked (at open, or
+// in shared use when a lock is taken) is not whole: its owner rebuilds it
+// from its key and FOR expressions before using it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -114,7 +121,25 @@ public:
   void insert(std::string_view key, std::uint32_t recno);
   bool remove(std::string_view key, std::uint32_t recno);
 
+  // Marks the index as being changed, ahead of a change to it or to its
+  // table that the index does not yet reflect; insert and remove do it
+  // themselves. In shared use only under the write lock.
+  void beginChange();
+  // Writes every changed page and then the header, which clears the mark.
   void flush();
+  // A change begun could not be made whole (an error between the table's
+  // write and the index's): the mark stays, and the index is rebuilt
+  // before its next use.
+  void abandonChange() { whole_ = false; }
+  // flush(), then asks the system to put the file on the disk.
+  void commit();
+  // False when the index was found marked as being changed by a process
+  // that did not finish: its keys cannot be trusted until rewrite().
+  bool whole() const { return whole_; }
+  // Replaces every key with `entries` (as build() takes them), in place,
+  // under the write lock in shared use. Until the new header is written the
+  // file stays marked.
+  void rewrite(std::vector<std::uint8_t>& entries);
 
   // The page cache's bound in bytes, counting each page's buffer and its
   // bookkeeping. The default applies to indexes opened afterwards.
@@ -148,6 +173,7 @@ private:
   void beginOperation() { ++operation_; }
   void validate(Page& p);
   void loadHeader(const std::uint8_t* h, std::uint64_t fileSize);
+  void readHeader();
   void checkVersion();
   void dropCache();
   void changed();
@@ -194,6 +220,7 @@ private:
   static constexpr std::uint8_t kOffGrid = 0xFF;
   std::array<std::uint8_t, kNtxPageSize> gridPlace_{};
   std::uint64_t fileSize_ = 0;
+  std::array<std::uint8_t, kNtxPageSize> header_{};  // as last read or written
 
   // The page cache: the slots holding pages (each with its own buffer,
   // reused for the next page), the cached ones by page number, the clock
@@ -213,9 +240,17 @@ private:
   int lockDepth_ = 0;
   bool writeLocked_ = false;
   bool modifiedUnderLock_ = false;
+  bool changing_ = false;  // the mark is set in the file
+  bool whole_ = true;
+  bool unsynced_ = false;  // written since the last commit
 };
 
 // The lock byte of NTX files in shared use.
 inline constexpr std::uint64_t kNtxLockOffset = 1000000000ull;
+
+// The mark of an index being changed: four bytes at the end of the header,
+// which the runtime writes as zeros and never reads.
+inline constexpr std::uint32_t kNtxChangingOffset = 1020;
+inline constexpr char kNtxChangingMark[4] = {'B', 'U', 'S', 'Y'};
 
 }  // namespace xb::rdd

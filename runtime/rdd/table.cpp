@@ -13,11 +13,13 @@ namespace {
 
 constexpr std::uint32_t kScanChunk = 4096;  // records read at once while indexing
 
+}  // namespace
+
 // Holds an index lock for one operation. done() releases it where an error
 // may still be raised; the destructor releases it on the way out of one.
-class IndexLock {
+class Table::IndexLock {
 public:
-  IndexLock(NtxIndex& index, bool write) : index_(index) { write ? index_.lockWrite() : index_.lockRead(); }
+  IndexLock(Table& t, Order& o, bool write) : index_(*o.index) { t.lockIndex(o, write); }
   ~IndexLock() {
     if (held_) try {
         index_.unlock();
@@ -36,6 +38,8 @@ private:
   NtxIndex& index_;
   bool held_ = true;
 };
+
+namespace {
 
 std::string baseName(const std::string& path) {
   std::size_t slash = path.find_last_of("/\\");
@@ -57,6 +61,67 @@ std::uint32_t memoBlock(const Field& f, std::string_view v) {
 }
 
 }  // namespace
+
+// Takes an order's index lock. In shared use the index may turn out to be
+// left half-changed by a process that stopped while it held the lock: it is
+// rebuilt first.
+void Table::lockIndex(Order& o, bool write) {
+  for (;;) {
+    write ? o.index->lockWrite() : o.index->lockRead();
+    if (o.index->whole()) return;
+    o.index->unlock();
+    recover(o);
+  }
+}
+
+// Rebuilds an index that is not whole from its key and FOR condition, in
+// place and under its write lock; the current record stays as it was.
+void Table::recover(Order& o) {
+  NtxIndex& x = *o.index;
+  if (readOnly())
+    corrupt(x.path(), "the index was left half-written by a program that stopped; it is rebuilt when opened for writing");
+  x.lockWrite();
+  try {
+    if (x.whole()) {
+      x.unlock();
+      return;
+    }
+    const std::uint32_t recno = recno_;
+    const bool loaded = loaded_;
+    const std::vector<std::uint8_t> buf = buf_;
+    auto restore = [&] {
+      recno_ = recno;
+      loaded_ = loaded;
+      buf_ = buf;
+    };
+    std::vector<std::uint8_t> entries;
+    try {
+      buildEntries(x.params(), o, entries);
+    } catch (...) {
+      restore();
+      throw;
+    }
+    restore();
+    file_->flush();
+    x.rewrite(entries);
+  } catch (...) {
+    try {
+      x.unlock();
+    } catch (...) {
+      // Leaving with the first error.
+    }
+    throw;
+  }
+  x.unlock();
+}
+
+// Orders whose locks are held together are locked in the order of their
+// files' names, so that two processes never wait for each other.
+std::vector<Table::Order*> Table::lockingOrder(const std::vector<Order*>& orders) const {
+  std::vector<Order*> v = orders;
+  std::sort(v.begin(), v.end(), [](const Order* a, const Order* b) { return a->index->path() < b->index->path(); });
+  return v;
+}
 
 std::unique_ptr<Table> Table::open(const std::string& path, bool shared, bool readOnly, MemoType memoDefault) {
   std::unique_ptr<Table> t(new Table);
@@ -117,7 +182,9 @@ void Table::discard() noexcept {
   try {
     close();
   } catch (...) {
-    // What could be written is written; the files are released below.
+    // What could be written is written; the files are released below. The
+    // table may lack records the indexes have keys of: they stay marked.
+    for (auto& o : orders_) o->index->abandonChange();
   }
   orders_.clear();
   memo_.reset();
@@ -128,8 +195,7 @@ void Table::close() {
   if (!file_) return;
   flushRecord();
   unlockAll();
-  for (auto& o : orders_) o->index->flush();
-  file_->flush();
+  writeFiles(true);
   orders_.clear();
   memo_.reset();
   file_.reset();
@@ -259,7 +325,7 @@ void Table::scopeRange(Order& o, std::uint32_t& first, std::uint32_t& last) {
 }
 
 bool Table::orderStep(Order& o, bool forward) {
-  IndexLock lock(*o.index, false);
+  IndexLock lock(*this, o, false);
   bool natural = forward != o.flipped;  // the direction in the index file
   // Off the record until a step succeeds: after an error the next step
   // finds the record's entry again.
@@ -315,7 +381,7 @@ void Table::goEnd(bool top) {
     }
   } else {
     Order& o = order(current_);
-    IndexLock lock(*o.index, false);
+    IndexLock lock(*this, o, false);
     ok = scopeEnd(o, o.flipped == top);
     if (ok) takeEntry(o);
     lock.done();
@@ -365,7 +431,7 @@ void Table::seek(std::string_view key, bool soft, bool last) {
   Order& o = order(current_);
   std::size_t n = std::min(key.size(), static_cast<std::size_t>(o.index->keySize()));
   auto matches = [&] { return std::memcmp(o.cursor.key.data(), key.data(), n) == 0; };
-  IndexLock lock(*o.index, false);
+  IndexLock lock(*this, o, false);
   bool ok = o.index->seek(o.cursor, key, o.flipped ? !last : last);
   bool match = ok && matches();
   if (!match && soft) ok = o.index->seek(o.cursor, key, o.flipped);
@@ -459,6 +525,18 @@ void Table::append(bool releaseLocks) {
   std::vector<std::uint8_t> blank(file_->recordLength(), ' ');
   std::uint32_t r;
   if (file_->shared()) {
+    // The blank record's keys go into every order while the orders are
+    // locked from before the record is written: another process never
+    // finds a record without its keys, and a process stopped in between
+    // leaves the indexes marked.
+    std::vector<Order*> all;
+    for (auto& o : orders_) all.push_back(o.get());
+    all = lockingOrder(all);
+    std::vector<std::unique_ptr<IndexLock>> held;
+    for (Order* o : all) {
+      held.push_back(std::make_unique<IndexLock>(*this, *o, true));
+      o->index->beginChange();
+    }
     if (!file_->lockAppend())
       raise(EG_APPENDLOCK, EDBF_APPENDLOCK, file_->path(), "the table is locked for appending", file_->lastOsError(),
             true);
@@ -475,8 +553,26 @@ void Table::append(bool releaseLocks) {
       throw;
     }
     file_->unlockAppend();
+    recno_ = r;
+    buf_ = blank;
+    loaded_ = true;
+    try {
+      for (Order* o : all) {
+        o->oldIn = inOrder(*o);
+        o->oldKey = o->oldIn ? keyOf(*o) : std::string();
+        if (o->oldIn) o->index->insert(o->oldKey, r);
+      }
+    } catch (...) {
+      for (Order* o : all) o->index->abandonChange();
+      throw;
+    }
+    for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->done();
+    keysPending_ = false;
   } else {
+    // Marked before the table holds a record the indexes do not.
+    for (auto& o : orders_) o->index->beginChange();
     r = file_->append(blank.data());
+    keysPending_ = true;
   }
   recno_ = r;
   buf_ = std::move(blank);
@@ -489,37 +585,70 @@ void Table::append(bool releaseLocks) {
 
 void Table::flushRecord() {
   if (!hot_) return;
-  bool created = newRecord_;
+  bool created = keysPending_;
   struct Change {
     Order* order;
     bool in;
     std::string key;
   };
   std::vector<Change> changes;
+  std::vector<Order*> changing;
   for (auto& op : orders_) {
     Order& o = *op;
     bool in = inOrder(o);
     std::string k = in ? keyOf(o) : std::string();
     if (!created && o.oldIn == in && o.oldKey == k) continue;
-    // Walking to both places first finds a damaged index before anything
-    // is written.
-    IndexLock lock(*o.index, true);
-    NtxCursor probe;
-    if (!created && o.oldIn) o.index->seekEntry(probe, o.oldKey, recno_);
-    if (in) o.index->seekEntry(probe, k, recno_);
-    lock.done();
     changes.push_back({&o, in, std::move(k)});
+    changing.push_back(&o);
+  }
+  // The orders that change stay locked from before the record is written
+  // until its keys have moved, each marked as being changed: whenever the
+  // process stops, an index either holds the record's keys or is marked.
+  // Walking to both places first finds a damaged index before anything is
+  // written.
+  std::vector<std::unique_ptr<IndexLock>> held;
+  for (Order* o : lockingOrder(changing)) {
+    held.push_back(std::make_unique<IndexLock>(*this, *o, true));
+    NtxCursor probe;
+    if (!created && o->oldIn) o->index->seekEntry(probe, o->oldKey, recno_);
+    o->index->beginChange();
+  }
+  for (Change& c : changes) {
+    NtxCursor probe;
+    if (c.in) c.order->index->seekEntry(probe, c.key, recno_);
   }
   file_->write(recno_, buf_.data());
   hot_ = false;
   newRecord_ = false;
+  keysPending_ = false;
   cursorOnRecord_ = false;
-  for (Change& c : changes) {
-    IndexLock lock(*c.order->index, true);
-    if (!created && c.order->oldIn) c.order->index->remove(c.order->oldKey, recno_);
-    if (c.in) c.order->index->insert(c.key, recno_);
-    lock.done();
+  try {
+    for (Change& c : changes) {
+      if (!created && c.order->oldIn) c.order->index->remove(c.order->oldKey, recno_);
+      if (c.in) c.order->index->insert(c.key, recno_);
+    }
+  } catch (...) {
+    for (Change& c : changes) c.order->index->abandonChange();
+    throw;
   }
+  for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->done();
+}
+
+void Table::commit() {
+  flushRecord();
+  writeFiles(true);
+}
+
+// The memo and the table go first: an index clears its mark only when the
+// table holds every record it has keys of.
+void Table::writeFiles(bool sync) {
+  if (sync) {
+    if (memo_) memo_->commit();
+    file_->commit();
+  } else {
+    file_->flush();
+  }
+  for (auto& o : orders_) sync ? o->index->commit() : o->index->flush();
 }
 
 bool Table::isLocked(std::uint32_t recno) const {
@@ -604,6 +733,7 @@ void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uin
 void Table::createIndex(const std::string& path, const NtxParams& params, KeyFn key, CondFn cond,
                         const std::function<void()>& progress, std::uint32_t step) {
   flushRecord();
+  file_->flush();  // the index holds keys only of records the table holds
   auto o = std::make_unique<Order>();
   o->key = std::move(key);
   o->cond = std::move(cond);
@@ -624,12 +754,21 @@ int Table::addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond) {
   o->key = std::move(key);
   o->cond = std::move(cond);
   orders_.push_back(std::move(o));
+  if (!orders_.back()->index->whole()) {
+    try {
+      flushRecord();
+      recover(*orders_.back());
+    } catch (...) {
+      orders_.pop_back();
+      throw;
+    }
+  }
   return orderCount();
 }
 
 void Table::clearOrders() {
   flushRecord();
-  for (auto& o : orders_) o->index->flush();
+  writeFiles(false);
   orders_.clear();
   current_ = 0;
   cursorOnRecord_ = false;
@@ -637,6 +776,7 @@ void Table::clearOrders() {
 
 void Table::reindex() {
   flushRecord();
+  writeFiles(false);
   for (auto& op : orders_) {
     Order& o = *op;
     NtxParams params = o.index->params();
@@ -657,7 +797,7 @@ std::uint32_t Table::keyCount() {
   if (!filterCounted_) {
     if (current_ == 0) return lastRec();
     Order& o = order(current_);
-    IndexLock lock(*o.index, false);
+    IndexLock lock(*this, o, false);
     std::uint32_t first, last;
     scopeRange(o, first, last);
     lock.done();
@@ -686,7 +826,7 @@ std::uint32_t Table::keyNo() {
   if (!filterCounted_) {
     if (current_ == 0) return recno_;
     Order& o = order(current_);
-    IndexLock lock(*o.index, false);
+    IndexLock lock(*this, o, false);
     std::uint32_t pos = 0;
     if ((cursorOnRecord_ || placeCursor(o)) && inScope(o, o.cursor.key)) {
       std::uint32_t first, last;
@@ -727,7 +867,7 @@ bool Table::keyGoto(std::uint32_t n) {
     }
     leave();
     Order& o = order(current_);
-    IndexLock lock(*o.index, false);
+    IndexLock lock(*this, o, false);
     std::uint32_t first, last;
     scopeRange(o, first, last);
     bool ok = last >= first && n <= last - first + 1 &&

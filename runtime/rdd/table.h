@@ -108,6 +108,9 @@ public:
   void append(bool releaseLocks = true);
   // Writes the current record when it changed, and its keys.
   void flushRecord();
+  // Writes everything pending to the table, memo and index files and asks
+  // the system to put them on the disk.
+  void commit();
 
   // Locks; in exclusive use they always succeed.
   bool lockRecord(std::uint32_t recno);
@@ -126,6 +129,8 @@ public:
   // makes it current. `progress` runs after every `step` records read.
   void createIndex(const std::string& path, const NtxParams& params, KeyFn key, CondFn cond,
                    const std::function<void()>& progress = {}, std::uint32_t step = 0);
+  // Adds an open index; one that a stopped process left half-changed is
+  // rebuilt from the table first.
   int addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond);
   void clearOrders();
   void reindex();
@@ -137,7 +142,12 @@ public:
   bool keyGoto(std::uint32_t n);
 
 private:
+  class IndexLock;
   Table() = default;
+  void lockIndex(Order& o, bool write);
+  void recover(Order& o);
+  std::vector<Order*> lockingOrder(const std::vector<Order*>& orders) const;
+  void writeFiles(bool sync);
   void leave();
   void load();
   void makeHot();
@@ -173,6 +183,9 @@ private:
   bool loaded_ = false;
   bool hot_ = false;
   bool newRecord_ = false;
+  // The new record's keys are not in the orders yet (they go in when it
+  // is written).
+  bool keysPending_ = false;
   // The current order's cursor stands on the current record.
   bool cursorOnRecord_ = false;
 

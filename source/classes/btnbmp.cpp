@@ -381,8 +381,10 @@ Value TBtnBmp::LButtonDown(const Value& nRow, const Value& nCol, const Value& nF
   lWorking = true;
   lBtnUp = false;
   SetFocus();
-  // A validation elsewhere may take the focus back.
-  native::sysRefresh();
+  // A validation elsewhere may take the focus back. What the user clicks
+  // or types after the click waits for the button's action (an editor it
+  // opens takes the keys typed at once).
+  native::sysRefresh(true);
   if (h && GetFocus() == h) {
     lCaptured = true;
     lPressed = true;

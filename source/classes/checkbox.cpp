@@ -16,7 +16,7 @@
 namespace xb {
 
 Value TCheckBox::aProperties = Value::array(
-    {"lChecked", "cVarName", "nClrText", "nClrPane", "nTop", "nLeft", "nWidth", "nHeight", "nAlign", "Cargo"});
+    {"cTitle", "lChecked", "cVarName", "nClrText", "nClrPane", "nTop", "nLeft", "nWidth", "nHeight", "nAlign", "Cargo"});
 
 XB_CLASS(TCheckBox, TControl) {
   c.classdata("aProperties", &TCheckBox::aProperties)

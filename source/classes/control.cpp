@@ -884,7 +884,13 @@ Value TControl::designButtonUp() {
     ShowDots();
     nMResize = 0;
   }
-  if (GetFocus() != h) ::SetFocus(h);
+  // A click on the control that has the focus chooses it again, as taking
+  // the focus does: its dots show and its got-focus block is told (the
+  // designer's inspector follows the control clicked).
+  if (GetFocus() != h)
+    ::SetFocus(h);
+  else
+    GotFocus(hWnd);
   return Value(0);
 }
 

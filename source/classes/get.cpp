@@ -16,6 +16,7 @@
 #include "native/msgbox.h"
 #include "native/native.h"
 #include "native/themes.h"
+#include "native/wndfuncs.h"
 #include "runtime/block.h"
 #include "runtime/fn_date.h"
 #include "runtime/fn_number.h"
@@ -474,6 +475,19 @@ Value TGet::Assign() {
 Value TGet::Value_() { return VarGet(); }
 
 Value TGet::VarPut(const Value& x) { return bSetGet.isBlock() ? eval(bSetGet, x) : Value(); }
+
+void TGet::loadFinished() {
+  if (!hWnd.asInt() || !bSetGet.isBlock()) return;
+  const Value value = eval(bSetGet);
+  const std::string shown = native::windowText(hwndOf(hWnd));
+  const auto trimmedEnd = [](std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+  };
+  if (!value.isString() || trimmedEnd(value.asString()) == trimmedEnd(shown)) return;
+  VarPut(Value(shown));
+  Refresh(Value());
+}
 
 Value TGet::UnDo() {
   Get* g = get();

@@ -70,6 +70,9 @@ public:
   Value Assign();
   Value Value_();
   Value VarPut(const Value& x) override;
+  // A field read from an object stream edits the text its record gave its
+  // window (the title), not the blanks of the variable it was made with.
+  void loadFinished() override;
   Value UnDo() override;
   Value GoHome();
   Value SelFile(const Value& cMask, const Value& cTitle);

@@ -83,6 +83,9 @@ Value TMeter::ReDefine(Args& a) {
   nClrBar = argOr(a, 11, static_cast<int64_t>(kBar));
   nClrBText = argOr(a, 12, static_cast<int64_t>(kBarText));
   nRefresh = 0;
+  // The dialog's item is of the meter's own class, which must exist before
+  // the dialog is made.
+  Register(Value(static_cast<int64_t>(CS_VREDRAW | CS_HREDRAW)));
   return Redefine(a[1], wnd);
 }
 

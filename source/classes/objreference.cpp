@@ -1,15 +1,36 @@
-// What the object stream and the object text compare an object with: a
-// fresh instance of its class. Saving a record and writing the whole text
-// of an object make one and end it afterwards.
+// What the object stream and the object text need of windows: the fresh
+// instance of its class an object is compared with (saving a record and
+// writing the text of an object make one and end it afterwards) and the
+// designable values a window answers for its properties.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/functions.h"
 #include "source/classes/objstream.h"
+#include "source/function/valtext.h"
 #include "source/classes/window.h"
 
 namespace xb::objstream {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+}  // namespace
+
+Value designValue(HBObject& object, const std::string& name) {
+  if (auto* window = dynamic_cast<TWindow*>(&object)) return window->designValue(name);
+  return send(Value(&object), name);
+}
+
+Value designValue(const Value& object, const std::string& name) {
+  HBObject* o = object.asObject();
+  return o ? designValue(*o, name) : Value();
+}
+
+
 
 std::string withReference(HBObject& self, const std::function<std::string(const Value& reference)>& body) {
   const Value savedDefault = defaultWindow();
@@ -43,8 +64,8 @@ std::string saveRecord(HBObject& self) {
     const Value me(&self);
     std::vector<std::pair<std::string, Value>> entries;
     for (const std::string& name : propertiesOf(self)) {
-      Value mine = send(me, name);
-      if (reference.isObject() && mine.sameAs(send(reference, name))) continue;
+      Value mine = designValue(self, name);
+      if (reference.isObject() && mine.sameAs(designValue(reference, name))) continue;
       entries.emplace_back(name, std::move(mine));
     }
     for (const EventInfo& ev : eventsOf(self)) {
@@ -56,6 +77,31 @@ std::string saveRecord(HBObject& self) {
     }
     return recordOf(self, entries);
   });
+}
+
+std::string propertyLines(HBObject& self, const Value& reference, int indent) {
+  const Visit visit(&self, self.className());
+  if (!visit.ok()) return std::string();
+  std::string text;
+  for (const std::string& name : propertiesOf(self)) {
+    const Value v = designValue(self, name);
+    if (reference.isObject() && v.sameAs(designValue(reference, name))) continue;
+    if (v.isString()) {
+      text += std::string(static_cast<size_t>(std::max(indent, 0)), ' ') + "   ::" + name + " = \"" + v.asString() + "\"" + kCrLf;
+    } else if (const ArrayData* a = v.asArray()) {
+      text += std::string(static_cast<size_t>(std::max(indent + 3, 0)), ' ') + "::" + name + " = Array( " + std::to_string(a->items.size()) + " )" +
+              kCrLf + kCrLf;
+      text += arrayText(v, name, indent + 3);
+      if (!text.ends_with("ENDOBJECT\r\n\r\n")) text += kCrLf;
+    } else if (v.isObject()) {
+      text += kCrLf + send(v, "SaveToText", indent + 3).asString();
+      // The nested text ends at its "ENDOBJECT": the next line starts anew.
+      if (!text.ends_with(kCrLf)) text += kCrLf;
+    } else {
+      text += std::string(static_cast<size_t>(std::max(indent, 0)), ' ') + "   ::" + name + " = " + cValToChar(v) + kCrLf;
+    }
+  }
+  return visit.ok() ? text : std::string();
 }
 
 std::string objectText(HBObject& self, int indent, const std::string& varName) {

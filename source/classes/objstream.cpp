@@ -68,37 +68,6 @@ Writing& writing() {
   return w;
 }
 
-class Visit {
- public:
-  Visit(const void* item, const std::string& what) {
-    Writing& w = writing();
-    if (w.open.empty()) w.refused = false;
-    if (w.refused) return;
-    const char* fault = nullptr;
-    if (std::find(w.open.begin(), w.open.end(), item) != w.open.end())
-      fault = "Array or object contains itself";
-    else if (w.open.size() >= kMaxNesting)
-      fault = "Nested too deeply for the object stream";
-    if (fault) {
-      w.refused = true;
-      refuse(fault, what);
-      return;
-    }
-    w.open.push_back(item);
-    entered_ = true;
-  }
-  ~Visit() {
-    if (entered_) writing().open.pop_back();
-  }
-  Visit(const Visit&) = delete;
-  Visit& operator=(const Visit&) = delete;
-  // False when the write is refused; the item's text is then empty.
-  bool ok() const noexcept { return entered_ && !writing().refused; }
-
- private:
-  bool entered_ = false;
-};
-
 char typeLetter(const Value& v) {
   if (v.isString()) return 'C';
   return v.valType();
@@ -234,11 +203,31 @@ std::string spaces(int n) { return std::string(static_cast<size_t>(n > 0 ? n : 0
 
 std::string number(int64_t n) { return std::to_string(n); }
 
-bool endsWith(const std::string& s, std::string_view tail) {
-  return s.size() >= tail.size() && std::string_view(s).substr(s.size() - tail.size()) == tail;
+}  // namespace
+
+Visit::Visit(const void* item, const std::string& what) {
+  Writing& w = writing();
+  if (w.open.empty()) w.refused = false;
+  if (w.refused) return;
+  const char* fault = nullptr;
+  if (std::find(w.open.begin(), w.open.end(), item) != w.open.end())
+    fault = "Array or object contains itself";
+  else if (w.open.size() >= kMaxNesting)
+    fault = "Nested too deeply for the object stream";
+  if (fault) {
+    w.refused = true;
+    refuse(fault, what);
+    return;
+  }
+  w.open.push_back(item);
+  entered_ = true;
 }
 
-}  // namespace
+Visit::~Visit() {
+  if (entered_) writing().open.pop_back();
+}
+
+bool Visit::ok() const noexcept { return entered_ && !writing().refused; }
 
 Value designList(const HBObject& self, std::string_view name) {
   if (const Value* shared = self.classData(name)) return *shared;
@@ -391,32 +380,6 @@ std::string textFooter(int indent) { return std::string(kCrLf) + spaces(indent) 
 std::string nestedClassName(const std::string& className) {
   return upper(className.substr(0, 2)) +
          fn::LOWER(className.substr(std::min<size_t>(2, className.size()))).asString();
-}
-
-std::string propertyLines(HBObject& self, const Value& reference, int indent) {
-  const Visit visit(&self, self.className());
-  if (!visit.ok()) return std::string();
-  const Value me(&self);
-  std::string text;
-  for (const std::string& name : propertiesOf(self)) {
-    const Value v = send(me, name);
-    if (reference.isObject() && v.sameAs(send(reference, name))) continue;
-    if (v.isString()) {
-      text += spaces(indent) + "   ::" + name + " = \"" + v.asString() + "\"" + kCrLf;
-    } else if (const ArrayData* a = v.asArray()) {
-      text += spaces(indent + 3) + "::" + name + " = Array( " + number(static_cast<int64_t>(a->items.size())) + " )" +
-              kCrLf + kCrLf;
-      text += arrayText(v, name, indent + 3);
-      if (!endsWith(text, "ENDOBJECT\r\n\r\n")) text += kCrLf;
-    } else if (v.isObject()) {
-      text += kCrLf + send(v, "SaveToText", indent + 3).asString();
-      // The nested text ends at its "ENDOBJECT": the next line starts anew.
-      if (!endsWith(text, kCrLf)) text += kCrLf;
-    } else {
-      text += spaces(indent) + "   ::" + name + " = " + cValToChar(v) + kCrLf;
-    }
-  }
-  return visit.ok() ? text : std::string();
 }
 
 std::string arrayText(const Value& array, const std::string& name, int indent) {

@@ -36,6 +36,27 @@ std::string arrayBlock(const Value& array);
 // Whether the write under way, or the last one, was refused.
 bool writeRefused();
 
+// A writer's step into an array or object while it lives: refused, with
+// the error raised once for the whole write, when the item is being
+// written already or the nesting is too deep. A writer whose visit is not
+// ok answers nothing.
+class Visit {
+public:
+  Visit(const void* item, const std::string& what);
+  ~Visit();
+  Visit(const Visit&) = delete;
+  Visit& operator=(const Visit&) = delete;
+  bool ok() const noexcept;
+
+private:
+  bool entered_ = false;
+};
+
+// A designable property of an object as the writers write it (a window
+// answers its own design value).
+Value designValue(HBObject& object, const std::string& name);
+Value designValue(const Value& object, const std::string& name);
+
 // Reads the entries of a record body that starts at the entry count and
 // hands each one that carries a value to `onEntry`, its value decoded: an
 // array through readArray, an object through readObject, text as it is,

@@ -258,6 +258,14 @@ Value TScrollBar::SetOrientation(const Value& nOrient) {
   return nOrient;
 }
 
+void TScrollBar::loadFinished() {
+  const HWND h = hwndOf(hWnd);
+  if (!h) return;
+  lVertical = (GetWindowLongPtrA(h, GWL_STYLE) & SBS_VERT) != 0;
+  SetWindowPos(h, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
 Value TScrollBar::Destroy() {
   if (!lIsChild.asLogical()) return TControl::Destroy();
   oWnd = Value();

@@ -51,6 +51,9 @@ public:
   Value ThumbTrack(const Value& nPos);
   Value nOrientation();
   Value SetOrientation(const Value& nOrientation);
+  // A bar read from an object stream is of the orientation its record
+  // gave its window (_nOrientation changes only the style).
+  void loadFinished() override;
   // A window's own bar lets go of its window when the window goes.
   Value Destroy() override;
 

@@ -323,6 +323,21 @@ Value TTreeView::SetItems(const Value& aTexts) {
   return Value();
 }
 
+void TTreeView::loadFinished() {
+  const Value texts = aItems;
+  aItems = Value::array(size_t{0});
+  SetItems(texts);
+}
+
+Value TTreeView::designValue(const std::string& name) {
+  if (name != "aItems") return TControl::designValue(name);
+  std::vector<Value> texts;
+  if (const ArrayData* items = aItems.asArray())
+    for (const Value& item : items->items)
+      if (const auto* it = as<TTVItem>(item)) texts.push_back(it->cPrompt);
+  return Value::array(std::move(texts));
+}
+
 Value TTreeView::Destroy() {
   Value self(this);
   Value result = TControl::Destroy();

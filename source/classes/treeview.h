@@ -53,8 +53,12 @@ public:
   Value GetCheck(const Value& oItem);
   Value SetCheck(const Value& oItem, const Value& lOnOff);
   Value SetItems(const Value& aTexts);
-  // A loaded tree shows its loaded items.
-  void loadFinished() override { SetItems(aItems); }
+  // A loaded tree shows its loaded items: the texts that Load assigned
+  // become items of the control.
+  void loadFinished() override;
+  // The tree streams its top-level items as their texts, which Load turns
+  // into items again.
+  Value designValue(const std::string& name) override;
   // The item objects refer to the tree: they are let go with the window.
   Value Destroy() override;
 

@@ -116,6 +116,9 @@ public:
   int64_t rowCount();
   // The widths as an array (the block's answer in tree mode).
   Value widths();
+  // The modal cell editor puts the caret after a text's last non-blank
+  // character, so that typing goes on after it, rather than on its first.
+  bool caretAfterText = false;
 
 protected:
   void windowMade() override;

@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "native/brwpaint.h"
 #include "native/msgbox.h"
@@ -119,6 +121,17 @@ Value TWBrowse::lEditCol(Args& a) {
     const int comboWidth = logical ? width + 3 : std::max(width / 2, 20);
     control = create<TComboBox>(0, 0, setGet, listItems, comboWidth, 50, dlg, Value(), accept, valid, fore, back, true,
                                 font);
+    // A logical also takes its letters: T or Y chooses true, F or N false.
+    if (auto* combo = as<TComboBox>(control); combo && logical) {
+      combo->bKeyChar = block([combo, listItems, value, accept](Args& k) -> Value {
+        const int key = std::toupper(static_cast<int>(k.ni(1) & 0xFF));
+        if (key != 'T' && key != 'Y' && key != 'F' && key != 'N') return Value();
+        *value = key == 'T' || key == 'Y' ? firstItem(listItems) : secondItem(listItems);
+        combo->Set(*value);
+        eval(accept);
+        return 0;
+      });
+    }
   } else {
     const int fieldWidth = action.isBlock() ? width - 12 : width;
     control = create<TGet>(0, 0, setGet, dlg, fieldWidth, height, picture, valid, fore, back, font, false, Value(), true);
@@ -134,7 +147,8 @@ Value TWBrowse::lEditCol(Args& a) {
   }
   // Enter accepts: a default button without a caption.
   create<TButton>(0, 0, "", dlg, accept, 0, 0, Value(), Value(), true, true);
-  const Value init = block([dialog, cell, width, height, control, button, logical](Args&) -> Value {
+  const bool afterText = caretAfterText;
+  const Value init = block([dialog, cell, width, height, control, button, logical, entry, afterText](Args&) -> Value {
     HWND h = hwndOf(dialog->hWnd);
     MoveWindow(h, cell.left + 1, cell.top + 1, width, height, TRUE);
     if (HWND c = windowOf(control)) {
@@ -147,12 +161,21 @@ Value TWBrowse::lEditCol(Args& a) {
         MoveWindow(c, -2, 0, width + 2, height, TRUE);
       }
       ::SetFocus(c);
+      if (auto* field = as<TGet>(control); field && afterText && !logical && entry.isString())
+        field->SetPos(static_cast<int64_t>(fn::RTRIM(entry).asString().size()) + 1, Value());
     }
-    (void)logical;
     return Value(false);
   });
+  HWND self = hwndOf(hWnd);
+  const bool focused = GetFocus() == self;
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), false, Value(), true, init);
   if (auto* f = as<TFont>(font)) f->End();
+  // The popup gone, the browse has the keyboard again, also where the
+  // system activated no window in its place.
+  if (focused && !GetFocus() && IsWindow(self)) {
+    SetForegroundWindow(GetAncestor(self, GA_ROOT));
+    ::SetFocus(self);
+  }
   if (!*accepted) {
     a.out(2, entry);
     return false;

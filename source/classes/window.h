@@ -320,6 +320,10 @@ public:
   // Load has assigned the record's properties: a list fills its control
   // with the loaded items.
   virtual void loadFinished() {}
+  // A designable property as the object stream writes it: the property
+  // read by name, unless the class keeps it in a form that does not stream
+  // (a tree's item objects).
+  virtual Value designValue(const std::string& name);
   // The class that the object text of a top-level window names.
   virtual std::string textClassName() const { return className(); }
   // A fresh instance of the window's class for the object stream's writer

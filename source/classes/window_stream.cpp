@@ -59,6 +59,8 @@ std::string cell(const Value& coordinate, int factor) { return str3(opDivide(coo
 
 Value TWindow::Save() { return Value(objstream::saveRecord(*this)); }
 
+Value TWindow::designValue(const std::string& name) { return send(Value(this), name); }
+
 Value TWindow::referenceInstance() {
   Ref<HBObject> fresh = xbClass().create();
   return fresh ? send(Value(fresh.get()), "New") : Value();

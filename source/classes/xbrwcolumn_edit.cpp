@@ -205,7 +205,12 @@ Value TXBrwColumn::Edit(const Value& nKey) {
   });
   w->nLastKey = 0;
   w->SetFocus();
-  SendMessageA(hwndOf(w->hWnd), EM_SETSEL, 0, -1);
+  // The whole text is selected with the caret at its start, so that the
+  // field shows the text from its first character rather than scrolled to
+  // the blanks that pad it.
+  const HWND edit = hwndOf(w->hWnd);
+  SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(GetWindowTextLengthA(edit)), 0);
+  SendMessageA(edit, EM_SCROLLCARET, 0, 0);
   b->lEditMode = true;
   for (const Value* btn : {&oBtnList, &oBtnElip})
     if (auto* button = as<TWindow>(*btn); button && button->hWnd.asInt()) button->Refresh(Value());

@@ -80,9 +80,12 @@ TEST_F(CheckBoxes, CellsDefaultsAndTheLogicalVariable) {
     EXPECT_EQ(shownChecked(box), held.isLogical());
   }
   Value box = pixelBox(form, 0, 0, "Lists", Value());
-  EXPECT_EQ(send(box, "PropCount").asInt(), 10);
-  EXPECT_EQ(send(box, "Property", 1).asString(), "lChecked");
-  EXPECT_EQ(send(box, "Property", 10).asString(), "Cargo");
+  // The caption is designable (saved with the form, listed by the
+  // inspector) before the check mark.
+  EXPECT_EQ(send(box, "PropCount").asInt(), 11);
+  EXPECT_EQ(send(box, "Property", 1).asString(), "cTitle");
+  EXPECT_EQ(send(box, "Property", 2).asString(), "lChecked");
+  EXPECT_EQ(send(box, "Property", 11).asString(), "Cargo");
 }
 
 // Check, UnCheck, SetCheck and the inspector's lChecked store through the

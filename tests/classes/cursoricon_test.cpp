@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,70 @@ TEST_F(CursorIcon, IconControlDrawsItsIcon) {
   EXPECT_EQ(red.bottom, 24);
   EXPECT_EQ(c.count(RGB(255, 0, 0)), 256);
   send(icon, "End");
+}
+
+// A real .ico file: a 16 x 16 icon of 32 bits, all red.
+std::string writeRedIcon() {
+  const std::string file = (std::filesystem::temp_directory_path() / "cursoricon_red.ico").string();
+  constexpr int side = 16;
+  BITMAPINFOHEADER ih{};
+  ih.biSize = sizeof ih;
+  ih.biWidth = side;
+  ih.biHeight = side * 2;  // the colours and the mask
+  ih.biPlanes = 1;
+  ih.biBitCount = 32;
+  std::vector<uint32_t> colours(side * side, 0xFFFF0000u);
+  std::vector<uint8_t> mask(side * 4, 0);  // rows of 32 bits, all opaque
+  const DWORD bytes = static_cast<DWORD>(sizeof ih + colours.size() * 4 + mask.size());
+#pragma pack(push, 1)
+  struct {
+    WORD reserved, type, count;
+    BYTE width, height, colours, reserved2;
+    WORD planes, bits;
+    DWORD size, offset;
+  } header{0, 1, 1, side, side, 0, 0, 1, 32, bytes, 22};
+#pragma pack(pop)
+  FILE* f = std::fopen(file.c_str(), "wb");
+  std::fwrite(&header, sizeof header, 1, f);
+  std::fwrite(&ih, sizeof ih, 1, f);
+  std::fwrite(colours.data(), 4, colours.size(), f);
+  std::fwrite(mask.data(), 1, mask.size(), f);
+  std::fclose(f);
+  return file;
+}
+
+// An icon control takes an icon from a real .ico file and draws it.
+TEST_F(CursorIcon, IconControlReadsAnIcoFile) {
+  Value icon = newObject("TICON", {1, 2, Value(), writeRedIcon(), Value(), Value(), form});
+  HWND h = windowOf(icon);
+  ASSERT_NE(h, nullptr);
+  ASSERT_NE(send(icon, "hIcon").asInt(), 0);
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  xbtest::pumpFor(std::chrono::milliseconds(20));
+  EXPECT_GE(xbtest::captureClient(h).count(RGB(255, 0, 0)), 256);
+  send(icon, "End");
+}
+
+// A cursor made from a bitmap has the bitmap's size and the hot spot given,
+// and goes with End.
+TEST_F(CursorIcon, CursorFromABitmap) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+  ReleaseDC(nullptr, screen);
+  Value cursor = call("TCURSOR");
+  send(cursor, "NewBmp", static_cast<int64_t>(reinterpret_cast<intptr_t>(bitmap)), 5, 7);
+  const auto handle = reinterpret_cast<HCURSOR>(static_cast<intptr_t>(send(cursor, "hCursor").asInt()));
+  ASSERT_NE(handle, nullptr);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(handle, &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(info.yHotspot, 5u);
+  EXPECT_EQ(info.xHotspot, 7u);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  send(cursor, "End");
+  EXPECT_EQ(send(cursor, "hCursor").asInt(), 0);
+  DeleteObject(bitmap);
 }
 
 // Without a parent the icon is a holder; a named resource replaces the

@@ -5,6 +5,10 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -97,4 +101,47 @@ TEST(ImageList, AddWithoutMaskAndIcon) {
   EXPECT_EQ(send(quad, "hBitmap").asInt(), 0);
   // The icon holder made for AddIcon took a brush and gave it back.
   EXPECT_EQ(TBrush::aBrushes.asArray()->items.size(), brushes);
+}
+
+// A strip read from a .bmp file: one 16 x 16 image per 16 pixels of width,
+// the mask colour transparent.
+TEST(ImageList, ReadFromABitmapFile) {
+  const std::string file = (std::filesystem::temp_directory_path() / "imagelist_strip.bmp").string();
+  constexpr int w = 32, h = 16, row = w * 3;
+  std::vector<uint8_t> bits(static_cast<size_t>(row) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &bits[static_cast<size_t>(h - 1 - y) * row + x * 3];
+      const bool corner = (x % 16) < 4 && y < 4;
+      const COLORREF c = corner ? RGB(255, 0, 255) : x < 16 ? RGB(255, 0, 0) : RGB(0, 0, 255);
+      p[0] = GetBValue(c);
+      p[1] = GetGValue(c);
+      p[2] = GetRValue(c);
+    }
+  BITMAPFILEHEADER fh{};
+  BITMAPINFOHEADER ih{};
+  ih.biSize = sizeof ih;
+  ih.biWidth = w;
+  ih.biHeight = h;
+  ih.biPlanes = 1;
+  ih.biBitCount = 24;
+  fh.bfType = 0x4D42;
+  fh.bfOffBits = sizeof fh + sizeof ih;
+  fh.bfSize = static_cast<DWORD>(fh.bfOffBits + bits.size());
+  FILE* f = std::fopen(file.c_str(), "wb");
+  std::fwrite(&fh, sizeof fh, 1, f);
+  std::fwrite(&ih, sizeof ih, 1, f);
+  std::fwrite(bits.data(), bits.size(), 1, f);
+  std::fclose(f);
+
+  Value list = newObject("TIMAGELIST", {});
+  send(list, "ReadBitmap", file, 16, 0, static_cast<int64_t>(RGB(255, 0, 255)));
+  ASSERT_NE(listOf(list), nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(listOf(list)), 2);
+  WhiteArea area;
+  ASSERT_TRUE(ImageList_Draw(listOf(list), 1, area.dc, 0, 0, ILD_TRANSPARENT));
+  EXPECT_EQ(GetPixel(area.dc, 10, 10), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(area.dc, 1, 1), RGB(255, 255, 255)) << "the mask colour is transparent";
+  send(list, "End");
+  std::filesystem::remove(file);
 }

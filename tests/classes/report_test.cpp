@@ -322,3 +322,34 @@ TEST(TextReport, SummaryTotalsOnlyWhatItsConditionsLetIn) {
   EXPECT_NE(line.find("12359 0"), std::string::npos) << line;
   call("DBCLOSEAREA");
 }
+
+// A report line's texts: Add appends, Ins inserts (at 1 by default, past
+// the end appends), Del removes one line or a range; the fonts, pads and
+// places follow each line.
+TEST(ReportLine, AddInsertAndDeleteLines) {
+  Value line = send(call("TRLINE"), "New", Value::array({text("A"), text("B")}), Value(), Value());
+  const auto texts = [&] {
+    std::string shown;
+    for (const Value& b : send(line, "aLine").asArray()->items) shown += eval(b).asString();
+    return shown;
+  };
+  const auto count = [&](const char* list) { return send(line, list).asArray()->items.size(); };
+  const Value firstFont = send(line, "aFont").asArray()->items[0];
+  send(line, "Add", text("C"), Value(), 3);
+  EXPECT_EQ(texts(), "ABC");
+  EXPECT_EQ(send(line, "aPad").asArray()->items[2].asInt(), 3);
+  EXPECT_TRUE(send(line, "aFont").asArray()->items[2].sameAs(firstFont)) << "the first line's font by default";
+  send(line, "Ins", Value(), text("Z"));
+  EXPECT_EQ(texts(), "ZABC");
+  EXPECT_EQ(send(line, "aPad").asArray()->items[0].asInt(), 1);
+  send(line, "Ins", 99, text("Y"));
+  EXPECT_EQ(texts(), "ZABCY");
+  send(line, "Ins", 3);  // an empty line
+  EXPECT_EQ(texts(), "ZABCY");
+  EXPECT_EQ(count("aLine"), 6u);
+  send(line, "Del", 2, 4);
+  EXPECT_EQ(texts(), "ZCY");
+  send(line, "Del");
+  EXPECT_EQ(texts(), "CY");
+  for (const char* list : {"aFont", "aPad", "aWidth", "aRow"}) EXPECT_EQ(count(list), 2u) << list;
+}

@@ -145,6 +145,48 @@ TEST_F(XBrowses, AChosenLeftAlignmentStaysLeft) {
   EXPECT_EQ(X(plain).columns()[1]->nDataStrAlign.asInt(), 0) << "a text column stays left";
 }
 
+// Selecting rows with the mouse in the multiple-selection style: a click
+// selects its row alone, Ctrl adds or takes a row away, Shift selects the
+// range from the last selected row; a Shift click in style 3 switches to
+// the multiple style for that selection.
+TEST_F(XBrowses, ControlAndShiftClicksSelectRows) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  HWND h = hwnd(b);
+  const auto selected = [&] {
+    std::vector<int64_t> rows;
+    for (const Value& m : x.aSelected.asArray()->items) rows.push_back(m.asInt());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  };
+  x.nMarqueeStyle = 6;
+  xbtest::post::click(h, cell(b, 2, 1));
+  pump();
+  EXPECT_EQ(selected(), (std::vector<int64_t>{2}));
+  xbtest::post::click(h, cell(b, 4, 1), xbtest::Button::Left, MK_CONTROL);
+  pump();
+  EXPECT_EQ(selected(), (std::vector<int64_t>{2, 4}));
+  xbtest::post::click(h, cell(b, 2, 1), xbtest::Button::Left, MK_CONTROL);
+  pump();
+  EXPECT_EQ(selected(), (std::vector<int64_t>{4})) << "Ctrl takes a selected row away";
+  xbtest::post::click(h, cell(b, 7, 1), xbtest::Button::Left, MK_SHIFT);
+  pump();
+  EXPECT_EQ(selected(), (std::vector<int64_t>{4, 5, 6, 7}));
+  xbtest::post::click(h, cell(b, 3, 1));
+  pump();
+  EXPECT_EQ(selected(), (std::vector<int64_t>{3}));
+
+  x.nMarqueeStyle = 3;
+  x.aSelected = Value::array(size_t{0});
+  xbtest::post::click(h, cell(b, 5, 1), xbtest::Button::Left, MK_SHIFT);
+  pump();
+  EXPECT_EQ(x.nMarqueeStyle.asInt(), 6);
+  EXPECT_EQ(x.nSaveMarq.asInt(), 3);
+  EXPECT_EQ(selected(), (std::vector<int64_t>{3, 4, 5}));
+  x.SelectNone();
+  EXPECT_EQ(x.nMarqueeStyle.asInt(), 3) << "clearing the selection goes back to style 3";
+}
+
 // A navigation block the caller set before binding the array survives it.
 TEST_F(XBrowses, ArrayBindingKeepsTheCallersBlocks) {
   int skips = 0;

@@ -25,6 +25,7 @@
 #include "runtime/rdd/table.h"
 #include "runtime/set.h"
 #include "tests/ide/recentmenu.h"
+#include "tests/support/capture.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
@@ -409,4 +410,57 @@ TEST_F(DbfBuilder, ACreateThatLeavesNoTableFailsAsACreate) {
   setPut(SET_DEFAULT, savedDefault);
   EXPECT_EQ(failure.rfind("the new table was not created (~people1.dbf)", 0), 0u) << failure;
   EXPECT_EQ(xbtest::readFile(folder / "people.dbf"), old);
+}
+
+// The header names each column and the rows line up under it, whatever
+// the name, type and length: on screen, the type, the length and the
+// decimals of every row start where those of the others do, and each
+// header's text fits its place.
+TEST_F(DbfBuilder, RowsLineUpUnderTheHeaders) {
+  std::vector<std::vector<int>> starts;
+  std::vector<std::string> clipped;
+  run(addField(L"A", L'C', L"1", L"0") + addField(L"WWWWWWWW", L'M', L"10", L"0") +
+      addField(L"QTY", L'N', L"12", L"2") + addField(L"IS", L'L', L"1", L"0") +
+      std::vector<Step>{act([&] {
+                          for (HWND h = GetWindow(builder(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+                            char cls[16] = {};
+                            GetClassNameA(h, cls, sizeof cls);
+                            if (std::string(cls) != "Static" || (GetWindowLongA(h, GWL_STYLE) & SS_TYPEMASK) != SS_LEFT)
+                              continue;
+                            const std::string text = textOf(h);
+                            HDC dc = GetDC(h);
+                            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(h, WM_GETFONT, 0, 0)));
+                            RECT need{}, have{};
+                            DrawTextA(dc, text.c_str(), -1, &need, DT_CALCRECT | DT_SINGLELINE);
+                            SelectObject(dc, old);
+                            ReleaseDC(h, dc);
+                            GetClientRect(h, &have);
+                            if (need.right - need.left > have.right + 1) clipped.push_back(text);
+                          }
+                          SendMessageA(item(kList), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+                        }),
+                        pause(), act([&] {
+                          // The starts of the runs of ink along each row.
+                          const xbtest::Capture list = xbtest::captureClient(item(kList));
+                          for (int row = 0; row < 4; ++row) {
+                            RECT r{};
+                            SendMessageA(item(kList), LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&r));
+                            std::vector<int> runs;
+                            int gap = 100;
+                            for (int x = 0; x < list.width(); ++x) {
+                              bool ink = false;
+                              for (int y = r.top; y < r.bottom && y < list.height(); ++y)
+                                ink = ink || GetGValue(list.at(x, y)) < 128;
+                              if (ink && gap >= 6) runs.push_back(x);
+                              gap = ink ? 0 : gap + 1;
+                            }
+                            if (runs.size() > 1) runs.erase(runs.begin());
+                            starts.push_back(runs);
+                          }
+                        }),
+                        exitDialog()});
+  EXPECT_EQ(clipped, std::vector<std::string>{});
+  ASSERT_EQ(starts.size(), 4u);
+  for (const std::vector<int>& row : starts) EXPECT_EQ(row, starts[0]);
+  EXPECT_EQ(starts[0].size(), 3u);
 }

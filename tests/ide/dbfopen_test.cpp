@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,11 +24,13 @@
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "runtime/block.h"
+#include "native/brwpaint.h"
 #include "native/native.h"
 #include "source/classes/members.h"
 #include "source/classes/meter.h"
 #include "source/classes/msgbar.h"
 #include "source/classes/wbrowse.h"
+#include "source/function/valtext.h"
 #include "tests/ide/recentmenu.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/fixtures.h"
@@ -92,31 +95,39 @@ protected:
     call("DBCLOSEAREA");
   }
   void TearDown() override {
-    for (HWND h; (h = FindWindowA(nullptr, "DataBase: PEOPLE"));) {
-      SendMessageA(h, WM_CLOSE, 0, 0);
-      xbtest::pumpFor(std::chrono::milliseconds(0));
-    }
+    for (HWND h : tableWindows()) SendMessageA(h, WM_CLOSE, 0, 0);
+    xbtest::pumpFor(std::chrono::milliseconds(0));
     call("DBCLOSEALL");
   }
 
+  // The table windows on screen, in the system's order (the newest first).
+  static std::vector<HWND> tableWindows() {
+    std::vector<HWND> found;
+    EnumWindows(
+        [](HWND w, LPARAM list) {
+          char title[64] = {};
+          GetWindowTextA(w, title, sizeof title);
+          if (std::string(title).rfind("DataBase: ", 0) == 0 && IsWindowVisible(w))
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+  }
+
   // Opens the table; the first window runs the program's loop, so the
-  // body runs from that loop, then the window is closed.
-  void withWindow(const std::function<void(const Value&)>& body) {
+  // body runs from that loop, then every table window is closed.
+  void withWindow(const std::function<void(const Value&)>& body, const std::string& table = "people") {
+    std::string title = "DataBase: ";
+    for (char c : table) title += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     drive({[&] {
-            HWND h = FindWindowA(nullptr, "DataBase: PEOPLE");
+            HWND h = FindWindowA(nullptr, title.c_str());
             if (!h) return false;
             body(fn::OWNDFROMHWND(native::handleValue(h)));
-            EnumWindows(
-                [](HWND w, LPARAM) {
-                  char title[64] = {};
-                  GetWindowTextA(w, title, sizeof title);
-                  if (std::string(title) == "DataBase: PEOPLE") PostMessageA(w, WM_CLOSE, 0, 0);
-                  return TRUE;
-                },
-                0);
+            for (HWND w : tableWindows()) PostMessageA(w, WM_CLOSE, 0, 0);
             return true;
           }},
-          [&] { fn::DBFOPEN("people.dbf", Value(), menu.mru); });
+          [&] { fn::DBFOPEN(table + ".dbf", Value(), menu.mru); });
   }
   static TWBrowse* browseOf(const Value& wnd) { return as<TWBrowse>(as<TWndArea>(wnd)->oBrw); }
   static Value item(const Value& wnd, int n) { return send(as<TWndArea>(wnd)->oMsgBar, "aItem").asArray()->items[n - 1]; }
@@ -297,10 +308,25 @@ TEST_F(TableWindow, GoToChecksTheRange) {
 // exclusively gets the message and no window.
 TEST_F(TableWindow, AliasesAndAHeldTable) {
   EXPECT_EQ(fn::CCHECKAREA("PEOPLE").asString(), "PEOPLE");
-  withWindow([&](const Value&) {
+  withWindow([&](const Value& wnd) {
     fn::DBFOPEN("people.dbf", Value(), menu.mru);
     EXPECT_NE(call("SELECT", "PEOPLE2").asInt(), 0);
     EXPECT_EQ(fn::CCHECKAREA("PEOPLE").asString(), "PEOPLE3");
+    // The second window has its own title and sits offset from the first,
+    // both inside the desktop's work area.
+    HWND first = hwndOf(send(wnd, "hWnd")), second = FindWindowA(nullptr, "DataBase: PEOPLE2");
+    ASSERT_NE(second, nullptr);
+    RECT a{}, b{}, work{};
+    GetWindowRect(first, &a);
+    GetWindowRect(second, &b);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_GT(b.left, a.left);
+    EXPECT_GT(b.top, a.top);
+    for (const RECT& r : {a, b}) {
+      EXPECT_GE(r.left, work.left);
+      EXPECT_GE(r.top, work.top);
+      EXPECT_LE(r.bottom, work.bottom);
+    }
   });
   EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
   EXPECT_EQ(call("SELECT", "PEOPLE2").asInt(), 0);
@@ -423,7 +449,7 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
           [](HWND w, LPARAM keep) {
             char title[64] = {};
             GetWindowTextA(w, title, sizeof title);
-            if (std::string(title) == "DataBase: PEOPLE" && w != reinterpret_cast<HWND>(keep))
+            if (std::string(title) == "DataBase: PEOPLE2" && w != reinterpret_cast<HWND>(keep))
               SendMessageA(w, WM_CLOSE, 0, 0);
             return TRUE;
           },
@@ -449,7 +475,8 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
     EXPECT_EQ(keysOf(alias, 1), 0);
     EXPECT_EQ(keysOf(alias, 2), 0);
     EXPECT_EQ(b->nLen.asInt(), 0);
-    EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 1/0");
+    // No record is current in the empty table.
+    EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 0/0");
   });
   // Nothing of the exchange is left beside the table.
   std::vector<std::string> files;
@@ -502,3 +529,119 @@ TEST_F(TableWindow, ExprSelectListsTheItemsUnderTheTitle) {
   EXPECT_EQ(title, L"Numeric");
   EXPECT_EQ(items, (std::vector<std::wstring>{L"ABS(", L"INT("}));
 }
+
+namespace {
+
+// The centre of the cell of column `col` in the browse's current row, in
+// the browse's client coordinates.
+POINT cellCentre(TWBrowse& b, int col) {
+  const Value r = fn::ABRWPOSRECT(b.hWnd, b.nRowPos, b.widths(), b.nColPos, col, send(b.oFont, "hFont"));
+  const ArrayData* a = r.asArray();
+  if (!a || a->items.size() < 4) return {};
+  POINT p{static_cast<LONG>((a->items[1].asInt() + a->items[3].asInt()) / 2),
+          static_cast<LONG>((a->items[0].asInt() + a->items[2].asInt()) / 2)};
+  ScreenToClient(hwndOf(b.hWnd), &p);
+  return p;
+}
+
+
+}  // namespace
+
+// Every kind of field edited in its cell through real input, the keys sent
+// at once without waiting for the editor: a click chooses the cell, Enter
+// or a double click opens its editor, a text goes on after what the cell
+// holds, a number takes what the field allows, a date the four-digit
+// year its format has, a logical its letter or Down and Up, a memo its own
+// dialog. The tabs run along the
+// browse's bottom.
+TEST_F(TableWindow, EditsEveryKindInItsCell) {
+  std::vector<Value> specs = {Value::array({"NAME", "C", 10, 0}), Value::array({"QTY", "N", 7, 2}),
+                              Value::array({"BORN", "D", 8, 0}), Value::array({"PAID", "L", 1, 0}),
+                              Value::array({"NOTE", "M", 10, 0})};
+  ASSERT_TRUE(call("DBCREATE", "kinds.dbf", Value::array(specs)).asLogical());
+  call("DBUSEAREA", true, Value(), "kinds.dbf", "MADE", false);
+  call("DBAPPEND");
+  call("FIELDPUT", 1, "ANN");
+  call("FIELDPUT", 2, 1.5);
+  call("FIELDPUT", 3, call("STOD", "20010203"));
+  call("FIELDPUT", 4, false);
+  call("DBCLOSEAREA");
+  const Value format = call("SET", 4);
+  call("__SETCENTURY", true);
+
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        HWND h = hwndOf(b->hWnd);
+        ASSERT_TRUE(xbtest::focus(h));
+
+        // The tabs under the browse, inside the window, shown.
+        HWND tabs = hwndOf(send(as<TWndArea>(wnd)->oTabs, "hWnd"));
+        RECT tabRect{}, browseRect{}, client{};
+        GetWindowRect(tabs, &tabRect);
+        GetWindowRect(h, &browseRect);
+        GetClientRect(hwndOf(send(wnd, "hWnd")), &client);
+        EXPECT_TRUE(IsWindowVisible(tabs));
+        EXPECT_GT(tabRect.bottom - tabRect.top, 10);
+        EXPECT_LE(browseRect.bottom, tabRect.top + 2);
+        EXPECT_GT(tabRect.top, browseRect.top);
+
+        // The field's value as text, in the table's area.
+        const auto field = [](int n) {
+          call("DBSELECTAREA", "KINDS");
+          return cValToChar(call("FIELDGET", n));
+        };
+        // The cell opened by a double click, a click and Enter, or Enter
+        // alone (two clicks in a row would make a double click); done once
+        // the field holds `stored` and the browse has the keyboard again.
+        enum Open { DoubleClick, Click, Enter };
+        const auto edit = [&](int col, Open open, const std::function<void()>& keys, const std::string& stored) {
+          // The double click posted: its messages come before the keys.
+          if (open == DoubleClick) xbtest::post::doubleClick(h, cellCentre(*b, col));
+          if (open == Click) xbtest::input::click(h, cellCentre(*b, col));
+          if (open != DoubleClick) xbtest::input::key(VK_RETURN);
+          keys();
+          ASSERT_TRUE(xbtest::waitUntil([&] { return field(col - 1) == stored && GetFocus() == h; }, "the edit stored"))
+              << "column " << col << " holds " << field(col - 1);
+          EXPECT_EQ(b->nColAct.asInt(), col);
+        };
+        edit(
+            2, Click,
+            [] {
+              xbtest::input::text(L"E");
+              xbtest::input::key(VK_RETURN);
+            },
+            "ANNE      ");
+        edit(
+            3, Click,
+            [] {
+              xbtest::input::text(L"12.25");
+              xbtest::input::key(VK_RETURN);
+            },
+            "12.25");
+        edit(
+            4, DoubleClick,
+            [] {
+              xbtest::input::text(L"12241999");
+              xbtest::input::key(VK_RETURN);
+            },
+            "12/24/1999");
+        // The logical by its letter, then by Down and Up.
+        edit(5, Click, [] { xbtest::input::text(L"t"); }, ".T.");
+        edit(5, Enter, [] { xbtest::input::key(VK_DOWN); }, ".F.");
+        edit(5, Enter, [] { xbtest::input::key(VK_UP); }, ".T.");
+        // The memo in its dialog, ended by its Ok button (Tab reaches it).
+        xbtest::input::click(h, cellCentre(*b, 6));
+        xbtest::input::key(VK_RETURN);
+        xbtest::input::text(L"Hello memo");
+        xbtest::input::key(VK_TAB);
+        xbtest::input::key(VK_SPACE);
+        ASSERT_TRUE(xbtest::waitUntil([&] { return GetFocus() == h && !dialog("Editing: NOTE"); }, "the memo's dialog closed"));
+        EXPECT_EQ(eval(b->bLine, Value(b)).asArray()->items[5].asString(), "<Memo>");
+      },
+      "kinds");
+  call("__SETCENTURY", false);
+  call("SET", 4, format);
+  EXPECT_EQ(independentRead("kinds.dbf"), "R\tANNE\t12.25\t1999-12-24\tTrue\tHello memo\n");
+}
+

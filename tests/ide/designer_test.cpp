@@ -535,6 +535,91 @@ TEST_F(Designer, ALoadedStreamKeepsTheFormsDataAndMethodNames) {
   EXPECT_EQ(loaded->OnClick.asString(), "Button1Click");
 }
 
+// One control of every kind the palette places, each property row the
+// inspector lists for it set as a user sets it (a typed value, another
+// choice, a colour), the form saved and its record loaded into a fresh
+// form as a project opens one: every row shows again what it showed, the
+// controls keep their boxes, and a loaded control taking the focus is the
+// one the inspector shows.
+TEST_F(Designer, EveryKindAndEveryListedPropertyComesBack) {
+  withTools();
+  TDesigner& form = newForm();
+  const char* kinds[] = {"Label", "Button", "CheckBox", "Get", "ListBox", "ComboBox", "Horizontal scroll",
+                         "Vertical scroll", "TreeView"};
+  LONG x = 8;
+  for (const char* kind : kinds) {
+    draw(form, kind, {x, 16 + (x % 3) * 8}, {x + 41, 16 + (x % 3) * 8 + 33});
+    x += 56;
+  }
+  draw(form, "Pulldown menu", {30, 300}, {30, 300});
+  ASSERT_EQ(controls(form).size(), std::size(kinds));
+
+  // The rows a user can set, set; what every row shows, by control.
+  const auto shown = [](const Value& ctrl) {
+    std::vector<std::string> rows;
+    const Value all = fn::GETPROPERTIES(ctrl);
+    for (const Value& row : all.asArray()->items)
+      rows.push_back(send(row, "cName").asString() + " = " + send(row, "Value").asString());
+    return rows;
+  };
+  std::vector<std::vector<std::string>> before;
+  std::vector<RECT> boxes;
+  int n = 0;
+  for (const Value& ctrl : controls(form)) {
+    ++n;
+    const Value rows = fn::GETPROPERTIES(ctrl);
+    for (const Value& row : rows.asArray()->items) {
+      auto* r = as<TProperty>(row);
+      const std::string name = r->cName.asString();
+      const Value now = send(ctrl, name);
+      SCOPED_TRACE(send(ctrl, "cVarName").asString() + ":" + name);
+      // The name, the alignment and the orientation stay: they make the control what it is.
+      if (name == "cVarName" || name == "nAlign" || name == "nOrientation" || name.starts_with("o") ||
+          name.starts_with("a"))
+        continue;
+      if (name == "nClrText" || name == "nClrPane") {
+        send(row, "Value", Value(int64_t{RGB(10 * n, name == "nClrText" ? 20 : 200, 30)}));
+      } else if (r->nEditType.asInt() == 2) {
+        send(row, "Value", now.asLogical() ? Value("No") : Value("Yes"));
+      } else if (r->nEditType.asInt() == 1) {
+        send(row, "Value", now.isNumber() ? Value(std::to_string(now.asInt() + (name == "nTop" ? 8 : 3)))
+                                          : Value("Text of " + name + " " + std::to_string(n)));
+      }
+    }
+    before.push_back(shown(ctrl));
+    boxes.push_back(inParent(handleOf(send(ctrl, "hWnd"))));
+  }
+  // The check box lists its caption, which it shows.
+  EXPECT_EQ(windowText(handleOf(send(controls(form)[2], "hWnd"))), "Text of cTitle 3");
+
+  const std::string record = form.Save().asString();
+  TDesigner& reopened = newForm();
+  reopened.Load(Value(std::string(objstream::recordBody(record))));
+  reopened.designControls();
+  ASSERT_EQ(controls(reopened).size(), std::size(kinds));
+  ASSERT_TRUE(reopened.oMenu.isObject());
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    SCOPED_TRACE(kinds[i]);
+    const Value ctrl = controls(reopened)[i];
+    EXPECT_EQ(shown(ctrl), before[i]);
+    const RECT r = inParent(handleOf(send(ctrl, "hWnd")));
+    EXPECT_EQ(std::vector<LONG>({r.left, r.top, r.right, r.bottom}),
+              std::vector<LONG>({boxes[i].left, boxes[i].top, boxes[i].right, boxes[i].bottom}));
+  }
+  EXPECT_EQ(SendMessageA(handleOf(send(controls(reopened).back(), "hWnd")), TVM_GETCOUNT, 0, 0), 3);
+
+  // A loaded control taking the focus is inspected, as a placed one is.
+  auto* inspector = as<TInspector>(ide().oInspector);
+  reopened.GotFocus(Value());
+  // (A label takes no focus.)
+  for (const Value& ctrl : controls(reopened)) {
+    if (ctrl.asObject()->className() == "TSAY") continue;
+    SCOPED_TRACE(ctrl.asObject()->className());
+    ASSERT_TRUE(xbtest::focus(handleOf(send(ctrl, "hWnd"))));
+    EXPECT_TRUE(xbtest::waitUntil([&] { return inspector->oInspected.sameAs(ctrl); }, "the control inspected"));
+  }
+}
+
 class FormText : public Designer {
 protected:
   TDesigner& read(const std::string& text) {

@@ -199,6 +199,26 @@ TEST_F(Inspector, AFormsPropertiesAreTypedAndChosenInTheGrid) {
   EXPECT_FALSE(as<TForm>(form_)->lMaxButton.asLogical());
   EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("lMaxButton"))), ".F.");
 
+  // Colours show by their source text, black by its name, without the
+  // blanks that would not fit the column.
+  as<TWindow>(form_)->nClrText = 0;
+  as<TWindow>(form_)->nClrPane = static_cast<int64_t>(RGB(245, 240, 7));
+  EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("nClrText"))), "CLR_BLACK");
+  EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("nClrPane"))), "RGB(245,240,7)");
+
+  // An opened value shows its text from the first character, not scrolled
+  // to the blanks that pad it.
+  select("cCaption");
+  xbtest::post::key(gridWnd(), VK_RETURN);
+  pump();
+  auto* field = as<TWindow>(valueColumn().oEditGet);
+  ASSERT_NE(field, nullptr);
+  const LRESULT first = SendMessageA(handleOf(field->hWnd), EM_POSFROMCHAR, 0, 0);
+  EXPECT_GE(static_cast<short>(LOWORD(first)), 0);
+  EXPECT_LT(static_cast<short>(LOWORD(first)), 8);
+  xbtest::post::key(GetFocus(), VK_ESCAPE);
+  pump();
+
   // A caption longer than the column's 30 is shown whole.
   const std::string longCaption(45, 'x');
   select("cCaption");

@@ -102,7 +102,7 @@ protected:
     GetClientRect(buttons[n], &r);
     AmbrelApp::click(buttons[n], {r.right / 2, r.bottom / 2});
   }
-  xbtest::Capture page() const { return AmbrelApp::capture(page_); }
+  xbtest::Capture page() const { return app_->capture(page_); }
   static void pressOk(HWND dialog) {
     HWND ok = AmbrelApp::control(dialog, "Button", "&Ok");
     ASSERT_NE(ok, nullptr);

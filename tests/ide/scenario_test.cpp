@@ -3,13 +3,17 @@
 // saving it, starting again and reopening it.
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/ambrel_app.h"
+#include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/pump.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +27,103 @@ fs::path scratch(const std::string& name) {
   return dir;
 }
 
+HWND parentOf(HWND h) { return GetAncestor(h, GA_PARENT); }
+
+RECT screenRect(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return r;
+}
+
+// The palette's buttons of the tab shown, left to right (the pointer
+// first): the buttons of the bar in the panel that holds the tabs.
+std::vector<HWND> paletteButtons(const xbtest::AmbrelApp& app) {
+  std::vector<HWND> buttons;
+  for (HWND tabs : xbtest::AmbrelApp::controls(app.mainWindow(), "TTABS")) {
+    for (HWND b : xbtest::AmbrelApp::controls(parentOf(tabs), "TBTNBMP"))
+      if (IsWindowVisible(b) && xbtest::windowClass(parentOf(b)) == "TBAR") buttons.push_back(b);
+  }
+  std::sort(buttons.begin(), buttons.end(), [](HWND a, HWND b) { return screenRect(a).left < screenRect(b).left; });
+  return buttons;
+}
+
+// The palette's button at `index` of the tab shown (0 is the pointer),
+// clicked, then a click on the form at `at`: the control of that kind.
+void place(const xbtest::AmbrelApp& app, HWND form, size_t index, POINT at) {
+  const std::vector<HWND> buttons = paletteButtons(app);
+  ASSERT_GT(buttons.size(), index);
+  const size_t before = xbtest::AmbrelApp::controls(form, "").size();
+  xbtest::AmbrelApp::click(buttons[index], xbtest::centreOf(buttons[index]));
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  xbtest::AmbrelApp::click(form, at);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return xbtest::AmbrelApp::controls(form, "").size() > before; },
+                                "the control placed"));
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+}
+
+// The form's control of that class and text.
+HWND controlOf(HWND form, const char* cls, const char* text = "") {
+  HWND h = xbtest::AmbrelApp::control(form, cls, text);
+  EXPECT_NE(h, nullptr) << cls << " " << text;
+  return h;
+}
+
+// The inspector's object list: the entry of the object it shows.
+std::string inspected(const xbtest::AmbrelApp& app) {
+  return xbtest::windowText(xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "ComboBox"));
+}
+
+// Whether the inspector comes to show the object of that entry.
+bool shows(const xbtest::AmbrelApp& app, const std::string& entry) {
+  return static_cast<bool>(xbtest::waitUntil([&] { return inspected(app) == entry; }, "the inspector on " + entry));
+}
+
+// Row `row` (0 the first) of the inspector's grid chosen by keys, its value
+// opened with Enter, replaced by `text` and stored with Enter.
+void typeInInspector(const xbtest::AmbrelApp& app, int row, const std::wstring& text) {
+  const HWND grid = xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TXBROWSE");
+  ASSERT_NE(grid, nullptr);
+  xbtest::AmbrelApp::click(grid, {130, 30});
+  xbtest::AmbrelApp::key(VK_HOME);
+  for (int i = 0; i < row; ++i) xbtest::AmbrelApp::key(VK_DOWN);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  xbtest::AmbrelApp::key(VK_HOME);
+  xbtest::AmbrelApp::key(VK_END, {VK_SHIFT});
+  xbtest::input::text(text);
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  xbtest::AmbrelApp::key(VK_RETURN);
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+}
+
+// The inspector's Events tab chosen with the mouse, the first event's
+// method proposed and accepted with Enter, and the Properties tab again.
+void acceptFirstEvent(const xbtest::AmbrelApp& app) {
+  const HWND inspector = app.window("TINSPECTOR");
+  const HWND tabs = xbtest::AmbrelApp::control(inspector, "TTABS");
+  ASSERT_NE(tabs, nullptr);
+  RECT r{};
+  GetClientRect(tabs, &r);
+  xbtest::AmbrelApp::click(tabs, {r.right * 58 / 100, r.bottom / 2});
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  const HWND grid = xbtest::AmbrelApp::control(inspector, "TXBROWSE");
+  xbtest::AmbrelApp::click(grid, {130, 30});
+  xbtest::AmbrelApp::key(VK_HOME);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  xbtest::AmbrelApp::click(tabs, {r.right * 22 / 100, r.bottom / 2});
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+}
+
 TEST(Scenario, StartsAndEndsAsked) {
+  // The program's folder carries the DLLs of ours it loads from there: the
+  // image library and the print preview's resources.
+  for (const char* dll : {"freeimage.dll", "Lumen64.dll"}) {
+    const fs::path file = xbtest::AmbrelApp::program().parent_path() / dll;
+    HMODULE module = LoadLibraryExA(file.string().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    EXPECT_NE(module, nullptr) << file;
+    if (module) FreeLibrary(module);
+  }
   const fs::path work = scratch("ambrel_start");
   xbtest::AmbrelApp app(work);
   ASSERT_TRUE(app.started());
@@ -32,10 +132,118 @@ TEST(Scenario, StartsAndEndsAsked) {
   ASSERT_TRUE(app.chooseMenu({"Views", "Project Manager"}));
   EXPECT_NE(app.waitWindow("TWNDPRJ"), nullptr);
   // The form as the screen shows it: its grid of black dots.
-  const xbtest::Capture form = xbtest::AmbrelApp::capture(app.window("TDESIGNER", "Form1"));
+  const xbtest::Capture form = app.capture(app.window("TDESIGNER", "Form1"));
   EXPECT_GT(form.count(RGB(0, 0, 0)), 500);
   EXPECT_TRUE(app.quit());
   EXPECT_FALSE(fs::exists(work / "project1.fpr"));
+}
+
+
+// A form designed, saved and reopened by a user: a button, a check box
+// with a caption, a get and a tree view placed from the palette, captions
+// typed into the inspector, a click event accepted; Projects > Save writes
+// the project whole. Started again in the same folder, the environment's
+// new project takes the next free names; Projects > Open brings the form
+// back whole: each control clicked is the one the inspector shows, the
+// controls keep their sizes, texts and captions, a property edited and
+// saved again reaches the form's file.
+TEST(Scenario, DesignSaveReopenAndInspect) {
+  const fs::path work = scratch("ambrel_scenario");
+  RECT buttonBox{};
+  {
+    xbtest::AmbrelApp app(work);
+    ASSERT_TRUE(app.started());
+    const HWND form = app.window("TDESIGNER", "Form1");
+    ASSERT_NE(form, nullptr);
+
+    place(app, form, 2, {24, 24});  // Button
+    app.capture(form).saveArtifact("first");
+    EXPECT_TRUE(shows(app, "oButton1 AS TBUTTON"));
+    typeInInspector(app, 0, L"&Go");
+    const HWND button = controlOf(form, "Button", "&Go");
+    ASSERT_NE(button, nullptr);
+    buttonBox = screenRect(button);
+    acceptFirstEvent(app);
+
+    place(app, form, 5, {24, 120});  // CheckBox
+    EXPECT_TRUE(shows(app, "oCheckbox1 AS TCHECKBOX"));
+    typeInInspector(app, 0, L"&Remember me");
+    EXPECT_NE(controlOf(form, "Button", "&Remember me"), nullptr);
+
+    place(app, form, 3, {200, 24});  // Get
+    EXPECT_TRUE(shows(app, "oGet1 AS TGET"));
+
+    // The tree view is on the palette's second tab.
+    const HWND tabs = xbtest::AmbrelApp::controls(app.mainWindow(), "TTABS").front();
+    RECT r{};
+    GetClientRect(tabs, &r);
+    xbtest::AmbrelApp::click(tabs, {125, r.bottom / 2});
+    xbtest::pumpFor(std::chrono::milliseconds(300));
+    place(app, form, 5, {200, 120});  // TreeView
+    EXPECT_TRUE(shows(app, "oTreeview1 AS TTREEVIEW"));
+    app.capture(form).saveArtifact("designed");
+
+    ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+    ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "form1.ffm"); }, "form1.ffm",
+                                  std::chrono::milliseconds(10000)));
+    EXPECT_TRUE(app.running()) << "saving a form with a tree view ended the environment";
+    const std::string source = xbtest::readFile(work / "form1.prg");
+    for (const char* line : {"   DATA   oButton1", "   DATA   oCheckbox1", "   DATA   oGet1", "   DATA   oTreeview1",
+                             "METHOD Button1Click"})
+      EXPECT_NE(source.find(line), std::string::npos) << line << "\n" << source;
+    const std::string record = xbtest::readFile(work / "form1.ffm");
+    for (const char* text : {"TTREEVIEW", "&Remember me", "&Go", "Button1Click"})
+      EXPECT_NE(record.find(text), std::string::npos) << text;
+    EXPECT_TRUE(app.quit());
+  }
+  const std::string savedSource = xbtest::readFile(work / "form1.prg");
+
+  xbtest::AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  // The new project does not take the names of the files there.
+  EXPECT_EQ(xbtest::windowText(app.mainWindow()), "Ambrel Torvane for Harbour - project2.fpr");
+  EXPECT_NE(app.window("TDESIGNER", "Form2"), nullptr);
+  EXPECT_EQ(app.window("TDESIGNER", "Form1"), nullptr);
+
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Open", "Search"}));
+  ASSERT_TRUE(app.chooseFile("Select a AQXH Project to open", (work / "project1.fpr").string()));
+  const HWND form = app.waitWindow("TDESIGNER", "Form1");
+  ASSERT_NE(form, nullptr);
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+  EXPECT_TRUE(xbtest::windowText(app.mainWindow()).ends_with("project1.fpr"));
+
+  const HWND button = controlOf(form, "Button", "&Go");
+  const HWND check = controlOf(form, "Button", "&Remember me");
+  const HWND get = controlOf(form, "Edit");
+  const HWND tree = controlOf(form, "SysTreeView32");
+  ASSERT_TRUE(button && check && get && tree);
+  const RECT box = screenRect(button);
+  EXPECT_EQ(box.right - box.left, buttonBox.right - buttonBox.left);
+  EXPECT_EQ(box.bottom - box.top, buttonBox.bottom - buttonBox.top);
+
+  struct Click {
+    HWND control;
+    const char* entry;
+  };
+  for (const Click& c : {Click{button, "oButton1 AS TBUTTON"}, Click{check, "oCheckbox1 AS TCHECKBOX"},
+                         Click{get, "oGet1 AS TGET"}, Click{tree, "oTreeview1 AS TTREEVIEW"}}) {
+    SCOPED_TRACE(c.entry);
+    xbtest::AmbrelApp::click(c.control, xbtest::centreOf(c.control));
+    EXPECT_TRUE(xbtest::waitUntil([&] { return inspected(app) == c.entry; }, c.entry));
+  }
+  // The get had the focus: it still shows its text.
+  EXPECT_EQ(xbtest::windowText(get).substr(0, 5), "oGet1");
+
+  xbtest::AmbrelApp::click(check, xbtest::centreOf(check));
+  typeInInspector(app, 0, L"&Keep me");
+  EXPECT_EQ(xbtest::windowText(check), "&Keep me");
+  app.capture(form).saveArtifact("reopened");
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  EXPECT_TRUE(xbtest::waitUntil(
+      [&] { return xbtest::readFile(work / "form1.ffm").find("&Keep me") != std::string::npos; },
+      "the edited caption in form1.ffm", std::chrono::milliseconds(10000)));
+  EXPECT_EQ(xbtest::readFile(work / "form1.prg"), savedSource);
+  EXPECT_TRUE(app.quit());
 }
 
 }  // namespace

@@ -190,16 +190,25 @@ TEST_F(Project, SaveAsksOnlyWhenTheProjectFileWouldChange) {
   }
 }
 
-// Files of the same names that the project never read are replaced only
-// when the user agrees: No keeps them, Yes writes the project's; a page
-// that shows its file as it is asks nothing.
+// A new project and its new form take the first numbers whose files are
+// not in the folder, so the files there stay as they are and nothing is
+// asked; a file of the project's names that appears on disk before the
+// save (written by another program) is replaced only when the user
+// agrees: No keeps it, Yes writes the project's; a page that shows its
+// file as it is asks nothing.
 TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
+  writeFile("project1.fpr", "another project");
+  writeFile("form1.ffm", "another form");
+  writeFile("form1.prg", "another program");
   for (const int answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer);
-    writeFile("form1.ffm", "another form");
-    writeFile("form1.prg", "another program");
     TWndPrj& p = open();
-    p.NewForm();
+    EXPECT_EQ(p.cName.asString(), "project2.fpr");
+    EXPECT_EQ(page(1).cFileName.asString(), "project2.prg");
+    EXPECT_NE(page(1).GetText().asString().find("oForm2 := TForm2():New()"), std::string::npos);
+    EXPECT_EQ(send(p.NewForm(), "cFileName").asString(), "form2.ffm");
+    writeFile("form2.ffm", "a form written meanwhile");
+    writeFile("form2.prg", "a program written meanwhile");
     // A program opened into the code window as it is on disk is not asked
     // about: its lines are the file's.
     writeFile("mine.prg", "function Mine()\r\nreturn nil");
@@ -208,12 +217,15 @@ TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
     EXPECT_TRUE(p.SaveProject().asLogical());
     std::vector<std::wstring> asked;
     for (const auto& a : ask.answered()) asked.push_back(a.text.substr(0, a.text.find(L' ')));
-    EXPECT_EQ(asked, (std::vector<std::wstring>{L"form1.prg", L"form1.ffm"}));
-    EXPECT_EQ(xbtest::readFile("form1.prg") == "another program", answer == IDNO);
-    EXPECT_EQ(xbtest::readFile("form1.ffm") == "another form", answer == IDNO);
+    EXPECT_EQ(asked, (std::vector<std::wstring>{L"form2.prg", L"form2.ffm"}));
+    EXPECT_EQ(xbtest::readFile("form2.prg") == "a program written meanwhile", answer == IDNO);
+    EXPECT_EQ(xbtest::readFile("form2.ffm") == "a form written meanwhile", answer == IDNO);
     EXPECT_EQ(xbtest::readFile("mine.prg"), "function Mine()\r\nreturn nil");
+    EXPECT_EQ(xbtest::readFile("project1.fpr"), "another project");
+    EXPECT_EQ(xbtest::readFile("form1.ffm"), "another form");
+    EXPECT_EQ(xbtest::readFile("form1.prg"), "another program");
     close();
-    fs::remove("project1.fpr");
+    for (const char* file : {"project2.fpr", "project2.prg", "form2.ffm", "form2.prg"}) fs::remove(file);
   }
 }
 

@@ -1,7 +1,9 @@
 #include "tests/support/ambrel_app.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -32,17 +34,39 @@ HWND focusOf(HWND hwnd) {
 // Brings hwnd's top-level window to the front and waits until it is there.
 void toFront(HWND hwnd) {
   const HWND top = GetAncestor(hwnd, GA_ROOT);
+  // A window of another process is raised explicitly: without a window
+  // manager, becoming the foreground window does not raise it.
+  SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (GetForegroundWindow() == top) return;
   SetForegroundWindow(top);
+  // The activation's own focus changes arrive after it: they are let land
+  // before the input that follows.
+  const auto settle = [] { pumpFor(std::chrono::milliseconds(300)); };
+  if (waitUntil([&] { return GetForegroundWindow() == top; }, "the window in front", std::chrono::milliseconds(300)))
+    return settle();
+  // A window of another process is activated as a user activates it, by a
+  // click on its caption: a click into it would be taken for that.
+  RECT r{};
+  GetWindowRect(top, &r);
+  POINT caption{(r.left + r.right) / 2, r.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2};
+  ScreenToClient(top, &caption);
+  input::click(top, caption);
   waitUntil([&] { return GetForegroundWindow() == top; }, "the window in front", std::chrono::milliseconds(1000));
+  settle();
 }
 
 }  // namespace
 
 std::string windowText(HWND hwnd) {
-  const int length = GetWindowTextLengthA(hwnd);
-  std::string text(static_cast<size_t>(std::max(length, 0)) + 1, '\0');
-  text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), length + 1)));
+  // GetWindowText answers only the caption the system keeps for a window
+  // of another process; WM_GETTEXT asks the control for its text.
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return {};
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                      &copied);
+  text.resize(std::min<size_t>(static_cast<size_t>(copied), static_cast<size_t>(length)));
   return text;
 }
 
@@ -75,17 +99,17 @@ AmbrelApp::AmbrelApp(const fs::path& folder, std::string arguments, std::chrono:
     ADD_FAILURE() << "the environment's program is missing: " << exe;
     return;
   }
-  // The program inherits where the menu probe writes what it reads.
+  // The program inherits where the probe writes what it reads.
   menuFile_ = fs::temp_directory_path() / ("xbmenu_" + std::to_string(GetCurrentProcessId()) + "_" +
                                            std::to_string(GetTickCount64()) + ".txt");
-  SetEnvironmentVariableA("XB_MENU_PROBE", menuFile_.string().c_str());
+  SetEnvironmentVariableA("XB_PROBE", menuFile_.string().c_str());
   STARTUPINFOA si{};
   si.cb = sizeof si;
   std::string command = "\"" + exe + "\"";
   if (!arguments.empty()) command += " " + arguments;
   const bool created = CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                      folder_.string().c_str(), &si, &process_);
-  SetEnvironmentVariableA("XB_MENU_PROBE", nullptr);
+  SetEnvironmentVariableA("XB_PROBE", nullptr);
   if (!created) {
     ADD_FAILURE() << "cannot start " << exe << " (error " << GetLastError() << ")";
     process_ = {};
@@ -97,6 +121,10 @@ AmbrelApp::AmbrelApp(const fs::path& folder, std::string arguments, std::chrono:
     ADD_FAILURE() << "the environment ended before its windows came up";
     started_ = false;
   }
+  // The splash (an untitled dialog) goes by itself; input before that
+  // would reach it.
+  if (started_)
+    started_ = static_cast<bool>(waitUntil([&] { return !window("#32770", ""); }, "the splash to go", timeout));
 }
 
 AmbrelApp::~AmbrelApp() {
@@ -110,6 +138,7 @@ AmbrelApp::~AmbrelApp() {
   CloseHandle(process_.hProcess);
   std::error_code ignored;
   fs::remove(menuFile_, ignored);
+  fs::remove(menuFile_.string() + ".req", ignored);
 }
 
 bool AmbrelApp::running() const {
@@ -162,7 +191,7 @@ std::vector<HWND> AmbrelApp::controls(HWND parent, std::string_view className, s
       parent,
       [](HWND h, LPARAM p) {
         auto* s = reinterpret_cast<Search*>(p);
-        if (windowClass(h) == s->cls && (s->text.empty() || sameCaption(windowText(h), s->text)))
+        if ((s->cls.empty() || windowClass(h) == s->cls) && (s->text.empty() || sameCaption(windowText(h), s->text)))
           s->found.push_back(h);
         return TRUE;
       },
@@ -176,18 +205,18 @@ HWND AmbrelApp::control(HWND parent, std::string_view className, std::string_vie
   return nullptr;
 }
 
-std::vector<AmbrelApp::MenuEntry> AmbrelApp::menu() const {
-  std::vector<MenuEntry> entries;
+std::string AmbrelApp::probe(const std::string& request) const {
   const std::wstring dll = fs::path(besideTests("menuprobe.dll")).wstring();
   const size_t bytes = (dll.size() + 1) * sizeof(wchar_t);
   std::error_code ignored;
   fs::remove(menuFile_, ignored);
+  std::ofstream(menuFile_.string() + ".req", std::ios::binary) << request;
   // The probe is loaded by a thread of the program's own, started at the
   // system's LoadLibraryW (at the same address in every process).
   void* remote = VirtualAllocEx(process_.hProcess, nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (!remote || !WriteProcessMemory(process_.hProcess, remote, dll.c_str(), bytes, nullptr)) {
-    ADD_FAILURE() << "cannot hand the menu probe's name to the program (error " << GetLastError() << ")";
-    return entries;
+    ADD_FAILURE() << "cannot hand the probe's name to the program (error " << GetLastError() << ")";
+    return {};
   }
   LPTHREAD_START_ROUTINE loadLibrary = nullptr;
   const FARPROC address = GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryW");
@@ -199,7 +228,12 @@ std::vector<AmbrelApp::MenuEntry> AmbrelApp::menu() const {
     CloseHandle(thread);
   }
   VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
-  std::istringstream in(readFile(menuFile_));
+  return readFile(menuFile_);
+}
+
+std::vector<AmbrelApp::MenuEntry> AmbrelApp::menu() const {
+  std::vector<MenuEntry> entries;
+  std::istringstream in(probe("menu"));
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
     MenuEntry e;
@@ -279,6 +313,34 @@ bool AmbrelApp::answer(std::string_view title, std::string_view button, std::str
   return false;
 }
 
+bool AmbrelApp::chooseFile(std::string_view title, const std::string& file, std::chrono::milliseconds timeout) const {
+  const HWND dialog = waitDialog(title, timeout);
+  if (!dialog) return false;
+  // The file-name field: the edit control of the combo box cmb13, or the
+  // edit control edt1, wherever in the dialog's windows; else its first
+  // visible edit control.
+  HWND edit = nullptr;
+  for (HWND h : controls(dialog, "Edit")) {
+    const int id = GetDlgCtrlID(h), parentId = GetDlgCtrlID(GetParent(h));
+    if (parentId == 0x47C || id == 0x480) edit = h;
+    if (!edit && IsWindowVisible(h)) edit = h;
+  }
+  if (!edit) {
+    ADD_FAILURE() << "the file dialog \"" << title << "\" has no file-name field";
+    return false;
+  }
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  HWND ok = nullptr;
+  for (HWND h : controls(dialog, "Button"))
+    if (GetDlgCtrlID(h) == IDOK) ok = h;
+  if (ok)
+    PostMessageA(ok, BM_CLICK, 0, 0);
+  else
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return static_cast<bool>(waitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); },
+                                     "the file dialog \"" + std::string(title) + "\" to close"));
+}
+
 void AmbrelApp::click(HWND hwnd, POINT client, Button button) {
   toFront(hwnd);
   input::click(hwnd, client, button);
@@ -309,14 +371,32 @@ void AmbrelApp::key(WORD vk, std::initializer_list<WORD> modifiers) {
   pumpFor(std::chrono::milliseconds(30));
 }
 
-Capture AmbrelApp::capture(HWND hwnd, RECT area) {
+Capture AmbrelApp::capture(HWND hwnd, RECT area) const {
   if (IsRectEmpty(&area)) GetClientRect(hwnd, &area);
-  toFront(hwnd);
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   pumpFor(std::chrono::milliseconds(100));
-  POINT origin{area.left, area.top};
-  ClientToScreen(hwnd, &origin);
-  return captureScreen({origin.x, origin.y, origin.x + area.right - area.left, origin.y + area.bottom - area.top});
+  std::ostringstream request;
+  request << "capture " << reinterpret_cast<uintptr_t>(hwnd) << ' ' << area.left << ' ' << area.top << ' '
+          << area.right << ' ' << area.bottom;
+  const std::string bytes = probe(request.str());
+  uint32_t size[2] = {};
+  if (bytes.size() < sizeof size) {
+    ADD_FAILURE() << "the probe captured nothing of the window";
+    return Capture(0, 0, {});
+  }
+  std::memcpy(size, bytes.data(), sizeof size);
+  const size_t count = static_cast<size_t>(size[0]) * size[1];
+  if (bytes.size() < sizeof size + count * 4) {
+    ADD_FAILURE() << "the probe's capture is short";
+    return Capture(0, 0, {});
+  }
+  std::vector<COLORREF> pixels(count);
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t p = 0;
+    std::memcpy(&p, bytes.data() + sizeof size + i * 4, 4);
+    pixels[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  return Capture(static_cast<int>(size[0]), static_cast<int>(size[1]), std::move(pixels));
 }
 
 bool AmbrelApp::quit(const std::function<void()>& whileEnding) {

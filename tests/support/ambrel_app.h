@@ -2,14 +2,17 @@
 // as a user drives it: started in a scratch folder, its windows and
 // controls found, menu items chosen by their text, clicks and keys sent as
 // real input, message boxes answered by their buttons' text, parts of its
-// windows captured from the screen, and ended through "Want to end ?".
+// windows captured, and ended through "Want to end ?". What only the
+// program itself can read (its menu, its windows' pixels) is read by a
+// probe DLL loaded into it (menuprobe.cpp).
 //
 //   xbtest::AmbrelApp app(folder);             // started; its windows are up
 //   ASSERT_TRUE(app.started());
 //   app.chooseMenu({"Projects", "Save"});
 //   app.answer("Select an option", "&Yes");
 //   HWND form = app.window("TDESIGNER", "Form1");
-//   xbtest::input::click(form, {40, 40});
+//   xbtest::AmbrelApp::click(form, {40, 40});
+//   xbtest::Capture shot = app.capture(form);
 //   EXPECT_TRUE(app.quit());                   // asked, answered, ended
 //
 // Every wait pumps the test thread's messages (pump.h) and fails the test
@@ -39,7 +42,8 @@ struct AppWindow {
   bool visible = false;
 };
 
-// A window's text and class name.
+// A window's text (asked with WM_GETTEXT, so a control of another process
+// answers its own text) and class name.
 std::string windowText(HWND hwnd);
 std::string windowClass(HWND hwnd);
 
@@ -56,7 +60,7 @@ class AmbrelApp {
 
   // Starts the program with `folder` (made when missing) as its current
   // folder, with `arguments` on its command line, and waits (`timeout`) for
-  // its main window and its first form to show.
+  // its main window and its first form to show and its splash to go.
   explicit AmbrelApp(const std::filesystem::path& folder, std::string arguments = {},
                      std::chrono::seconds timeout = std::chrono::seconds(60));
   ~AmbrelApp();
@@ -80,8 +84,8 @@ class AmbrelApp {
   // The main window (class "TWINDOW", titled "Ambrel ...").
   HWND mainWindow() const;
 
-  // The descendants of `parent` of that class (and text, when given),
-  // visible or not, in window order.
+  // The descendants of `parent` of that class (any class when empty) and
+  // text (when given), visible or not, in window order.
   static std::vector<HWND> controls(HWND parent, std::string_view className, std::string_view text = {});
   // The first visible one, else null.
   static HWND control(HWND parent, std::string_view className, std::string_view text = {});
@@ -114,6 +118,12 @@ class AmbrelApp {
   bool answer(std::string_view title, std::string_view button, std::string* message = nullptr,
               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
 
+  // Waits for the file dialog titled so, types `file` (a name or a path)
+  // into its file-name field and presses its OK button; false, with a
+  // failure, when the dialog does not come.
+  bool chooseFile(std::string_view title, const std::string& file,
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
+
   // Brings the window's top-level window to the front and clicks it at a
   // point of its client area with real input.
   static void click(HWND hwnd, POINT client, Button button = Button::Left);
@@ -124,10 +134,10 @@ class AmbrelApp {
   // Key input to the window that has the focus, with modifiers held.
   static void key(WORD vk, std::initializer_list<WORD> modifiers = {});
 
-  // The pixels the screen shows of `area` of the window's client area (its
-  // whole client area when area is empty); the window is brought to the
-  // front first.
-  static Capture capture(HWND hwnd, RECT area = {});
+  // The pixels of `area` of the window's client area (its whole client
+  // area when area is empty), as the window has painted them, read inside
+  // the program.
+  Capture capture(HWND hwnd, RECT area = {}) const;
 
   // Closes the main window from its system menu, answers "Want to end ?"
   // with Yes and waits for the process to end with exit code 0; false
@@ -139,7 +149,10 @@ class AmbrelApp {
 
  private:
   std::filesystem::path folder_;
-  std::filesystem::path menuFile_;  // where the menu probe writes the menu
+  // Loads the probe into the program with `request`; what it answered.
+  std::string probe(const std::string& request) const;
+
+  std::filesystem::path menuFile_;  // where the probe writes its answers
   PROCESS_INFORMATION process_{};
   bool started_ = false;
 };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 
 namespace xbtest {
 
@@ -117,10 +116,10 @@ std::filesystem::path Capture::saveArtifact(std::string_view name) const {
   return savePng(file) ? file : std::filesystem::path{};
 }
 
-namespace {
-
-// A capture of width x height pixels drawn by `draw` into a memory DC.
-Capture drawnCapture(int width, int height, const std::function<void(HDC)>& draw) {
+Capture captureClient(HWND hwnd, CaptureBy by) {
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const int width = client.right, height = client.bottom;
   std::vector<COLORREF> pixels(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0));
   if (pixels.empty()) return Capture(0, 0, {});
 
@@ -136,7 +135,15 @@ Capture drawnCapture(int width, int height, const std::function<void(HDC)>& draw
   HDC mem = CreateCompatibleDC(screen);
   HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(mem, dib);
-  draw(mem);
+
+  if (by == CaptureBy::PrintWindow) {
+    PrintWindow(hwnd, mem, PW_CLIENTONLY);
+  } else {
+    UpdateWindow(hwnd);
+    HDC dc = GetDC(hwnd);
+    BitBlt(mem, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    ReleaseDC(hwnd, dc);
+  }
   GdiFlush();
 
   // DIB pixels are 0x00RRGGBB; COLORREF is 0x00BBGGRR.
@@ -151,32 +158,6 @@ Capture drawnCapture(int width, int height, const std::function<void(HDC)>& draw
   DeleteDC(mem);
   ReleaseDC(nullptr, screen);
   return Capture(width, height, std::move(pixels));
-}
-
-}  // namespace
-
-Capture captureClient(HWND hwnd, CaptureBy by) {
-  RECT client{};
-  GetClientRect(hwnd, &client);
-  return drawnCapture(client.right, client.bottom, [&](HDC mem) {
-    if (by == CaptureBy::PrintWindow) {
-      PrintWindow(hwnd, mem, PW_CLIENTONLY);
-    } else {
-      UpdateWindow(hwnd);
-      HDC dc = GetDC(hwnd);
-      BitBlt(mem, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-      ReleaseDC(hwnd, dc);
-    }
-  });
-}
-
-Capture captureScreen(const RECT& area) {
-  const int width = area.right - area.left, height = area.bottom - area.top;
-  return drawnCapture(width, height, [&](HDC mem) {
-    HDC screen = GetDC(nullptr);
-    BitBlt(mem, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-  });
 }
 
 }  // namespace xbtest

@@ -1,6 +1,6 @@
-// Captures of a window's client area, read in-process, or of a part of the
-// screen, for checks of what a window shows: pixels of a colour in a
-// region, differences between two captures, and PNG files to look at.
+// Captures of a window's client area, read in-process, for checks of what a
+// window shows: pixels of a colour in a region, differences between two
+// captures, and PNG files to look at.
 #pragma once
 
 #include <windows.h>
@@ -56,8 +56,5 @@ class Capture {
 
 // Captures hwnd's client area.
 Capture captureClient(HWND hwnd, CaptureBy by = CaptureBy::WindowDC);
-// Captures what the screen shows in `area` (screen coordinates): windows of
-// other processes too, as far as they are in front.
-Capture captureScreen(const RECT& area);
 
 }  // namespace xbtest

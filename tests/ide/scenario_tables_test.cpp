@@ -1,0 +1,207 @@
+// The table tools as a user meets them: the real program started in a
+// scratch folder and driven by real input through creating a table with a
+// field of every kind in the table builder, opening it from the recent
+// tables, adding and editing two records in its browse (the memo included,
+// the keys sent as fast as they come), and the table read back by an
+// independent DBF reader (python3-dbfread).
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/ambrel_app.h"
+#include "tests/support/hostcmd.h"
+#include "tests/support/pump.h"
+
+namespace fs = std::filesystem;
+using xbtest::AmbrelApp;
+
+namespace {
+
+RECT clientOf(HWND h) {
+  RECT r{};
+  GetClientRect(h, &r);
+  return r;
+}
+
+void clickCentre(HWND h) {
+  const RECT r = clientOf(h);
+  AmbrelApp::click(h, {r.right / 2, r.bottom / 2});
+}
+
+// A field of the builder given from its start: clicked at its left edge,
+// sent home, typed.
+void typeFromStart(HWND field, std::wstring_view text) {
+  AmbrelApp::click(field, {2, clientOf(field).bottom / 2});
+  AmbrelApp::key(VK_HOME);
+  xbtest::input::text(text);
+}
+
+void keys(WORD vk, int times = 1) {
+  for (int i = 0; i < times; ++i) AmbrelApp::key(vk);
+}
+
+// One field added as a user adds it: name, Tab, type letter, then the
+// length and decimals when given (Tab before each), and "&Add".
+void addField(HWND dlg, std::wstring_view name, wchar_t type, std::wstring_view len = {}, std::wstring_view dec = {}) {
+  typeFromStart(GetDlgItem(dlg, 110), name);
+  AmbrelApp::key(VK_TAB);
+  xbtest::input::text(std::wstring(1, type));
+  for (std::wstring_view value : {len, dec}) {
+    AmbrelApp::key(VK_TAB);
+    if (!value.empty()) xbtest::input::text(value);
+  }
+  clickCentre(GetDlgItem(dlg, 150));
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  if (HWND sorry = FindWindowA("#32770", "Sorry")) ADD_FAILURE() << AmbrelApp::messageText(sorry);
+}
+
+// The values of one record typed into the browse's cells from NAME on,
+// each cell opened with Enter and left for the next with Right: a name, a
+// number, a date as the default date format writes it, a logical's letter
+// and the memo in its dialog (Tab to its "&Ok", Space presses it).
+void typeRecord(std::wstring_view name, std::wstring_view qty, std::wstring_view born, wchar_t paid,
+                std::wstring_view note) {
+  for (std::wstring_view value : {name, qty, born}) {
+    AmbrelApp::key(VK_RETURN);
+    xbtest::input::text(value);
+    AmbrelApp::key(VK_RETURN);
+    AmbrelApp::key(VK_RIGHT);
+  }
+  AmbrelApp::key(VK_RETURN);
+  xbtest::input::text(std::wstring(1, paid));
+  AmbrelApp::key(VK_RIGHT);
+  AmbrelApp::key(VK_RETURN);
+  xbtest::input::text(note);
+  AmbrelApp::key(VK_TAB);
+  AmbrelApp::key(VK_SPACE);
+}
+
+TEST(ScenarioTables, CreateFillEditAndReadBack) {
+  // Under Z:, so that the host's reader finds the same files.
+  const std::string unixFolder = "/tmp/xb_scenario_tables_" + std::to_string(GetCurrentProcessId());
+  const fs::path work = xbtest::windowsPath(unixFolder);
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+
+  // The table builder: five fields, the table "goods".
+  ASSERT_TRUE(app.chooseMenu({"Databases", "Create DataBase..."}));
+  HWND builder = app.waitDialog("Dbf Builder");
+  ASSERT_NE(builder, nullptr);
+  addField(builder, L"NAME", L'C');
+  addField(builder, L"QTY", L'N', L"7", L"2");
+  // The decimals stay as the last field left them.
+  addField(builder, L"BORN", L'D', {}, L"0");
+  addField(builder, L"PAID", L'L');
+  addField(builder, L"NOTE", L'M');
+  EXPECT_EQ(SendMessageA(GetDlgItem(builder, 170), LB_GETCOUNT, 0, 0), 5);
+  typeFromStart(GetDlgItem(builder, 210), L"goods");
+  clickCentre(GetDlgItem(builder, 220));
+  std::string said;
+  ASSERT_TRUE(app.answer("AllRight", "OK", &said));
+  EXPECT_EQ(said, "DBF created!");
+  clickCentre(GetDlgItem(builder, 160));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(builder); }, "the builder closed"));
+
+  // Opened from the recent tables: below the main window's band.
+  ASSERT_TRUE(app.chooseMenu({"Databases", "1 goods.dbf"}));
+  HWND table = app.waitWindow("TWNDAREA", "DataBase: GOODS");
+  ASSERT_NE(table, nullptr);
+  RECT mainRect{}, tableRect{};
+  GetWindowRect(app.mainWindow(), &mainRect);
+  GetWindowRect(table, &tableRect);
+  EXPECT_GE(tableRect.top, mainRect.bottom);
+  // Its tabs along the browse's bottom.
+  HWND browse = AmbrelApp::control(table, "TWBROWSE"), tabs = AmbrelApp::control(table, "TTABS");
+  ASSERT_NE(browse, nullptr);
+  ASSERT_NE(tabs, nullptr);
+  RECT browseRect{}, tabsRect{};
+  GetWindowRect(browse, &browseRect);
+  GetWindowRect(tabs, &tabsRect);
+  EXPECT_LE(browseRect.bottom, tabsRect.top + 2);
+  EXPECT_LE(tabsRect.bottom, tableRect.bottom);
+  {
+    const xbtest::Capture shown = app.capture(tabs);
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const COLORREF c = shown.at(x, y);
+        // Darker than the frame's grey lines: the prompts' ink.
+        dark += GetRValue(c) < 110 && GetGValue(c) < 110;
+      }
+    EXPECT_GT(dark, 50) << "the tabs' prompts";
+  }
+
+  // Two records added with the bar's New, typed cell by cell; the header
+  // click over NAME chooses that column.
+  const std::vector<HWND> buttons = AmbrelApp::controls(table, "TBTNBMP");
+  ASSERT_FALSE(buttons.empty());
+  // Once the window is in front, every click and key goes as input, in
+  // the order sent: none overtakes the keys of an editor still open.
+  AmbrelApp::click(browse, {26, 5});
+  const auto clickButton = [&](int n) {
+    const RECT r = clientOf(buttons[static_cast<size_t>(n)]);
+    xbtest::input::click(buttons[static_cast<size_t>(n)], {r.right / 2, r.bottom / 2});
+  };
+  const auto newRecord = [&] {
+    clickButton(0);
+    xbtest::input::click(browse, {26, 5});
+  };
+  newRecord();
+  typeRecord(L"ANN", L"12.25", L"122499", L't', L"first memo");
+  newRecord();
+  typeRecord(L"BOB", L"3.5", L"010299", L'f', L"second memo");
+  // The first record edited: its name goes on after what it holds, its
+  // memo is typed before what it holds.
+  keys(VK_UP);
+  keys(VK_LEFT, 4);
+  AmbrelApp::key(VK_RETURN);
+  xbtest::input::text(L"E");
+  AmbrelApp::key(VK_RETURN);
+  // The bar's Edit button opens the same editor: the keys typed at once
+  // after the click reach it.
+  keys(VK_LEFT);
+  clickButton(1);
+  xbtest::input::text(L"7");
+  AmbrelApp::key(VK_RETURN);
+  keys(VK_RIGHT, 5);
+  AmbrelApp::key(VK_RETURN);
+  xbtest::input::text(L"more ");
+  AmbrelApp::key(VK_TAB);
+  AmbrelApp::key(VK_SPACE);
+  std::string out;
+  ASSERT_TRUE(xbtest::waitUntil(
+      [&] {
+        out = xbtest::hostPython(
+            "import sys\nfrom dbfread import DBF\n"
+            "try:\n"
+            "    t = DBF(sys.argv[1], encoding='latin-1')\n"
+            "    print('|'.join(str(v).rstrip() for r in t.records for v in r.values()))\n"
+            "except Exception as e:\n"
+            "    print(repr(e))\n",
+            {unixFolder + "/goods.dbf"});
+        return out == "ANNE7|12.25|1999-12-24|True|more first memo|BOB|3.5|1999-01-02|False|second memo\n";
+      },
+      "the records read back", std::chrono::milliseconds(20000)))
+      << out;
+
+  // A second window on the table: its own title, offset from the first.
+  ASSERT_TRUE(app.chooseMenu({"Databases", "1 goods.dbf"}));
+  HWND second = app.waitWindow("TWNDAREA", "DataBase: GOODS2");
+  ASSERT_NE(second, nullptr);
+  RECT secondRect{};
+  GetWindowRect(second, &secondRect);
+  EXPECT_GT(secondRect.left, tableRect.left);
+  EXPECT_GT(secondRect.top, tableRect.top);
+  PostMessageA(second, WM_CLOSE, 0, 0);
+  PostMessageA(table, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(table) && !IsWindow(second); }, "the tables closed"));
+  EXPECT_TRUE(app.quit());
+  fs::remove_all(work, ignored);
+}
+
+}  // namespace
