@@ -289,7 +289,8 @@ TEST_F(Project, AMissingMainProgramGetsTheTemplate) {
 }
 
 // Broken project files open as far as they make sense: the programs they
-// list, or the template's main program; the file is left as it was.
+// list, or the template's main program under the project's name; the file
+// is left as it was.
 TEST_F(Project, BrokenProjectFilesOpenAsFarAsTheyGo) {
   std::string many = "[PROGRAMS]\r\n";
   for (int i = 1; i <= 2000; ++i) many += std::to_string(i) + "=p" + std::to_string(i) + ".prg\r\n";
@@ -305,7 +306,7 @@ TEST_F(Project, BrokenProjectFilesOpenAsFarAsTheyGo) {
       {"overlong line", "[PROGRAMS]\r\n1=" + longName + ".prg\r\n[FORMS]\r\n", 1, longName.substr(0, 1022)},
       {"huge count", many, 2000, "p1.prg"},
       {"wrong magic", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string(200, '\x01'), 1,
-       "project1.prg"},
+       "broken.prg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
