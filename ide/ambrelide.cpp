@@ -250,6 +250,7 @@ Value TAmbrelIDE::Close() {
   if (auto* it = as<TMenuItem>(oItForms))
     if (auto* popup = as<TMenu>(it->bAction)) popup->DelItems();
   setCaption(oWndMain, kCaption);
+  refreshCommands();
   return Value();
 }
 
@@ -418,9 +419,8 @@ Value TAmbrelIDE::SaveAs() {
   if (!project) return Value();
   const std::string name = fn::CGETFILE("*.fpr", "Select a project name", Value(), Value(), true).asString();
   if (name.empty()) return Value();
-  project->cName = name;
+  projectNamed(name);
   untitled_ = false;
-  setCaption(oWndMain, std::string(kCaption) + " - " + name);
   Save();
   return Value();
 }
@@ -445,7 +445,16 @@ void TAmbrelIDE::openProject(const std::string& file) {
     if (!form.isString() || form.asString().empty()) break;
     OpenForm(form);
   }
-  setCaption(oWndMain, std::string(kCaption) + " - " + file);
+  projectNamed(path);
+  refreshCommands();
+}
+
+void TAmbrelIDE::projectNamed(const std::string& name) {
+  auto* project = as<TWndPrj>(oProject);
+  if (!project) return;
+  project->cName = name;
+  setCaption(oProject, "Project manager: " + name);
+  setCaption(oWndMain, std::string(kCaption) + " - " + name);
 }
 
 void TAmbrelIDE::saveChanges() {

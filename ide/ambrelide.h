@@ -68,6 +68,12 @@ private:
   void saveChanges();
   std::string projectState() const;
   void formOpened(const Value& form, bool withBitmap);
+  // The project takes the name; the project window's title and the main
+  // one show it alike.
+  void projectNamed(const std::string& name);
+  // The command-bar buttons that need a project follow whether one is
+  // open (the menu asks its items as it opens).
+  void refreshCommands();
 
   bool untitled_ = false;
   std::string startState_;

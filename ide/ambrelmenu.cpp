@@ -108,6 +108,15 @@ Value projectCommand(std::function<void(TAmbrelIDE&, TWndPrj&)> f) {
   });
 }
 
+// Whether a project is open: the enabling block of the commands that act
+// on it, so that without one they show disabled instead of doing nothing.
+Value whenProject() {
+  return block([](Args&) {
+    const TAmbrelIDE* env = environment();
+    return Value(env && as<TWndPrj>(env->oProject) != nullptr);
+  });
+}
+
 Value nothing() {
   return block([](Args&) { return Value(); });
 }
@@ -125,10 +134,18 @@ void showProjectWindow(TAmbrelIDE&, TWndPrj& project) {
   project.SetFocus();
 }
 
-// MENUADDITEM with a message, an action and a bitmap resource.
-Value item(const char* prompt, const char* message = nullptr, Value action = Value(), const char* bitmap = nullptr) {
+// MENUADDITEM with a message, an action, a bitmap resource and an enabling
+// block.
+Value item(const char* prompt, const char* message = nullptr, Value action = Value(), const char* bitmap = nullptr,
+           Value when = Value()) {
   return fn::MENUADDITEM(prompt, message ? Value(message) : Value(), Value(), Value(), std::move(action), Value(),
-                         bitmap ? Value(bitmap) : Value());
+                         bitmap ? Value(bitmap) : Value(), Value(), Value(), Value(), Value(), Value(), Value(),
+                         std::move(when));
+}
+
+// An item of a command on the open project: enabled while there is one.
+Value projectItem(const char* prompt, const char* message, Value action, const char* bitmap = nullptr) {
+  return item(prompt, message, std::move(action), bitmap, whenProject());
 }
 
 Value recentList(const char* section, const char* message, Value action) {
@@ -155,6 +172,7 @@ struct BarButton {
   bool group;
   const char* toolTip;
   Value action;
+  bool needsProject = false;  // enabled only while a project is open
 };
 
 // The buttons of a command bar; the one with a popup gets it for its
@@ -165,7 +183,8 @@ void addButtons(const Value& to, std::vector<BarButton> buttons, const char* pop
     Ref<TBtnBmp> button = make<TBtnBmp>();
     const bool withPopup = popupBitmap && std::string(popupBitmap) == b.bitmap;
     invoke<&TBtnBmp::NewBar>(*button, b.bitmap, Value(), Value(), Value(), b.message ? Value(b.message) : Value(),
-                             std::move(b.action), b.group, to, Value(), Value(), b.toolTip, Value(), Value(), b.source,
+                             std::move(b.action), b.group, to, Value(), b.needsProject ? whenProject() : Value(),
+                             b.toolTip, Value(), Value(), b.source,
                              Value(), Value(), Value(), Value(), Value(), Value(), withPopup ? popup : Value());
   }
 }
@@ -201,23 +220,23 @@ Value TAmbrelIDE::BuildMenu() {
                           return Value();
                         }));
   fn::MENUEND();
-  item("&Save...", nullptr, command([](TAmbrelIDE& env) { env.Save(); }), "Save");
-  item("Save &as...", nullptr, command([](TAmbrelIDE& env) { env.SaveAs(); }));
-  item("Close Project", nullptr, command([](TAmbrelIDE& env) { env.Close(); }));
+  projectItem("&Save...", nullptr, command([](TAmbrelIDE& env) { env.Save(); }), "Save");
+  projectItem("Save &as...", nullptr, command([](TAmbrelIDE& env) { env.SaveAs(); }));
+  projectItem("Close Project", nullptr, command([](TAmbrelIDE& env) { env.Close(); }));
   fn::MENUADDITEM();
-  item("New &Form...", nullptr, command([](TAmbrelIDE& env) { env.NewForm(); }), "newform");
-  item("New &Program...", nullptr, command([](TAmbrelIDE& env) { env.NewProgram(); }), "newprg");
-  item("Open F&orm...", nullptr, command([](TAmbrelIDE& env) { env.OpenForm(Value()); }), "form");
-  item("Open P&rogram...", nullptr, command([](TAmbrelIDE& env) { env.OpenProgram(Value()); }), "source");
+  projectItem("New &Form...", nullptr, command([](TAmbrelIDE& env) { env.NewForm(); }), "newform");
+  projectItem("New &Program...", nullptr, command([](TAmbrelIDE& env) { env.NewProgram(); }), "newprg");
+  projectItem("Open F&orm...", nullptr, command([](TAmbrelIDE& env) { env.OpenForm(Value()); }), "form");
+  projectItem("Open P&rogram...", nullptr, command([](TAmbrelIDE& env) { env.OpenProgram(Value()); }), "source");
   fn::MENUADDITEM();
-  item("&Setup...", "Setup the current project", projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Setup(); }),
-       "Setup");
-  item("&Build...", "Builds the current project", projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Build(Value()); }),
-       "Build");
-  item("&Run...", "Executes the current project",
-       projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Run(env.cArguments, Value()); }), "Exec");
-  item("&Debug...", "Debugs the current project",
-       projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Debug(env.cArguments); }), "Debug");
+  projectItem("&Setup...", "Setup the current project", projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Setup(); }),
+              "Setup");
+  projectItem("&Build...", "Builds the current project",
+              projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Build(Value()); }), "Build");
+  projectItem("&Run...", "Executes the current project",
+              projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Run(env.cArguments, Value()); }), "Exec");
+  projectItem("&Debug...", "Debugs the current project",
+              projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Debug(env.cArguments); }), "Debug");
   item("&Arguments...", "Current project run arguments", command([](TAmbrelIDE& env) { env.Arguments(); }));
   fn::MENUADDITEM();
   item("&Print...", nullptr, Value(), "Print");
@@ -242,11 +261,11 @@ Value TAmbrelIDE::BuildMenu() {
 
   item("&Views");
   fn::MENUBEGIN(true);
-  item("&Object Inspector...", "Shows the Object Inspector",
-       command([](TAmbrelIDE& env) { showAndFocus(env.oInspector); }), "properties");
-  item("&Project Manager...", "Shows the Project Manager", projectCommand(showProjectWindow), "project");
-  item("&Source code editor...", "Shows the source code editor",
-       command([](TAmbrelIDE& env) { showAndFocus(env.oWndCode); }), "source");
+  projectItem("&Object Inspector...", "Shows the Object Inspector",
+              command([](TAmbrelIDE& env) { showAndFocus(env.oInspector); }), "properties");
+  projectItem("&Project Manager...", "Shows the Project Manager", projectCommand(showProjectWindow), "project");
+  projectItem("&Source code editor...", "Shows the source code editor",
+              command([](TAmbrelIDE& env) { showAndFocus(env.oWndCode); }), "source");
   fn::MENUADDITEM();
   oItForms = item("&Forms");
   fn::MENUBEGIN(true);
@@ -256,6 +275,15 @@ Value TAmbrelIDE::BuildMenu() {
   as<TMenu>(menu)->AddHelp(block([](Args&) { return fn::MSGLOGO("qx"); }), Value());
   fn::MENUEND();
   return menu;
+}
+
+void TAmbrelIDE::refreshCommands() {
+  auto* main = as<TWindow>(oWndMain);
+  if (!main || !main->aControls.isArray()) return;
+  for (const Value& panel : std::vector<Value>(main->aControls.asArray()->items))
+    if (auto* p = as<TPanel>(panel); p && p->aControls.isArray())
+      for (const Value& b : std::vector<Value>(p->aControls.asArray()->items))
+        if (auto* commandBar = as<TBar>(b)) commandBar->AEvalWhen();
 }
 
 Value TAmbrelIDE::BuildBars() {
@@ -274,11 +302,11 @@ Value TAmbrelIDE::BuildBars() {
                         {"Exit", "Exit from IDE", "::End()", false, "Exit", command([](TAmbrelIDE& env) { env.End(); })},
                         {"Open", nullptr, "::Open()", false, "Open", command([](TAmbrelIDE& env) { env.Open(); })},
                         {"Save", "Save current project to disk", "::Save()", false, "Save",
-                         command([](TAmbrelIDE& env) { env.Save(); })},
+                         command([](TAmbrelIDE& env) { env.Save(); }), true},
                         {"newform", "Creates a new form", "::NewForm()", true, "New form",
-                         command([](TAmbrelIDE& env) { env.NewForm(); })},
+                         command([](TAmbrelIDE& env) { env.NewForm(); }), true},
                         {"newprg", "Creates a new prg", "::NewProgram()", false, "New program",
-                         command([](TAmbrelIDE& env) { env.NewProgram(); })},
+                         command([](TAmbrelIDE& env) { env.NewProgram(); }), true},
                         {"Cut", "Cut to Clipboard", "MsgInfo( 'Cut' )", true, "Cut",
                          block([](Args&) { return fn::MSGINFO("Cut"); })},
                         {"Copy", "Copy to Clipboard", "::oWndMain:Copy()", false, "Copy", mainCommand(&TWindow::Copy)},
@@ -292,7 +320,8 @@ Value TAmbrelIDE::BuildBars() {
   const Value formsPopup = as<TMenuItem>(oItForms) ? as<TMenuItem>(oItForms)->bAction : Value();
   addButtons(lower,
              {
-                 {"project", nullptr, "::oProject:Show()", false, "Project manager", projectCommand(showProjectWindow)},
+                 {"project", nullptr, "::oProject:Show()", false, "Project manager", projectCommand(showProjectWindow),
+                  true},
                  {"Form", nullptr, "::ShowPopup()", true, "Forms", block([](Args& a) {
                     if (auto* button = as<TBtnBmp>(a[1])) button->ShowPopup();
                     return Value();
@@ -300,15 +329,16 @@ Value TAmbrelIDE::BuildBars() {
                  {"Source", nullptr, "::oWndCode:SetFocus()", false, "Source editor",
                   command([](TAmbrelIDE& env) {
                     if (auto* w = as<TWindow>(env.oWndCode)) w->SetFocus();
-                  })},
+                  }),
+                  true},
                  {"Setup", nullptr, "::oProject:Setup()", true, "Project setup",
-                  projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Setup(); })},
+                  projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Setup(); }), true},
                  {"Build", nullptr, "::oProject:Build()", false, "Build",
-                  projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Build(Value()); })},
+                  projectCommand([](TAmbrelIDE&, TWndPrj& p) { p.Build(Value()); }), true},
                  {"Exec", nullptr, "::oProject:Run( ::cArguments )", false, "Run",
-                  projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Run(env.cArguments, Value()); })},
+                  projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Run(env.cArguments, Value()); }), true},
                  {"Debug", nullptr, "::oProject:Debug( ::cArguments )", false, "Debug",
-                  projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Debug(env.cArguments); })},
+                  projectCommand([](TAmbrelIDE& env, TWndPrj& p) { p.Debug(env.cArguments); }), true},
                  {"About", nullptr, "MsgLogo( 'qx' )", true, "Info", block([](Args&) { return fn::MSGLOGO("qx"); })},
              },
              "Form", formsPopup);

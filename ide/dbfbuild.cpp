@@ -233,7 +233,7 @@ XB_FUNC(DBFNEW) {
                                  return Value();
                                }));
   b->typeCbx = Value(types.get());
-  b->lenGet = bindGet(b, dlg, kLen, &Builder::len, "99999");
+  b->lenGet = bindGet(b, dlg, kLen, &Builder::len, "9999");
   b->decGet = bindGet(b, dlg, kDec, &Builder::dec, "9");
   b->addBtn = bindButton(dlg, kAdd, action([b] {
                            fn::ADDFIELD(b->list, b->nameGet, b->addBtn, b->editBtn, byRef(b->name), b->type, b->len,

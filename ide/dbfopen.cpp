@@ -192,6 +192,7 @@ void addCommands(const Value& bar, TWndArea* window, const Value& alias) {
          }
          b.DrawSelect();
        }},
+      {"Print", nullptr, true, "Print", [](TWBrowse& b) { b.Report(Value(), Value()); }},
       {"PrjAdd", "Add this DataBase to a Project", false, nullptr, nullptr},
       {"Top", "Go to first record", true, "Top", [](TWBrowse& b) { b.GoTop(); }},
       {"Rewind", "Go to previous page", false, "PageUp", [](TWBrowse& b) { b.PageUp(Value()); }},

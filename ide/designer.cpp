@@ -626,6 +626,16 @@ Value TDesigner::Moved(const Value& nRow, const Value& nCol) {
   return result;
 }
 
+void TDesigner::designControlMoved(const Value& control) {
+  if (TInspector* i = inspector()) i->objectChanged(control);
+}
+
+void TDesigner::designControlDeleted(const Value& control) {
+  if (TInspector* i = inspector()) i->relist(Value(this));
+  auto* ctrl = as<TWindow>(control);
+  if (TWndCode* code = codeWindow(); code && ctrl && ctrl->cVarName.isString()) code->RemoveData(oEdit, ctrl->cVarName);
+}
+
 Value TDesigner::Close(const Value&) { return lValid().asLogical() ? Value() : Value(0); }
 
 Value TDesigner::NcActivate(const Value& lActive) {

@@ -89,6 +89,10 @@ public:
   // The controls are in aControls only; no DATA of the form is taken for
   // a loaded control's name.
   bool keepsControlsByName() const override { return false; }
+  // A control moved with the mouse shows its new place in the inspector;
+  // a deleted one leaves the inspector's list and the form's class.
+  void designControlMoved(const Value& control) override;
+  void designControlDeleted(const Value& control) override;
 
   // The form's grid becomes the grid that placed controls snap to.
   void applyGrid() const;

@@ -583,6 +583,22 @@ Value TInspector::SetObject(const Value& obj) {
   return Value();
 }
 
+void TInspector::objectChanged(const Value& obj) {
+  if (!obj.sameAs(oInspected)) return;
+  if (auto* b = as<TXBrowse>(oBrw)) b->Refresh(Value());
+}
+
+void TInspector::relist(const Value& form) {
+  if (!form.sameAs(oForm)) return;
+  const Value kept = oInspected;
+  oForm = Value();
+  SetForm(form);
+  if (auto* w = as<TWindow>(form); w && !kept.sameAs(form))
+    if (const ArrayData* controls = w->aControls.asArray())
+      for (const Value& c : controls->items)
+        if (c.sameAs(kept)) SetObject(kept);
+}
+
 Value TInspector::ShowProps() {
   auto* b = as<TXBrowse>(oBrw);
   if (!b) return Value();

@@ -40,6 +40,14 @@ public:
   // inserted into the form's own source page.
   Value EditMethod();
 
+  // The inspected object changed outside the grid (moved or sized with
+  // the mouse): the rows show its values again, on the same row.
+  void objectChanged(const Value& obj);
+  // The form's names or controls changed (a control deleted, a loaded
+  // form renamed after its file): the object list is filled again when it
+  // is this form's; the inspected object stays unless it left the form.
+  void relist(const Value& form);
+
 private:
   // The object list's choice: the form, or one of its controls, takes the
   // focus.

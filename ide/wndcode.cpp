@@ -458,6 +458,32 @@ Value TWndCode::AddData(const Value& cVarName) {
   return Value();
 }
 
+Value TWndCode::RemoveData(const Value& oPage, const Value& cVarName) {
+  auto* page = as<TTxtEdit>(oPage);
+  if (!page) return Value();
+  const std::vector<std::string> lines = linesOf(*page);
+  const size_t classLine = findLine(lines, 1, [](const std::string& l) { return beginsWith(l, "CLASS"); });
+  const size_t endLine =
+      classLine ? findLine(lines, classLine + 1, [](const std::string& l) { return beginsWith(l, "ENDCLASS"); }) : 0;
+  const std::string declared = upper("DATA " + trimmed(cVarName.asString()));
+  size_t at = 0, others = 0;
+  for (size_t n = classLine + 1; n < endLine; ++n) {
+    if (!beginsWith(lines[n - 1], "DATA")) continue;
+    std::string words = upper(trimmed(lines[n - 1]));
+    words.erase(std::unique(words.begin(), words.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                words.end());
+    if (!at && words == declared)
+      at = n;
+    else
+      ++others;
+  }
+  if (!at) return Value();
+  page->DelLine(Value(static_cast<int64_t>(at)));
+  if (!others && at < endLine - 1 && trimmed(lines[at]).empty()) page->DelLine(Value(static_cast<int64_t>(at)));
+  page->Refresh(Value());
+  return Value();
+}
+
 Value TWndCode::EditMethod(const Value& cMethod, const Value& cClass, const Value& aEvent) {
   TTxtEdit* page = activeEdit();
   if (!page) return Value();

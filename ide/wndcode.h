@@ -36,6 +36,10 @@ public:
   // AddData(cVarName): the line "   DATA   <cVarName>" into the class of
   // the active page.
   Value AddData(const Value& cVarName);
+  // RemoveData(oPage, cVarName): the control's DATA line leaves the class
+  // of that page, and with the class's last DATA line the blank line that
+  // AddData put after it.
+  Value RemoveData(const Value& oPage, const Value& cVarName);
   // AddPage(cFile, cText): a new page with the text, the active one.
   Value AddPage(const Value& cFile, const Value& cText);
   // BuildBar(): the command bar with its buttons and counters.

@@ -41,6 +41,7 @@
 #include "ide/ambrelide.h"
 #include "ide/designer.h"
 #include "ide/envresources.h"
+#include "ide/inspector.h"
 #include "ide/wndcode.h"
 #include "native/commdlg.h"
 #include "native/msgbox.h"
@@ -731,6 +732,9 @@ Value TWndPrj::OpenForm(const Value& cFile) {
   designer->cVarName = "o" + capitalised(stem);
   const int64_t number = formNumber(file);
   if (number > TDesigner::nForms.asInt()) TDesigner::nForms = number;
+  // The inspector listed the form while it loaded, under the names the
+  // stream and the numbering gave it.
+  if (auto* inspector = as<TInspector>(TDesigner::oInspector)) inspector->relist(form);
   refreshBrowse();
   return form;
 }

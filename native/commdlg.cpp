@@ -46,6 +46,40 @@ void copyCut(std::array<char, N>& target, const std::string& s, size_t max) {
   target[n] = '\0';
 }
 
+// The filter text as the file dialog takes it: "description|pattern|..."
+// with the blanks around each pattern dropped (the dialog would match them
+// as part of the names and list nothing, or every file); a bare pattern
+// without "|" is its own description and pattern.
+std::string fileFilterPairs(const std::string& text) {
+  const auto trim = [](const std::string& s) {
+    const size_t b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(' ') - b + 1);
+  };
+  if (text.find('|') == std::string::npos) return text.empty() ? text : text + "|" + trim(text) + "|";
+  std::string pairs;
+  size_t start = 0;
+  for (bool pattern = false;; pattern = !pattern) {
+    const size_t bar = text.find('|', start);
+    const std::string part = text.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    pairs += pattern ? trim(part) : part;
+    if (bar == std::string::npos) break;
+    pairs += '|';
+    start = bar + 1;
+  }
+  return pairs;
+}
+
+// The folder a file dialog starts in: `folder` when it names one (a
+// relative name counts from the current folder), else the current folder.
+std::string startFolder(const std::string& folder) {
+  char full[MAX_PATH] = "";
+  if (!folder.empty() && GetFullPathNameA(folder.c_str(), MAX_PATH, full, nullptr)) {
+    const DWORD attributes = GetFileAttributesA(full);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return full;
+  }
+  return GetCurrentDirectoryA(MAX_PATH, full) ? std::string(full) : std::string();
+}
+
 // The colour dialog's hook: it handles no message.
 UINT_PTR CALLBACK colorHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
@@ -101,7 +135,6 @@ XB_FUNC(CGETFILE) {
 
   std::array<char, 256> title{}, initDir{}, name{};
   if (args[2].isString()) copyCut(title, args.cs(2), 255);
-  if (args[4].isString()) copyCut(initDir, args.cs(4), 255);
   if (args[8].isString())
     copyCut(name, args.cs(8), 255);
   else if (filterText.find('|') == std::string::npos)
@@ -109,7 +142,7 @@ XB_FUNC(CGETFILE) {
 
   // Description and pattern pairs, each ended by a NUL, the list by two.
   std::array<char, 400> filter{};
-  copyCut(filter, filterText, 398);
+  copyCut(filter, fileFilterPairs(filterText.substr(0, 398)), 398);
   std::replace(filter.begin(), filter.end(), '|', '\0');
 
   const bool save = args[5].isLogical() && args[5].asLogical();
@@ -129,7 +162,10 @@ XB_FUNC(CGETFILE) {
   ofn.nFilterIndex = index ? index : 1;
   ofn.lpstrFile = name.data();
   ofn.nMaxFile = static_cast<DWORD>(name.size());
-  ofn.lpstrInitialDir = args[4].isString() ? initDir.data() : nullptr;
+  // The dialog starts in the folder named, or in the current one: left to
+  // itself it would open wherever an earlier dialog was.
+  copyCut(initDir, startFolder(args[4].isString() ? args.cs(4) : std::string()), 255);
+  ofn.lpstrInitialDir = initDir[0] ? initDir.data() : nullptr;
   ofn.lpstrTitle = args[2].isString() ? title.data() : "Select the file";
   ofn.Flags = flags;
 

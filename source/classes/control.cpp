@@ -624,7 +624,8 @@ Value TControl::KeyDown(const Value& nKey, const Value& nFlags) {
   if (lDrag.asLogical()) {
     if (key == VK_DELETE && fn::MSGYESNO("Delete this control ?").asLogical()) {
       const Ref<TWindow> parent(as<TWindow>(oWnd));
-      End();
+      Value self(this);
+      if (End().asLogical() && parent) parent->designControlDeleted(self);
       ArrayData* left = parent ? parent->aControls.asArray() : nullptr;
       if (!left || left->items.empty()) hideDots();
     }
@@ -883,6 +884,7 @@ Value TControl::designButtonUp() {
       parent->ReSize(Value(), Value(), Value());
     ShowDots();
     nMResize = 0;
+    if (auto* parent = as<TWindow>(oWnd)) parent->designControlMoved(Value(this));
   }
   // A click on the control that has the focus chooses it again, as taking
   // the focus does: its dots show and its got-focus block is told (the

@@ -607,10 +607,13 @@ Value TDialog::Initiate(const Value&, const Value& hDlg) {
   return answer;
 }
 
+// Escape cancels a dialog whatever window owns it; a page of a folder
+// hands it on to the folder, and so to the dialog that holds the folder.
 Value TDialog::KeyChar(const Value& nKey, const Value& nFlags) {
   if (nKey.asInt() == VK_ESCAPE) {
+    if (auto* folder = as<TControl>(oWnd)) return folder->KeyChar(nKey, nFlags);
     if (!oWnd.isObject()) return Value();
-    if (escapeOwner(oWnd)) {
+    if (escapeOwner(oWnd) || dialogs().escCloses) {
       EndWith(Value());
       return Value(0);
     }
@@ -619,9 +622,12 @@ Value TDialog::KeyChar(const Value& nKey, const Value& nFlags) {
 }
 
 Value TDialog::KeyDown(const Value& nKey, const Value& nFlags) {
-  if (nKey.asInt() == VK_ESCAPE && dialogs().escCloses && (!oWnd.isObject() || escapeOwner(oWnd))) {
-    EndWith(Value());
-    return Value(0);
+  if (nKey.asInt() == VK_ESCAPE) {
+    if (auto* folder = as<TControl>(oWnd)) return folder->KeyDown(nKey, nFlags);
+    if (dialogs().escCloses) {
+      EndWith(Value());
+      return Value(0);
+    }
   }
   return TWindow::KeyDown(nKey, nFlags);
 }

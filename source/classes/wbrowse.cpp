@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "native/brwpaint.h"
 #include "native/cursors.h"
@@ -346,6 +347,7 @@ Value TWBrowse::Default() {
       bar->SetPage(sum / std::max<int64_t>(1, widthOf(Value(this))), true);
     }
   }
+  keepOwnBars();
   if (!uValue1.isNil()) eval(bGoTop, Value(this));
   changed();
   return Value();
@@ -928,7 +930,24 @@ Value TWBrowse::VSetRange() {
   nVScrollPos = 1;
   const int64_t len = nLen.asInt();
   if (auto* bar = as<TScrollBar>(oVScroll)) bar->SetRange(std::min<int64_t>(1, len), std::min<int64_t>(10000, len));
+  keepOwnBars();
   return Value();
+}
+
+void TWBrowse::keepOwnBars() {
+  HWND h = hwndOf(hWnd);
+  if (!h) return;
+  const std::pair<const Value*, int> bars[] = {{&oVScroll, SB_VERT}, {&oHScroll, SB_HORZ}};
+  for (const auto& [barValue, which] : bars) {
+    if (!as<TScrollBar>(*barValue)) continue;
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    GetScrollInfo(h, which, &info);
+    const bool nothing = info.nMax <= info.nMin || info.nPage > static_cast<UINT>(info.nMax - info.nMin);
+    if (nothing) ShowScrollBar(h, which, TRUE);
+    EnableScrollBar(h, static_cast<UINT>(which), nothing ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
+  }
 }
 
 Value TWBrowse::VGetMax() {

@@ -109,6 +109,9 @@ public:
 
   // The logical length read again through bLogicLen.
   int64_t readLength();
+  // The browse's own scroll bars stay shown: a bar with nothing to scroll
+  // is disabled rather than taken away with the room it held.
+  void keepOwnBars();
   // Whether the browse shows a tree (its widths come from a block).
   bool treeMode() const { return aColSizes.isBlock(); }
   // Whether the source is a work area (not an array, a tree or none).

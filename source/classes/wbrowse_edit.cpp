@@ -152,9 +152,11 @@ Value TWBrowse::lEditCol(Args& a) {
     HWND h = hwndOf(dialog->hWnd);
     MoveWindow(h, cell.left + 1, cell.top + 1, width, height, TRUE);
     if (HWND c = windowOf(control)) {
-      if (as<TComboBox>(control))
-        MoveWindow(c, -3, -1, width + 3, 50, TRUE);
-      else if (HWND btn = windowOf(button)) {
+      // The logical's list covers the cell; a list of items keeps its half
+      // of the cell's width.
+      if (as<TComboBox>(control)) {
+        if (logical) MoveWindow(c, -3, -1, width + 3, 50, TRUE);
+      } else if (HWND btn = windowOf(button)) {
         MoveWindow(c, -3, -1, width - 14, height + 6, TRUE);
         MoveWindow(btn, width - 15, 0, 15, height, TRUE);
       } else {

@@ -59,6 +59,7 @@ Value TWBrowse::Display() {
     bar->SetPage(std::min(rowCount(), len - 1), true);
   }
   if (auto* hbar = as<TScrollBar>(oHScroll)) hbar->SetRange(1, std::max<int64_t>(1, columnCount()));
+  keepOwnBars();
   Paint();
   EndPaint();
   return 0;

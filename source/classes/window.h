@@ -336,6 +336,10 @@ public:
   // name (a built form's class declares one per control); a design form
   // keeps its controls in aControls only, and its own DATA stay as they are.
   virtual bool keepsControlsByName() const { return true; }
+  // A control of this window was moved or sized with the mouse in design
+  // mode, or deleted there (it has left aControls already).
+  virtual void designControlMoved(const Value& /*control*/) {}
+  virtual void designControlDeleted(const Value& /*control*/) {}
 
 protected:
   // What Create makes the window with: the class name (the object's class

@@ -474,6 +474,47 @@ TEST_F(Browses, InPlaceEditEndsOnEnterOrEsc) {
   EXPECT_EQ(ended[1].second, VK_ESCAPE);
 }
 
+// A list of items edits in a list half the cell wide; a logical's list
+// covers the cell.
+TEST_F(Browses, ListEditsAreHalfTheCellWide) {
+  const Value data = Value::array({Value::array({Value("one"), Value(true)})});
+  const Value brw = pixelBrowse(form, 300, 100, block([data](Args&) { return data.asArray()->items[0]; }), Value(),
+                                Value(), Value(), Value::array({Value(120), Value(120)}));
+  send(brw, "SetArray", data);
+  settle();
+  struct Case {
+    int64_t col;
+    Value entry, items;
+    int width;  // 0: the cell's width and more
+  } cases[] = {{1, Value("one"), Value::array({Value("one"), Value("two")}), 60}, {2, Value(true), Value(), 0}};
+  for (const Case& c : cases) {
+    int shown = 0;
+    xbtest::playSteps({[&] {
+                         HWND focus = GetFocus();
+                         char cls[32] = {};
+                         for (HWND w = focus; w; w = GetParent(w)) {
+                           GetClassNameA(w, cls, sizeof cls);
+                           if (lstrcmpiA(cls, "ComboBox") == 0) {
+                             RECT r{};
+                             GetWindowRect(w, &r);
+                             shown = r.right - r.left;
+                             PostMessageA(GetParent(w), WM_COMMAND, IDCANCEL, 0);
+                             break;
+                           }
+                         }
+                         if (!shown) PostMessageA(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0);
+                       }},
+                      [&] {
+                        send(brw, "lEditCol", c.col, c.entry, Value(), Value(), Value(), Value(), c.items);
+                      });
+    if (c.width) {
+      EXPECT_NEAR(shown, c.width, 3) << c.col;
+    } else {
+      EXPECT_GE(shown, 123) << "the logical's list covers its cell";
+    }
+  }
+}
+
 // The icon view draws one icon a row with its text below in white on navy,
 // on a grid of 50 pixels from (10, 10); the icon under a point of that
 // grid; the blocks of the browse's report columns.

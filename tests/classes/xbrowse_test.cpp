@@ -117,17 +117,17 @@ TEST_F(XBrowses, HeaderTooltipsFollowThePointer) {
     return false;
   };
   const auto overHeader = [&](int col) { return POINT{x.leftEdges()[col - 1] + 5, x.headerHeight() / 2}; };
-  xbtest::post::mouseMove(h, overHeader(1));
+  xbtest::input::mouseMove(h, overHeader(1));
   EXPECT_TRUE(xbtest::tooltipShows(h, "First"));
-  xbtest::post::mouseMove(h, overHeader(2));
+  xbtest::input::mouseMove(h, overHeader(2));
   EXPECT_TRUE(xbtest::tooltipShows(h, "Second"));
   EXPECT_FALSE(tipHolding("First"));
-  xbtest::post::mouseMove(h, overHeader(3));
+  xbtest::input::mouseMove(h, overHeader(3));
   pump();
   EXPECT_FALSE(tipHolding("Second")) << "a header without a tooltip shows none";
-  xbtest::post::mouseMove(h, overHeader(1));
+  xbtest::input::mouseMove(h, overHeader(1));
   EXPECT_TRUE(xbtest::tooltipShows(h, "First"));
-  xbtest::post::mouseMove(h, cell(b, 3, 1));
+  xbtest::input::mouseMove(h, cell(b, 3, 1));
   pump();
   EXPECT_FALSE(tipHolding("First")) << "off the headers the tooltip goes";
 }

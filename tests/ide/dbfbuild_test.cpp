@@ -221,10 +221,16 @@ TEST_F(DbfBuilder, ChoosingATypeSetsItsLength) {
     steps.push_back(pause());
     steps.push_back(act([&] { shown.push_back(trimmed(textOf(item(kLen)))); }));
   }
+  // The length takes four digits.
+  std::string typedLength;
+  steps.push_back(act([] { typeInto(kLen, L"12345"); }));
+  steps.push_back(pause());
+  steps.push_back(act([&] { typedLength = trimmed(textOf(item(kLen))); }));
   run(steps + std::vector<Step>{exitDialog()});
   std::vector<std::string> expected;
   for (const auto& c : cases) expected.push_back(c.second);
   EXPECT_EQ(shown, expected);
+  EXPECT_EQ(typedLength, "1234");
   xbtest::pumpFor(std::chrono::milliseconds(0));
   EXPECT_EQ(HBObject::liveCount(), objects);
 }

@@ -265,6 +265,9 @@ TEST_F(TableWindow, EditsIndexesAndReopens) {
   std::vector<std::string> lines;
   drive({in("Indexes",
             [&](HWND d) {
+              // Only Modify has a command: the buttons without one are disabled.
+              for (int id : {120, 130, 150, 998}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, id))) << id;
+              EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 140)));
               HWND list = GetDlgItem(d, 110);
               const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
               for (int i = 0; i < n; ++i) {
@@ -415,6 +418,24 @@ int64_t keysOf(const Value& alias, int order) {
 // has the table open; a pack keeps the records not deleted, a zap none;
 // the table's two indexes (one with a FOR condition) are built again
 // after each; the table read back by the independent reader.
+// The bar's buttons in their order, with their tooltips; Print, New, Del
+// and the moves have their actions, Edit's is the cell edit.
+TEST_F(TableWindow, TheBarHasItsButtonsAndPrint) {
+  withWindow([&](const Value& wnd) {
+    const Value bar = as<TWndArea>(wnd)->oBar;
+    std::vector<std::string> tips;
+    bool printActs = false;
+    for (const Value& b : send(bar, "aControls").asArray()->items) {
+      const Value tip = send(b, "cToolTip");
+      tips.push_back(tip.isString() ? tip.asString() : "");
+      if (tips.back() == "Print") printActs = send(b, "bAction").isBlock();
+    }
+    EXPECT_EQ(tips, (std::vector<std::string>{"New", "Edit", "Del", "Print", "", "Top", "PageUp", "Prev", "Next",
+                                              "PageDown", "Bottom", "Relation", "Font", "Color"}));
+    EXPECT_TRUE(printActs) << "Print runs the browse's report";
+  });
+}
+
 TEST_F(TableWindow, PackAndZapFromTheMenu) {
   call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
   call("DBCREATEINDEX", "byname", "NAME", block([](Args&) { return call("FIELDGET", 1); }));

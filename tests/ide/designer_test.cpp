@@ -32,6 +32,7 @@
 #include "source/classes/txtedit.h"
 #include "tests/ide/designenv.h"
 #include "tests/support/gui.h"
+#include "tests/support/dialogsteps.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -185,6 +186,70 @@ TEST_F(Designer, APlainClickCreatesANamedButton) {
   EXPECT_EQ(pageLines(other).at(6), "   DATA   oButton1");
   // The first form's page got nothing of it.
   EXPECT_EQ(pageLines(form).at(8), "");
+}
+
+// Delete answered Yes: the control leaves the inspector's list and its
+// DATA line the form's class, so the list still chooses the controls it
+// names; the last DATA line takes the blank line after it along.
+TEST_F(Designer, ADeletedControlLeavesTheInspectorListAndTheClass) {
+  withTools();
+  TDesigner& form = newForm();
+  draw(form, "Button", {48, 40}, {48, 40});
+  draw(form, "Button", {200, 160}, {200, 160});
+  const std::vector<std::string> before = pageLines(form);
+  const auto remove = [&](const Value& control) {
+    const HWND h = handleOf(as<TWindow>(control)->hWnd);
+    ASSERT_TRUE(xbtest::focus(h));
+    const size_t left = controls(form).size() - 1;
+    xbtest::driveSteps({xbtest::whenDialog(nullptr, [](HWND d) { PostMessageA(d, WM_COMMAND, IDYES, 0); })},
+                       [&] {
+                         xbtest::post::key(h, VK_DELETE);
+                         xbtest::waitUntil([&] { return controls(form).size() == left; }, "the control ended");
+                       },
+                       200, [] {});
+  };
+  const Value second = controls(form)[1];
+  remove(controls(form)[0]);
+  EXPECT_EQ(inspectorEntries(), (std::vector<std::string>{"oForm1 AS TForm1", "oButton2 AS TBUTTON"}));
+  EXPECT_FALSE(hasLine(form, "   DATA   oButton1"));
+  EXPECT_TRUE(hasLine(form, "   DATA   oButton2"));
+  EXPECT_EQ(pageLines(form).size(), before.size() - 1);
+
+  // The list's second entry is the second button now.
+  auto* inspector = as<TInspector>(ide().oInspector);
+  const HWND list = handleOf(as<TComboBox>(inspector->oCombo)->hWnd);
+  ASSERT_TRUE(xbtest::focus(handleOf(form.hWnd)));
+  ASSERT_TRUE(xbtest::focus(list));
+  xbtest::post::key(list, VK_DOWN);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return inspector->oInspected.sameAs(second); }, "the second button inspected"));
+
+  remove(second);
+  EXPECT_EQ(inspectorEntries(), (std::vector<std::string>{"oForm1 AS TForm1"}));
+  EXPECT_TRUE(inspector->oInspected.sameAs(Value(&form)));
+  EXPECT_FALSE(hasLine(form, "   DATA   oButton2"));
+  EXPECT_EQ(pageLines(form).size(), before.size() - 3);
+}
+
+// A control moved with the mouse: the inspector's rows show its new place
+// at once, without choosing it again.
+TEST_F(Designer, TheInspectorFollowsAControlMovedWithTheMouse) {
+  withTools();
+  TDesigner& form = newForm();
+  draw(form, "Button", {48, 40}, {48, 40});
+  auto* button = as<TControl>(controls(form)[0]);
+  auto* inspector = as<TInspector>(ide().oInspector);
+  ASSERT_TRUE(inspector->oInspected.sameAs(controls(form)[0]));
+  const HWND grid = handleOf(as<TWindow>(inspector->oBrw)->hWnd);
+  const HWND h = handleOf(button->hWnd);
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  const xbtest::Capture before = xbtest::captureClient(grid);
+  xbtest::input::drag(h, {30, 20}, {90, 60});
+  XB_WAIT_UNTIL(inParent(h).left != 48 && GetCapture() == nullptr);
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  const xbtest::Capture after = xbtest::captureClient(grid);
+  after.saveArtifact("moved_button_rows");
+  EXPECT_GT(after.differing(before, after.rect()), 0);
+  EXPECT_TRUE(inspector->oInspected.sameAs(controls(form)[0]));
 }
 
 // Every kind the designer creates, with its class, its name and its
@@ -383,6 +448,7 @@ TEST_F(Designer, TheGridDialogSetsTheFormsGrid) {
   // Leaving a field stores it in the form at once.
   bool storedOnLeaving = false;
   run([&](HWND dlg) {
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 998))) << "Help has no command";
     EXPECT_EQ(GetDlgItemInt(dlg, 101, nullptr, FALSE), 8u);
     type(dlg, 101, L"16");
     xbtest::post::key(GetDlgItem(dlg, 101), VK_TAB);
@@ -454,6 +520,7 @@ TEST_F(Designer, TheTabOrderDialogReordersTheControls) {
     xbtest::driveSteps({[] { return dialogTitled("Controls Tab Order") != nullptr; },
                         [&] {
                           HWND dlg = dialogTitled("Controls Tab Order");
+                          EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 998))) << "Help has no command";
                           HWND list = GetDlgItem(dlg, 101);
                           for (int i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
                             char text[128] = {};

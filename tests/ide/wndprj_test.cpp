@@ -520,6 +520,23 @@ TEST_F(Project, BarButtonsAndTabsAsAUserClicksThem) {
   EXPECT_EQ(p.GetItems().asArray()->items[1].asString(), "project1.prg");
 }
 
+// The list keeps its scroll bars on the tabs that list nothing: shown,
+// with nothing to scroll, and back in use on a tab with rows.
+TEST_F(Project, TheListKeepsItsScrollBarsOnEmptyTabs) {
+  TWndPrj& p = open();
+  const HWND list = handleOf(as<TWBrowse>(p.oBrw)->hWnd);
+  const auto bars = [&] { return GetWindowLongA(list, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL); };
+  xbtest::pumpFor(std::chrono::milliseconds(50));
+  const LONG shown = bars();
+  EXPECT_EQ(shown, WS_VSCROLL | WS_HSCROLL);
+  for (int64_t tab : {4, 2, 6, 1}) {
+    SCOPED_TRACE(tab);
+    p.SelItems(tab);
+    xbtest::pumpFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(bars(), shown);
+  }
+}
+
 // Closing the window from its frame only hides it, and Show brings it
 // back with its forms; Close ends the forms and the window for good and
 // resets the form numbering; the closed project's commands do nothing.

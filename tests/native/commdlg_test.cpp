@@ -7,6 +7,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -210,6 +211,93 @@ TEST(CGetFile, OkAnswersTheFileNamedAtStartInTheStartFolder) {
              [](HWND) {}, IDOK);
   EXPECT_EQ(lstrcmpiA(chosen.asString().c_str(), (folder / "pick.txt").string().c_str()), 0) << chosen.asString();
   std::filesystem::remove_all(folder);
+}
+
+// The names the file dialog's list shows, sorted.
+std::vector<std::string> listedFiles(HWND dlg) {
+  HWND view = FindWindowExA(dlg, nullptr, "SHELLDLL_DefView", nullptr);
+  HWND list = view ? FindWindowExA(view, nullptr, WC_LISTVIEWA, nullptr) : nullptr;
+  std::vector<std::string> names;
+  const int count = list ? static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+  for (int i = 0; i < count; ++i) {
+    char text[MAX_PATH] = {};
+    LVITEMA item{};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
+    names.emplace_back(text);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string folderOf(HWND dlg) {
+  char path[MAX_PATH] = {};
+  SendMessageA(dlg, CDM_GETFOLDERPATH, sizeof path, reinterpret_cast<LPARAM>(path));
+  return path;
+}
+
+// A scratch folder holding one file of each kind the environment asks for,
+// made the current folder while it lives.
+struct MixedFolder {
+  std::filesystem::path path, previous = std::filesystem::current_path();
+  MixedFolder() {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(sizeof temp, temp);
+    GetLongPathNameA(temp, temp, sizeof temp);
+    path = std::filesystem::path(temp) / "xb_cgetfile_mixed";
+    std::filesystem::create_directories(path);
+    for (const char* name : {"a.prg", "b.ffm", "c.fpr", "d.exe", "e.dbf", "f.txt", "g.ch", "h.ntx"})
+      std::ofstream((path / name).string()) << "x";
+    std::filesystem::current_path(path);
+  }
+  ~MixedFolder() {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(path);
+  }
+};
+
+TEST(CGetFile, ListsOnlyWhatTheMaskNamesInTheCurrentFolder) {
+  // An earlier dialog that ended in the Windows folder does not decide
+  // where the next ones start.
+  char windows[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, sizeof windows);
+  driveModal([&] { call("CGETFILE", "*.exe", "Elsewhere", 1, std::string(windows), Value(), Value(), Value(),
+                        "notepad.exe"); },
+             [](HWND) {}, IDOK);
+  MixedFolder folder;
+  struct Case {
+    std::vector<Value> args;
+    std::vector<std::string> listed;
+  };
+  const std::string dbf =
+      "Standard dbf (*.dbf) | *.dbf |FoxPro cdx (*.dbf) | *.dbf |dBase IV mdx (*.dbf) | *.dbf "
+      "|dBase III+ ndx (*.dbf) | *.dbf |Paradox db (*.db) | *.db";
+  const std::string open =
+      "AQXH Project file (*.fpr) | *.fpr |Program file (*.prg) | *.prg |Header file (*.ch) | *.ch |"
+      "AQXH form (*.frm) | *.frm |Open as ASCII file (*.*) | *.* |";
+  const std::vector<Case> cases = {
+      {{"Program( *.prg ) | *.prg", "Select a PRG", 1, "programs"}, {"a.prg"}},
+      {{"Form file (*.ffm) | *.ffm", "Select a Form", 1, "forms"}, {"b.ffm"}},
+      {{"*.fpr", "Select a project name", Value(), Value(), true}, {"c.fpr"}},
+      {{"*.exe", "Select a tool"}, {"d.exe"}},
+      {{"*.ntx", "Select Index file"}, {"h.ntx"}},
+      {{dbf, "Select a DataBase to use", 1, "..\\samples\\*.dbf"}, {"e.dbf"}},
+      {{open, "Select a file to open", 3}, {"g.ch"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1].asString());
+    std::vector<std::string> listed;
+    std::string start;
+    driveModal([&] { callWith("CGETFILE", c.args); },
+               [&](HWND dlg) {
+                 listed = listedFiles(dlg);
+                 start = folderOf(dlg);
+               });
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(lstrcmpiA(start.c_str(), folder.path.string().c_str()), 0) << start;
+  }
 }
 
 TEST(CGetFile, FilterLongerThan398CharactersIsCut) {

@@ -1,5 +1,7 @@
 #include "tests/support/ambrel_app.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -205,6 +207,56 @@ HWND AmbrelApp::control(HWND parent, std::string_view className, std::string_vie
   return nullptr;
 }
 
+std::vector<std::string> AmbrelApp::itemTexts(HWND control) const {
+  std::vector<std::string> texts;
+  const std::string cls = windowClass(control);
+  constexpr size_t kText = 1024;
+  if (cls == "ListBox" || cls == "ComboBox") {
+    // The system carries these texts between processes itself (as wide
+    // text: a narrow request of a wide window comes back cut).
+    const bool listBox = cls == "ListBox";
+    const auto count = static_cast<int>(SendMessageW(control, listBox ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      wchar_t wide[kText] = {};
+      if (SendMessageW(control, listBox ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) <
+          static_cast<LRESULT>(kText))
+        SendMessageW(control, listBox ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(wide));
+      char text[kText] = {};
+      WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+      texts.emplace_back(text);
+    }
+    return texts;
+  }
+  if (cls != "SysListView32") {
+    ADD_FAILURE() << "no items to read in a window of the class " << cls;
+    return texts;
+  }
+  // A list view's item record and text travel through a buffer inside the
+  // program: the addresses its messages carry are the program's own.
+  char* remote = static_cast<char*>(
+      VirtualAllocEx(process_.hProcess, nullptr, sizeof(LVITEMA) + kText, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!remote) {
+    ADD_FAILURE() << "no buffer in the program (error " << GetLastError() << ")";
+    return texts;
+  }
+  char* remoteText = remote + sizeof(LVITEMA);
+  const auto count = static_cast<int>(SendMessageA(control, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[kText] = {};
+    LVITEMA item{};
+    item.pszText = remoteText;
+    item.cchTextMax = static_cast<int>(kText);
+    WriteProcessMemory(process_.hProcess, remoteText, text, kText, nullptr);
+    WriteProcessMemory(process_.hProcess, remote, &item, sizeof item, nullptr);
+    SendMessageA(control, LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote));
+    ReadProcessMemory(process_.hProcess, remoteText, text, kText - 1, nullptr);
+    texts.emplace_back(text);
+  }
+  VirtualFreeEx(process_.hProcess, remote, 0, MEM_RELEASE);
+  return texts;
+}
+
 std::string AmbrelApp::probe(const std::string& request) const {
   const std::wstring dll = fs::path(besideTests("menuprobe.dll")).wstring();
   const size_t bytes = (dll.size() + 1) * sizeof(wchar_t);
@@ -371,9 +423,9 @@ void AmbrelApp::key(WORD vk, std::initializer_list<WORD> modifiers) {
   pumpFor(std::chrono::milliseconds(30));
 }
 
-Capture AmbrelApp::capture(HWND hwnd, RECT area) const {
+Capture AmbrelApp::capture(HWND hwnd, RECT area, bool repaint) const {
   if (IsRectEmpty(&area)) GetClientRect(hwnd, &area);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (repaint) RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   pumpFor(std::chrono::milliseconds(100));
   std::ostringstream request;
   request << "capture " << reinterpret_cast<uintptr_t>(hwnd) << ' ' << area.left << ' ' << area.top << ' '

@@ -90,6 +90,11 @@ class AmbrelApp {
   // The first visible one, else null.
   static HWND control(HWND parent, std::string_view className, std::string_view text = {});
 
+  // The item texts of one of the program's list views, list boxes or
+  // combo boxes, in order (a list view's through a buffer inside the
+  // program: its messages carry addresses that only the program can use).
+  std::vector<std::string> itemTexts(HWND control) const;
+
   // The main window's menu as it is now, read inside the program (a menu
   // cannot be read from another process): the bar's items at depth 0, each
   // followed by its submenu's items one level deeper; id -1 for an item
@@ -136,8 +141,9 @@ class AmbrelApp {
 
   // The pixels of `area` of the window's client area (its whole client
   // area when area is empty), as the window has painted them, read inside
-  // the program.
-  Capture capture(HWND hwnd, RECT area = {}) const;
+  // the program; repainted first unless `repaint` is false (to see what a
+  // window still shows that a repaint would change).
+  Capture capture(HWND hwnd, RECT area = {}, bool repaint = true) const;
 
   // Closes the main window from its system menu, answers "Want to end ?"
   // with Yes and waits for the process to end with exit code 0; false

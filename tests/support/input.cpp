@@ -154,6 +154,18 @@ void doubleClick(HWND hwnd, POINT client, Button button) {
         mouseEvent(p, m.inputDown), mouseEvent(p, m.inputUp)});
 }
 
+void drag(HWND hwnd, POINT from, POINT to) {
+  const auto land = [] { pumpFor(std::chrono::milliseconds(80)); };
+  mouseDown(hwnd, from);
+  land();
+  mouseMove(hwnd, {(from.x + to.x) / 2, (from.y + to.y) / 2});
+  land();
+  mouseMove(hwnd, to);
+  land();
+  mouseUp(hwnd, to);
+  land();
+}
+
 void keyDown(WORD vk) { send({keyEvent(vk, false)}); }
 
 void keyUp(WORD vk) { send({keyEvent(vk, true)}); }

@@ -50,6 +50,10 @@ void mouseDown(HWND hwnd, POINT client, Button button = Button::Left);
 void mouseUp(HWND hwnd, POINT client, Button button = Button::Left);
 void click(HWND hwnd, POINT client, Button button = Button::Left);
 void doubleClick(HWND hwnd, POINT client, Button button = Button::Left);
+// The left button pressed at `from`, the mouse moved halfway and on to
+// `to`, and released there; each step lands (the test thread's messages
+// pumped) before the next, as a hand's would.
+void drag(HWND hwnd, POINT from, POINT to);
 void keyDown(WORD vk);
 void keyUp(WORD vk);
 // Key down and up, with modifiers (VK_SHIFT, VK_CONTROL, VK_MENU) held.

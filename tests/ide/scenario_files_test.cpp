@@ -1,0 +1,351 @@
+// The environment as a user meets it, through the real program: each file
+// dialog lists only what its mask names, in the folder it starts in, even
+// after an earlier dialog ended in the Windows folder; a deleted control
+// leaves the inspector's list and the form's source; the inspector follows
+// a control moved with the mouse; Escape closes the dialogs; Save As names
+// the project alike in both titles; commands without a command of their
+// own, or without a project to act on, show disabled.
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/ambrel_app.h"
+#include "tests/support/dialogsteps.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/pump.h"
+
+namespace fs = std::filesystem;
+using xbtest::AmbrelApp;
+
+namespace {
+
+// The file list of the program's file dialog titled so, once the dialog
+// has made it; null when it does not come.
+HWND fileList(const AmbrelApp& app, const char* title) {
+  const HWND dialog = app.waitDialog(title);
+  HWND list = nullptr;
+  xbtest::waitUntil([&] {
+    const HWND view = dialog ? FindWindowExA(dialog, nullptr, "SHELLDLL_DefView", nullptr) : nullptr;
+    return (list = view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr) != nullptr;
+  }, std::string("the file list of ") + title);
+  return list;
+}
+
+// The names a file dialog of the program lists, sorted, once its list has
+// filled.
+std::vector<std::string> listed(const AmbrelApp& app, const char* title) {
+  const HWND list = fileList(app, title);
+  if (!list) return {};
+  xbtest::waitUntil([&] { return !app.itemTexts(list).empty(); }, std::string("files listed in ") + title,
+                    std::chrono::milliseconds(3000));
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  std::vector<std::string> names = app.itemTexts(list);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The program started, with its splash clicked away as a user would: a
+// click meant for a window under the splash would only close the splash.
+bool ready(const AmbrelApp& app) {
+  const auto splash = [&]() -> HWND {
+    for (const xbtest::AppWindow& w : app.windows())
+      if (w.visible && w.className == "#32770" && w.title.empty()) return w.hwnd;
+    return nullptr;
+  };
+  if (!app.started()) return false;
+  if (const HWND logo = splash()) AmbrelApp::click(logo, xbtest::centreOf(logo));
+  return xbtest::waitUntil([&] { return !splash(); }, "the splash to close", std::chrono::milliseconds(15000));
+}
+
+// Escape typed into the dialog titled so closes it.
+void escapeFrom(const AmbrelApp& app, const char* title) {
+  const HWND dialog = app.waitDialog(title);
+  ASSERT_NE(dialog, nullptr);
+  SetForegroundWindow(dialog);
+  xbtest::waitUntil([&] { return GetForegroundWindow() == dialog; }, "the dialog in front",
+                    std::chrono::milliseconds(2000));
+  AmbrelApp::key(VK_ESCAPE);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindowVisible(dialog); }, std::string("Escape to close ") + title,
+                                std::chrono::milliseconds(3000)));
+}
+
+void press(HWND dialog, const char* button) {
+  const HWND b = AmbrelApp::control(dialog, "Button", button);
+  ASSERT_NE(b, nullptr) << button;
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(b), BN_CLICKED), reinterpret_cast<LPARAM>(b));
+}
+
+HWND hiddenOrShown(const AmbrelApp& app, const char* className) {
+  for (const xbtest::AppWindow& w : app.windows())
+    if (w.className == className) return w.hwnd;
+  return nullptr;
+}
+
+// The buttons of the main window's command bar that holds `count` of them.
+std::vector<HWND> barButtons(const AmbrelApp& app, size_t count) {
+  for (HWND bar : AmbrelApp::controls(app.mainWindow(), "TBAR")) {
+    std::vector<HWND> buttons;
+    for (HWND b : AmbrelApp::controls(bar, "TBTNBMP"))
+      if (GetParent(b) == bar) buttons.push_back(b);
+    if (buttons.size() == count) return buttons;
+  }
+  ADD_FAILURE() << "no command bar of " << count << " buttons";
+  return {};
+}
+
+std::string lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+TEST(ScenarioFiles, EachFileDialogListsWhatItsMaskNames) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_masks"};
+  const fs::path& work = scratch.path();
+  for (const char* name : {"a.prg", "b.ffm", "c.fpr", "d.exe", "e.dbf", "f.txt", "g.ch", "h.frm"})
+    std::ofstream((work / name).string()) << "x";
+  AmbrelApp app(work);
+  ASSERT_TRUE(ready(app));
+
+  // A tool chosen in the Windows folder, then the settings left with
+  // Escape: nothing is kept, but the next dialogs have seen that folder.
+  char windows[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, sizeof windows);
+  ASSERT_TRUE(app.chooseMenu({"Tools", "Settings"}));
+  press(app.waitDialog("Tools Settings"), "Add");
+  EXPECT_EQ(listed(app, "Select a tool"), std::vector<std::string>{"d.exe"});
+  ASSERT_TRUE(xbtest::chooseFile("Select a tool", std::string(windows) + "\\notepad.exe"));
+  const HWND tools = app.waitDialog("Tools Settings");
+  ASSERT_TRUE(xbtest::waitUntil([&] { return app.itemTexts(AmbrelApp::control(tools, "ListBox")).size() == 2; },
+                                "the tool added"));
+  escapeFrom(app, "Tools Settings");
+
+  struct Case {
+    std::initializer_list<std::string_view> command;
+    const char* title;
+    std::vector<std::string> names;
+  };
+  // Open is the command bar's second button.
+  AmbrelApp::click(barButtons(app, 11).at(1), {10, 10});
+  EXPECT_EQ(listed(app, "Select a file to open"), std::vector<std::string>{"c.fpr"});
+  EXPECT_TRUE(app.answer("Select a file to open", "Cancel"));
+  const Case cases[] = {
+      {{"Projects", "Open Form"}, "Select a Form", {"b.ffm"}},
+      {{"Projects", "Open Program"}, "Select a PRG, CH or C", {"a.prg"}},
+      {{"Projects", "Save as"}, "Select a project name", {"c.fpr"}},
+      {{"Databases", "Use DataBase"}, "Select a DataBase to use", {"e.dbf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(app.chooseMenu(c.command));
+    EXPECT_EQ(listed(app, c.title), c.names);
+    EXPECT_TRUE(app.answer(c.title, "Cancel"));
+  }
+  EXPECT_TRUE(app.answer("Alert", "OK"));  // "DBF file not found!" for the cancelled table
+  EXPECT_TRUE(app.quit());
+  EXPECT_EQ(xbtest::readFile(work / "Ambrel.ini").find("notepad"), std::string::npos);
+}
+
+TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_design"};
+  const fs::path& work = scratch.path();
+  AmbrelApp app(work);
+  ASSERT_TRUE(ready(app));
+  const HWND form = app.window("TDESIGNER", "Form1");
+  const HWND inspector = app.waitWindow("TINSPECTOR");
+  ASSERT_TRUE(form && inspector);
+  const HWND objects = AmbrelApp::control(inspector, "ComboBox");
+  const HWND grid = AmbrelApp::control(inspector, "TXBROWSE");
+  ASSERT_TRUE(objects && grid);
+
+  // Two buttons from the palette (its third button, after the pointer and
+  // the label; the pointer first, as the chosen kind stays pressed).
+  const std::vector<HWND> palette = barButtons(app, 14);
+  ASSERT_EQ(palette.size(), 14u);
+  for (POINT at : {POINT{40, 40}, POINT{240, 180}}) {
+    AmbrelApp::click(palette[0], {10, 10});
+    AmbrelApp::click(palette[2], {10, 10});
+    AmbrelApp::click(form, at);
+  }
+  HWND first = nullptr, second = nullptr;
+  ASSERT_TRUE(xbtest::waitUntil([&] {
+    first = AmbrelApp::control(form, "Button", "Button1");
+    second = AmbrelApp::control(form, "Button", "Button2");
+    return first && second;
+  }, "two buttons placed"));
+  EXPECT_EQ(app.itemTexts(objects),
+            (std::vector<std::string>{"oForm1 AS TForm1", "oButton1 AS TBUTTON", "oButton2 AS TBUTTON"}));
+
+  // Deleted: out of the object list.
+  AmbrelApp::click(first, {10, 10});
+  AmbrelApp::key(VK_DELETE);
+  std::string asked;
+  ASSERT_TRUE(app.answer("Select an option", "Yes", &asked));
+  EXPECT_EQ(asked, "Delete this control ?");
+  EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(first); }, "the button gone"));
+  EXPECT_EQ(app.itemTexts(objects), (std::vector<std::string>{"oForm1 AS TForm1", "oButton2 AS TBUTTON"}));
+
+  // Moved with the mouse: the rows change on screen without choosing the
+  // button again (read as the grid shows them, nothing repainted for it).
+  AmbrelApp::click(second, {10, 10});
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  const xbtest::Capture before = app.capture(grid, {}, false);
+  RECT was{};
+  GetWindowRect(second, &was);
+  xbtest::input::drag(second, {20, 15}, {84, 63});
+  EXPECT_TRUE(xbtest::waitUntil([&] {
+    RECT now{};
+    GetWindowRect(second, &now);
+    return now.left != was.left && now.top != was.top;
+  }, "the button moved"));
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  const xbtest::Capture after = app.capture(grid, {}, false);
+  EXPECT_GT(after.differing(before, after.rect()), 0) << "the inspector still shows the old place";
+
+  // Escape closes the Arguments dialog (its edit field has the focus) and
+  // Setup, whose Help button has no command and is disabled.
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Arguments"}));
+  escapeFrom(app, "Arguments");
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Setup"}));
+  const HWND setup = app.waitDialog("Project setup");
+  ASSERT_NE(setup, nullptr);
+  const HWND help = AmbrelApp::control(setup, "Button", "Help");
+  ASSERT_NE(help, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(help));
+  escapeFrom(app, "Project setup");
+
+  // Save As: both titles name the project alike; the source declares only
+  // the button that is left.
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save as"}));
+  ASSERT_NE(fileList(app, "Select a project name"), nullptr);
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  ASSERT_TRUE(xbtest::chooseFile("Select a project name", (work / "named.fpr").string()));
+  const HWND project = hiddenOrShown(app, "TWNDPRJ");
+  ASSERT_NE(project, nullptr);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "named.fpr"); }, "the project saved"));
+  const std::string mainTitle = xbtest::windowText(app.mainWindow());
+  const std::string projectTitle = xbtest::windowText(project);
+  const std::string mainPrefix = "Ambrel Torvane for Harbour - ", projectPrefix = "Project manager: ";
+  ASSERT_EQ(mainTitle.rfind(mainPrefix, 0), 0u) << mainTitle;
+  ASSERT_EQ(projectTitle.rfind(projectPrefix, 0), 0u) << projectTitle;
+  EXPECT_EQ(mainTitle.substr(mainPrefix.size()), projectTitle.substr(projectPrefix.size()));
+  EXPECT_NE(lowered(mainTitle).find("named.fpr"), std::string::npos) << mainTitle;
+  const std::string source = xbtest::readFile(work / "form1.prg");
+  EXPECT_NE(source.find("DATA   oButton2"), std::string::npos) << source;
+  EXPECT_EQ(source.find("oButton1"), std::string::npos) << source;
+
+  // Without a project the commands that act on one show disabled, in the
+  // menu (as it opens) and on the command bar.
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Close Project"}));
+  const std::vector<HWND> lower = barButtons(app, 8);
+  ASSERT_EQ(lower.size(), 8u);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindowEnabled(lower[3]) && !IsWindowEnabled(lower[4]); },
+                                "Setup and Build disabled on the bar"));
+  EXPECT_TRUE(IsWindowEnabled(lower[7]));  // Info
+  SetForegroundWindow(app.mainWindow());
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  AmbrelApp::key('P', {VK_MENU});
+  xbtest::pumpFor(std::chrono::milliseconds(400));
+  AmbrelApp::key(VK_ESCAPE);
+  AmbrelApp::key(VK_ESCAPE);
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  std::vector<std::string> disabled;
+  for (const AmbrelApp::MenuEntry& e : app.menu())
+    if (e.depth == 1 && (e.state & MFS_DISABLED)) disabled.push_back(e.text);
+  for (const char* wanted : {"&Setup...", "&Build...", "New &Form...", "Close Project"})
+    EXPECT_NE(std::find(disabled.begin(), disabled.end(), wanted), disabled.end()) << wanted;
+  EXPECT_TRUE(app.quit());
+}
+
+// A form saved and opened again after a restart: moving a control, a
+// rubber band or the form leaves no dotted rectangle behind; a copy of the
+// form opened into the project is listed under its own names.
+TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_reopen"};
+  const fs::path& work = scratch.path();
+  {
+    AmbrelApp app(work);
+    ASSERT_TRUE(ready(app));
+    const std::vector<HWND> palette = barButtons(app, 14);
+    ASSERT_EQ(palette.size(), 14u);
+    AmbrelApp::click(palette[0], {10, 10});
+    AmbrelApp::click(palette[2], {10, 10});
+    const HWND form = app.window("TDESIGNER", "Form1");
+    AmbrelApp::click(form, {64, 48});
+    ASSERT_TRUE(xbtest::waitUntil([&] { return AmbrelApp::control(form, "Button", "Button1") != nullptr; },
+                                  "the button placed"));
+    ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+    ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "form1.ffm"); }, "the form saved"));
+    EXPECT_TRUE(app.quit());
+  }
+  AmbrelApp app(work);
+  ASSERT_TRUE(ready(app));
+  AmbrelApp::click(barButtons(app, 11).at(1), {10, 10});
+  EXPECT_EQ(listed(app, "Select a file to open"), std::vector<std::string>{"project1.fpr"});
+  ASSERT_TRUE(xbtest::chooseFile("Select a file to open", (work / "project1.fpr").string()));
+  HWND button = nullptr;
+  HWND form = nullptr;
+  ASSERT_TRUE(xbtest::waitUntil([&] {
+    form = app.window("TDESIGNER", "Form1");
+    button = form ? AmbrelApp::control(form, "Button", "Button1") : nullptr;
+    return button != nullptr;
+  }, "the reopened form's button"));
+  // The project window's title and the main one name the project alike.
+  const std::string mainPrefix = "Ambrel Torvane for Harbour - ";
+  std::string opened;
+  ASSERT_TRUE(xbtest::waitUntil([&] {
+    opened = xbtest::windowText(app.mainWindow());
+    return opened.rfind(mainPrefix, 0) == 0 && lowered(opened).find("project1.fpr") != std::string::npos;
+  }, "the main title naming the project")) << opened;
+  EXPECT_EQ("Project manager: " + opened.substr(mainPrefix.size()),
+            xbtest::windowText(hiddenOrShown(app, "TWNDPRJ")));
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  AmbrelApp::click(button, {10, 10});
+  xbtest::input::drag(button, {20, 15}, {84, 63});
+  const auto clean = [&](const char* after) {
+    xbtest::pumpFor(std::chrono::milliseconds(300));
+    const xbtest::Capture shown = app.capture(form, {}, false);
+    const xbtest::Capture repainted = app.capture(form);
+    shown.saveArtifact(std::string("reopened_after_") + after);
+    EXPECT_EQ(shown.differing(repainted, shown.rect()), 0) << "the form shows what a repaint would not, after " << after;
+  };
+  clean("a control moved");
+  // A rubber band with no kind pending, then the form moved by its caption.
+  xbtest::input::drag(form, {300, 200}, {380, 260});
+  clean("a rubber band");
+  RECT frame{};
+  GetWindowRect(form, &frame);
+  POINT caption{frame.left + 60, frame.top + 10};
+  ScreenToClient(form, &caption);
+  xbtest::input::drag(form, caption, {caption.x + 40, caption.y + 30});
+  clean("the form moved");
+
+  // A copy of the form, its source's class renamed as a copy's would be,
+  // opened into the project: the inspector lists it by its own names.
+  fs::copy_file(work / "form1.ffm", work / "form2.ffm");
+  std::string copied = xbtest::readFile(work / "form1.prg");
+  for (size_t at; (at = copied.find("TForm1")) != std::string::npos;) copied.replace(at, 6, "TForm2");
+  std::ofstream((work / "form2.prg").string(), std::ios::binary) << copied;
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Open Form"}));
+  EXPECT_EQ(listed(app, "Select a Form"), (std::vector<std::string>{"form1.ffm", "form2.ffm"}));
+  ASSERT_TRUE(xbtest::chooseFile("Select a Form", (work / "form2.ffm").string()));
+  const HWND objects = AmbrelApp::control(app.waitWindow("TINSPECTOR"), "ComboBox");
+  ASSERT_NE(objects, nullptr);
+  EXPECT_TRUE(xbtest::waitUntil([&] {
+    const std::vector<std::string> entries = app.itemTexts(objects);
+    return !entries.empty() && entries[0] == "oForm2 AS TForm2";
+  }, "the copy listed as oForm2 AS TForm2")) << app.itemTexts(objects).at(0);
+  // The project file now lists the copy too: its overwrite is agreed to.
+  EXPECT_TRUE(app.quit([&] {
+    if (HWND box = app.window("#32770", "Select an option");
+        box && AmbrelApp::messageText(box).find("already exists on disk") != std::string::npos)
+      app.answer("Select an option", "Yes");
+  }));
+}
+
+}  // namespace
