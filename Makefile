@@ -31,15 +31,19 @@ PACKAGES := cmake ninja-build g++ googletest ccache python3 \
 FUZZ_PACKAGES := cmake ninja-build ccache clang libclang-rt-14-dev
 
 # Seconds each fuzz target runs; for each target the longest input it is
-# given and its own options, separated by commas. The macro targets mutate
-# with the tokens of the language; the evaluator's inputs make reference
-# cycles, which the runtime leaves to the program to break (there is no
-# collector), so it does not look for leaks.
+# given, its own libFuzzer options separated by commas and, after a second
+# colon, its sanitizer options. The macro targets mutate with the tokens of
+# the language; the evaluator's inputs make reference cycles, which the
+# runtime leaves to the program to break (there is no collector), so it
+# does not look for leaks: neither while it runs (-detect_leaks=0) nor at
+# the exit of the processes fork mode starts (detect_leaks=0), whose leak
+# report libFuzzer would take for a crash.
 FUZZ_SECONDS ?= 60
 # The targets' scratch folders: in memory where the machine has /dev/shm.
 FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)
 FUZZ_DICT := -dict=$(CURDIR)/tests/fuzz/macro.dict
-FUZZ_TARGETS := macro_compile:512:$(FUZZ_DICT) eval:512:-detect_leaks=0,$(FUZZ_DICT) transform:256 dbf:4096 ntx:16384 dbt:32768 fpt:32768
+FUZZ_TARGETS := macro_compile:512:$(FUZZ_DICT) eval:512:-detect_leaks=0,$(FUZZ_DICT):detect_leaks=0 transform:256 \
+  dbf:4096 ntx:16384 dbt:32768 fpt:32768 textscan:1024 codetext:1024 richtext:4096 objstream:8192 formtext:8192
 
 # ccache shares hits between checkouts in different folders.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -87,10 +91,10 @@ fuzz: fuzz-deps
 	cmake --build --preset fuzz -j $(JOBS)
 	status=0; \
 	for spec in $(FUZZ_TARGETS); do \
-	  IFS=: read -r target maxlen options <<< "$$spec"; \
+	  IFS=: read -r target maxlen options sanitizer <<< "$$spec"; \
 	  finds=$(CURDIR)/build/fuzz/finds/$$target; mkdir -p $$finds/corpus; \
 	  echo "== fuzz_$$target: $(FUZZ_SECONDS) s"; \
-	  TMPDIR=$(FUZZ_TMPDIR) build/fuzz/tests/fuzz/fuzz_$$target \
+	  TMPDIR=$(FUZZ_TMPDIR) ASAN_OPTIONS=$$sanitizer build/fuzz/tests/fuzz/fuzz_$$target \
 	    -max_total_time=$(FUZZ_SECONDS) -max_len=$$maxlen -timeout=10 -rss_limit_mb=2048 \
 	    -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -print_final_stats=1 \
 	    $${options//,/ } -artifact_prefix=$$finds/ $$finds/corpus $(CURDIR)/tests/fuzz/corpus/$$target || status=1; \

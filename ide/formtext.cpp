@@ -3,7 +3,8 @@
 // property line or an end line by its first word, and a value is taken
 // only in the literal forms the object-text writer produces (quoted text,
 // a number, a logical, nil, an array of nils, an event handler naming a
-// method). Anything else is passed over: the reader never stops.
+// method). Anything else is passed over: the reader never stops, but it
+// does not start on a text with a line longer than any the writer makes.
 //
 // Blocks are read one level deep: the form holds controls. A block of a
 // class that is not a control, and any block nested in a control's (its
@@ -11,12 +12,13 @@
 // goes on in the block around it.
 #include <windows.h>
 
-#include <regex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ide/designer.h"
+#include "ide/formscan.h"
 #include "native/commdlg.h"
 #include "native/msgbox.h"
 #include "runtime/block.h"
@@ -36,36 +38,6 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-std::string trimmed(std::string_view s) {
-  const size_t first = s.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return std::string();
-  const size_t last = s.find_last_not_of(" \t\r");
-  return std::string(s.substr(first, last - first + 1));
-}
-
-std::vector<std::string> wordsOf(const std::string& line) {
-  std::vector<std::string> words;
-  size_t at = 0;
-  while ((at = line.find_first_not_of(" \t", at)) != std::string::npos) {
-    const size_t end = line.find_first_of(" \t", at);
-    words.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = text.find('\n', start);
-    lines.push_back(trimmed(std::string_view(text).substr(start, end == std::string::npos ? end : end - start)));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
 bool sameName(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
 bool listed(const std::vector<std::string>& names, const std::string& name) {
@@ -80,74 +52,35 @@ bool isEvent(const HBObject& obj, const std::string& name) {
   return false;
 }
 
-// The value of a property line in one of the writer's literal forms;
-// false for any other text, which leaves the property as it is.
-bool literal(const std::string& text, bool event, Value& out) {
-  static const std::regex number(R"(-?\d+(\.\d+)?)");
-  static const std::regex array(R"(Array\(\s*(\d+)\s*\))", std::regex::icase);
-  static const std::regex handler(R"(\{\s*\|[^|]*\|\s*::(oWnd:)?(\w+)\s*\([^)]*\)\s*\})", std::regex::icase);
-  std::smatch m;
-  if (event) {
-    if (!std::regex_match(text, m, handler)) return false;
-    out = Value(m[2].str());
-    return true;
-  }
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-    out = Value(text.substr(1, text.size() - 2));
-    return true;
-  }
-  if (std::regex_match(text, number)) {
-    out = fn::VAL(text);
-    return true;
-  }
-  if (sameName(text, ".T.") || sameName(text, ".F.")) {
-    out = Value(sameName(text, ".T."));
-    return true;
-  }
-  if (sameName(text, "nil")) {
-    out = Value();
-    return true;
-  }
-  if (std::regex_match(text, m, array)) {
-    const std::string count = m[1].str();
-    out = Value::array(count.size() > 5 ? size_t{0} : static_cast<size_t>(std::stoul(count)));
-    return true;
-  }
-  return false;
-}
-
 // "::name = value" and "::name[ i ] = value" (an element of an array
-// property read before it).
+// property read before it). A value not in one of the writer's literal
+// forms leaves the property as it is.
 void readProperty(const Value& current, const std::string& line) {
-  static const std::regex element(R"((\w+)\[\s*(\d+)\s*\])");
-  const size_t eq = line.find('=');
-  if (eq == std::string::npos) return;
-  std::string name = trimmed(std::string_view(line).substr(2, eq - 2));
-  const std::string text = trimmed(std::string_view(line).substr(eq + 1));
+  formscan::PropertyLine p;
+  if (!formscan::propertyLine(line, p)) return;
   HBObject& obj = *current.asObject();
-  std::smatch m;
-  size_t index = 0;
-  if (std::regex_match(name, m, element)) {
-    name = m[1].str();
-    index = m[2].str().size() > 5 ? 0 : std::stoul(m[2].str());
-    if (index == 0) return;
-  }
-  const bool event = isEvent(obj, name);
-  if (!event && !listed(objstream::propertiesOf(obj), name)) return;
+  const bool event = isEvent(obj, p.name);
+  if (!event && !listed(objstream::propertiesOf(obj), p.name)) return;
   Value value;
-  if (!literal(text, event && index == 0, value)) return;
-  if (index > 0) {
+  if (event && p.index == 0) {
+    const std::optional<std::string> method = formscan::handlerMethod(p.value);
+    if (!method) return;
+    value = Value(*method);
+  } else if (!formscan::literal(p.value, value)) {
+    return;
+  }
+  if (p.index > 0) {
     // The element goes into the array the property holds.
-    Value holder = send(current, name);
+    Value holder = send(current, p.name);
     ArrayData* items = holder.asArray();
-    if (!items || index > items->items.size() || value.isArray()) return;
-    items->items[index - 1] = value;
-    send(current, "_" + name, holder);
+    if (!items || p.index > items->items.size() || value.isArray()) return;
+    items->items[p.index - 1] = value;
+    send(current, "_" + p.name, holder);
     return;
   }
   // The control blocks that follow fill the control list.
-  if (sameName(name, "aControls")) return;
-  send(current, "_" + name, value);
+  if (sameName(p.name, "aControls")) return;
+  send(current, "_" + p.name, value);
 }
 
 // A control of the named class, made with its defaults on the form; nil
@@ -167,14 +100,20 @@ std::string number(const Value& v) { return std::to_string(v.asInt()); }
 
 Value TDesigner::LoadFile(const Value& cFile) {
   Value self(this);
-  const std::string text = fn::MEMOREAD(cFile).asString();
+  const std::vector<std::string> lines = formscan::linesOf(fn::MEMOREAD(cFile).asString());
+  // A text with a line longer than any the writer makes is not read at all.
+  if (const size_t overlong = formscan::firstOverlongLine(lines)) {
+    fn::MSGSTOP("Line " + std::to_string(overlong) + " of " + cFile.asString() + " is longer than " +
+                std::to_string(formscan::kMaxLine) + " characters: the form was not read");
+    return Value();
+  }
   defaultWindow() = self;
   // The controls read are being designed (a component makes its tile).
   const objstream::DesignLoad design;
   Value current = self;
   int skipping = 0;  // the depth of the block being skipped
-  for (const std::string& line : linesOf(text)) {
-    const std::vector<std::string> words = wordsOf(line);
+  for (const std::string& line : lines) {
+    const std::vector<std::string> words = formscan::wordsOf(line);
     if (words.empty()) continue;
     const std::string first = upper(words[0]);
     if (skipping > 0) {

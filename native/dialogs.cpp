@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "native/dlgtemplate.h"
 #include "native/globalmem.h"
 #include "native/loop.h"
 #include "native/native.h"
@@ -184,6 +185,7 @@ XB_FUNC(DIALOGBOX) {
 XB_FUNC(DIALOGBOXINDIRECT) {
   const std::string& bytes = args.cs(2);
   if (bytes.empty()) return Value(0);
+  if (!templateFits(bytes)) return Value(static_cast<uint16_t>(-1));
   HINSTANCE hInst = handleArg<HINSTANCE>(args, 1);
   HWND parent = handleArg<HWND>(args, 3);
   GlobalTemplate tpl(bytes);
@@ -208,7 +210,7 @@ XB_FUNC(CREATEDLG) {
 
 XB_FUNC(CREATEDLGINDIRECT) {
   const std::string& bytes = args.cs(2);
-  if (bytes.empty()) return Value(0);
+  if (bytes.empty() || !templateFits(bytes)) return Value(0);
   HINSTANCE hInst = handleArg<HINSTANCE>(args, 1);
   HWND parent = handleArg<HWND>(args, 3);
   GlobalTemplate tpl(bytes);

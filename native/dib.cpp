@@ -142,7 +142,9 @@ bool DibLayoutOf(const void* dib, size_t size, DibLayout& out) noexcept {
   }
   const unsigned b = l.bitCount;
   if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32) return false;
-  if (l.width <= 0 || l.height == 0) return false;
+  // A top-down picture has a negative height, whose size is its negation:
+  // the lowest 32-bit value has none.
+  if (l.width <= 0 || l.height == 0 || l.height == INT32_MIN) return false;
   l.colours = coloursUsed ? coloursUsed : b <= 8 ? size_t{1} << b : 0;
   // A 40-byte header with bit-field compression is followed by three
   // colour masks; larger headers hold them.

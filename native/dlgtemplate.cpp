@@ -2,6 +2,7 @@
 // units they are measured in, and the dialog item helpers.
 #include "native/dlgtemplate.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string_view>
@@ -23,6 +24,9 @@ public:
     bytes_.push_back(static_cast<char>(w & 0xFF));
     bytes_.push_back(static_cast<char>(w >> 8));
   }
+  // A position or extent in dialog units: a signed 16-bit field, which
+  // one beyond it is held to.
+  void coordinate(int64_t v) { word(static_cast<int>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX))); }
   void dword(DWORD v) {
     word(static_cast<int>(v & 0xFFFF));
     word(static_cast<int>(v >> 16));
@@ -49,7 +53,85 @@ std::wstring widen(const std::string& s, UINT codePage) {
   return w;
 }
 
+// Reads a template's fields in order, never beyond its bytes; a field
+// that does not fit fails the read.
+class TemplateReader {
+public:
+  explicit TemplateReader(std::string_view bytes) : bytes_(bytes) {}
+  bool ok() const noexcept { return ok_; }
+  void skip(size_t n) noexcept {
+    if (!ok_ || bytes_.size() - pos_ < n) ok_ = false;
+    else pos_ += n;
+  }
+  unsigned word() noexcept {
+    if (!ok_ || bytes_.size() - pos_ < 2) return ok_ = false, 0;
+    const unsigned w = static_cast<uint8_t>(bytes_[pos_]) | static_cast<uint8_t>(bytes_[pos_ + 1]) << 8;
+    pos_ += 2;
+    return w;
+  }
+  DWORD dword() noexcept {
+    const DWORD low = word();
+    return low | static_cast<DWORD>(word()) << 16;
+  }
+  // A text up to its zero character.
+  void text() noexcept {
+    while (ok_ && word() != 0) {
+    }
+  }
+  // A name or ordinal: none (0), 0xFFFF and a number, or a text.
+  void nameOrOrdinal() noexcept {
+    const size_t start = pos_;
+    const unsigned first = word();
+    if (first == 0xFFFF) {
+      word();
+    } else if (first != 0) {
+      pos_ = start;
+      text();
+    }
+  }
+  void alignTo4() noexcept { skip((4 - pos_ % 4) % 4); }
+
+private:
+  std::string_view bytes_;
+  size_t pos_ = 0;
+  bool ok_ = true;
+};
+
 }  // namespace
+
+bool templateFits(std::string_view bytes) noexcept {
+  TemplateReader r(bytes);
+  // An extended template starts with version 1 and the 0xFFFF signature.
+  const bool extended = bytes.size() >= 4 && r.word() == 1 && r.word() == 0xFFFF;
+  if (!extended) r = TemplateReader(bytes);
+  DWORD style = 0;
+  unsigned items = 0;
+  if (extended) {
+    r.skip(8);  // help id, extended style
+    style = r.dword();
+  } else {
+    style = r.dword();
+    r.skip(4);  // extended style
+  }
+  items = r.word();
+  r.skip(8);  // x, y, cx, cy
+  r.nameOrOrdinal();  // menu
+  r.nameOrOrdinal();  // class
+  r.text();           // title
+  if (style & DS_SETFONT) {
+    r.skip(extended ? 6 : 2);  // point size (weight, italic, character set)
+    r.text();                  // face name
+  }
+  for (unsigned i = 0; i < items && r.ok(); ++i) {
+    r.alignTo4();
+    r.skip(extended ? 24 : 18);  // styles, box and id (help id too)
+    r.nameOrOrdinal();           // class
+    r.nameOrOrdinal();           // title
+    const unsigned extra = r.word();
+    r.skip(extra);
+  }
+  return r.ok();
+}
 
 std::string dialogHeader(DWORD style, int items, int top, int left, int bottom, int right, const std::string& title,
                          bool padded, const std::optional<DialogFont>& font) {
@@ -73,11 +155,11 @@ std::string dialogHeader(DWORD style, int items, int top, int left, int bottom, 
   TemplateWriter t;
   t.dword(style);
   t.dword(exStyle);
-  t.word(items);
-  t.word(left);
-  t.word(top);
-  t.word(right - left + 1);
-  t.word(bottom - top + 1);
+  t.word(std::clamp(items, 0, 0xFFFF));
+  t.coordinate(left);
+  t.coordinate(top);
+  t.coordinate(int64_t{right} - left + 1);
+  t.coordinate(int64_t{bottom} - top + 1);
   t.word(0);  // no menu
   t.word(0);  // the system dialog class
   t.text(caption);
@@ -89,16 +171,19 @@ std::string dialogHeader(DWORD style, int items, int top, int left, int bottom, 
   return t.take();
 }
 
-std::string dialogItem(int top, int left, int bottom, int right, int id, DWORD style, const std::string& className,
+std::string dialogItem(int top, int left, int bottom, int right, int64_t id, DWORD style, const std::string& className,
                        const std::string& caption) {
+  // An id is a 16-bit word (-1 and 0xFFFF are the same one): another
+  // would name a different control.
+  if (id < INT16_MIN || id > 0xFFFF) return std::string();
   TemplateWriter t;
   t.dword(style);
   t.dword(0);
-  t.word(left);
-  t.word(top);
-  t.word(right - left + 1);
-  t.word(bottom - top + 1);
-  t.word(id);
+  t.coordinate(left);
+  t.coordinate(top);
+  t.coordinate(int64_t{right} - left + 1);
+  t.coordinate(int64_t{bottom} - top + 1);
+  t.word(static_cast<int>(id));
   t.text(widen(className, CP_OEMCP));
   t.text(widen(caption, CP_ACP));
   t.word(0);  // no creation data
@@ -122,10 +207,11 @@ XB_FUNC(CDLG2CHR) {
 }
 
 // CCTRL2CHR(nTop, nLeft, nBottom, nRight, nId, nStyle, cClass, cCaption):
-// one template item; "" when there is no memory for it.
+// one template item; "" when there is no memory for it or nId is no
+// 16-bit id.
 XB_FUNC(CCTRL2CHR) {
   try {
-    return Value(dialogItem(intArg(args, 1), intArg(args, 2), intArg(args, 3), intArg(args, 4), intArg(args, 5),
+    return Value(dialogItem(intArg(args, 1), intArg(args, 2), intArg(args, 3), intArg(args, 4), args.ni(5),
                             static_cast<DWORD>(args.ni(6)), args.cs(7), args.cs(8)));
   } catch (const std::bad_alloc&) {
     return Value("");

@@ -97,6 +97,26 @@ Value cloneArray(const Value& v, std::unordered_map<const ArrayData*, Value>& do
   return copy;
 }
 
+// The most elements an array may be given at once (by ARRAY, its nested
+// arrays counted, or by ASIZE): 16 Mi, a quarter of a gigabyte of values.
+// More is refused as a bound error rather than left to fail in memory.
+constexpr uint64_t kMaxArrayElements = uint64_t{1} << 24;
+
+// The elements ARRAY makes for the dimensions from `pos` on, or more than
+// kMaxArrayElements when that is too many.
+uint64_t elementsFor(const Args& a, size_t pos) {
+  uint64_t total = 0, level = 1;
+  // Past an empty dimension there are no more arrays to make.
+  for (size_t i = pos; i <= a.count() && level > 0; ++i) {
+    const auto n = static_cast<uint64_t>(a.ni(i));
+    if (n > kMaxArrayElements || level > kMaxArrayElements / std::max<uint64_t>(n, 1)) return kMaxArrayElements + 1;
+    level *= n;
+    total += level;
+    if (total > kMaxArrayElements) return total;
+  }
+  return total;
+}
+
 Value makeArray(const Args& a, size_t pos) {
   size_t n = static_cast<size_t>(a.ni(pos));
   Value arr = Value::array(n);
@@ -119,6 +139,7 @@ XB_FUNC(ASIZE) {
   ArrayData* a = args[1].asArray();
   if (!a || !args[2].isNumber()) return argError(args, 2023, "ASIZE");
   int64_t n = args.ni(2);
+  if (n > 0 && static_cast<uint64_t>(n) > kMaxArrayElements) return argError(args, 2023, "ASIZE");
   a->items.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return args[1];
 }
@@ -215,6 +236,7 @@ XB_FUNC(ARRAY) {
     if (!args[i].isNumber()) return Value();
     if (args.ni(i) < 0) return argError(args, 1131, "ARRAY", EG_BOUND, "Bound error");
   }
+  if (elementsFor(args, 1) > kMaxArrayElements) return argError(args, 1131, "ARRAY", EG_BOUND, "Bound error");
   return makeArray(args, 1);
 }
 

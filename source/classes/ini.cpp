@@ -1,5 +1,6 @@
 #include "source/classes/ini.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,14 @@ Value TIni::Sections() {
 }  // namespace xb
 
 // GETPVPRFSE(@cBuffer, nSize, cIniFile): GetPrivateProfileSectionNamesA.
+// Windows fills as many bytes as nSize says: never more than cBuffer holds.
 XB_FUNC(GETPVPRFSE) {
   using namespace xb::native;
+  const auto room = static_cast<int64_t>(args[1].isString() ? args.cs(1).size() : 0);
+  xb::Value values[3] = {args[1], xb::Value(std::clamp<int64_t>(args.ni(2), 0, room)), args[3]};
+  xb::Value* refs[3] = {args.ref(1), nullptr, nullptr};
+  xb::Args held(values, 3, refs);
   return xb::DllFunction("Kernel32.dll", "GetPrivateProfileSectionNamesA", kDllDword,
                          {kDllBuffer, kDllDword, kDllBuffer})
-      .withArgs(args);
+      .withArgs(held);
 }

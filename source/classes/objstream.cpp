@@ -10,7 +10,6 @@
 #include "runtime/fn_number.h"
 #include "runtime/fn_string.h"
 #include "runtime/functions.h"
-#include "source/classes/window.h"
 #include "source/function/valtext.h"
 
 namespace xb::objstream {
@@ -42,6 +41,31 @@ std::string tooLong(const std::string& what) {
   e.operation = what;
   errorLaunch(std::move(e));
   return std::string("U") + std::string(2, '\0');
+}
+
+// How deep arrays and objects nest in a stream or a text, read or written.
+// No real form comes near; far deeper ones would run out of stack.
+constexpr size_t kMaxNesting = 256;
+
+void refuse(const char* description, const std::string& what) {
+  ErrorInfo e;
+  e.genCode = EG_LIMIT;
+  e.description = description;
+  e.operation = what;
+  errorLaunch(std::move(e));
+}
+
+// The arrays and objects being written, outermost first. One met again
+// contains itself: such a write, or one that nests too deep, is refused
+// whole, every level answering nothing up to the outermost.
+struct Writing {
+  std::vector<const void*> open;
+  bool refused = false;
+};
+
+Writing& writing() {
+  static Writing w;
+  return w;
 }
 
 char typeLetter(const Value& v) {
@@ -95,6 +119,60 @@ class Reader {
   bool ok_ = true;
 };
 
+// Whether the arrays and objects of some data nest no deeper than the
+// limit, read as the readers below read it but making nothing. `depth` is
+// that of the data itself.
+bool valueWithin(char type, std::string_view bytes, size_t depth);
+
+// The items of an array block body, or the entries of a record body
+// (`named`: each item after its name).
+bool itemsWithin(std::string_view body, size_t depth, bool named) {
+  Reader r(body);
+  const int count = r.i2();
+  for (int i = 0; i < count && r.ok(); ++i) {
+    if (named) r.bytes(r.i2());
+    const char type = r.letter();
+    const std::string_view bytes = r.bytes(r.i2());
+    if (r.ok() && !valueWithin(type, bytes, depth)) return false;
+  }
+  return true;
+}
+
+bool entriesWithin(std::string_view body, size_t depth) { return itemsWithin(body, depth, true); }
+bool arrayWithin(std::string_view body, size_t depth) { return itemsWithin(body, depth, false); }
+
+bool recordWithin(std::string_view body, size_t depth) {
+  Reader r(body);
+  r.bytes(r.i2());
+  return !r.ok() || entriesWithin(r.rest(), depth);
+}
+
+bool valueWithin(char type, std::string_view bytes, size_t depth) {
+  if (type != 'A' && type != 'O') return true;
+  if (depth >= kMaxNesting) return false;
+  return type == 'A' ? arrayWithin(bytes, depth + 1) : recordWithin(bytes, depth + 1);
+}
+
+// A read of a stream: the outermost one checks the nesting of all its data
+// before anything is made, so that a stream refused is applied in no part.
+int reads = 0;
+
+class Read {
+ public:
+  Read(std::string_view body, bool (*within)(std::string_view, size_t)) : ok_(reads > 0 || within(body, 1)) {
+    ++reads;
+  }
+  ~Read() { --reads; }
+  Read(const Read&) = delete;
+  Read& operator=(const Read&) = delete;
+  bool ok() const noexcept { return ok_; }
+
+ private:
+  bool ok_;
+};
+
+constexpr const char* kTooDeep = "Object stream nested too deeply";
+
 // A stored value by its type letter; false for the types that are skipped.
 bool decode(char type, std::string_view bytes, Value& out) {
   switch (type) {
@@ -125,22 +203,31 @@ std::string spaces(int n) { return std::string(static_cast<size_t>(n > 0 ? n : 0
 
 std::string number(int64_t n) { return std::to_string(n); }
 
-bool endsWith(const std::string& s, std::string_view tail) {
-  return s.size() >= tail.size() && std::string_view(s).substr(s.size() - tail.size()) == tail;
-}
-
-// A designable property of an object as the stream writes it.
-Value designValue(HBObject& object, const std::string& name) {
-  if (auto* window = dynamic_cast<TWindow*>(&object)) return window->designValue(name);
-  return send(Value(&object), name);
-}
-
-Value designValue(const Value& object, const std::string& name) {
-  HBObject* o = object.asObject();
-  return o ? designValue(*o, name) : Value();
-}
-
 }  // namespace
+
+Visit::Visit(const void* item, const std::string& what) {
+  Writing& w = writing();
+  if (w.open.empty()) w.refused = false;
+  if (w.refused) return;
+  const char* fault = nullptr;
+  if (std::find(w.open.begin(), w.open.end(), item) != w.open.end())
+    fault = "Array or object contains itself";
+  else if (w.open.size() >= kMaxNesting)
+    fault = "Nested too deeply for the object stream";
+  if (fault) {
+    w.refused = true;
+    refuse(fault, what);
+    return;
+  }
+  w.open.push_back(item);
+  entered_ = true;
+}
+
+Visit::~Visit() {
+  if (entered_) writing().open.pop_back();
+}
+
+bool Visit::ok() const noexcept { return entered_ && !writing().refused; }
 
 Value designList(const HBObject& self, std::string_view name) {
   if (const Value* shared = self.classData(name)) return *shared;
@@ -176,78 +263,40 @@ std::vector<EventInfo> eventsOf(const HBObject& self) {
   return events;
 }
 
-std::string withReference(HBObject& self, const std::function<std::string(const Value& reference)>& body) {
-  const Value savedDefault = defaultWindow();
-  Value reference;
-  if (auto* window = dynamic_cast<TWindow*>(&self))
-    reference = window->referenceInstance();
-  else if (Ref<HBObject> fresh = self.xbClass().create())
-    reference = send(Value(fresh.get()), "New");
-  auto finish = [&] {
-    // A window's reference is ended directly; an instance of another
-    // class, whatever class the object streamed is, by name.
-    if (auto* window = as<TWindow>(reference))
-      window->End();
-    else if (reference.isObject())
-      send(reference, "End");
-    if (reference.isObject() && defaultWindow().sameAs(reference)) defaultWindow() = savedDefault;
-  };
-  std::string result;
-  try {
-    result = body(reference);
-  } catch (...) {
-    finish();
-    throw;
+std::string recordOf(const HBObject& self, const std::vector<std::pair<std::string, Value>>& entries) {
+  const Visit visit(&self, self.className());
+  if (!visit.ok()) return std::string();
+  std::string body;
+  for (const auto& [name, value] : entries) {
+    putI2(body, name.size());
+    body += name;
+    body += valueBytes(value, name);
   }
-  finish();
-  return result;
-}
-
-std::string saveRecord(HBObject& self) {
-  return withReference(self, [&](const Value& reference) {
-    const Value me(&self);
-    std::string entries;
-    size_t count = 0;
-    auto entry = [&](const std::string& name, const std::string& value) {
-      putI2(entries, name.size());
-      entries += name;
-      entries += value;
-      ++count;
-    };
-    for (const std::string& name : propertiesOf(self)) {
-      const Value mine = designValue(self, name);
-      if (reference.isObject() && mine.sameAs(designValue(reference, name))) continue;
-      entry(name, valueBytes(mine, name));
-    }
-    for (const EventInfo& ev : eventsOf(self)) {
-      const Value handler = send(me, ev.name);
-      if (handler.isNil()) continue;
-      // A method name (the designer's form of an event) is text; a block
-      // set in code keeps its own type, which readers skip.
-      entry(ev.name, valueBytes(handler, ev.name));
-    }
-    const std::string& cls = self.className();
-    const size_t rest = 2 + cls.size() + 2 + entries.size();
-    if (rest > kMaxField) {
-      tooLong(cls);
-      return std::string();
-    }
-    std::string record("O");
-    putI2(record, rest);
-    putI2(record, cls.size());
-    record += cls;
-    putI2(record, count);
-    return record + entries;
-  });
+  if (!visit.ok()) return std::string();
+  const std::string& cls = self.className();
+  const size_t rest = 2 + cls.size() + 2 + body.size();
+  if (rest > kMaxField) {
+    tooLong(cls);
+    return std::string();
+  }
+  std::string record("O");
+  putI2(record, rest);
+  putI2(record, cls.size());
+  record += cls;
+  putI2(record, entries.size());
+  return record + body;
 }
 
 std::string arrayBlock(const Value& array) {
   const ArrayData* a = array.asArray();
   if (!a) return std::string();
+  const Visit visit(a, "ASAVE");
+  if (!visit.ok()) return std::string();
   // A copy: saving an element may make objects that change the array.
   const std::vector<Value> items = a->items;
   std::string body;
   for (const Value& item : items) body += valueBytes(item, "ASAVE");
+  if (!visit.ok()) return std::string();
   if (2 + body.size() > kMaxField) {
     tooLong("ASAVE");
     return std::string();
@@ -259,6 +308,8 @@ std::string arrayBlock(const Value& array) {
 }
 
 void readEntries(std::string_view body, const EntryFn& onEntry) {
+  const Read read(body, entriesWithin);
+  if (!read.ok()) return refuse(kTooDeep, "Load");
   Reader r(body);
   const int count = r.i2();
   for (int i = 0; i < count && r.ok(); ++i) {
@@ -277,6 +328,8 @@ void loadPlain(HBObject& self, std::string_view body) {
 }
 
 Value readArray(std::string_view body) {
+  const Read read(body, arrayWithin);
+  if (!read.ok()) return refuse(kTooDeep, "AREAD"), Value();
   Reader r(body);
   const int count = r.i2();
   Value result = Value::array(static_cast<size_t>(count > 0 ? count : 0));
@@ -291,6 +344,8 @@ Value readArray(std::string_view body) {
 }
 
 Value readObject(std::string_view body) {
+  const Read read(body, recordWithin);
+  if (!read.ok()) return refuse(kTooDeep, "OREAD"), Value();
   Reader r(body);
   const std::string name(r.bytes(r.i2()));
   const ClassInfo* cls = r.ok() ? ClassInfo::byName(name) : nullptr;
@@ -327,39 +382,11 @@ std::string nestedClassName(const std::string& className) {
          fn::LOWER(className.substr(std::min<size_t>(2, className.size()))).asString();
 }
 
-std::string propertyLines(HBObject& self, const Value& reference, int indent) {
-  std::string text;
-  for (const std::string& name : propertiesOf(self)) {
-    const Value v = designValue(self, name);
-    if (reference.isObject() && v.sameAs(designValue(reference, name))) continue;
-    if (v.isString()) {
-      text += spaces(indent) + "   ::" + name + " = \"" + v.asString() + "\"" + kCrLf;
-    } else if (const ArrayData* a = v.asArray()) {
-      text += spaces(indent + 3) + "::" + name + " = Array( " + number(static_cast<int64_t>(a->items.size())) + " )" +
-              kCrLf + kCrLf;
-      text += arrayText(v, name, indent + 3);
-      if (!endsWith(text, "ENDOBJECT\r\n\r\n")) text += kCrLf;
-    } else if (v.isObject()) {
-      text += kCrLf + send(v, "SaveToText", indent + 3).asString();
-      // The nested text ends at its "ENDOBJECT": the next line starts anew.
-      if (!endsWith(text, kCrLf)) text += kCrLf;
-    } else {
-      text += spaces(indent) + "   ::" + name + " = " + cValToChar(v) + kCrLf;
-    }
-  }
-  return text;
-}
-
-std::string objectText(HBObject& self, int indent, const std::string& varName) {
-  const std::string cls = indent > 0 ? nestedClassName(self.className()) : self.className();
-  return textHeader(indent, varName, cls) +
-         withReference(self, [&](const Value& reference) { return propertyLines(self, reference, indent); }) +
-         textFooter(indent);
-}
-
 std::string arrayText(const Value& array, const std::string& name, int indent) {
   const ArrayData* a = array.asArray();
   if (!a) return std::string();
+  const Visit visit(a, "ATOTEXT");
+  if (!visit.ok()) return std::string();
   const std::vector<Value> items = a->items;
   std::string text;
   for (size_t i = 0; i < items.size(); ++i) {
@@ -377,8 +404,10 @@ std::string arrayText(const Value& array, const std::string& name, int indent) {
     else if (v.isObject())
       text += send(v, "SaveToText", indent, index).asString() + kCrLf + kCrLf;
   }
-  return text;
+  return visit.ok() ? text : std::string();
 }
+
+bool writeRefused() { return writing().refused; }
 
 DesignLoad::DesignLoad(bool on) : on_(on) {
   if (on_) ++designLoads;

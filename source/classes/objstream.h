@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/object.h"
@@ -21,8 +22,40 @@ namespace xb::objstream {
 // fresh instance and the events that are set.
 std::string saveRecord(HBObject& self);
 
+// The record Save writes of an object with these entries (name, value);
+// empty when it is too long or refused.
+std::string recordOf(const HBObject& self, const std::vector<std::pair<std::string, Value>>& entries);
+
 // The array block of a value (ASAVE).
 std::string arrayBlock(const Value& array);
+
+// Writing and reading refuse, with an error, arrays and objects nested
+// deeper than a fixed limit (256 levels) and, in writing, an array or
+// object that contains itself. A write refused answers nothing at all; a
+// read refused makes nothing (its nesting is checked before).
+// Whether the write under way, or the last one, was refused.
+bool writeRefused();
+
+// A writer's step into an array or object while it lives: refused, with
+// the error raised once for the whole write, when the item is being
+// written already or the nesting is too deep. A writer whose visit is not
+// ok answers nothing.
+class Visit {
+public:
+  Visit(const void* item, const std::string& what);
+  ~Visit();
+  Visit(const Visit&) = delete;
+  Visit& operator=(const Visit&) = delete;
+  bool ok() const noexcept;
+
+private:
+  bool entered_ = false;
+};
+
+// A designable property of an object as the writers write it (a window
+// answers its own design value).
+Value designValue(HBObject& object, const std::string& name);
+Value designValue(const Value& object, const std::string& name);
 
 // Reads the entries of a record body that starts at the entry count and
 // hands each one that carries a value to `onEntry`, its value decoded: an

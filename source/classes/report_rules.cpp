@@ -28,7 +28,14 @@ constexpr RuleChars kRules[2][3] = {
     {{'\xC4', '\xC1', '\xC0', '\xD9'}, {'\xC4', '\xC2', '\xDA', '\xBF'}, {'\xC4', '\xC5', '\xC3', '\xB4'}},
     {{'\xCD', '\xCF', '\xD4', '\xBE'}, {'\xCD', '\xD1', '\xD5', '\xB8'}, {'\xCD', '\xD8', '\xC6', '\xB5'}}};
 
-std::string repeated(char c, double n) { return std::string(static_cast<size_t>(std::max(n, 0.0)), c); }
+// No report line is longer than this; a width that is not a number, or a
+// huge one, is held to it.
+constexpr double kLongestRule = 32767;
+
+std::string repeated(char c, double n) {
+  if (!(n > 0)) return std::string();
+  return std::string(static_cast<size_t>(std::min(n, kLongestRule)), c);
+}
 
 }  // namespace
 
@@ -83,12 +90,14 @@ Value TReport::TotalLine(const Value& line, const Value& pos) {
 
 Value TReport::Grid(const Value& height, const Value& row, const Value& character) {
   const double h = height.isNumber() ? height.asDouble() : nStdLineHeight.asDouble();
-  if (!lGrid.asLogical() || h == 0) return {};
+  if (!lGrid.asLogical() || h == 0 || !std::isfinite(h)) return {};
   const double r = row.isNumber() ? row.asDouble() : nRow.asDouble();
   const auto& cols = columns();
   if (textDevice()) {
     const char c = character.isString() && !character.asString().empty() ? character.asString()[0] : '\xB3';
-    for (double line = 0; line < h; ++line)
+    // A grid has no more lines than the page has rows.
+    const double lines = std::min(h, std::max(nHeight.asDouble(), 0.0));
+    for (double line = 0; line < lines; ++line)
       for (const Value& v : cols)
         if (auto* col = as<TRColumn>(v); col && col->lGrid.asLogical()) {
           sayRule(r + line, col->left() - gap(), repeated(c, gap()));

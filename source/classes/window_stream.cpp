@@ -11,6 +11,7 @@
 #include "native/msgbox.h"
 #include "native/paint.h"
 #include "runtime/block.h"
+#include "runtime/error.h"
 #include "runtime/fn_db.h"
 #include "runtime/fn_file.h"
 #include "runtime/fn_memo.h"
@@ -95,6 +96,16 @@ Value TWindow::Load(const Value& cBody) {
       return;
     }
     if (type == 'C' && name.starts_with("On") && !objstream::inDesignLoad()) {
+      // The method must be the form's now, not at the first event.
+      const Value target = oWnd.isObject() ? oWnd : self;
+      if (!target.asObject()->xbClass().hasMethod(value.asString())) {
+        ErrorInfo e;
+        e.genCode = EG_NOMETHOD;
+        e.description = "Event names a method the form does not have";
+        e.operation = value.asString();
+        errorLaunch(std::move(e));
+        return;
+      }
       send(self, "_" + name, eventHandler(hWnd, value.asString()));
       return;
     }
@@ -134,8 +145,7 @@ Value TWindow::SaveToText(const Value& nIndent) {
   const int indent = static_cast<int>(nIndent.asInt());
   if (cVarName.isNil()) cVarName = "noname";
   const std::string cls = indent > 0 ? objstream::nestedClassName(className()) : textClassName();
-  std::string text = objstream::textHeader(indent, cVarName.asString(), cls);
-  text += objstream::withReference(*this, [&](const Value& reference) {
+  const std::string body = objstream::withReference(*this, [&](const Value& reference) {
     std::string lines = objstream::propertyLines(*this, reference, indent);
     const std::string pad(static_cast<size_t>(std::max(indent, 0)), ' ');
     for (const objstream::EventInfo& ev : objstream::eventsOf(*this)) {
@@ -149,7 +159,9 @@ Value TWindow::SaveToText(const Value& nIndent) {
     }
     return lines;
   });
-  return Value(text + objstream::textFooter(indent));
+  // A window that holds itself, or nests too deep, has no text.
+  if (objstream::writeRefused()) return Value("");
+  return Value(objstream::textHeader(indent, cVarName.asString(), cls) + body + objstream::textFooter(indent));
 }
 
 Value TWindow::cGenPrg(const Value& cFile) {

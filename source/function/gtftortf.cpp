@@ -2,6 +2,7 @@
 // whose face came before takes that face's number), colours from 1 in the
 // order of their first use; each run of text is one group with its font and
 // colour, and a run that ends a paragraph is followed by "{\par}".
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -63,8 +64,15 @@ double decimalOf(const std::string& text) {
   }
 }
 
+// An RTF font size is in half points, a signed 16-bit number: a GTF size
+// beyond it (or no number at all) is held to it.
+int64_t halfPointsOf(double pixels) {
+  if (std::isnan(pixels)) return 0;
+  return static_cast<int64_t>(std::round(std::clamp(pixels * 0.75, -16384.0, 16383.0))) * 2;
+}
+
 std::string fontText(const FontEntry& f) {
-  const auto halfPoints = static_cast<int64_t>(std::round(decimalOf(f.field(1)) * 0.75)) * 2;
+  const int64_t halfPoints = halfPointsOf(decimalOf(f.field(1)));
   std::string text = "\\f" + std::to_string(f.rtfNumber) + "\\fs" + std::to_string(halfPoints);
   static const char* const kFlags[] = {"\\b", "\\i", "\\ul", "\\strike"};
   for (size_t i = 0; i < 4; ++i)

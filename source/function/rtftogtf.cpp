@@ -4,6 +4,7 @@
 // and colour that each group saves and restores. Each run of text is written
 // after the codes of what changed since the last run; a font entry is
 // written to the font table once.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -49,7 +50,9 @@ public:
     while (end < text_.size() && std::isdigit(static_cast<unsigned char>(text_[end]))) ++end;
     if (end > digits) {
       w.hasNumber = true;
-      w.number = std::strtol(text_.substr(pos_, end - pos_).c_str(), nullptr, 10);
+      // A control word's number is a signed 16-bit value: longer ones are
+      // held to that range.
+      w.number = std::clamp(std::strtol(text_.substr(pos_, end - pos_).c_str(), nullptr, 10), -32768L, 32767L);
       pos_ = end;
     }
     if (peek() == ' ') ++pos_;

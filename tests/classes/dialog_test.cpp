@@ -158,6 +158,26 @@ TEST_F(Dialog, TemplateHeaderLayout) {
   EXPECT_EQ(word(h, h.size() - 2), 0);
 }
 
+// Boxes at the ends of the number range are held to the template's signed
+// 16-bit fields; an id that is no 16-bit word makes no item.
+TEST_F(Dialog, TemplateFieldsAtTheEdgesOfTheirRange) {
+  constexpr int64_t kBig = 2147483647, kSmall = -2147483647 - 1;
+  std::string h = call("CDLG2CHR", 70000, kSmall, kSmall, kBig, kBig, "x", 0).asString();
+  EXPECT_EQ(word(h, 8), 0xFFFF);
+  EXPECT_EQ(static_cast<int16_t>(word(h, 10)), -32768);
+  EXPECT_EQ(static_cast<int16_t>(word(h, 12)), -32768);
+  EXPECT_EQ(word(h, 14), 32767);
+  EXPECT_EQ(word(h, 16), 32767);
+  h = call("CCTRL2CHR", kBig, kBig, kSmall, kSmall, -1, 0, "BUTTON", "b").asString();
+  ASSERT_GE(h.size(), 18u);
+  EXPECT_EQ(word(h, 8), 32767);
+  EXPECT_EQ(static_cast<int16_t>(word(h, 12)), -32768);
+  EXPECT_EQ(word(h, 16), 0xFFFF);
+  for (int64_t id : {int64_t{65536}, int64_t{-32769}, kBig})
+    EXPECT_EQ(call("CCTRL2CHR", 0, 0, 9, 9, id, 0, "BUTTON", "b").asString(), "") << id;
+  EXPECT_EQ(word(call("CCTRL2CHR", 0, 0, 9, 9, 65535, 0, "BUTTON", "b").asString(), 16), 0xFFFF);
+}
+
 TEST_F(Dialog, TemplateOfThreeControls) {
   Value dlg = codeDialog("Three");
   for (int i = 0; i < 3; ++i) testCtl({10 + 30 * i, 10, 60, 20, dlg, "EDIT"});

@@ -16,6 +16,7 @@
 #include "runtime/functions.h"
 #include "source/classes/form.h"
 #include "source/classes/objstream.h"
+#include "tests/classes/test_controls.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
 #include "tests/support/live.h"
@@ -129,10 +130,18 @@ TEST_F(Forms, DesignLoadKeepsMethodNames) {
   send(f, "LoadRes", "TFORM2", "FORMS");
   EXPECT_EQ(textOf(windowOf(f)), "Orders");
   EXPECT_EQ(send(f, "OnPaint").asString(), "FormPaint");
-  // Outside the designer's load a plain load makes blocks again.
-  Value g = make("TFORM");
+  // Outside the designer's load a plain load makes blocks again, of the
+  // methods the form has; one it lacks is refused at the load.
+  Value g = make("TFORM2");
   send(g, "LoadRes", "TFORM2");
   EXPECT_TRUE(send(g, "OnPaint").isBlock());
+  Value plain = make("TFORM");
+  xbtest::ErrorCatcher errors;
+  send(plain, "LoadRes", "TFORM2");
+  ASSERT_EQ(errors.errors().size(), 1u);
+  EXPECT_EQ(send(errors.errors()[0], "Operation").asString(), "FormPaint");
+  EXPECT_TRUE(send(plain, "OnPaint").isNil());
+  EXPECT_EQ(textOf(windowOf(plain)), "Orders");
 }
 
 TEST_F(Forms, WithoutResourceTheDefaults) {

@@ -283,6 +283,62 @@ TEST_F(ImageCtl, LibraryFunctions) {
   fs::remove(png);
 }
 
+// A BMP file's headers for a picture of that size at 32 bits per pixel,
+// with `pixels` bytes of pixel data after them.
+std::string bmpClaiming(int32_t width, int32_t height, size_t pixels) {
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels);
+  info.biSize = sizeof info;
+  info.biWidth = width;
+  info.biHeight = height;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+  return bytes + std::string(pixels, '\x7F');
+}
+
+// Pictures larger than the library holds (16384 pixels a side, 64 million
+// in all) and damaged files are refused with its failure answer, and it
+// goes on loading good ones.
+TEST_F(ImageCtl, HugeAndBrokenPicturesAreRefused) {
+  const std::string png = writePicture(quarters(), "imagectl_good.png", GUID_ContainerFormatPng);
+  call("LOADFREEIMAGE");
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"imagectl_huge.bmp", bmpClaiming(16384, 16384, 64)},
+      {"imagectl_wide.bmp", bmpClaiming(40000, 1, 64)},
+      {"imagectl_tall.bmp", bmpClaiming(1, -40000, 64)},
+      {"imagectl_truncated.bmp", bmpClaiming(4, 4, 64).substr(0, 30)},
+      {"imagectl_magic.bmp", "BN" + bmpClaiming(4, 4, 64).substr(2)},
+  };
+  for (const Case& c : cases) {
+    const std::string file = writeBytes(c.name, c.bytes);
+    EXPECT_EQ(call("FILOAD", 0, file, 0).asInt(), 0) << c.name;
+    fs::remove(file);
+  }
+  const std::string small = writeBytes("imagectl_small.bmp", bmpClaiming(4, 4, 64));
+  const Value dib = call("FILOAD", 0, small, 0);
+  ASSERT_NE(dib.asInt(), 0);
+  EXPECT_EQ(call("FIGETWIDTH", dib).asInt(), 4);
+  call("FIUNLOAD", dib);
+  const Value good = call("FILOAD", 13, png, 0);
+  ASSERT_NE(good.asInt(), 0);
+  EXPECT_EQ(call("FIGETWIDTH", good).asInt(), 40);
+  call("FIUNLOAD", good);
+  // Loading a picture through the library also lets it go again.
+  const Value bitmap = call("FILOADIMG", png);
+  EXPECT_TRUE(isBitmap(bitmap));
+  EXPECT_EQ(GetModuleHandleA("freeimage.dll"), nullptr);
+  DeleteObject(reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(bitmap.asInt())));
+  for (const std::string& f : {png, small}) fs::remove(f);
+}
+
 // The splash dialog shows a PNG at its size + 2 and closes on a click.
 TEST(ImageLogo, ShowsAPng) {
   const std::string png = writePicture(quarters(), "imagectl_logo.png", GUID_ContainerFormatPng);

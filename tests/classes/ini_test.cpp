@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -106,6 +108,47 @@ TEST_F(Ini, SectionsAndDeletes) {
   send(ini_, "DelSection", "One");
   EXPECT_EQ(call("GETPVPROFSTRING", "One", Value(), "", file_).asString(), "");
   EXPECT_EQ(send(ini_, "Sections").asArray()->items.size(), 1u);
+}
+
+// Broken ini files are read as far as they make sense, values and lists
+// held to the buffers, and left as they were; a size larger than the
+// buffer given for the section names is held to the buffer.
+TEST_F(Ini, BrokenFilesAreReadAsFarAsTheyGo) {
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += "[S" + std::to_string(i) + "]\r\nk=" + std::to_string(i) + "\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* value;  // of [One] a
+  } cases[] = {
+      {"truncated in a section name", "[One]\r\na=1\r\n[Tw", "1"},
+      {"truncated in an entry", "[One]\r\na=1", "1"},
+      {"no line ends", std::string("[One]a=1"), "<none>"},
+      {"overlong line", "[One]\r\na=" + std::string(70000, 'v') + "\r\n", nullptr},
+      {"wrong magic", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string(64, '\0'), "<none>"},
+      {"many sections", "[One]\r\na=1\r\n" + many, "1"},
+  };
+  send(ini_, "_lAutoSet", false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+      out << c.bytes;
+    }
+    if (c.value) EXPECT_EQ(raw("One", "a"), c.value);
+    else EXPECT_EQ(raw("One", "a"), std::string(1022, 'v'));
+    // A number: the default only for an entry that is missing.
+    const int64_t number = !c.value ? 0 : std::string(c.value) == "1" ? 1 : 5;
+    EXPECT_EQ(send(ini_, "Get", "One", "a", 5).asInt(), number);
+    const Value names = send(ini_, "Sections");
+    ASSERT_TRUE(names.isArray());
+    EXPECT_LE(names.asArray()->items.size(), 4096u / 3);
+    Value small(std::string(8, ' '));
+    call("GETPVPRFSE", byRef(small), 100000, file_);
+    EXPECT_EQ(small.asString().size(), 8u);
+    std::ifstream in(file_, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == c.bytes);
+  }
 }
 
 TEST(IniProfile, AnEmptyNameUsesWinIni) {

@@ -217,6 +217,78 @@ TEST(ObjectStream, TooLongValueIsReportedAndLeftOut) {
   EXPECT_EQ(itemsText(call("AREAD", block.substr(3))), "{U:,N:1,}");
 }
 
+// An array nested `depth` levels deep (the outermost counts), with a
+// number at the bottom.
+Value nestedArray(int depth) {
+  Value a = Value::array({1});
+  for (int i = 1; i < depth; ++i) a = Value::array({a});
+  return a;
+}
+
+// The body of an array block nested `depth` levels deep, built as bytes:
+// deeper than the writer writes.
+std::string nestedBody(int depth) {
+  std::string body = i2(1) + simple('N', "1");
+  for (int i = 1; i < depth; ++i) body = i2(1) + "A" + i2(static_cast<int>(body.size())) + body;
+  return body;
+}
+
+TEST(ObjectStream, SelfContainingOrTooDeepArraysAreRefusedWhole) {
+  Value loop = Value::array({1, "a"});
+  loop.asArray()->items.push_back(Value::array({loop}));
+  struct Case {
+    const char* what;
+    Value array;
+    const char* description;
+  } cases[] = {
+      {"self-containing", loop, "Array or object contains itself"},
+      {"too deep", nestedArray(257), "Nested too deeply for the object stream"},
+  };
+  for (const Case& c : cases) {
+    for (const char* fn : {"ASAVE", "ATOTEXT"}) {
+      xbtest::ErrorCatcher errors;
+      const Value text = std::string(fn) == "ASAVE" ? call(fn, c.array) : call(fn, c.array, "aX", 0);
+      EXPECT_EQ(text.asString(), "") << c.what << " " << fn;
+      ASSERT_EQ(errors.errors().size(), 1u) << c.what << " " << fn;
+      EXPECT_EQ(send(errors.errors()[0], "GenCode").asInt(), EG_LIMIT);
+      EXPECT_EQ(send(errors.errors()[0], "Description").asString(), c.description);
+    }
+  }
+  loop.asArray()->items.clear();
+  // The deepest nesting allowed is written and read back.
+  const std::string block = call("ASAVE", nestedArray(256)).asString();
+  ASSERT_FALSE(block.empty());
+  EXPECT_EQ(itemsText(call("AREAD", block.substr(3))), itemsText(nestedArray(256)));
+  // The same array met twice side by side is no cycle.
+  const Value shared = Value::array({7});
+  EXPECT_EQ(itemsText(call("AREAD", call("ASAVE", Value::array({shared, shared})).asString().substr(3))),
+            "{{N:7,},{N:7,},}");
+}
+
+TEST(ObjectStream, TooDeepStreamIsRefusedBeforeAnythingIsMade) {
+  {
+    xbtest::ErrorCatcher errors;
+    // About as deep as 2-byte lengths allow.
+    EXPECT_TRUE(call("AREAD", nestedBody(6500)).isNil());
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_EQ(send(errors.errors()[0], "Description").asString(), "Object stream nested too deeply");
+  }
+  EXPECT_TRUE(call("AREAD", nestedBody(256)).isArray());
+  // An object's record with a deep array after a face name: the font is
+  // left as it was.
+  Value font = newObject("TFONT", {});
+  const Value face = send(font, "cFaceName");
+  const std::string body = i2(2) + entry("cFaceName", simple('C', "Tahoma")) +
+                           entry("aDeep", "A" + i2(static_cast<int>(nestedBody(300).size())) + nestedBody(300));
+  {
+    xbtest::ErrorCatcher errors;
+    send(font, "Load", body);
+    EXPECT_EQ(errors.errors().size(), 1u);
+  }
+  EXPECT_TRUE(send(font, "cFaceName").sameAs(face));
+  send(font, "End");
+}
+
 TEST(ObjectText, ArraysNestedInArrays) {
   const Value a = Value::array({1, "a", true, Value(), Value::array({2, Value::array({3})})});
   EXPECT_EQ(call("ATOTEXT", a, "aX", 0).asString(),
@@ -408,6 +480,37 @@ TEST_F(Streams, FormWithControlsAndMenuRoundTrip) {
   XB_WAIT_UNTIL(send(g, "aClicks").isArray());
   ASSERT_EQ(send(g, "aClicks").asArray()->items.size(), 1u);
   EXPECT_TRUE(send(g, "aClicks").asArray()->items[0].sameAs(btn2));
+}
+
+TEST_F(Streams, EventNamingAMethodTheFormLacksIsRefusedAtLoad) {
+  Value f = streamForm();
+  Value btn = pixelButton(f, 40, 12, "&Go", Value(), 90, 26);
+  const std::string body = i2(1) + entry("OnClick", simple('C', "NoSuchMethod"));
+  {
+    xbtest::ErrorCatcher errors;
+    send(btn, "Load", body);
+    ASSERT_EQ(errors.errors().size(), 1u);
+    EXPECT_EQ(send(errors.errors()[0], "GenCode").asInt(), EG_NOMETHOD);
+    EXPECT_EQ(send(errors.errors()[0], "Operation").asString(), "NoSuchMethod");
+  }
+  EXPECT_TRUE(send(btn, "OnClick").isNil());
+  // The form's own method is taken.
+  send(btn, "Load", i2(1) + entry("OnClick", simple('C', "Button1Click")));
+  EXPECT_TRUE(send(btn, "OnClick").isBlock());
+}
+
+TEST_F(Streams, ObjectHoldingItselfIsRefusedWhole) {
+  Value f = streamForm();
+  send(f, "_cTitle", "Loop");
+  send(f, "_oMenu", f);
+  for (const char* message : {"Save", "SaveToText"}) {
+    xbtest::ErrorCatcher errors;
+    EXPECT_EQ(send(f, message).asString(), "") << message;
+    ASSERT_EQ(errors.errors().size(), 1u) << message;
+    EXPECT_EQ(send(errors.errors()[0], "Description").asString(), "Array or object contains itself");
+  }
+  send(f, "_oMenu", Value());
+  EXPECT_FALSE(send(f, "Save").asString().empty());
 }
 
 TEST_F(Streams, ObjectTextOfAControl) {

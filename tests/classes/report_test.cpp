@@ -6,10 +6,12 @@
 // and a work area closed while the report runs.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +116,29 @@ TEST(TextDevice, PlacesTextInCellsAndWritesPages) {
   const std::string expected = std::string("AXY\r\n   aZ  \r\nCaf\x82 \x8Erger \xB3\xC4\xDA\r\n\x0C") +
                                "\x0F" + std::string(78, ' ') + "long\r\n\r\n\r\n\x0C" + "\r\nplain\r\n\r\n";
   EXPECT_EQ(xbtest::readFile(file), expected);
+}
+
+// A grid of any height stays on its page (a huge one drew forever); one of
+// no number is not drawn.
+TEST(TextReport, GridHeightsBeyondThePage) {
+  const fs::path file = scratch("grid.txt");
+  Value device = textDevice(file, 3);
+  Value report = call("RPTBEGIN", Value(), Value(), Value(), Value(), Value(), false, Value(), Value(), false, false,
+                      Value(), device, "Grid");
+  ASSERT_TRUE(report.isObject());
+  call("RPTADDCOLUMN", Value::array({text("Name")}), Value(), Value::array({text("x")}));
+  ASSERT_TRUE(call("RPTEND").isObject());
+  send(report, "CellView");
+  send(report, "_lGrid", true);
+  send(report, "_nHeight", send(device, "nVertRes"));
+  send(device, "StartPage");
+  for (double height : {1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    send(report, "Grid", height, 0);
+  send(device, "EndPage");
+  send(device, "End");
+  const std::string page = xbtest::readFile(file);
+  EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 3) << page;
+  report = Value();
 }
 
 TEST(TextDevice, ReportCannotBeMadeWithoutItsFile) {

@@ -126,3 +126,21 @@ TEST(RichText, DamagedInput) {
   EXPECT_NE(call("GTFTORTF", kHeader + '\x07' + fontCode("9") + "x").asString().find("{\\pard{ x}}"),
             std::string::npos);
 }
+
+// Font sizes beyond what RTF holds (half points in 16 bits), or no number
+// at all, are held to its range both ways.
+TEST(RichText, FontSizesOutOfRangeAreHeld) {
+  struct Case {
+    const char* size;
+    const char* rtf;
+  } cases[] = {{"1e300", "\\fs32766"}, {"-1e300", "\\fs-32768"}, {"inf", "\\fs32766"}, {"nan", "\\fs0"},
+               {"16", "\\fs24"}};
+  for (const Case& c : cases) {
+    const std::string rtf =
+        call("GTFTORTF", gtf(font("Arial", c.size, "1", "0000"), fontCode("1") + "x")).asString();
+    EXPECT_NE(rtf.find(std::string(c.rtf) + " x}"), std::string::npos) << c.size << ": " << rtf;
+  }
+  const std::string huge = call("RTFTOGTF", "{\\rtf1\\pard\\fs9223372036854775807 x\\par}").asString();
+  EXPECT_NE(huge.find(f("21845")), std::string::npos) << huge;
+  EXPECT_TRUE(call("ISRTF", call("GTFTORTF", huge)).asLogical());
+}

@@ -769,6 +769,30 @@ TEST_F(FormText, ControlsAreReadAndOtherBlocksSkipped) {
   EXPECT_NE(button->nAlign(none).asInt(), 2);
 }
 
+// Names and values thousands of characters long are read (or passed over)
+// like short ones; a text with a line longer than the reader takes is not
+// read at all, with a message naming the line.
+TEST_F(FormText, LongNamesAndValuesAndOverlongLines) {
+  const std::string header = "OBJECT oForm4 AS TForm4\r\n\r\n";
+  const std::string button = "   OBJECT ::oButton1 AS TButton\r\n      ::cTitle = \"&Go\"\r\n";
+  TDesigner& form = read(header + "   ::" + std::string(5000, 'n') + " = 1\r\n" + "   ::nClrPane = " +
+                         std::string(5000, '0') + "255\r\n" + button + "      ::OnClick = { | " +
+                         std::string(5000, 'S') + " | ::oWnd:Button1Click( Sender ) }\r\n" + "      ::nTop = " +
+                         std::string(6000, '9') + ".\r\n   ENDOBJECT\r\nENDOBJECT");
+  EXPECT_EQ(form.cVarName.asString(), "oForm4");
+  EXPECT_EQ(form.nClrPane.asInt(), 255);
+  ASSERT_EQ(controls(form).size(), 1u);
+  EXPECT_EQ(as<TButton>(controls(form)[0])->OnClick.asString(), "Button1Click");
+
+  xbtest::DialogAnswerer stop(L"Stop", IDOK);
+  TDesigner& refused = read(header + button + "      ::cTitle = \"" + std::string(9000, 'x') + "\"\r\n   ENDOBJECT\r\n");
+  const std::vector<xbtest::AnsweredDialog> said = stop.answered();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].text, L"Line 5 of " + file_.wstring() + L" is longer than 8192 characters: the form was not read");
+  EXPECT_NE(refused.cVarName.asString(), "oForm4");
+  EXPECT_TRUE(controls(refused).empty());
+}
+
 // What the writer writes of a designed form, read into another one.
 TEST_F(FormText, AWrittenFormReadsBack) {
   TDesigner& source = newForm();

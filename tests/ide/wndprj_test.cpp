@@ -288,6 +288,40 @@ TEST_F(Project, AMissingMainProgramGetsTheTemplate) {
   EXPECT_EQ(page(2).GetText().asString(), "function Tools()\r\nreturn nil\r\n");
 }
 
+// Broken project files open as far as they make sense: the programs they
+// list, or the template's main program under the project's name; the file
+// is left as it was.
+TEST_F(Project, BrokenProjectFilesOpenAsFarAsTheyGo) {
+  std::string many = "[PROGRAMS]\r\n";
+  for (int i = 1; i <= 2000; ++i) many += std::to_string(i) + "=p" + std::to_string(i) + ".prg\r\n";
+  const std::string longName(5000, 'l');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t programs;
+    std::string first;
+  } cases[] = {
+      {"truncated", "[PROGRAMS]\r\n1=tools.prg\r\n2=ot", 2, "tools.prg"},
+      // An entry is read up to the profile functions' 1022 characters.
+      {"overlong line", "[PROGRAMS]\r\n1=" + longName + ".prg\r\n[FORMS]\r\n", 1, longName.substr(0, 1022)},
+      {"huge count", many, 2000, "p1.prg"},
+      {"wrong magic", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string(200, '\x01'), 1,
+       "broken.prg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile("broken.fpr", c.bytes);
+    TWndPrj& p = open("broken.fpr");
+    const std::vector<std::string> programs = names(p.aPrograms);
+    ASSERT_EQ(programs.size(), c.programs);
+    EXPECT_TRUE(programs.front() == c.first) << programs.front().substr(0, 40);
+    EXPECT_EQ(as<TWndCode>(p.oWndCode)->aSources.asArray()->items.size(), 1u);
+    EXPECT_EQ(page(1).GetText().asString(), kMainProgram + "\r\n");
+    close();
+    EXPECT_TRUE(xbtest::readFile("broken.fpr") == c.bytes);
+  }
+}
+
 // A missing form file or a missing source stops OpenForm with its alert
 // and opens nothing; a form opened alone takes its class and number from
 // its file and source rather than from the order of opening.

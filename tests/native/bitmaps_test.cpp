@@ -177,6 +177,7 @@ TEST(BitmapFiles, MalformedFilesAreRefused) {
       {"colour count past the end", with32(pal, 14 + 32, 0x40000000), false},
       {"width zero", with32(good, 18, 0), false},
       {"huge height", with32(good, 22, 0x7FFFFFFF), false},
+      {"lowest height", with32(good, 22, 0x80000000), false},
       {"bit count zero", with32(good, 26, 1), false},
       {"compressed without an image size", with32(pal, 14 + 16, BI_RLE8), false},
   };

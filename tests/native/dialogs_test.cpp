@@ -172,6 +172,40 @@ TEST(ModalDialog, FailuresAnswerSixteenBitValues) {
   EXPECT_EQ(call("CREATEDLG", 0, "NO_SUCH_DIALOG", 0, Value()).asInt(), 0);
 }
 
+// A template cut short anywhere, one that counts more items than it holds
+// and texts without their end are refused before the system reads them;
+// whole ones, plain and extended, are taken.
+TEST(ModelessDialog, BrokenTemplatesAreRefused) {
+  const std::string& whole = simpleTemplate();
+  for (size_t k = 1; k < whole.size(); ++k) {
+    HWND h = hwndOf(call("CREATEDLGINDIRECT", 0, whole.substr(0, k), 0, Value()).asInt());
+    EXPECT_EQ(h, nullptr) << k;
+    if (h) DestroyWindow(h);
+  }
+  std::string counted = whole;
+  counted[8] = '\xFF', counted[9] = '\xFF';
+  std::string unended = xbtest::dialogTemplate("Probe", {});
+  unended.resize(unended.size() - 2);
+  unended += "\x41";  // half a character where the title's end would be
+  // An extended template: version 1, signature, help id, extended style,
+  // style, 40000 items, box, no menu, the dialog class, an empty title.
+  std::string extended("\x01\x00\xFF\xFF", 4);
+  extended += std::string(8, '\0') + std::string("\x00\x00\xC8\x80", 4) + "\x40\x9C" + std::string(8, '\0') +
+              std::string(6, '\0');
+  for (const std::string& broken : {counted, unended, extended}) {
+    EXPECT_EQ(call("CREATEDLGINDIRECT", 0, broken, 0, Value()).asInt(), 0);
+    EXPECT_EQ(call("DIALOGBOXINDIRECT", 0, broken, 0, Value()).asInt(), 65535);
+  }
+  HWND h = hwndOf(call("CREATEDLGINDIRECT", 0, whole, 0, Value()).asInt());
+  EXPECT_NE(h, nullptr);
+  DestroyWindow(h);
+  extended[16] = 0;  // no items
+  extended[17] = 0;
+  h = hwndOf(call("CREATEDLGINDIRECT", 0, extended, 0, Value()).asInt());
+  EXPECT_NE(h, nullptr);
+  DestroyWindow(h);
+}
+
 TEST(ModelessDialog, ItsObjectAnswersWhileItIsCreatedAndThroughSubclassingAfterwards) {
   auto probe = make<TProbe>();
   LRESULT creationAnswer = -1;

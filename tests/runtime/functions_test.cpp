@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/block.h"
@@ -185,4 +186,24 @@ TEST(RuntimeFunctions, StringsTooLongRaiseStringOverflow) {
   EXPECT_EQ(macroEval("Len(Replicate('ab', 3))").asInt(), 6);
   setErrorBlock(old);
   EXPECT_EQ(ops, (std::vector<std::string>{"REPLICATE", "REPLICATE", "SPACE", "PADL", "MEMOLINE"}));
+}
+
+// Arrays too large to make are refused with a bound error (ARRAY, its
+// nested arrays counted) or an argument error (ASIZE), not left to fail in
+// memory; large ones within the limit are made.
+TEST(RuntimeFunctions, ArraysTooLargeAreRefused) {
+  std::vector<std::pair<std::string, int64_t>> seen;
+  Value old = setErrorBlock(block([&](Args& a) -> Value {
+    seen.emplace_back(send(a[1], "Operation").asString(), send(a[1], "SubCode").asInt());
+    return Value("subst");
+  }));
+  for (const char* e : {"Array(8888888888888484)", "Array(100000, 100000)", "Array(4096, 4096, 2)",
+                        "ASize({}, 3000000000)"})
+    EXPECT_EQ(macroEval(e).asString(), "subst") << e;
+  EXPECT_EQ(macroEval("Len(Array(100000))").asInt(), 100000);
+  EXPECT_EQ(macroEval("Len(ASize({}, 100000))").asInt(), 100000);
+  EXPECT_EQ(macroEval("Len(Array(3, 0, 5000000000)[2])").asInt(), 0);
+  setErrorBlock(old);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, int64_t>>{
+                      {"ARRAY", 1131}, {"ARRAY", 1131}, {"ARRAY", 1131}, {"ASIZE", 2023}}));
 }

@@ -99,21 +99,24 @@ std::unique_ptr<Picture> decodeFile(int format, const char* file) {
   ComPtr<IWICBitmapFrameDecode> frame;
   ComPtr<IWICBitmapSource> pixels;
   UINT width = 0, height = 0;
+  // The size the file claims is checked before anything of that size is
+  // made.
   if (!stream || FAILED(factory->CreateDecoder(*container, nullptr, decoder.GetAddressOf())) ||
       FAILED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand)) ||
       FAILED(decoder->GetFrame(0, frame.GetAddressOf())) || FAILED(frame->GetSize(&width, &height)) ||
+      !holdable(width, height) ||
       FAILED(WICConvertBitmapSource(GUID_WICPixelFormat32bppBGRA, frame.Get(), pixels.GetAddressOf())))
     return nullptr;
   auto picture = makePicture(static_cast<int>(width), static_cast<int>(height), 32);
   if (!picture) return nullptr;
-  // The component gives top-down rows; the picture keeps them bottom-up.
+  // The component gives top-down rows; the picture keeps them bottom-up,
+  // so each row is copied to its place.
   const UINT stride = width * 4;
-  std::vector<BYTE> topDown(static_cast<size_t>(stride) * height);
-  if (FAILED(pixels->CopyPixels(nullptr, stride, static_cast<UINT>(topDown.size()), topDown.data()))) return nullptr;
   bool opaque = true;
   for (UINT y = 0; y < height; ++y) {
-    const BYTE* s = topDown.data() + static_cast<size_t>(y) * stride;
-    std::memcpy(picture->row(static_cast<int>(y)), s, stride);
+    const WICRect line{0, static_cast<INT>(y), static_cast<INT>(width), 1};
+    BYTE* s = picture->row(static_cast<int>(y));
+    if (FAILED(pixels->CopyPixels(&line, stride, stride, s))) return nullptr;
     for (UINT x = 0; x < width && opaque; ++x) opaque = s[x * 4 + 3] == 0xFF;
   }
   if (opaque) return convertPicture(*picture, 24);

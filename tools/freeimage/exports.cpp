@@ -21,7 +21,8 @@ public:
   void* keep(std::unique_ptr<Picture> picture) {
     if (!picture) return nullptr;
     const std::lock_guard<std::mutex> lock(mutex_);
-    return *live_.insert(picture.release()).first;
+    live_.insert(picture.get());
+    return picture.release();
   }
   Picture* find(void* handle) {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -43,19 +44,34 @@ Pictures& pictures() {
   return p;
 }
 
+// What an exported function answers when its work fails for want of
+// memory (or any other exception): no exception leaves the library.
+template <class R, class F>
+R guarded(R failure, F work) noexcept {
+  try {
+    return work();
+  } catch (...) {
+    return failure;
+  }
+}
+
 }  // namespace
 
 #define FI_EXPORT extern "C" __declspec(dllexport)
 
-FI_EXPORT int WINAPI FreeImage_GetFileType(const char* file, int /*size*/) { return freeimage::formatOfFile(file); }
+FI_EXPORT int WINAPI FreeImage_GetFileType(const char* file, int /*size*/) {
+  return guarded(int{freeimage::kUnknown}, [&] { return static_cast<int>(freeimage::formatOfFile(file)); });
+}
 
 FI_EXPORT void* WINAPI FreeImage_Load(int format, const char* file, int /*flags*/) {
-  return pictures().keep(freeimage::decodeFile(format, file));
+  return guarded(static_cast<void*>(nullptr), [&] { return pictures().keep(freeimage::decodeFile(format, file)); });
 }
 
 FI_EXPORT BOOL WINAPI FreeImage_Save(int format, void* dib, const char* file, int /*flags*/) {
-  const Picture* p = pictures().find(dib);
-  return p && freeimage::encodeFile(format, *p, file);
+  return guarded(BOOL{FALSE}, [&]() -> BOOL {
+    const Picture* p = pictures().find(dib);
+    return p && freeimage::encodeFile(format, *p, file);
+  });
 }
 
 FI_EXPORT void WINAPI FreeImage_Unload(void* dib) { pictures().free(dib); }
@@ -71,13 +87,17 @@ FI_EXPORT unsigned WINAPI FreeImage_GetHeight(void* dib) {
 }
 
 FI_EXPORT void* WINAPI FreeImage_ConvertTo32Bits(void* dib) {
-  const Picture* p = pictures().find(dib);
-  return p ? pictures().keep(freeimage::convertPicture(*p, 32)) : nullptr;
+  return guarded(static_cast<void*>(nullptr), [&]() -> void* {
+    const Picture* p = pictures().find(dib);
+    return p ? pictures().keep(freeimage::convertPicture(*p, 32)) : nullptr;
+  });
 }
 
 FI_EXPORT void* WINAPI FreeImage_ConvertTo24Bits(void* dib) {
-  const Picture* p = pictures().find(dib);
-  return p ? pictures().keep(freeimage::convertPicture(*p, 24)) : nullptr;
+  return guarded(static_cast<void*>(nullptr), [&]() -> void* {
+    const Picture* p = pictures().find(dib);
+    return p ? pictures().keep(freeimage::convertPicture(*p, 24)) : nullptr;
+  });
 }
 
 FI_EXPORT BITMAPINFOHEADER* WINAPI FreeImage_GetInfoHeader(void* dib) {

@@ -5,12 +5,16 @@
 namespace freeimage {
 
 namespace {
-// The largest picture held: 16384 pixels a side.
-constexpr int kMaxSide = 16384;
+constexpr int64_t kMaxSide = 16384;
+constexpr int64_t kMaxPixels = int64_t{64} << 20;
 }  // namespace
 
+bool holdable(int64_t width, int64_t height) noexcept {
+  return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
 std::unique_ptr<Picture> makePicture(int width, int height, int bitsPerPixel) {
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+  if (!holdable(width, height)) return nullptr;
   if (bitsPerPixel != 24 && bitsPerPixel != 32) return nullptr;
   auto picture = std::make_unique<Picture>();
   BITMAPINFOHEADER& h = picture->info.bmiHeader;

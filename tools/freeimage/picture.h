@@ -28,8 +28,12 @@ struct Picture {
   }
 };
 
+// Whether a picture of that size is one the library holds: at most 16384
+// pixels a side and 64 million pixels in all (256 MB at 32 bits per pixel).
+bool holdable(int64_t width, int64_t height) noexcept;
+
 // A blank picture of that size and depth (24 or 32); null for a size of 0
-// or one too large to hold.
+// or one too large to hold. Memory that cannot be had throws bad_alloc.
 std::unique_ptr<Picture> makePicture(int width, int height, int bitsPerPixel);
 
 // A copy at another depth (24 or 32): 24 bits drop the alpha channel, 32
