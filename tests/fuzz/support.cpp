@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "runtime/block.h"
+#include "runtime/collect.h"
 #include "runtime/error.h"
 #include "runtime/memvar.h"
 #include "runtime/set.h"
@@ -120,6 +121,8 @@ void reset() {
   memvarClearAll();
   setResetAll();
   setErrorBlock(breakingBlock());
+  // The cycles an input made go before the next one.
+  collectGarbage();
 }
 
 }  // namespace fuzz
