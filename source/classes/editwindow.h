@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "source/classes/brush.h"
 #include "source/classes/control.h"
 #include "source/classes/cursor.h"
 #include "source/classes/members.h"
@@ -15,6 +16,16 @@ namespace xb {
 // replaced), or sent to the window when the field replaced none.
 inline LRESULT callEditProc(HWND h, WNDPROC proc, UINT msg, WPARAM wParam, LPARAM lParam) {
   return proc ? CallWindowProcA(proc, h, msg, wParam, lParam) : SendMessageA(h, msg, wParam, lParam);
+}
+
+// A field's background: its brush, else the EDIT window's own erasing.
+inline void eraseFieldBackground(HWND h, HDC dc, const Value& brush, WNDPROC proc) {
+  RECT r{};
+  GetClientRect(h, &r);
+  if (auto* held = as<TBrush>(brush))
+    FillRect(dc, &r, handleOf<HBRUSH>(held->hBrush));
+  else
+    callEditProc(h, proc, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
 }
 
 // The selection's start and end.

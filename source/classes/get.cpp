@@ -782,10 +782,7 @@ Value TGet::Paint() {
   dc = handleOf<HDC>(hDC);
   RECT r{};
   GetClientRect(h, &r);
-  if (auto* brush = as<TBrush>(oBrush))
-    FillRect(dc, &r, handleOf<HBRUSH>(brush->hBrush));
-  else
-    editProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  eraseFieldBackground(h, dc, oBrush, handleOf<WNDPROC>(nOldProc));
   if (IsWindowEnabled(h)) {
     editProc(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   } else {

@@ -656,12 +656,7 @@ Value TMultiGet::Paint() {
   HWND h = hwndOf(hWnd);
   const Value disp = DispBegin();
   HDC dc = handleOf<HDC>(hDC);
-  RECT r{};
-  GetClientRect(h, &r);
-  if (auto* brush = as<TBrush>(oBrush))
-    FillRect(dc, &r, handleOf<HBRUSH>(brush->hBrush));
-  else
-    editProc(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  eraseFieldBackground(h, dc, oBrush, handleOf<WNDPROC>(nOldProc));
   editProc(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
   if (bPainted.isBlock()) eval(bPainted, hDC, cPS, self);
   DispEnd(disp);

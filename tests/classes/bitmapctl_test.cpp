@@ -15,6 +15,7 @@
 
 #include "runtime/functions.h"
 #include "tests/classes/text_controls.h"
+#include "tests/support/bmpfile.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -30,58 +31,16 @@ constexpr COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0
 // A 300 x 200 24-bit .bmp file whose pixel (x, y) is RGB(x mod 256, y, 128).
 std::string writeGradientFile() {
   const std::string file = (std::filesystem::temp_directory_path() / "bitmapctl_gradient.bmp").string();
-  constexpr int w = 300, h = 200, row = (w * 3 + 3) & ~3;
-  std::vector<uint8_t> bits(static_cast<size_t>(row) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &bits[static_cast<size_t>(h - 1 - y) * row + x * 3];
-      p[0] = 128;
-      p[1] = static_cast<uint8_t>(y);
-      p[2] = static_cast<uint8_t>(x % 256);
-    }
-  BITMAPFILEHEADER fh{};
-  BITMAPINFOHEADER ih{};
-  ih.biSize = sizeof ih;
-  ih.biWidth = w;
-  ih.biHeight = h;
-  ih.biPlanes = 1;
-  ih.biBitCount = 24;
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof ih;
-  fh.bfSize = static_cast<DWORD>(fh.bfOffBits + bits.size());
-  FILE* f = std::fopen(file.c_str(), "wb");
-  std::fwrite(&fh, sizeof fh, 1, f);
-  std::fwrite(&ih, sizeof ih, 1, f);
-  std::fwrite(bits.data(), bits.size(), 1, f);
-  std::fclose(f);
+  xbtest::writeBmp24(file, 300, 200, [](int x, int y) { return RGB(x % 256, y, 128); });
   return file;
 }
 
 // A 16 x 16 8-bit .bmp file of 256 greys: a picture that comes with a palette.
 std::string writeGreyFile() {
   const std::string file = (std::filesystem::temp_directory_path() / "bitmapctl_greys.bmp").string();
-  constexpr int w = 16, h = 16;
-  BITMAPFILEHEADER fh{};
-  BITMAPINFOHEADER ih{};
-  ih.biSize = sizeof ih;
-  ih.biWidth = w;
-  ih.biHeight = h;
-  ih.biPlanes = 1;
-  ih.biBitCount = 8;
-  ih.biClrUsed = 256;
-  std::vector<RGBQUAD> colours(256);
-  for (int i = 0; i < 256; ++i) colours[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
-  std::vector<uint8_t> bits(w * h);
-  for (size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<uint8_t>(i);
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = static_cast<DWORD>(sizeof fh + sizeof ih + colours.size() * sizeof(RGBQUAD));
-  fh.bfSize = static_cast<DWORD>(fh.bfOffBits + bits.size());
-  FILE* f = std::fopen(file.c_str(), "wb");
-  std::fwrite(&fh, sizeof fh, 1, f);
-  std::fwrite(&ih, sizeof ih, 1, f);
-  std::fwrite(colours.data(), sizeof(RGBQUAD), colours.size(), f);
-  std::fwrite(bits.data(), bits.size(), 1, f);
-  std::fclose(f);
+  std::vector<RGBQUAD> greys(256);
+  for (int i = 0; i < 256; ++i) greys[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0};
+  xbtest::writeBmp8(file, 16, 16, greys, [](int x, int y) { return static_cast<uint8_t>(y * 16 + x); });
   return file;
 }
 

@@ -15,6 +15,7 @@
 #include "runtime/functions.h"
 #include "source/classes/brush.h"
 #include "tests/classes/text_controls.h"
+#include "tests/support/bmpfile.h"
 
 using namespace xb;
 using xbtest::newObject;
@@ -107,32 +108,10 @@ TEST(ImageList, AddWithoutMaskAndIcon) {
 // the mask colour transparent.
 TEST(ImageList, ReadFromABitmapFile) {
   const std::string file = (std::filesystem::temp_directory_path() / "imagelist_strip.bmp").string();
-  constexpr int w = 32, h = 16, row = w * 3;
-  std::vector<uint8_t> bits(static_cast<size_t>(row) * h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &bits[static_cast<size_t>(h - 1 - y) * row + x * 3];
-      const bool corner = (x % 16) < 4 && y < 4;
-      const COLORREF c = corner ? RGB(255, 0, 255) : x < 16 ? RGB(255, 0, 0) : RGB(0, 0, 255);
-      p[0] = GetBValue(c);
-      p[1] = GetGValue(c);
-      p[2] = GetRValue(c);
-    }
-  BITMAPFILEHEADER fh{};
-  BITMAPINFOHEADER ih{};
-  ih.biSize = sizeof ih;
-  ih.biWidth = w;
-  ih.biHeight = h;
-  ih.biPlanes = 1;
-  ih.biBitCount = 24;
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof ih;
-  fh.bfSize = static_cast<DWORD>(fh.bfOffBits + bits.size());
-  FILE* f = std::fopen(file.c_str(), "wb");
-  std::fwrite(&fh, sizeof fh, 1, f);
-  std::fwrite(&ih, sizeof ih, 1, f);
-  std::fwrite(bits.data(), bits.size(), 1, f);
-  std::fclose(f);
+  xbtest::writeBmp24(file, 32, 16, [](int x, int y) {
+    const bool corner = (x % 16) < 4 && y < 4;
+    return corner ? RGB(255, 0, 255) : x < 16 ? RGB(255, 0, 0) : RGB(0, 0, 255);
+  });
 
   Value list = newObject("TIMAGELIST", {});
   send(list, "ReadBitmap", file, 16, 0, static_cast<int64_t>(RGB(255, 0, 255)));

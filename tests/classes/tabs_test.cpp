@@ -18,6 +18,7 @@
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "tests/classes/text_controls.h"
+#include "tests/support/bmpfile.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -81,30 +82,10 @@ Value recorder(std::vector<std::pair<int64_t, int64_t>>& calls) {
 // middle.
 std::string writeBitmapFile() {
   const std::string file = (std::filesystem::temp_directory_path() / "tabs_test_green.bmp").string();
-  BITMAPFILEHEADER fh{};
-  BITMAPINFOHEADER ih{};
-  ih.biSize = sizeof ih;
-  ih.biWidth = 16;
-  ih.biHeight = 16;
-  ih.biPlanes = 1;
-  ih.biBitCount = 24;
-  std::vector<uint8_t> bits(16 * 16 * 3);
-  for (int y = 0; y < 16; ++y)
-    for (int x = 0; x < 16; ++x) {
-      const bool square = x >= 4 && x < 12 && y >= 4 && y < 12;
-      uint8_t* p = &bits[static_cast<size_t>(y * 16 + x) * 3];
-      p[0] = square ? 0 : 128;    // blue
-      p[1] = square ? 200 : 128;  // green
-      p[2] = 0;                   // red
-    }
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof ih;
-  fh.bfSize = static_cast<DWORD>(fh.bfOffBits + bits.size());
-  FILE* f = std::fopen(file.c_str(), "wb");
-  std::fwrite(&fh, sizeof fh, 1, f);
-  std::fwrite(&ih, sizeof ih, 1, f);
-  std::fwrite(bits.data(), bits.size(), 1, f);
-  std::fclose(f);
+  xbtest::writeBmp24(file, 16, 16, [](int x, int y) {
+    const bool square = x >= 4 && x < 12 && y >= 4 && y < 12;
+    return square ? RGB(0, 200, 0) : RGB(0, 128, 128);
+  });
   return file;
 }
 
