@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "runtime/functions.h"
 #include "runtime/set.h"
 #include "tests/classes/text_controls.h"
+#include "tests/support/cliptext.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
@@ -445,16 +445,7 @@ TEST_F(Gets, ClipboardMessages) {
   ASSERT_TRUE(xbtest::focus(h));
   settle();
   const Value get = send(g, "oGet");
-  const auto putOnClipboard = [h](const std::string& text) {
-    ASSERT_TRUE(OpenClipboard(h));
-    EmptyClipboard();
-    HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    memcpy(GlobalLock(mem), text.c_str(), text.size() + 1);
-    GlobalUnlock(mem);
-    SetClipboardData(CF_TEXT, mem);
-    CloseClipboard();
-  };
-  putOnClipboard("a much longer text");
+  ASSERT_TRUE(xbtest::putTextOnClipboard("a much longer text", h));
   send(g, "SetPos", 9);
   SendMessageA(h, EM_SETSEL, 4, 7);
   EXPECT_EQ(SendMessageA(h, WM_CUT, 0, 0), 0);

@@ -21,6 +21,7 @@
 #include "runtime/functions.h"
 #include "runtime/set.h"
 #include "tests/classes/text_controls.h"
+#include "tests/support/cliptext.h"
 #include "tests/support/gui.h"
 #include "tests/support/live.h"
 #include "tests/support/steps.h"
@@ -64,16 +65,6 @@ RECT boundsIn(const xbtest::Capture& cap, COLORREF colour, const RECT& area) {
         r.bottom = std::max<LONG>(r.bottom, y + 1);
       }
   return r;
-}
-
-void putOnClipboard(const std::string& text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  memcpy(GlobalLock(g), text.c_str(), text.size() + 1);
-  GlobalUnlock(g);
-  SetClipboardData(CF_TEXT, g);
-  CloseClipboard();
 }
 
 class TxtEdits : public xbtest::FormTest {
@@ -268,7 +259,7 @@ TEST_F(TxtEdits, PasteSplitsAtLineEndsAndUndoesAsOne) {
   send(e, "SetText", "first\r\nlast\r\n");
   send(e, "GoLine", 2);
   const std::string longLine(120, 'w');
-  putOnClipboard("one\r\n" + longLine + "\r\nthree");
+  ASSERT_TRUE(xbtest::putTextOnClipboard("one\r\n" + longLine + "\r\nthree"));
   send(e, "Paste");
   EXPECT_EQ(send(e, "GetText").asString(), "first\r\none\r\n" + longLine + "\r\nthree\r\nlast\r\n");
   send(e, "UnDo");
