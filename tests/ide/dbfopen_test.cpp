@@ -4,7 +4,9 @@
 // area closed, the table recorded in the recent-tables list) and the table
 // reopened with the index; the table read back by an independent DBF
 // reader (python3-dbfread). Also the go-to dialog's range, the index list,
-// a table held exclusively elsewhere, and a cancelled index build.
+// a table held exclusively elsewhere, a cancelled index build, and the
+// index builder's Find (an index file's key proposed) and Review (the
+// expression builder over the key).
 #include <windows.h>
 
 #include <algorithm>
@@ -33,9 +35,11 @@
 #include "source/function/valtext.h"
 #include "tests/ide/recentmenu.h"
 #include "tests/support/dialogs.h"
+#include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
 #include "tests/support/hostcmd.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -394,6 +398,105 @@ TEST_F(TableWindow, IndexBuildFollowsAndCancels) {
   EXPECT_EQ(info.answered()[1].text, L"The index was not built");
   call("DBCLOSEALL");
   EXPECT_EQ(xbtest::readFile(folder / "byname.ntx"), built);
+}
+
+namespace {
+
+constexpr const char* kIdxBuilder = "Torvane - Index Builder";
+constexpr int kIndexFile = 110, kFind = 120, kExpression = 130, kReview = 140;
+
+// What an edit control of the dialog shows.
+std::string shownIn(HWND d, int id) {
+  char text[256] = {};
+  GetDlgItemTextA(d, id, text, sizeof text);
+  return text;
+}
+std::string padded(std::string s, size_t n) {
+  s.resize(n, ' ');
+  return s;
+}
+// A click of the mouse on the dialog's button: the focus moves to it, as a
+// person's click moves it.
+void clickButton(HWND d, int id) {
+  HWND button = GetDlgItem(d, id);
+  RECT r{};
+  GetClientRect(button, &r);
+  xbtest::input::click(button, {r.right / 2, r.bottom / 2});
+}
+// Cancel in the file dialog so titled, once it is up.
+Step cancelFiles(const char* title) {
+  return [title] {
+    HWND files = xbtest::visibleDialog(title);
+    if (!files) return false;
+    PostMessageA(files, WM_COMMAND, IDCANCEL, 0);
+    return true;
+  };
+}
+
+}  // namespace
+
+// Find: an index file chosen gives the name field its path and the
+// expression field the key the file stores; a name that does not exist
+// keeps the expression; a cancel answers "", which empties the name field
+// and keeps the expression (the one typed too). The dialog leaves no
+// object behind.
+TEST_F(TableWindow, FindProposesTheKeyOfTheIndexChosen) {
+  ASSERT_TRUE(xbtest::copyFixtures(folder, {"big_comp.ntx"}));
+  const std::string chosen = (folder / "big_comp.ntx").string(), missing = (folder / "none.ntx").string();
+  call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
+  const int64_t objects = xbtest::liveObjects();
+  std::vector<std::pair<std::string, std::string>> seen;  // the name and expression fields
+  const auto look = [&](HWND d) { seen.emplace_back(shownIn(d, kIndexFile), shownIn(d, kExpression)); };
+  const auto find = [](HWND d) { clickButton(d, kFind); };
+  drive({in(kIdxBuilder, look),
+         in(kIdxBuilder, find), [&] { return xbtest::chooseFile("Select Index file", chosen); }, in(kIdxBuilder, look),
+         in(kIdxBuilder, find), [&] { return xbtest::chooseFile("Select Index file", missing); }, in(kIdxBuilder, look),
+         in(kIdxBuilder, [](HWND d) { typeInto(d, kExpression, padded(L"NAME", 100)); }), pause(),
+         in(kIdxBuilder, find), cancelFiles("Select Index file"), in(kIdxBuilder, look),
+         in(kIdxBuilder, [](HWND d) { clickItem(d, IDCANCEL); })},
+        [] {
+          call("DBSELECTAREA", "MADE");
+          fn::IDXBUILDER();
+        });
+  const std::string key = padded("Upper( LAST ) + Str( AGE, 3 )", 100);
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{padded("*.ntx", 50), padded("", 100)},
+                                                                    {padded(chosen, 50), key},
+                                                                    {padded(missing, 50), key},
+                                                                    {padded("", 50), padded("NAME", 100)}}));
+  xbtest::pumpFor(std::chrono::milliseconds(0));
+  EXPECT_EQ(HBObject::liveCount(), objects);
+}
+
+// Review: the expression builder opens on the expression in the field; what
+// it ends with on Ok shows in the field, trimmed and padded again; a cancel
+// there leaves the field as it was. The dialog leaves no object behind.
+TEST_F(TableWindow, ReviewEditsTheExpressionInTheBuilder) {
+  call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
+  const int64_t objects = xbtest::liveObjects();
+  std::vector<std::string> opened, shown;  // the builder's field as it opens; the index builder's after it
+  const auto review = [&](const wchar_t* typed, int end) {
+    return std::vector<Step>{
+        in(kIdxBuilder, [](HWND d) { clickButton(d, kReview); }),
+        in("Expression builder",
+           [&opened, typed](HWND b) {
+             opened.push_back(shownIn(b, 110));
+             typeInto(b, 110, padded(typed, 100));
+           }),
+        pause(), in("Expression builder", [end](HWND b) { clickButton(b, end); }),
+        in(kIdxBuilder, [&shown](HWND d) { shown.push_back(shownIn(d, kExpression)); })};
+  };
+  std::vector<Step> steps = {in(kIdxBuilder, [](HWND d) { typeInto(d, kExpression, padded(L"NAME", 100)); }), pause()};
+  for (auto& s : review(L"UPPER(NAME)", IDOK)) steps.push_back(std::move(s));
+  for (auto& s : review(L"AGE", IDCANCEL)) steps.push_back(std::move(s));
+  steps.push_back(in(kIdxBuilder, [](HWND d) { clickItem(d, IDCANCEL); }));
+  drive(std::move(steps), [] {
+    call("DBSELECTAREA", "MADE");
+    fn::IDXBUILDER();
+  });
+  EXPECT_EQ(opened, (std::vector<std::string>{padded("NAME", 100), padded("UPPER(NAME)", 100)}));
+  EXPECT_EQ(shown, (std::vector<std::string>{padded("UPPER(NAME)", 100), padded("UPPER(NAME)", 100)}));
+  xbtest::pumpFor(std::chrono::milliseconds(0));
+  EXPECT_EQ(HBObject::liveCount(), objects);
 }
 
 namespace {
