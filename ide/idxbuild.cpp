@@ -121,9 +121,11 @@ XB_FUNC(IDXBUILDER) {
   b->exprGet = bindGet(b, dlg, kExpr, &Builder::expr);
   const Value condGet = bindGet(b, dlg, kFor, &Builder::cond);
   bindButton(dlg, kFind, [b] {
+    // A cancelled choice answers "" and leaves both fields as they were.
     const std::string name = fn::CGETFILE("*.ntx", "Select Index file").asString();
+    if (name.empty()) return;
     b->file = fn::PADR(name, 50);
-    if (!name.empty() && fn::FILE(name).asLogical()) b->expr = fn::PADR(fn::CNTXKEY(name), 100);
+    if (fn::FILE(name).asLogical()) b->expr = fn::PADR(fn::CNTXKEY(name), 100);
     refresh(b->fileGet);
     refresh(b->exprGet);
   });

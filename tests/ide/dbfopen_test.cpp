@@ -437,9 +437,8 @@ Step cancelFiles(const char* title) {
 
 // Find: an index file chosen gives the name field its path and the
 // expression field the key the file stores; a name that does not exist
-// keeps the expression; a cancel answers "", which empties the name field
-// and keeps the expression (the one typed too). The dialog leaves no
-// object behind.
+// keeps the expression; a cancel keeps both fields (the expression typed
+// too). The dialog leaves no object behind.
 TEST_F(TableWindow, FindProposesTheKeyOfTheIndexChosen) {
   ASSERT_TRUE(xbtest::copyFixtures(folder, {"big_comp.ntx"}));
   const std::string chosen = (folder / "big_comp.ntx").string(), missing = (folder / "none.ntx").string();
@@ -462,7 +461,7 @@ TEST_F(TableWindow, FindProposesTheKeyOfTheIndexChosen) {
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{padded("*.ntx", 50), padded("", 100)},
                                                                     {padded(chosen, 50), key},
                                                                     {padded(missing, 50), key},
-                                                                    {padded("", 50), padded("NAME", 100)}}));
+                                                                    {padded(missing, 50), padded("NAME", 100)}}));
   xbtest::pumpFor(std::chrono::milliseconds(0));
   EXPECT_EQ(HBObject::liveCount(), objects);
 }
