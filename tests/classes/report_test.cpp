@@ -354,3 +354,31 @@ TEST(ReportLine, AddInsertAndDeleteLines) {
   EXPECT_EQ(texts(), "CY");
   for (const char* list : {"aFont", "aPad", "aWidth", "aRow"}) EXPECT_EQ(count(list), 2u) << list;
 }
+
+// Lines added to or taken from a report's title once the report is laid
+// out lay it out again (its column titles move down and back); before that
+// they leave the layout to the run.
+TEST(ReportLine, ChangesLayTheReportOutAgain) {
+  const fs::path file = scratch("relayout.txt");
+  Value report = call("RPTBEGIN", Value::array({text("Title")}), Value(), Value(), Value(), Value(), false, Value(),
+                      Value(), false, false, file.string(), Value(), "Relayout");
+  ASSERT_TRUE(report.isObject());
+  call("RPTADDCOLUMN", Value::array({text("Name")}), Value(), Value::array({text("x")}));
+  call("RPTEND");
+  const Value title = send(report, "oTitle");
+  send(title, "Add", text("Early"));
+  EXPECT_FALSE(send(report, "lStable").asLogical());
+  EXPECT_EQ(send(report, "nTitleRow").asInt(), 0);
+  send(title, "Del", 2);
+  send(report, "Stabilize");
+  const int64_t row = send(report, "nTitleRow").asInt();
+  EXPECT_EQ(row, 1) << "one title line of the text device";
+  send(title, "Add", text("Second"));
+  EXPECT_EQ(send(report, "nTitleRow").asInt(), row + 1);
+  send(title, "Ins", 1, text("First"));
+  EXPECT_EQ(send(report, "nTitleRow").asInt(), row + 2);
+  send(title, "Del", 1, 2);
+  EXPECT_EQ(send(report, "nTitleRow").asInt(), row);
+  send(send(report, "oDevice"), "End");
+  report = Value();
+}

@@ -4,15 +4,22 @@
 // report to the preview, whose window shows the recorded pages on screen, a
 // report too wide for portrait printed in landscape and one too wide for
 // landscape declined; the extended browse's report (all rows grouped by a
-// column, then the selected rows) and the row browse's.
+// column, then the selected rows) and the row browse's; and the report's
+// decorations (separators, grids, shadows, underlines, title rules, joined
+// rules, boxed totals), each found on the rendered page where the layout
+// puts it, and only when it is on.
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -285,4 +292,211 @@ TEST_F(PrintedReport, TooWideForPortraitTurnsToLandscape) {
   EXPECT_EQ(no.answered()[0].text, L"The report is wider than the page. Print it anyway?");
   EXPECT_FALSE(send(wider, "lStable").asLogical());
   EXPECT_FALSE(xbtest::printedPdf("Wider report").found());
+}
+
+namespace {
+
+// Where a report put its parts on the page, in device units, read while it
+// ran: the column titles' row, the first and the last record's rows, the
+// columns' edges, the gap, the rule pen's and the columns' pen's widths, and
+// where the printable area lies on the sheet.
+struct Layout {
+  double titleRow = 0, firstRow = 0, endRow = 0, line = 0, rule = 0, gap = 0, pen = 0;
+  std::vector<std::pair<double, double>> columns;
+  int records = 0;
+  double offsetX = 0, offsetY = 0, sheetWidth = 0, sheetHeight = 0;
+  int dpi = 0;
+};
+
+// An area of the page in device units.
+struct Area {
+  double top, left, bottom, right;
+};
+
+// What an area of a printed page shows: the horizontal rules that cross
+// (nearly) all of its width, the vertical ones down (nearly) all of its
+// height, and whether most of it is the shadow's grey.
+struct Marks {
+  int across = 0, down = 0;
+  bool shaded = false;
+  bool operator==(const Marks&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Marks& m) {
+  return out << "{across " << m.across << ", down " << m.down << (m.shaded ? ", shaded}" : "}");
+}
+
+Marks marksIn(const xbtest::PdfImage& page, const Layout& l, const Area& a) {
+  // Device units to pixels of the sheet as rendered.
+  const auto pixel = [](double dev, double offset, double sheet, int pixels) {
+    return std::clamp<int>(static_cast<int>(std::lround((dev + offset) * pixels / sheet)), 0, pixels);
+  };
+  const auto x = [&](double dev) { return pixel(dev, l.offsetX, l.sheetWidth, page.width); };
+  const auto y = [&](double dev) { return pixel(dev, l.offsetY, l.sheetHeight, page.height); };
+  const int x0 = x(a.left), x1 = x(a.right), y0 = y(a.top), y1 = y(a.bottom);
+  Marks m;
+  if (x1 <= x0 || y1 <= y0) return m;
+  const auto dark = [&](int px, int py) { return page.at(px, py) < 128; };
+  // Runs of rows (columns) that are dark across 90% of the area.
+  bool inRule = false;
+  for (int py = y0; py < y1; ++py) {
+    int n = 0;
+    for (int px = x0; px < x1; ++px) n += dark(px, py);
+    const bool rule = n * 10 >= (x1 - x0) * 9;
+    m.across += rule && !inRule;
+    inRule = rule;
+  }
+  inRule = false;
+  for (int px = x0; px < x1; ++px) {
+    int n = 0;
+    for (int py = y0; py < y1; ++py) n += dark(px, py);
+    const bool rule = n * 10 >= (y1 - y0) * 9;
+    m.down += rule && !inRule;
+    inRule = rule;
+  }
+  int grey = 0;
+  for (int py = y0; py < y1; ++py)
+    for (int px = x0; px < x1; ++px) grey += page.at(px, py) >= 150 && page.at(px, py) <= 230;
+  m.shaded = grey * 2 > (x1 - x0) * (y1 - y0);
+  return m;
+}
+
+// The areas the decorations mark, for column c (0 the names, 1 the amounts).
+Area records(const Layout& l, int c) {
+  // Down to just past the last record's underline, above the page total's rule.
+  return {l.firstRow, l.columns[c].first, l.endRow + 0.3 * l.rule, l.columns[c].second};
+}
+Area recordsAndGaps(const Layout& l, int c) {
+  return {l.firstRow, l.columns[c].first - l.gap, l.endRow, l.columns[c].second + l.gap};
+}
+// The strip just left of a column, inside the grid line half a gap out.
+Area leftOfColumn(const Layout& l, int c) {
+  return {l.firstRow, l.columns[c].first - 2 * l.pen + 1, l.endRow, l.columns[c].first - 1};
+}
+Area titles(const Layout& l, int c) { return {l.titleRow, l.columns[c].first, l.firstRow, l.columns[c].second}; }
+Area titleGap(const Layout& l) { return {l.titleRow, l.columns[0].second, l.firstRow, l.columns[1].first}; }
+Area totals(const Layout& l, int c) {
+  return {l.endRow, l.columns[c].first, l.endRow + 2 * l.rule + 2 * l.line, l.columns[c].second};
+}
+// The line of the totals, with the gaps on either side of the column.
+Area totalLine(const Layout& l, int c) {
+  return {l.endRow + l.rule, l.columns[c].first - l.gap, l.endRow + l.rule + l.line, l.columns[c].second + l.gap};
+}
+
+Value column(const Value& report, size_t n) { return native::item(send(report, "aColumns"), n); }
+
+// One decoration: how it is switched (on, or off in the same report), the
+// area it marks and what that area shows either way.
+struct Decoration {
+  const char* name;
+  std::function<void(const Value& report, bool on)> set;
+  std::function<Area(const Layout&)> area;
+  Marks off, on;
+};
+
+}  // namespace
+
+// Names and amounts of the types table's records 1 to 9 without the
+// deleted one (8 records), the amounts totalled, printed with a decoration
+// and without it: each decoration's mark shows where the layout puts it and
+// only when it is on.
+TEST_F(PrintedReport, DecorationsMarkThePageWhereTheLayoutPutsThem) {
+  const auto flag = [](size_t col, const char* data) {
+    return [col, data](const Value& report, bool on) { send(column(report, col), data, on); };
+  };
+  const Decoration decorations[] = {
+      {"separators between records", [](const Value& r, bool on) { send(r, "_lSeparator", on); },
+       [](const Layout& l) { return records(l, 0); }, {}, {7, 0, false}},
+      {"grid half a gap beside the column", flag(1, "_lGrid"), [](const Layout& l) { return recordsAndGaps(l, 0); },
+       {}, {0, 2, false}},
+      {"shadow over the column", flag(1, "_lShadow"), [](const Layout& l) { return records(l, 0); }, {},
+       {0, 0, true}},
+      {"shadow widened past a grid column",
+       [](const Value& r, bool on) {
+         send(column(r, 1), "_lGrid", true);
+         send(column(r, 1), "_lShadow", on);
+       },
+       [](const Layout& l) { return leftOfColumn(l, 0); }, {}, {0, 0, true}},
+      {"underline under each value", flag(2, "_lUnderline"), [](const Layout& l) { return records(l, 1); }, {},
+       {8, 0, false}},
+      {"double underline under each value",
+       [](const Value& r, bool on) {
+         send(column(r, 2), "_lUnderline", on);
+         send(column(r, 2), "_lDobleUnd", true);
+       },
+       [](const Layout& l) { return records(l, 1); }, {}, {16, 0, false}},
+      {"single rule under the column titles", [](const Value& r, bool on) { send(r, "_nTitleDnLine", on ? 1 : 0); },
+       [](const Layout& l) { return titles(l, 0); }, {2, 0, false}, {3, 0, false}},
+      {"double rule under the column titles", [](const Value& r, bool on) { send(r, "_nTitleDnLine", on ? 2 : 0); },
+       [](const Layout& l) { return titles(l, 0); }, {2, 0, false}, {4, 0, false}},
+      {"title rules joined across the gap", [](const Value& r, bool on) { send(r, "_lJoin", on); },
+       [](const Layout& l) { return titleGap(l); }, {}, {4, 0, false}},
+      {"boxed totals: a rule below them too", [](const Value& r, bool on) { send(r, "_lBoxOnTotal", on); },
+       [](const Layout& l) { return totals(l, 1); }, {2, 0, false}, {4, 0, false}},
+      {"boxed totals: the grid down their sides",
+       [](const Value& r, bool on) {
+         send(column(r, 2), "_lGrid", true);
+         send(r, "_lBoxOnTotal", on);
+       },
+       [](const Layout& l) { return totalLine(l, 1); }, {}, {0, 2, false}},
+  };
+  int job = 0;
+  for (const Decoration& d : decorations) {
+    SCOPED_TRACE(d.name);
+    for (const bool on : {false, true}) {
+      const std::string document = "Decoration " + std::to_string(++job);
+      auto layout = std::make_shared<Layout>();
+      const Value report = call("RPTBEGIN", Value::array({text("Decorations")}), Value(), Value(), Value(), Value(),
+                                false, Value(), Value(), true, false, Value(), Value(), document);
+      ASSERT_TRUE(report.isObject());
+      call("RPTADDCOLUMN", Value::array({text("Name")}), Value(), Value::array({fieldBlock("NAME")}));
+      call("RPTADDCOLUMN", Value::array({text("Amount")}), Value(), Value::array({fieldBlock("N10_2")}), Value(),
+           Value(), Value(), true);
+      call("RPTEND");
+      d.set(report, on);
+      send(report, "_bStartRecord", block([layout](Args&) {
+             ++layout->records;
+             return Value();
+           }));
+      // The layout is read once the titles are printed, the last row as the
+      // last page is finished.
+      const Value init = block([layout](Args& a) {
+        const Value r = a[1];
+        Layout& l = *layout;
+        l.titleRow = send(r, "nTitleRow").asDouble();
+        l.firstRow = send(r, "nRow").asDouble();
+        l.line = send(r, "nStdLineHeight").asDouble();
+        l.gap = send(r, "nSeparator").asDouble();
+        l.rule = send(send(r, "oPenHorz"), "nWidth").asDouble() * 10;
+        l.pen = send(native::item(send(r, "aPen"), 1), "nWidth").asDouble();
+        l.dpi = static_cast<int>(send(r, "nLogPixY").asInt());
+        for (size_t c = 1; c <= 2; ++c) {
+          const double left = native::item(send(r, "aCols"), c).asDouble();
+          l.columns.emplace_back(left, left + send(column(r, c), "nWidth").asDouble());
+        }
+        const HDC dc = reinterpret_cast<HDC>(static_cast<intptr_t>(send(send(r, "oDevice"), "hDC").asInt()));
+        l.offsetX = GetDeviceCaps(dc, PHYSICALOFFSETX);
+        l.offsetY = GetDeviceCaps(dc, PHYSICALOFFSETY);
+        l.sheetWidth = GetDeviceCaps(dc, PHYSICALWIDTH);
+        l.sheetHeight = GetDeviceCaps(dc, PHYSICALHEIGHT);
+        return Value();
+      });
+      const Value end = block([layout](Args& a) {
+        layout->endRow = send(a[1], "nRow").asDouble();
+        return Value();
+      });
+      call("DBGOTOP");
+      send(report, "Activate", block([](Args&) { return Value(!call("DELETED").asLogical()); }),
+           block([](Args&) { return Value(call("RECNO").asInt() <= 9); }), init, end);
+      ASSERT_EQ(layout->records, 8);
+      ASSERT_GT(layout->sheetWidth, 0);
+      const xbtest::PrintedPdf pdf = xbtest::printedPdf(document);
+      ASSERT_TRUE(pdf.found()) << document;
+      ASSERT_EQ(pdf.pages(), 1);
+      const xbtest::PdfImage page = pdf.page(1, layout->dpi);
+      ASSERT_GT(page.width, 0);
+      EXPECT_EQ(marksIn(page, *layout, d.area(*layout)), on ? d.on : d.off)
+          << (on ? "on" : "off") << ", " << pdf.path();
+    }
+  }
 }
