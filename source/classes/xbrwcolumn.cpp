@@ -436,7 +436,7 @@ Value TXBrwColumn::Adjust() {
         if (a.count() > 0) row->items[element - 1] = a[1];
         return row->items[element - 1];
       });
-      if (!bStrData.isBlock()) {
+      if (!bStrData.isBlock() && !hChecked.asLogical()) {
         if (data->items.empty()) {
           bStrData = block([](Args&) { return Value(std::string(10, ' ')); });
         } else {
@@ -471,7 +471,8 @@ Value TXBrwColumn::Adjust() {
     } else {
       lTotal = false;
     }
-    if (!bStrData.isBlock()) {
+    // A check-box column shows its images alone: its text stays off.
+    if (!bStrData.isBlock() && !hChecked.asLogical()) {
       TXBrwColumn* self = this;
       bStrData = block([self](Args&) { return fn::CVALTOSTR(eval(self->bEditValue), self->cEditPicture); });
     }
