@@ -109,39 +109,53 @@ Value checkImages() { return Value::array({Value("checked.bmp"), Value("UNCHECKE
 
 // Each row's cell shows the checked image for true, the unchecked one for
 // false and nothing for nil, and no text beside it, also after the browse
-// adjusts its columns again.
+// adjusts its columns again. Given the checked image alone, false shows
+// nothing too.
 TEST_F(XBrowseColumns, ACheckBoxColumnShowsItsImageForEachValue) {
-  Value b = browse([](TXBrowse& x) {
-    x.SetArray(flagRows(), Value(), Value(), Value());
-    x.columns()[1]->SetCheck(checkImages(), Value());
-  });
-  TXBrowse& x = X(b);
-  TXBrwColumn* flag = x.columns()[1];
-  EXPECT_TRUE(flag->hChecked.asLogical());
-  EXPECT_EQ(flag->hEditType.asInt(), 0) << "no store block, not editable";
+  struct Images {
+    const char* what;
+    Value names;
+    bool falseShown;
+  };
+  const Images sets[] = {{"both images", checkImages(), true},
+                         {"the checked image alone", Value::array({Value("checked.bmp")}), false}};
   struct Row {
     int row;
     bool checked, unchecked;
   };
-  const Row rows[] = {{2, false, true}, {3, false, false}, {4, true, false}};
-  for (bool again : {false, true}) {
-    if (again) {
-      x.Adjust();
-      repaint(b);
+  const int full = (kImage - 2) * (kImage - 2);
+  for (const Images& set : sets) {
+    SCOPED_TRACE(set.what);
+    Value b = browse([&](TXBrowse& x) {
+      x.SetArray(flagRows(), Value(), Value(), Value());
+      x.columns()[1]->SetCheck(set.names, Value());
+    });
+    TXBrowse& x = X(b);
+    TXBrwColumn* flag = x.columns()[1];
+    EXPECT_TRUE(flag->hChecked.asLogical());
+    EXPECT_EQ(flag->hEditType.asInt(), 0) << "no store block, not editable";
+    const Row rows[] = {{2, false, set.falseShown}, {3, false, false}, {4, true, false}};
+    for (bool again : {false, true}) {
+      if (again) {
+        x.Adjust();
+        repaint(b);
+      }
+      const xbtest::Capture cap = xbtest::captureClient(hwnd(b));
+      for (const Row& r : rows) {
+        SCOPED_TRACE("row " + std::to_string(r.row) + (again ? ", adjusted again" : ""));
+        const RECT cell = cellRect(b, r.row, 2);
+        const RECT inner{cell.left + 3, cell.top + 2, cell.right - 3, cell.bottom - 2};
+        const int on = cap.count(kChecked, inner), off = cap.count(kUnchecked, inner);
+        EXPECT_EQ(on, r.checked ? full : 0);
+        EXPECT_EQ(off, r.unchecked ? full : 0);
+        // Everything else is the cell's background: no text, no ring.
+        const int back = cap.count(cap.at(inner.left, inner.top), inner);
+        EXPECT_EQ(back + on + off, (inner.right - inner.left) * (inner.bottom - inner.top));
+      }
+      if (HasFailure()) cap.saveArtifact(again ? "adjusted" : "created");
     }
-    const xbtest::Capture cap = xbtest::captureClient(hwnd(b));
-    for (const Row& r : rows) {
-      const RECT cell = cellRect(b, r.row, 2);
-      const RECT inner{cell.left + 3, cell.top + 2, cell.right - 3, cell.bottom - 2};
-      const int on = cap.count(kChecked, inner), off = cap.count(kUnchecked, inner);
-      EXPECT_EQ(on, r.checked ? (kImage - 2) * (kImage - 2) : 0) << "row " << r.row << (again ? " again" : "");
-      EXPECT_EQ(off, r.unchecked ? (kImage - 2) * (kImage - 2) : 0) << "row " << r.row << (again ? " again" : "");
-      // Everything else is the cell's background: no text, no ring.
-      const COLORREF back = cap.at(inner.left, inner.top);
-      const int area = (inner.right - inner.left) * (inner.bottom - inner.top);
-      EXPECT_EQ(cap.count(back, inner) + on + off, area) << "row " << r.row << (again ? " again" : "");
-      if (cap.count(back, inner) + on + off != area) cap.saveArtifact(again ? "adjusted" : "created");
-    }
+    x.End();
+    pump();
   }
 }
 
@@ -230,44 +244,54 @@ TEST_F(XBrowseColumns, ASpaceOrADoubleClickTogglesAnEditableCheckBox) {
 
 // The filled part of a progress bar is value / total of the bar's width in
 // the bar colour, the rest in the other colour; a value above the total
-// fills the bar and goes no further.
+// fills the bar and goes no further, one below zero fills nothing. The
+// second bar has the default total (1) and colours.
 TEST_F(XBrowseColumns, AProgressBarFillsInProportionToItsValue) {
   constexpr COLORREF kBar = RGB(0, 0, 200), kRest = RGB(255, 200, 0);
   struct Case {
-    int64_t value;
+    int64_t percent;
     double filled;  // of the bar's width
   };
-  const Case cases[] = {{0, 0}, {25, 0.25}, {50, 0.5}, {100, 1}, {150, 1}};
+  const Case cases[] = {{0, 0}, {25, 0.25}, {50, 0.5}, {100, 1}, {150, 1}, {-20, 0}};
   Value b = browse([&](TXBrowse& x) {
     std::vector<Value> rows;
-    for (const Case& c : cases) rows.push_back(Value::array({Value(std::to_string(c.value)), Value(c.value)}));
+    for (const Case& c : cases)
+      rows.push_back(Value::array({Value(std::to_string(c.percent)), Value(c.percent), Value(c.percent / 100.0)}));
     x.SetArray(Value::array(rows), Value(), Value(), Value());
     // Rows tall enough that the value's text, centred, leaves the bar's
     // top lines alone.
-    x.nRowHeight = 30;
+    x.nRowHeight = 26;
     x.columns()[1]->SetProgBar(100, Value(), block([](Args&) {
       return Value::array({Value(static_cast<int64_t>(kBar)), Value(static_cast<int64_t>(kRest))});
     }));
+    x.columns()[2]->SetProgBar(Value(), Value(), Value());
   });
   TXBrowse& x = X(b);
-  TXBrwColumn* bar = x.columns()[1];
-  EXPECT_GE(bar->nWidth.asInt(), 104);
-  EXPECT_EQ(bar->nDataStrAlign.asInt(), 2);
+  struct Bar {
+    int col;
+    COLORREF bar, rest;
+  };
+  const Bar bars[] = {{2, kBar, kRest}, {3, RGB(200, 200, 255), RGB(255, 255, 0)}};
+  ASSERT_GE(x.nDataRows.asInt(), static_cast<int64_t>(std::size(cases)));
   const xbtest::Capture cap = xbtest::captureClient(hwnd(b));
-  for (int r = 1; r <= static_cast<int>(std::size(cases)); ++r) {
-    const Case& c = cases[r - 1];
-    const RECT cell = cellRect(b, r, 2);
-    const int full = static_cast<int>(cell.right - cell.left) - 6;
-    const int filled = static_cast<int>(c.filled * full);
-    // One line of the bar, and the cell's whole width around it.
-    const RECT line{cell.left - 2, cell.top + 3, cell.right + 2, cell.top + 4};
-    EXPECT_EQ(cap.count(kBar, line), filled) << c.value;
-    EXPECT_EQ(cap.count(kRest, line), full - filled) << c.value;
-    if (filled > 0) {
-      EXPECT_EQ(cap.at(cell.left + 3, cell.top + 3), kBar) << c.value;
-    }
-    if (filled < full) {
-      EXPECT_EQ(cap.at(cell.right - 4, cell.top + 3), kRest) << c.value;
+  for (const Bar& bar : bars) {
+    EXPECT_EQ(x.columnAt(bar.col)->nDataStrAlign.asInt(), 2);
+    for (int r = 1; r <= static_cast<int>(std::size(cases)); ++r) {
+      const Case& c = cases[r - 1];
+      SCOPED_TRACE(std::to_string(c.percent) + "% in column " + std::to_string(bar.col));
+      const RECT cell = cellRect(b, r, bar.col);
+      const int full = static_cast<int>(cell.right - cell.left) - 6;
+      const int filled = static_cast<int>(c.filled * full);
+      // One line of the bar, and the cell's whole width around it.
+      const RECT line{cell.left - 2, cell.top + 3, cell.right + 2, cell.top + 4};
+      EXPECT_EQ(cap.count(bar.bar, line), filled);
+      EXPECT_EQ(cap.count(bar.rest, line), full - filled);
+      if (filled > 0) {
+        EXPECT_EQ(cap.at(cell.left + 3, cell.top + 3), bar.bar);
+      }
+      if (filled < full) {
+        EXPECT_EQ(cap.at(cell.right - 4, cell.top + 3), bar.rest);
+      }
     }
   }
   if (HasFailure()) cap.saveArtifact("bars");
@@ -355,6 +379,7 @@ TEST_F(XBrowseColumns, DraggingARowEdgeResizesEveryRow) {
     }
     xbtest::input::mouseMove(h, POINT{px, edge});
     pump();
+    EXPECT_EQ(GetCursor() == LoadCursorA(nullptr, IDC_SIZENS), c.sizes) << "the north-south cursor over the edge";
     xbtest::input::mouseDown(h, POINT{px, edge});
     pump();
     EXPECT_EQ(x.nCaptured.asInt(), c.sizes ? 4 : 0);
