@@ -1,6 +1,7 @@
 // Extended browse columns shown as check boxes and as progress bars, and
 // rows resized with the mouse, under Wine: what the cells show, what a
-// space, a click or a drag changes, and that nothing outlives the window.
+// space, a click or a drag changes (over an array and a table), and that
+// nothing outlives the window.
 #include <windows.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/block.h"
+#include "runtime/fn_db.h"
 #include "runtime/functions.h"
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
@@ -387,6 +389,14 @@ TEST_F(XBrowseColumns, DraggingARowEdgeResizesEveryRow) {
     pump();
     xbtest::input::mouseMove(h, POINT{px, to});
     pump();
+    if (c.sizes && c.to == To::By15) {
+      // The rubber line, two pixels inverted across the browse, has
+      // followed the pointer; nothing else has changed.
+      const xbtest::Capture dragging = xbtest::captureClient(h);
+      const int w = std::min(x.brwWidth(), dragging.width());
+      EXPECT_EQ(dragging.differing(before, RECT{0, to, w, to + 2}), 2 * w);
+      EXPECT_EQ(dragging.differing(before, RECT{0, 0, w, dragging.height()}), 2 * w);
+    }
     xbtest::input::mouseUp(h, POINT{px, to});
     pump();
     EXPECT_EQ(x.nCaptured.asInt(), 0);
@@ -421,4 +431,46 @@ TEST_F(XBrowseColumns, DraggingARowEdgeResizesEveryRow) {
       EXPECT_EQ(full.count(RGB(128, 128, 128), RECT{left + 2, y, right - 2, y + 1}), right - left - 4) << "divider " << k;
     }
   }
+}
+
+// A check-box column over a table's logical field: a double click on the
+// current cell writes the other value to the record, releases the lock it
+// took, and the cell shows it.
+TEST_F(XBrowseColumns, ADoubleClickTogglesALogicalFieldOfATable) {
+  const Value st = Value::array({Value::array({"NAME", "C", 10, 0}), Value::array({"PAID", "L", 1, 0})});
+  ASSERT_TRUE(call("DBCREATE", "flags", st).asLogical());
+  call("DBUSEAREA", true, Value(), "flags", "FLAGS", false);
+  for (const char* name : {"Ann", "Bob"}) {
+    call("DBAPPEND");
+    fn::FIELDPUT(1, name);
+    fn::FIELDPUT(2, false);
+  }
+  fn::DBGOTOP();
+  {
+    Value b = browse([](TXBrowse& x) {
+      x.SetRDD(Value(), Value(), Value());
+      TXBrwColumn* paid = x.columns()[1];
+      paid->SetCheck(checkImages(), Value());
+      send(Value(paid), "_nEditType", 1);
+    });
+    TXBrowse& x = X(b);
+    HWND h = hwnd(b);
+    ASSERT_TRUE(x.columns()[1]->hChecked.asLogical());
+    xbtest::input::key(VK_DOWN);
+    xbtest::input::key(VK_RIGHT);
+    pump();
+    const RECT cell = cellRect(b, 2, 2);
+    xbtest::input::doubleClick(h, centre(cell));
+    pump();
+    EXPECT_EQ(x.inArea([] { return fn::FIELDGET(1); }).asString(), "Bob       ");
+    EXPECT_TRUE(x.inArea([] { return fn::FIELDGET(2); }).asLogical());
+    EXPECT_EQ(call("DBRLOCKLIST").asArray()->items.size(), 0u);
+    const RECT inner{cell.left + 3, cell.top + 2, cell.right - 3, cell.bottom - 2};
+    const xbtest::Capture cap = xbtest::captureClient(h);
+    EXPECT_GT(cap.count(kChecked, inner), 0);
+    EXPECT_EQ(cap.count(kUnchecked, inner), 0);
+    x.End();
+    pump();
+  }
+  call("DBCLOSEALL");
 }
