@@ -111,16 +111,17 @@ Value checkImages() { return Value::array({Value("checked.bmp"), Value("UNCHECKE
 
 // Each row's cell shows the checked image for true, the unchecked one for
 // false and nothing for nil, and no text beside it, also after the browse
-// adjusts its columns again. Given the checked image alone, false shows
-// nothing too.
+// adjusts its columns again; in the 2007 look as in the classic one. Given
+// the checked image alone, false shows nothing too.
 TEST_F(XBrowseColumns, ACheckBoxColumnShowsItsImageForEachValue) {
   struct Images {
     const char* what;
     Value names;
-    bool falseShown;
+    bool look2007, falseShown;
   };
-  const Images sets[] = {{"both images", checkImages(), true},
-                         {"the checked image alone", Value::array({Value("checked.bmp")}), false}};
+  const Images sets[] = {{"both images", checkImages(), false, true},
+                         {"both images, 2007 look", checkImages(), true, true},
+                         {"the checked image alone", Value::array({Value("checked.bmp")}), false, false}};
   struct Row {
     int row;
     bool checked, unchecked;
@@ -129,6 +130,7 @@ TEST_F(XBrowseColumns, ACheckBoxColumnShowsItsImageForEachValue) {
   for (const Images& set : sets) {
     SCOPED_TRACE(set.what);
     Value b = browse([&](TXBrowse& x) {
+      x.l2007 = set.look2007;
       x.SetArray(flagRows(), Value(), Value(), Value());
       x.columns()[1]->SetCheck(set.names, Value());
     });
