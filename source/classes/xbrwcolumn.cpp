@@ -564,6 +564,10 @@ Value TXBrwColumn::SetProgBar(const Value& nTot, const Value& nMinWidth, const V
   if (bClr.isBlock()) bClrProg = bClr;
   nDataStrAlign = 2;
   nHeadStrAlign = 2;
+  // Styles the browse has already made follow the new alignment.
+  const TXBrowse* b = browse();
+  if (nDataStyle.asInt() != 0) nDataStyle = DefStyle(nDataStrAlign, Value(!b || b->nDataLines.asInt() == 1));
+  if (nHeadStyle.asInt() != 0) nHeadStyle = DefStyle(nHeadStrAlign, Value(!b || b->nHeaderLines.asInt() == 1));
   const int64_t minWidth = std::max<int64_t>(104, nMinWidth.isNil() ? 104 : nMinWidth.asInt());
   nWidth = std::max(nWidth.asInt(), minWidth);
   return Value();

@@ -476,3 +476,36 @@ TEST_F(XBrowseColumns, ADoubleClickTogglesALogicalFieldOfATable) {
   }
   call("DBCLOSEALL");
 }
+
+// A column made a progress bar after the browse was created centres its
+// value over the bar and its header, as one made before.
+TEST_F(XBrowseColumns, AProgressBarSetLaterCentresItsValueAndHeader) {
+  Value b = browse([](TXBrowse& x) {
+    x.SetArray(Value::array({Value::array({Value("a"), Value(int64_t{40})}), Value::array({Value("b"), Value(int64_t{60})})}),
+               Value(), Value(), Value());
+  });
+  TXBrowse& x = X(b);
+  x.columns()[1]->SetProgBar(100, Value(), Value());
+  x.Refresh(Value());
+  UpdateWindow(hwnd(b));
+  const xbtest::Capture cap = xbtest::captureClient(hwnd(b));
+  const RECT value = cellRect(b, 2, 2);
+  const RECT header{value.left, 2, value.right, x.headerHeight() - 2};
+  struct Text {
+    const char* what;
+    RECT r;
+  };
+  for (const Text& t : {Text{"value", value}, Text{"header", header}}) {
+    SCOPED_TRACE(t.what);
+    // The black text's extent within the cell.
+    int left = t.r.right, right = t.r.left;
+    for (int y = t.r.top; y < t.r.bottom; ++y)
+      for (int px = t.r.left; px < t.r.right; ++px)
+        if (cap.at(px, y) == RGB(0, 0, 0)) {
+          left = std::min(left, px);
+          right = std::max(right, px + 1);
+        }
+    ASSERT_LT(left, right) << "the text is drawn";
+    EXPECT_NEAR((left + right) / 2.0, (t.r.left + t.r.right) / 2.0, 2.0);
+  }
+}
