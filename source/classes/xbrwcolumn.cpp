@@ -436,7 +436,7 @@ Value TXBrwColumn::Adjust() {
         if (a.count() > 0) row->items[element - 1] = a[1];
         return row->items[element - 1];
       });
-      if (!bStrData.isBlock()) {
+      if (!bStrData.isBlock() && !hChecked.asLogical()) {
         if (data->items.empty()) {
           bStrData = block([](Args&) { return Value(std::string(10, ' ')); });
         } else {
@@ -471,7 +471,8 @@ Value TXBrwColumn::Adjust() {
     } else {
       lTotal = false;
     }
-    if (!bStrData.isBlock()) {
+    // A check-box column shows its images alone: its text stays off.
+    if (!bStrData.isBlock() && !hChecked.asLogical()) {
       TXBrwColumn* self = this;
       bStrData = block([self](Args&) { return fn::CVALTOSTR(eval(self->bEditValue), self->cEditPicture); });
     }
@@ -563,6 +564,10 @@ Value TXBrwColumn::SetProgBar(const Value& nTot, const Value& nMinWidth, const V
   if (bClr.isBlock()) bClrProg = bClr;
   nDataStrAlign = 2;
   nHeadStrAlign = 2;
+  // Styles the browse has already made follow the new alignment.
+  const TXBrowse* b = browse();
+  if (nDataStyle.asInt() != 0) nDataStyle = DefStyle(nDataStrAlign, Value(!b || b->nDataLines.asInt() == 1));
+  if (nHeadStyle.asInt() != 0) nHeadStyle = DefStyle(nHeadStrAlign, Value(!b || b->nHeaderLines.asInt() == 1));
   const int64_t minWidth = std::max<int64_t>(104, nMinWidth.isNil() ? 104 : nMinWidth.asInt());
   nWidth = std::max(nWidth.asInt(), minWidth);
   return Value();
