@@ -155,6 +155,8 @@ protected:
     {
       const Value wnd = newForm();
       body(wnd);
+      // A body that failed while the button was held lets it go.
+      if (GetAsyncKeyState(VK_LBUTTON) < 0) xbtest::input::mouseUp(windowOf(wnd), kOffButton);
       DestroyWindow(windowOf(wnd));
       xbtest::pumpFor(std::chrono::milliseconds(0));
     }
