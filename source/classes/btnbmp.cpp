@@ -473,6 +473,9 @@ Value TBtnBmp::HandleEvent(const Value& nMsg, const Value& wParam, const Value& 
 
 Value TBtnBmp::MouseLeave(const Value&, const Value&, const Value&) {
   lMOver = false;
+  // After a click, which gave up the capture that would have seen the mouse
+  // go, the leave is the only word a flat button gets that it went.
+  if (!lCaptured.asLogical()) endHover();
   Refresh(Value());
   return Value();
 }
@@ -523,12 +526,18 @@ Value TBtnBmp::GotFocus(const Value& hWndOld) {
   return TControl::GotFocus(hWndOld);
 }
 
+// A flat button's frame shows only while the mouse is over it: it goes,
+// and with it the capture that follows the mouse out (not a press's).
+// True when it was shown.
+bool TBtnBmp::endHover() {
+  if (!l97Look.asLogical() || !lBorder.asLogical()) return false;
+  if (!lCaptured.asLogical() && GetCapture() == hwndOf(hWnd)) ReleaseCapture();
+  lBorder = false;
+  return true;
+}
+
 Value TBtnBmp::LostFocus(const Value& hWndNew) {
-  if (l97Look.asLogical() && lBorder.asLogical()) {
-    if (!lCaptured.asLogical() && GetCapture() == hwndOf(hWnd)) ReleaseCapture();
-    lBorder = false;
-    Refresh(Value());
-  }
+  if (endHover()) Refresh(Value());
   if (showsFocus()) {
     GetDC();
     focusRect(handleOf<HDC>(hDC));

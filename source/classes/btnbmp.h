@@ -81,6 +81,7 @@ private:
   bool onBar() const;
   bool look2007() const;
   bool showsFocus() const;
+  bool endHover();
   void focusRect(HDC dc);
   void paint2007(HDC dc, int width, int height);
   void paintClassic(HDC dc, int width, int height);

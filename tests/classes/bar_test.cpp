@@ -1,8 +1,8 @@
 // The button bar and the bitmap button under Wine: a bar of three buttons
-// at the top of a window in each look, a real click running the action and
-// the pressed look while the mouse is down, groups, a disabled button, a
-// button with a menu, a tooltip, re-docking from the context menu and
-// floating; free buttons on a window and bound to a dialog item.
+// at the top of a window in each look, groups, a disabled button, a
+// tooltip, re-docking from the context menu and floating; free buttons on a
+// window and bound to a dialog item, a real click running the action. The
+// pressed and latched looks and the popup arrow are in btnbmp_test.cpp.
 #include <windows.h>
 #include <commctrl.h>
 

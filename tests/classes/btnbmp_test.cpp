@@ -1,0 +1,356 @@
+// The bitmap button pressed by the real mouse under Wine, in each look,
+// free on a window and on a bar: up, held down, dragged off and back while
+// held, released outside, clicked, latched down and let up again, each state
+// read from the button's frame edges and from where its bitmap lies; the
+// arrow part at the right edge of a button with a popup menu. Every window
+// closes with nothing it held left behind.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/block.h"
+#include "runtime/functions.h"
+#include "runtime/object.h"
+#include "source/classes/menu.h"
+#include "tests/classes/text_controls.h"
+#include "tests/support/gui.h"
+#include "tests/support/live.h"
+#include "tests/support/steps.h"
+
+using namespace xb;
+using xbtest::newObject;
+using xbtest::windowOf;
+
+namespace {
+
+// The red square in the middle of the BARRED bitmap.
+constexpr COLORREF kRed = RGB(255, 0, 0);
+// A point of the form well away from every button.
+constexpr POINT kOffButton{200, 150};
+
+void mouseAway() { SetCursorPos(1, 1); }
+
+Value counter(int& n) {
+  return block([&n](Args&) {
+    ++n;
+    return Value();
+  });
+}
+
+// When a look shows the 3-D frame of the classic painter while up.
+enum class UpFrame { Always, WhileOver, Never };
+
+struct Look {
+  const char* name;
+  bool onBar, border, look3D, look2007;
+  UpFrame frame;
+};
+
+const Look kLooks[] = {
+    {"classic", false, true, false, false, UpFrame::Always},
+    {"flat", false, false, false, false, UpFrame::WhileOver},
+    {"2007", false, true, false, true, UpFrame::Never},
+    {"3d_bar", true, true, true, false, UpFrame::Always},
+    {"flat_bar", true, false, false, false, UpFrame::WhileOver},
+    {"2007_bar", true, true, false, true, UpFrame::Never},
+};
+
+// TBar():New(oWnd, 28, 28, l3D, "TOP", , l2007)
+Value makeBar(const Value& wnd, bool look3D, bool look2007) {
+  return newObject("TBAR", {wnd, 28, 28, look3D, "TOP", Value(), look2007});
+}
+
+// TBtnBmp():NewBar("BARRED", , , , "", bAction, , oBar, , , , lPressed, ...,
+//                  lBorder, oPopup)
+Value barButton(const Value& bar, const Value& action, bool border = true, bool pressed = false,
+                const Value& popup = Value()) {
+  std::vector<Value> v(22);
+  v[0] = "BARRED";
+  v[4] = "";
+  v[5] = action;
+  v[7] = bar;
+  v[11] = pressed;
+  v[19] = border;
+  v[20] = popup;
+  Args a(v.data(), v.size());
+  return sendArgs(call("TBTNBMP"), "NewBar", a);
+}
+
+// TBtnBmp():New(60, 20, 40, 36, "BARRED", , , , bAction, oWnd, ..., lBorder,
+//               , l2007), in pixels.
+Value freeButton(const Value& wnd, const Value& action, bool border, bool look2007) {
+  std::vector<Value> v(21);
+  v[0] = 60;
+  v[1] = 20;
+  v[2] = 40;
+  v[3] = 36;
+  v[4] = "BARRED";
+  v[8] = action;
+  v[9] = wnd;
+  v[18] = border;
+  v[20] = look2007;
+  Args a(v.data(), v.size());
+  return sendArgs(call("TBTNBMP"), "New", a);
+}
+
+Value buttonIn(const Look& look, const Value& wnd, const Value& action) {
+  if (!look.onBar) return freeButton(wnd, action, look.border, look.look2007);
+  const Value bar = makeBar(wnd, look.look3D, look.look2007);
+  return barButton(bar, action, look.border);
+}
+
+// The part of a button's client area that its parent does not clip away
+// (a flat bar hides the top and bottom rows of its buttons).
+RECT visiblePart(HWND h) {
+  RECT parent{}, client{}, shown{};
+  GetClientRect(GetParent(h), &parent);
+  MapWindowPoints(GetParent(h), h, reinterpret_cast<POINT*>(&parent), 2);
+  GetClientRect(h, &client);
+  IntersectRect(&shown, &client, &parent);
+  return shown;
+}
+
+// The frame on the button's outermost pixels, those of them that show
+// (their ends left out): "raised" (highlight left and top, shadow right and
+// bottom), "sunken" (the two swapped) or "none". The shadow is black on a
+// pane of the shadow's own colour.
+std::string frameOf(const xbtest::Capture& shot, COLORREF pane, const RECT& shown) {
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
+  const COLORREF dark = pane == shadow ? RGB(0, 0, 0) : shadow;
+  const int w = shot.width(), h = shot.height();
+  const LONG x0 = std::max<LONG>(shown.left, 2), x1 = std::min<LONG>(shown.right, w - 2);
+  const LONG y0 = std::max<LONG>(shown.top, 2), y1 = std::min<LONG>(shown.bottom, h - 2);
+  struct Edge {
+    bool visible, lead;
+    RECT area;
+  };
+  const Edge edges[] = {{shown.top == 0, true, {x0, 0, x1, 1}},
+                        {shown.left == 0, true, {0, y0, 1, y1}},
+                        {shown.right == w, false, {w - 1, y0, w, y1}},
+                        {shown.bottom == h, false, {x0, h - 1, x1, h}}};
+  auto framed = [&](COLORREF lead, COLORREF trail) {
+    for (const Edge& e : edges) {
+      const LONG pixels = (e.area.right - e.area.left) * (e.area.bottom - e.area.top);
+      if (e.visible && shot.count(e.lead ? lead : trail, e.area) != pixels) return false;
+    }
+    return true;
+  };
+  if (framed(light, dark)) return "raised";
+  if (framed(dark, light)) return "sunken";
+  return "none";
+}
+
+class BitmapButtons : public xbtest::FormTest {
+protected:
+  // Runs `body` on a window of its own and closes the window: nothing made
+  // on it may outlive it.
+  static void onOwnForm(const std::function<void(const Value&)>& body) {
+    const int64_t before = xbtest::liveObjects();
+    {
+      const Value wnd = newForm();
+      body(wnd);
+      // A body that failed while the button was held lets it go.
+      if (GetAsyncKeyState(VK_LBUTTON) < 0) xbtest::input::mouseUp(windowOf(wnd), kOffButton);
+      DestroyWindow(windowOf(wnd));
+      xbtest::pumpFor(std::chrono::milliseconds(0));
+    }
+    EXPECT_EQ(xbtest::liveObjects(), before) << "objects outlived the window";
+  }
+};
+
+}  // namespace
+
+// Each look under the real mouse: held down the button shows pressed (the
+// frame sunken, the bitmap one pixel right and down), dragged off while held
+// it shows up and back on pressed again; released off it runs nothing and
+// comes back up; a click runs the action once; latched it stays down
+// through a click and through a press released off it, until toggled up.
+TEST_F(BitmapButtons, PressedAndLatchedUnderTheMouseInEachLook) {
+  for (const Look& look : kLooks) {
+    SCOPED_TRACE(look.name);
+    onOwnForm([&](const Value& wnd) {
+      int clicks = 0, ups = 0;
+      mouseAway();
+      const Value btn = buttonIn(look, wnd, counter(clicks));
+      send(btn, "_bLButtonUp", counter(ups));
+      const HWND h = windowOf(btn), form = windowOf(wnd);
+      ASSERT_NE(h, nullptr);
+      RECT client{};
+      GetClientRect(h, &client);
+      // Presses one after another alternate between two points: two at one
+      // point would make a double click.
+      const POINT middle{client.right / 2, client.bottom / 2}, aside{middle.x - 6, middle.y - 6};
+      const COLORREF pane = static_cast<COLORREF>(send(btn, "nClrPane").asInt());
+      const RECT shown = visiblePart(h);
+      ASSERT_TRUE(shown.left == 0 && shown.right == client.right) << "the button's sides are hidden";
+      RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      const RECT rest = xbtest::captureClient(h).bounds(kRed);
+      ASSERT_EQ(rest.right - rest.left, 10) << "the bitmap's square is not shown";
+
+      // `over`: the mouse is over the button (a flat button shows its frame).
+      auto expectShown = [&](const char* step, bool pressed, bool over) {
+        SCOPED_TRACE(step);
+        const xbtest::Capture shot = xbtest::captureClient(h);
+        shot.saveArtifact(std::string(look.name) + "_" + step);
+        const bool framed = look.frame == UpFrame::Always || (look.frame == UpFrame::WhileOver && (over || pressed));
+        EXPECT_EQ(frameOf(shot, pane, shown), !framed ? "none" : pressed ? "sunken" : "raised");
+        const RECT square = shot.bounds(kRed);
+        const int shift = pressed ? 1 : 0;
+        EXPECT_EQ(square.left, rest.left + shift);
+        EXPECT_EQ(square.top, rest.top + shift);
+        EXPECT_EQ(send(btn, "lPressed").asLogical(), pressed);
+      };
+      auto held = [&] { return send(btn, "lPressed").asLogical() && GetCapture() == h; };
+
+      expectShown("away", false, false);
+      xbtest::input::mouseMove(h, middle);
+      XB_WAIT_UNTIL(send(btn, "lMOver").asLogical());
+      expectShown("over", false, true);
+
+      xbtest::input::mouseDown(h, middle);
+      XB_WAIT_UNTIL(held());
+      expectShown("held", true, true);
+      xbtest::input::mouseMove(form, kOffButton);
+      XB_WAIT_UNTIL(!send(btn, "lPressed").asLogical());
+      expectShown("held_off", false, false);
+      xbtest::input::mouseMove(h, middle);
+      XB_WAIT_UNTIL(held());
+      expectShown("held_back", true, true);
+      xbtest::input::mouseMove(form, kOffButton);
+      xbtest::input::mouseUp(form, kOffButton);
+      XB_WAIT_UNTIL(ups == 1);
+      EXPECT_EQ(clicks, 0) << "a press released off the button ran the action";
+      expectShown("released_off", false, false);
+
+      xbtest::input::click(h, aside);
+      XB_WAIT_UNTIL(clicks == 1);
+      expectShown("clicked", false, true);
+      xbtest::input::mouseMove(form, kOffButton);
+      XB_WAIT_UNTIL(!send(btn, "lMOver").asLogical());
+      expectShown("left", false, false);
+
+      send(btn, "Toggle");
+      EXPECT_TRUE(send(btn, "lBtnDown").asLogical());
+      expectShown("latched", true, false);
+      xbtest::input::click(h, middle);
+      XB_WAIT_UNTIL(clicks == 2);
+      expectShown("latched_clicked", true, true);
+      xbtest::input::mouseDown(h, aside);
+      xbtest::input::mouseMove(form, kOffButton);
+      xbtest::input::mouseUp(form, kOffButton);
+      XB_WAIT_UNTIL(ups == 4);
+      EXPECT_EQ(clicks, 2);
+      expectShown("latched_released_off", true, false);
+
+      send(btn, "Toggle");
+      EXPECT_FALSE(send(btn, "lBtnDown").asLogical());
+      expectShown("toggled_up", false, false);
+      mouseAway();
+    });
+  }
+}
+
+// A bar button made pressed starts latched: a click runs its action and
+// leaves it down; GoUp lets it up.
+TEST_F(BitmapButtons, ABarButtonMadePressedStaysDown) {
+  onOwnForm([&](const Value& wnd) {
+    int clicks = 0;
+    mouseAway();
+    const Value bar = makeBar(wnd, true, false);
+    const Value btn = barButton(bar, counter(clicks), true, true);
+    const HWND h = windowOf(btn);
+    const COLORREF pane = static_cast<COLORREF>(send(btn, "nClrPane").asInt());
+    RedrawWindow(windowOf(wnd), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(send(btn, "lBtnDown").asLogical());
+    EXPECT_EQ(frameOf(xbtest::captureClient(h), pane, visiblePart(h)), "sunken");
+    xbtest::input::click(h, {8, 8});
+    XB_WAIT_UNTIL(clicks == 1);
+    EXPECT_EQ(frameOf(xbtest::captureClient(h), pane, visiblePart(h)), "sunken");
+    send(btn, "GoUp");
+    EXPECT_EQ(frameOf(xbtest::captureClient(h), pane, visiblePart(h)), "raised");
+    mouseAway();
+  });
+}
+
+// A bar button with a popup menu, in each bar look: a click on the 13
+// pixels at its right edge opens the menu below the button (and runs no
+// action), a click anywhere else runs the action and opens nothing. An
+// entry chosen from the menu runs the entry's action.
+TEST_F(BitmapButtons, ThePopupEdgeOfABarButton) {
+  struct Spot {
+    const char* name;
+    int fromRight;  // pixels from the client's right edge
+    bool opens;
+  };
+  // In an order that puts no two clicks at one point (a double click).
+  const Spot spots[] = {{"first arrow pixel", 13, true}, {"left part", -4, false}, {"last pixel", 1, true},
+                        {"just before", 14, false}};
+  for (const Look& look : kLooks) {
+    if (!look.onBar) continue;
+    SCOPED_TRACE(look.name);
+    onOwnForm([&](const Value& wnd) {
+      int clicks = 0, chosen = 0;
+      mouseAway();
+      const Value popup = call("MENUBEGIN", true);
+      const Value first = call("MENUADDITEM", "&First", "", Value(), Value(), counter(chosen));
+      call("MENUADDITEM", "&Second");
+      call("MENUEND");
+      const Value bar = makeBar(wnd, look.look3D, look.look2007);
+      const Value btn = barButton(bar, counter(clicks), look.border, false, popup);
+      const HWND h = windowOf(btn);
+      RECT client{}, outer{};
+      GetClientRect(h, &client);
+      GetWindowRect(h, &outer);
+      RedrawWindow(windowOf(wnd), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      for (const Spot& spot : spots) {
+        SCOPED_TRACE(spot.name);
+        const POINT at{spot.fromRight > 0 ? client.right - spot.fromRight : -spot.fromRight, client.bottom / 2};
+        const int clicksBefore = clicks, chosenBefore = chosen;
+        bool opened = false;
+        if (spot.opens) {
+          // The first time an entry is chosen, after that the menu is closed.
+          const bool choose = chosenBefore == 0;
+          xbtest::driveSteps({[&] {
+                                HWND menu = FindWindowA("#32768", nullptr);
+                                if (!menu || !IsWindowVisible(menu)) return false;
+                                opened = true;
+                                RECT r{};
+                                GetWindowRect(menu, &r);
+                                EXPECT_EQ(r.left, outer.left);
+                                EXPECT_EQ(r.top, outer.bottom);
+                                EXPECT_TRUE(send(bar, "oPopup").sameAs(popup));
+                                if (choose) PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+                                PostMessageA(menu, WM_KEYDOWN, choose ? VK_RETURN : VK_ESCAPE, 0);
+                                return true;
+                              }},
+                             [&] {
+                               xbtest::input::click(h, at);
+                               XB_WAIT_UNTIL(opened);
+                             },
+                             100, [] { EndMenu(); });
+          EXPECT_TRUE(opened);
+          EXPECT_EQ(chosen, chosenBefore + (choose ? 1 : 0));
+          EXPECT_TRUE(send(bar, "oPopup").isNil());
+          EXPECT_EQ(clicks, clicksBefore) << "the arrow part ran the action";
+        } else {
+          xbtest::input::click(h, at);
+          XB_WAIT_UNTIL(clicks == clicksBefore + 1);
+          HWND menu = FindWindowA("#32768", nullptr);
+          EXPECT_FALSE(menu && IsWindowVisible(menu)) << "a click off the arrow part opened the menu";
+          EXPECT_EQ(chosen, chosenBefore);
+        }
+      }
+      // The menu class keeps the item whose command ran last, whatever
+      // menu it was on: let it go, so the count shows what the window left.
+      EXPECT_TRUE(TMenu::oLastItem.sameAs(first));
+      TMenu::oLastItem = Value();
+      mouseAway();
+    });
+  }
+}
