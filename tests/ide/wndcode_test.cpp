@@ -37,6 +37,7 @@
 #include "tests/support/gui.h"
 #include "tests/support/input.h"
 #include "tests/support/live.h"
+#include "tests/support/printjobs.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -638,6 +639,38 @@ TEST_F(CodeWindow, TheFormButtonShowsTheActiveForm) {
   as<TWindow>(form)->End();
   EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(h); }, "the form's end"));
   memvarRelease("oIDE");
+}
+
+
+// Under the PDF queue (a CTest entry of its own): the print button prints
+// the active page's picture on one page, its text at the top.
+class CodeWindowPrinting : public CodeWindow {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(xbtest::printFolder().empty()) << "run under scripts/cups-env";
+    call("PRINTERINIT");
+    CodeWindow::SetUp();
+  }
+};
+
+TEST_F(CodeWindowPrinting, ThePrintButtonPrintsThePagesPicture) {
+  const std::string line = "PRINTED-PAGE-WITH-ONE-LONG-LINE-LONGER-THAN-THE-OTHER-PAGE";
+  addPage("other.prg", {"X"});
+  addPage("printed.prg", {line});
+  clickButton("Print");
+  // The job is named by the page's text, which the printer cuts to 31
+  // characters.
+  xbtest::PrintedPdf pdf("");
+  EXPECT_TRUE(xbtest::waitUntil([&] { return (pdf = xbtest::printedPdf(line.substr(0, 31))).found(); },
+                                "the printed page", std::chrono::seconds(30)));
+  ASSERT_TRUE(pdf.found());
+  EXPECT_EQ(pdf.pages(), 1);
+  // The active page's long line at the top of the paper (the other page's
+  // line and the end marker stop well before its right half), blank paper
+  // below it.
+  const xbtest::PdfImage image = pdf.page(1, 30);
+  EXPECT_GT(image.dark(0.3, 0, 0.5, 0.05), 0) << pdf.path();
+  EXPECT_EQ(image.dark(0, 0.1, 1, 0.6), 0) << pdf.path();
 }
 
 }  // namespace
