@@ -46,6 +46,7 @@ XB_CLASS(TWndCode, TWindow) {
       .replaces<static_cast<Value (TWndCode::*)()>(&TWndCode::Close)>("Close")
       .method<&TWndCode::CloseActivePage>("CloseActivePage")
       .method<&TWndCode::EditMethod>("EditMethod")
+      .overrides<&TWndCode::Destroy>("Destroy")
       .overrides<&TWndCode::GotFocus>("GotFocus")
       .method<&TWndCode::SaveAll>("SaveAll")
       .method<&TWndCode::SetOption>("SetOption");
@@ -397,7 +398,9 @@ Value TWndCode::AddPage(const Value& cFile, const Value& cText) {
   });
   edit->bRClicked = block([wnd, pageWnd](Args& m) {
     TWndCode* w = codeWindow(wnd);
-    if (auto* menu = w ? as<TMenu>(w->oPopup) : nullptr) menu->Activate(m[1], m[2], windowObject(pageWnd), Value());
+    // Kept for the next right click: the window ends it when it goes.
+    if (auto* menu = w ? as<TMenu>(w->oPopup) : nullptr)
+      menu->Activate(m[1], m[2], windowObject(pageWnd), Value(false));
     return Value();
   });
   oClient = page;
@@ -564,6 +567,12 @@ Value TWndCode::SaveAll() {
   for (const Value& p : pages)
     if (auto* page = as<TTxtEdit>(p)) page->SaveToFile(page->cFileName);
   return Value();
+}
+
+Value TWndCode::Destroy() {
+  if (auto* popup = as<TMenu>(oPopup)) popup->End();
+  oPopup = Value();
+  return TWindow::Destroy();
 }
 
 Value TWndCode::GotFocus(const Value& hWndOld) {

@@ -53,6 +53,8 @@ public:
   // EditMethod(cMethod, cClass, aEvent): the method's declaration and
   // empty body in the active page unless it is declared there already.
   Value EditMethod(const Value& cMethod, const Value& cClass, const Value& aEvent);
+  // Destroy(): the window's end ends the pages' popup menu with it.
+  Value Destroy() override;
   // GotFocus(): the active page takes the focus; answers 0.
   Value GotFocus(const Value& hWndOld) override;
   // SaveAll(): every page to its file, in tab order.

@@ -576,10 +576,12 @@ Value TTxtEdit::DelBlock() {
   nBlkEndRow = 0;
   nBlkStartCol = 0;
   nBlkEndCol = 0;
-  // The caret goes to the line that now stands where the block began.
+  // The caret goes to the line that now stands where the block began; the
+  // owner hears of the move as of any other.
   showLine(std::min(first, std::max<size_t>(lines_.size(), 1)));
   lChanged = true;
   linesChanged();
+  Change();
   return Value();
 }
 

@@ -407,13 +407,7 @@ TEST_F(Gets, Clipboard) {
   send(g, "SetSel", 0, 5);
   EXPECT_EQ(send(g, "GetSel").asString(), "hello");
   send(g, "Copy");
-  bool opened = OpenClipboard(nullptr);
-  ASSERT_TRUE(opened);
-  HANDLE data = GetClipboardData(CF_TEXT);
-  ASSERT_NE(data, nullptr);
-  EXPECT_STREQ(static_cast<const char*>(GlobalLock(data)), "hello");
-  GlobalUnlock(data);
-  CloseClipboard();
+  EXPECT_EQ(xbtest::textOnClipboard(), "hello");
 
   send(g, "SetSel", 5, 11);
   send(g, "Cut");

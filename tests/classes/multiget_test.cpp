@@ -21,6 +21,7 @@
 #include "runtime/functions.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/capture.h"
+#include "tests/support/cliptext.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
@@ -60,17 +61,6 @@ std::pair<DWORD, DWORD> selectionOf(const Value& field) {
   DWORD start = 0, end = 0;
   SendMessageA(windowOf(field), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   return {start, end};
-}
-
-std::string clipboardText() {
-  std::string text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    text = static_cast<const char*>(GlobalLock(data));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
 }
 
 void settle() { xbtest::pumpFor(std::chrono::milliseconds(60)); }
@@ -255,7 +245,7 @@ TEST_F(MemoTable, TypedTextWrapsAndIsSavedToTheMemo) {
   send(field, "SetSel", 13, 18);
   xbtest::input::key('X', {VK_CONTROL});
   settle();
-  EXPECT_EQ(clipboardText(), "Hello");
+  EXPECT_EQ(xbtest::textOnClipboard(), "Hello");
   EXPECT_EQ(textOf(field).substr(0, 19), "Dear reader\r\n there");
   send(field, "SetPos", send(field, "Len").asInt());
   xbtest::input::key('V', {VK_CONTROL});
@@ -284,7 +274,7 @@ TEST_F(MemoTable, TextCommands) {
   send(field, "DelLine", 2);
   EXPECT_EQ(textOf(field), "one\r\nthree");
   EXPECT_EQ(var.text(), "one\r\nthree");
-  EXPECT_EQ(clipboardText(), "two\r\n");
+  EXPECT_EQ(xbtest::textOnClipboard(), "two\r\n");
   send(field, "Append", "!");
   EXPECT_EQ(var.text(), "one\r\nthree!");
   send(field, "SaveToFile", dir + "out.txt");
@@ -412,11 +402,11 @@ TEST_F(MultiGets, ReadOnlyRefusesInput) {
   ASSERT_TRUE(xbtest::focus(windowOf(ro)));
   send(ro, "SetSel", 0, 5);
   send(ro, "Copy");
-  EXPECT_EQ(clipboardText(), "fixed");
+  EXPECT_EQ(xbtest::textOnClipboard(), "fixed");
   send(ro, "SetSel", 6, 10);
   xbtest::input::key('C', {VK_CONTROL});
   settle();
-  EXPECT_EQ(clipboardText(), "text") << "Ctrl+C copies";
+  EXPECT_EQ(xbtest::textOnClipboard(), "text") << "Ctrl+C copies";
   send(ro, "SetPos", 0);
   xbtest::input::text(L"xyz");
   xbtest::input::key('V', {VK_CONTROL});

@@ -534,12 +534,7 @@ TEST_F(TxtEdits, ShiftArrowsSelectLinesAndCopyTakesThem) {
   ShowCaret(h);
   xbtest::input::key(VK_INSERT, {VK_CONTROL});
   settle();
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  HANDLE data = GetClipboardData(CF_TEXT);
-  const char* text = data ? static_cast<const char*>(GlobalLock(data)) : nullptr;
-  EXPECT_STREQ(text ? text : "", "line 1\r\nline 2\r\nline 3\r\n");
-  if (text) GlobalUnlock(data);
-  CloseClipboard();
+  EXPECT_EQ(xbtest::textOnClipboard(), "line 1\r\nline 2\r\nline 3\r\n");
   xbtest::input::key(VK_DOWN);
   XB_WAIT_UNTIL(num(e, "nLine") == 4);
   EXPECT_EQ(num(e, "nBlkEndRow"), 0);

@@ -19,6 +19,7 @@
 #include "source/classes/xbrowse_excel.h"
 #include "source/classes/xbrwcolumn.h"
 #include "tests/classes/text_controls.h"
+#include "tests/support/cliptext.h"
 #include "tests/support/gui.h"
 
 using namespace xb;
@@ -250,11 +251,7 @@ TEST_F(XBrowseCommands, CtrlCCopiesTheSelectedRowsWithEveryCell) {
   ASSERT_TRUE(xbtest::focus(h));
   xbtest::input::key('C', {VK_CONTROL});
   xbtest::pumpFor(std::chrono::milliseconds(100));
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  const HANDLE data = GetClipboardData(CF_TEXT);
-  const std::string text = data ? static_cast<const char*>(GlobalLock(data)) : "";
-  if (data) GlobalUnlock(data);
-  CloseClipboard();
+  const std::string text = xbtest::textOnClipboard();
   // The rows in selection order, empty cells kept.
   EXPECT_EQ(text, "2\t\tOslo\t20\r\n4\t\t\t40");
   // Copying comes back to the current row; one row alone has no CR LF.

@@ -4,6 +4,10 @@
 // closing the middle one of three pages keeps the tabs and the pages
 // together and SaveAll writes the two that remain; the active page chosen
 // by assignment selects its tab; the row counter shows the caret's line.
+// The bar's buttons, found by their tooltips and clicked: the search, go-to
+// and row buttons ask and move the caret, the navigation and clipboard
+// buttons act on the active page only and the page shows the result, the
+// form button shows the active form. No object outlives a code window.
 #include <windows.h>
 
 #include <chrono>
@@ -16,10 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ide/ambrelide.h"
 #include "ide/wndcode.h"
 #include "native/colors.h"
 #include "native/native.h"
 #include "runtime/functions.h"
+#include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "source/classes/bar.h"
 #include "source/classes/btnbmp.h"
@@ -27,9 +33,11 @@
 #include "source/classes/tabs.h"
 #include "source/classes/txtedit.h"
 #include "tests/support/capture.h"
+#include "tests/support/cliptext.h"
 #include "tests/support/gui.h"
 #include "tests/support/input.h"
 #include "tests/support/live.h"
+#include "tests/support/printjobs.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -61,8 +69,63 @@ std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The code window's bar button whose tooltip is `tip`, else null.
+HWND barButton(const TWndCode& w, const std::string& tip) {
+  for (const Value& b : as<TBar>(w.oBar)->aControls.asArray()->items)
+    if (auto* btn = as<TBtnBmp>(b); btn && btn->cToolTip.isString() && btn->cToolTip.asString() == tip)
+      return handleOf(btn->hWnd);
+  return nullptr;
+}
+
+// A click on a bar button, as the user makes it: the window active (its
+// focus is on the active page when it has one).
+void clickBarButton(const TWndCode& w, HWND b) {
+  if (const TTxtEdit* page = w.activeEdit()) {
+    ASSERT_TRUE(xbtest::focus(handleOf(page->hWnd)));
+  } else {
+    const HWND top = handleOf(w.hWnd);
+    SetForegroundWindow(top);
+    ASSERT_TRUE(xbtest::waitUntil([&] { return GetForegroundWindow() == top; }, "the window in front"));
+  }
+  RECT r{};
+  GetClientRect(b, &r);
+  xbtest::post::click(b, {r.right / 2, r.bottom / 2});
+}
+
+// A right click on a page opens its popup, in which `key` is pressed;
+// answers when `done` holds after that.
+void keyInPagePopup(HWND edit, WORD key, const std::function<bool()>& done) {
+  HWND menu = nullptr;
+  bool pressed = false;
+  xbtest::driveSteps(
+      {[&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr && IsWindowVisible(menu); },
+       [&] {
+         xbtest::input::key(key);
+         return pressed = true;
+       }},
+      [&] {
+        xbtest::post::click(edit, {20, 10}, xbtest::Button::Right);
+        EXPECT_TRUE(xbtest::waitUntil([&] { return pressed && done(); }, "the popup's choice"));
+      },
+      200, [&] { PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0); });
+}
+
 class CodeWindow : public ::testing::Test {
 protected:
+  // What stays for good once a first code window was shown and a choice
+  // made in its popup (cached fonts, brushes) is made before the tests
+  // count objects.
+  static void SetUpTestSuite() {
+    const Value window = create<TWndCode>();
+    auto* w = as<TWndCode>(window);
+    auto* page = as<TTxtEdit>(w->AddPage("first.prg", "first"));
+    const HWND edit = handleOf(page->hWnd);
+    ASSERT_TRUE(xbtest::focus(edit));
+    keyInPagePopup(edit, 'A', [&] { return page->nBlkEndRow.asInt() == 1; });
+    const HWND h = handleOf(w->hWnd);
+    w->Close();
+    EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(h); }, "the first code window's end"));
+  }
   void SetUp() override {
     root_ = fs::temp_directory_path() / ("code window " + std::to_string(GetTickCount64()));
     fs::create_directories(root_);
@@ -70,6 +133,7 @@ protected:
     GetCurrentDirectoryA(MAX_PATH, here);
     previous_ = here;
     SetCurrentDirectoryA(root_.string().c_str());
+    live_ = xbtest::liveObjects();
     window_ = create<TWndCode>();
     ASSERT_NE(code(), nullptr);
   }
@@ -80,6 +144,7 @@ protected:
       EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(h); }, "the code window's end"));
     }
     window_ = Value();
+    EXPECT_EQ(xbtest::liveObjects(), live_) << "the code window left objects behind";
     SetCurrentDirectoryA(previous_.c_str());
     std::error_code ignored;
     fs::remove_all(root_, ignored);
@@ -106,13 +171,12 @@ protected:
   HWND button(size_t n) const {
     return handleOf(as<TWindow>(as<TBar>(code()->oBar)->aControls.asArray()->items.at(n))->hWnd);
   }
-  // A click on a bar button, as the user makes it: the window active (its
-  // focus is on the active page).
-  void clickButton(size_t n) const {
-    ASSERT_TRUE(xbtest::focus(handleOf(code()->activeEdit()->hWnd)));
-    RECT r{};
-    GetClientRect(button(n), &r);
-    xbtest::post::click(button(n), {r.right / 2, r.bottom / 2});
+  HWND button(const std::string& tip) const { return barButton(*code(), tip); }
+  void clickButton(size_t n) const { clickBarButton(*code(), button(n)); }
+  void clickButton(const std::string& tip) const {
+    const HWND b = button(tip);
+    ASSERT_NE(b, nullptr) << "no button with the tooltip " << tip;
+    clickBarButton(*code(), b);
   }
   // A click on tab n of the strip.
   void clickTab(int n) const {
@@ -126,6 +190,7 @@ protected:
 
   fs::path root_;
   std::string previous_;
+  int64_t live_ = 0;
   Value window_;
 };
 
@@ -390,24 +455,222 @@ TEST_F(CodeWindow, TheFindAndGoToDialogsGoWhenClosed) {
 }
 
 // A right click on a page opens the page popup; its "Select &All"
-// selects the whole page.
+// selects the whole page, every time it is opened.
 TEST_F(CodeWindow, ThePagePopupSelectsTheWholePage) {
   const Value p = addPage("popup.prg", {"one", "two", "three"});
   const HWND edit = handleOf(page(p).hWnd);
   ASSERT_TRUE(xbtest::focus(edit));
-  HWND menu = nullptr;
-  xbtest::driveSteps(
-      {[&] { return (menu = FindWindowA("#32768", nullptr)) != nullptr && IsWindowVisible(menu); },
-       [&] {
-         xbtest::input::key('A');
-         return true;
-       }},
-      [&] {
-        xbtest::post::click(edit, {20, 10}, xbtest::Button::Right);
-        EXPECT_TRUE(xbtest::waitUntil([&] { return page(p).nBlkEndRow.asInt() == 3; }, "the whole page selected"));
-      },
-      200, [&] { PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0); });
-  EXPECT_EQ(page(p).nBlkStartRow.asInt(), 1);
+  for (int time = 1; time <= 2; ++time) {
+    SCOPED_TRACE(time);
+    page(p).CleanBlock();
+    keyInPagePopup(edit, 'A', [&] { return page(p).nBlkEndRow.asInt() == 3; });
+    EXPECT_EQ(page(p).nBlkStartRow.asInt(), 1);
+  }
+}
+
+// The page buttons as the user clicks them, each found by its tooltip:
+// what the active page holds after it, where its caret stands (and the row
+// counter with it), what the clipboard holds, and that the page shows all
+// of it (a full repaint changes nothing on screen). The page opened before
+// stays as it was.
+TEST_F(CodeWindow, ThePageButtonsActOnTheActivePageAndItShowsTheResult) {
+  std::vector<std::string> numbered;
+  for (int i = 1; i <= 200; ++i) numbered.push_back("line " + std::to_string(i));
+  const auto without = [&](size_t from, size_t to) {
+    std::vector<std::string> out = numbered;
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(from - 1), out.begin() + static_cast<std::ptrdiff_t>(to));
+    return out;
+  };
+  const std::string three = "line 3\r\nline 4\r\nline 5\r\n";
+  struct Case {
+    const char* tip;
+    int64_t caret, blockFrom, blockTo;  // before the click; no block: 0, 0
+    std::string clipboard;               // before the click
+    std::vector<std::string> lines;      // after it
+    int64_t caretAfter;
+    std::string clipboardAfter;
+    bool changed, focused;
+  };
+  std::vector<std::string> pasted = numbered;
+  pasted.insert(pasted.begin() + 2, {"one", "two"});
+  std::vector<std::string> charGone = numbered;
+  charGone[1] = "ine 2";
+  const std::vector<Case> cases = {
+      {"Go Top", 150, 0, 0, "kept", numbered, 1, "kept", false, true},
+      {"Go Bottom", 1, 0, 0, "kept", numbered, 200, "kept", false, true},
+      {"Cut", 5, 3, 5, "kept", without(3, 5), 3, three, true, false},
+      {"Cut", 5, 0, 0, "kept", numbered, 5, "kept", false, false},
+      {"copy", 3, 5, 3, "kept", numbered, 3, three, false, false},
+      {"copy", 3, 0, 0, "kept", numbered, 3, "kept", false, false},
+      {"Paste", 3, 0, 0, "one\r\ntwo\r\n", pasted, 3, "one\r\ntwo\r\n", true, false},
+      {"Paste", 3, 0, 0, "", numbered, 3, "", false, false},
+      {"Delete", 5, 3, 5, "kept", without(3, 5), 3, "kept", true, false},
+      {"Delete", 2, 0, 0, "kept", charGone, 2, "kept", true, false},
+      {"Col", 7, 0, 0, "kept", numbered, 7, "kept", false, false},
+  };
+  const Value other = addPage("other.prg", {"other 1", "other 2", "other 3"});
+  send(other, "SelectAll");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tip) + " from line " + std::to_string(c.caret));
+    const Value p = addPage(std::string(c.tip) + ".prg", numbered);
+    TTxtEdit& edit = page(p);
+    const HWND h = handleOf(edit.hWnd);
+    edit.GoLine(Value(c.caret));
+    edit.nBlkStartRow = c.blockFrom;
+    edit.nBlkEndRow = c.blockTo;
+    edit.Refresh(Value());
+    ASSERT_TRUE(xbtest::putTextOnClipboard(c.clipboard));
+
+    clickButton(c.tip);
+    auto line = [&] { return invoke<&TTxtEdit::nLineAccess>(edit).asInt(); };
+    auto row = [&] { return as<TBtnBmp>(code()->oRow)->cCaption.asString(); };
+    EXPECT_TRUE(xbtest::waitUntil(
+        [&] {
+          return linesOf(p) == c.lines && line() == c.caretAfter && xbtest::textOnClipboard() == c.clipboardAfter &&
+                 row() == std::to_string(c.caretAfter);
+        },
+        "the button's work"))
+        << "line " << line() << ", row counter " << row() << ", clipboard \"" << xbtest::textOnClipboard() << '"';
+    EXPECT_EQ(edit.lChanged.asLogical(), c.changed);
+    EXPECT_EQ(edit.nBlkEndRow.asInt(), c.tip == std::string("copy") ? c.blockTo : 0);
+    if (c.focused) {
+      EXPECT_EQ(GetFocus(), h);
+    }
+    // The caret line on the page, inside the view.
+    const int64_t top = edit.nLineTop.asInt(), visible = edit.nVisLines.asInt();
+    EXPECT_GE(line(), top);
+    EXPECT_LT(line(), top + visible);
+    // The top and the bottom of the file stand on the view's first and last rows.
+    if (c.caretAfter == 1) {
+      EXPECT_EQ(top, 1);
+    } else if (c.caretAfter == 200) {
+      EXPECT_EQ(top, 200 - visible + 1);
+    }
+
+    pump();
+    HideCaret(h);
+    const xbtest::Capture shown = xbtest::captureClient(h);
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateWindow(h);
+    const xbtest::Capture repainted = xbtest::captureClient(h);
+    ShowCaret(h);
+    EXPECT_EQ(shown.differing(repainted, shown.rect()), 0) << "the page shows what it held before the click";
+    if (HasFailure()) {
+      shown.saveArtifact(std::string("page ") + c.tip);
+      repainted.saveArtifact(std::string("page repainted ") + c.tip);
+    }
+  }
+  EXPECT_EQ(linesOf(other), (std::vector<std::string>{"other 1", "other 2", "other 3"}));
+  EXPECT_FALSE(page(other).lChanged.asLogical());
+  // The bar's last button, without a tooltip, stays disabled with pages.
+  const std::vector<Value>& bar = as<TBar>(code()->oBar)->aControls.asArray()->items;
+  ASSERT_EQ(bar.size(), 16u);
+  EXPECT_FALSE(IsWindowEnabled(handleOf(as<TWindow>(bar.back())->hWnd)));
+  EXPECT_TRUE(IsWindowEnabled(button("Close this file")));
+}
+
+// The go-to and row buttons ask for a line, starting from the caret's, and
+// take the caret there; the row counter follows.
+TEST_F(CodeWindow, TheGoLineAndRowButtonsAskForTheLine) {
+  std::vector<std::string> numbered;
+  for (int i = 1; i <= 200; ++i) numbered.push_back("line " + std::to_string(i));
+  const Value p = addPage("goto.prg", numbered);
+  auto line = [&] { return invoke<&TTxtEdit::nLineAccess>(page(p)).asInt(); };
+  struct Case {
+    const char* tip;
+    int64_t from;
+    const wchar_t* typed;
+    int64_t to;
+  } cases[] = {{"Go Line", 150, L"42", 42}, {"Row", 42, L"7", 7}, {"Go Line", 7, L"999", 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tip);
+    page(p).GoLine(Value(c.from));
+    HWND dlg = nullptr, field = nullptr;
+    xbtest::driveSteps(
+        {[&] { return (dlg = FindWindowA(nullptr, "Go To")) != nullptr && IsWindowVisible(dlg); },
+         [&] {
+           field = FindWindowExA(dlg, nullptr, "Edit", nullptr);
+           EXPECT_NE(field, nullptr);
+           char shown[16] = {};
+           GetWindowTextA(field, shown, sizeof shown);
+           std::string number = shown;
+           number.erase(0, number.find_first_not_of(' '));
+           EXPECT_EQ(number, std::to_string(c.from));
+           SendMessageA(field, EM_SETSEL, 0, -1);
+           xbtest::post::text(field, c.typed);
+           return true;
+         },
+         [&] {
+           PostMessageA(FindWindowExA(dlg, nullptr, "Button", "&Ok"), BM_CLICK, 0, 0);
+           return true;
+         }},
+        [&] {
+          clickButton(c.tip);
+          EXPECT_TRUE(xbtest::waitUntil([&] { return dlg && !IsWindow(dlg); }, "the dialog answered"));
+        },
+        200, [&] { PostMessageA(dlg, WM_CLOSE, 0, 0); });
+    EXPECT_EQ(line(), c.to);
+    EXPECT_EQ(as<TBtnBmp>(code()->oRow)->cCaption.asString(), std::to_string(c.to));
+  }
+}
+
+// The form button shows the environment's active form and gives it the
+// focus; without one it does nothing.
+TEST_F(CodeWindow, TheFormButtonShowsTheActiveForm) {
+  const HWND show = button("Show form");
+  ASSERT_NE(show, nullptr);
+  memvarPublic("oIDE") = Value(make<TAmbrelIDE>().get());
+  TAmbrelIDE& env = *environment();
+  const HWND wnd = handleOf(code()->hWnd);
+  clickBarButton(*code(), show);
+  pump();
+  EXPECT_TRUE(IsWindowVisible(wnd));
+
+  const Value form = create<TWindow>(Value(), Value(), Value(), Value(), "Form1");
+  const HWND h = handleOf(as<TWindow>(form)->hWnd);
+  env.oActiveForm = form;
+  addPage("form1.prg", formSource());
+  EXPECT_FALSE(IsWindowVisible(h));
+  clickButton("Show form");
+  EXPECT_TRUE(xbtest::waitUntil([&] { return IsWindowVisible(h) && GetForegroundWindow() == h; }, "the form shown"));
+  EXPECT_EQ(GetFocus(), h);
+
+  env.oActiveForm = Value();
+  as<TWindow>(form)->End();
+  EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(h); }, "the form's end"));
+  memvarRelease("oIDE");
+}
+
+
+// Under the PDF queue (a CTest entry of its own): the print button prints
+// the active page's picture on one page, its text at the top.
+class CodeWindowPrinting : public CodeWindow {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(xbtest::printFolder().empty()) << "run under scripts/cups-env";
+    call("PRINTERINIT");
+    CodeWindow::SetUp();
+  }
+};
+
+TEST_F(CodeWindowPrinting, ThePrintButtonPrintsThePagesPicture) {
+  const std::string line = "PRINTED-PAGE-WITH-ONE-LONG-LINE-LONGER-THAN-THE-OTHER-PAGE";
+  addPage("other.prg", {"X"});
+  addPage("printed.prg", {line});
+  clickButton("Print");
+  // The job is named by the page's text, which the printer cuts to 31
+  // characters.
+  xbtest::PrintedPdf pdf("");
+  EXPECT_TRUE(xbtest::waitUntil([&] { return (pdf = xbtest::printedPdf(line.substr(0, 31))).found(); },
+                                "the printed page", std::chrono::seconds(30)));
+  ASSERT_TRUE(pdf.found());
+  EXPECT_EQ(pdf.pages(), 1);
+  // The active page's long line at the top of the paper (the other page's
+  // line and the end marker stop well before its right half), blank paper
+  // below it.
+  const xbtest::PdfImage image = pdf.page(1, 30);
+  EXPECT_GT(image.dark(0.3, 0, 0.5, 0.05), 0) << pdf.path();
+  EXPECT_EQ(image.dark(0, 0.1, 1, 0.6), 0) << pdf.path();
 }
 
 }  // namespace
