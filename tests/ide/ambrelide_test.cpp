@@ -740,10 +740,12 @@ TEST_F(Ambrel, EveryOpenBranch) {
 // takes it in both titles, is written under it and heads the recent list,
 // which follows the Search item after a separator. Chosen from that list
 // after Close Project the project opens again, its form and its form's
-// page with it, and stays one entry of the list.
+// page with it, and stays one entry of the list; chosen again while the
+// project has a change, the change is saved first.
 TEST_F(Ambrel, SaveAsAndTheRecentList) {
   const std::string name = (root_ / "Named.fpr").string();
   const Value openPopup = findItem(main()->oMenu, "&Open...")->bAction;
+  Value openedBefore;
   std::unique_ptr<xbtest::DialogAnswerer> answer;
   run({[this] { return IsWindowVisible(mainWindow()) != FALSE; },
        [&] {
@@ -792,6 +794,31 @@ TEST_F(Ambrel, SaveAsAndTheRecentList) {
                                 [](const Value& p) { return _stricmp(as<TTxtEdit>(p)->cFileName.asString().c_str(),
                                                                      "form1.prg") == 0; }),
                    pages.end());
+         return true;
+       },
+       // Chosen while the open project has a change: the change is saved
+       // first, and the project opens with it.
+       act([this] { choose("New &Program..."); }),
+       [&] {
+         if (code()->aSources.asArray()->items.size() != 3) return false;
+         openedBefore = env()->oProject;
+         answer = std::make_unique<xbtest::DialogAnswerer>(L"Select an option", IDYES);
+         choose("&1 " + name);
+         return true;
+       },
+       [&] {
+         if (env()->oProject.sameAs(openedBefore) || !env()->oProject.isObject()) return false;
+         const std::vector<xbtest::AnsweredDialog> asked = answer->answered();
+         answer.reset();
+         EXPECT_EQ(asked.size(), 1u);
+         if (!asked.empty()) {
+           EXPECT_EQ(asked[0].text, fs::path(name).wstring() + L" already exists on disk\r\nDo you want to overwrite it ?");
+         }
+         EXPECT_TRUE(fs::exists(root_ / "noname1.prg"));
+         const auto& programs = project()->aPrograms.asArray()->items;
+         EXPECT_NE(std::find_if(programs.begin(), programs.end(),
+                                [](const Value& p) { return p.asArray()->items[0].asString() == "noname1.prg"; }),
+                   programs.end());
          return true;
        }});
   // Ending saved the reopened project: still the one entry.
