@@ -12,7 +12,10 @@
 // saves nothing of an untouched new project; run arguments are trimmed;
 // new programs are numbered; a closed project leaves no form behind; a
 // whole session (a button placed from the palette, its DATA line, save,
-// close, reopen) and a project of three forms.
+// close, reopen) and a project of three forms; every branch of Open (by its
+// dialog's filter), Open Form and Open Program with a file there, one
+// missing and a cancelled dialog; Save As and reopening from the
+// recent-projects list.
 #include <windows.h>
 
 #include <algorithm>
@@ -38,16 +41,22 @@
 #include "source/classes/bar.h"
 #include "source/classes/btnbmp.h"
 #include "source/classes/menu.h"
+#include "source/classes/panel.h"
 #include "source/classes/tabs.h"
 #include "source/classes/txtedit.h"
 #include "source/classes/window.h"
+#include "tests/support/dialogsteps.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The file dialogs' filter combo (cmb1).
+constexpr int kFileTypes = 0x470;
 
 HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
 
@@ -161,6 +170,19 @@ protected:
     xbtest::post::click(handleOf(tabs->hWnd), {x, r.bottom / 2});
   }
   void clickButton(TBtnBmp* b) { xbtest::post::click(handleOf(b->hWnd), {10, 10}); }
+
+  // The command-bar button with that tooltip (the bars lie along the
+  // panels' edges).
+  TBtnBmp* barButton(const std::string& toolTip) const {
+    for (const Value& panel : main()->aControls.asArray()->items)
+      if (auto* p = as<TPanel>(panel))
+        for (const Value* edge : {&p->oTop, &p->oBottom})
+          if (auto* bar = as<TBar>(*edge); bar && bar->aControls.isArray())
+            for (const Value& c : bar->aControls.asArray()->items)
+              if (auto* button = as<TBtnBmp>(c); button && button->cToolTip.asString() == toolTip) return button;
+    ADD_FAILURE() << "no command-bar button " << toolTip;
+    return nullptr;
+  }
 
   // Runs the environment's main window with `steps` (each done when it
   // answers true), then ends it through "Want to end ?" answered Yes.
@@ -520,6 +542,289 @@ TEST_F(Ambrel, ProjectOfThreeFormsOpensThemAll) {
          EXPECT_EQ(pages.size(), 4u) << "a page attached twice";
          return true;
        }});
+}
+
+// What one open command left: the project, its pages, programs and forms,
+// the Forms popup and the active form.
+struct Opened {
+  Value project, active;
+  size_t pages = 0, programs = 0;
+  std::vector<std::string> forms;
+};
+
+// Every branch of the open commands, each in an environment of its own: the
+// bar's Open by the filter chosen in its dialog (a project, a program, a
+// header, a form text, any file), Open Form and Open Program, each with a
+// file that is there, one that is not and a cancelled dialog. A missing file
+// shows its box and changes nothing; nothing of an environment outlives it.
+TEST_F(Ambrel, EveryOpenBranch) {
+  const auto path = [this](const char* name) { return (root_ / name).string(); };
+  const auto wpath = [this](const char* name) { return (root_ / name).wstring(); };
+  // The project to open: the environment's own, saved under another name.
+  project()->cName = path("shop.fpr");
+  env()->Save();
+  ASSERT_TRUE(fs::exists(root_ / "shop.fpr") && fs::exists(root_ / "form1.ffm") && fs::exists(root_ / "form1.prg"));
+  fs::copy_file(root_ / "form1.ffm", root_ / "form2.ffm");
+  std::string copied = readFile(root_ / "form1.prg");  // its class renamed, as a copy's would be
+  for (size_t at; (at = copied.find("TForm1")) != std::string::npos;) copied.replace(at, 6, "TForm2");
+  writeFile(root_ / "form2.prg", copied);
+  fs::copy_file(root_ / "form1.ffm", root_ / "form3.ffm");  // without its source
+  const std::string program = "function Hello()\r\nreturn nil\r\n";
+  writeFile(root_ / "hello.prg", program);
+  writeFile(root_ / "defs.ch", "#define ONE 1\r\n");
+  writeFile(root_ / "notes.txt", "some notes");
+  writeFile(root_ / "again.frm", "OBJECT oForm2 AS TForm2\r\n\r\nENDOBJECT");
+  run({});  // a first run fills what stays for good (fonts, brushes)
+  finish();
+
+  Opened before;
+  const auto now = [this] {
+    Opened o;
+    o.project = env()->oProject;
+    o.active = env()->oActiveForm;
+    o.pages = code() ? code()->aSources.asArray()->items.size() : 0;
+    o.programs = project() ? project()->aPrograms.asArray()->items.size() : 0;
+    o.forms = prompts(formsPopup());
+    return o;
+  };
+  const auto lastPage = [this] { return as<TTxtEdit>(code()->aSources.asArray()->items.back()); };
+  // A page opened with a file's text, outside the project's programs.
+  const auto page = [&](const char* file, std::string text) {
+    return [&, file, text] {
+      if (code()->aSources.asArray()->items.size() == before.pages) return false;
+      EXPECT_EQ(lastPage()->cFileName.asString(), path(file));
+      EXPECT_EQ(lastPage()->GetText().asString(), text);
+      EXPECT_EQ(project()->aPrograms.asArray()->items.size(), before.programs);
+      EXPECT_TRUE(env()->oProject.sameAs(before.project));
+      return true;
+    };
+  };
+
+  enum class Command { Open, OpenForm, OpenProgram };
+  struct Case {
+    const char* label;
+    Command command;
+    int filter;             // chosen in the Open dialog
+    const char* file;       // nullptr: the dialog is cancelled
+    const wchar_t* box;     // the title of the box shown, nullptr for none
+    std::wstring message;   // its text
+    std::function<bool()> opened;  // done and checked; empty: nothing opens
+  };
+  const std::wstring gone = L"I can't find that file!";
+  const std::vector<Case> cases = {
+      {"Open cancelled", Command::Open, 1, nullptr, nullptr, {}, {}},
+      {"a project", Command::Open, 1, "shop.fpr", nullptr, {},
+       [&] {
+         if (env()->oProject.sameAs(before.project) || !env()->oActiveForm.isObject()) return false;
+         EXPECT_EQ(project()->cName.asString(), path("shop.fpr"));
+         EXPECT_EQ(main()->cCaption.asString(), "Ambrel Torvane for Harbour - " + path("shop.fpr"));
+         EXPECT_EQ(prompts(formsPopup()), std::vector<std::string>{"oForm1"});
+         EXPECT_EQ(as<TDesigner>(env()->oActiveForm)->cFileName.asString(), "form1.ffm");
+         return true;
+       }},
+      {"a program", Command::Open, 2, "hello.prg", nullptr, {}, page("hello.prg", program)},
+      {"a header", Command::Open, 3, "defs.ch", nullptr, {}, page("defs.ch", "#define ONE 1\r\n")},
+      {"a form text", Command::Open, 4, "again.frm", nullptr, {},
+       [&] {
+         if (env()->oActiveForm.sameAs(before.active)) return false;
+         auto* form = as<TDesigner>(env()->oActiveForm);
+         EXPECT_NE(form, nullptr);
+         EXPECT_TRUE(form && IsWindowVisible(handleOf(form->hWnd)));
+         std::vector<std::string> forms = before.forms;
+         forms.push_back("oForm2");
+         EXPECT_EQ(prompts(formsPopup()), forms);
+         EXPECT_EQ(project()->aForms.asArray()->items.size(), 1u) << "a form text joined the project";
+         if (form) {  // no project's form: Close Project leaves it open
+           form->bValid = Value();
+           form->End();
+         }
+         return true;
+       }},
+      {"any file", Command::Open, 5, "notes.txt", nullptr, {}, page("notes.txt", "some notes\r\n")},
+      {"a missing project", Command::Open, 1, "gone.fpr", L"Alert", L"File " + wpath("gone.fpr") + L" not found!", {}},
+      {"a missing program", Command::Open, 2, "gone.prg", L"Alert", L"File " + wpath("gone.prg") + L" not found!", {}},
+      {"a missing header", Command::Open, 3, "gone.ch", L"Alert", L"File " + wpath("gone.ch") + L" not found!", {}},
+      {"a missing form text", Command::Open, 4, "gone.frm", L"Alert", L"File " + wpath("gone.frm") + L" not found!",
+       {}},
+      {"a missing file", Command::Open, 5, "gone.txt", L"Alert", L"File " + wpath("gone.txt") + L" not found!", {}},
+      {"Open Form cancelled", Command::OpenForm, 0, nullptr, nullptr, {}, {}},
+      {"a form", Command::OpenForm, 0, "form2.ffm", nullptr, {},
+       [&] {
+         if (env()->oActiveForm.sameAs(before.active)) return false;
+         EXPECT_EQ(as<TDesigner>(env()->oActiveForm)->cFileName.asString(), path("form2.ffm"));
+         std::vector<std::string> forms = before.forms;
+         forms.push_back("oForm2");
+         EXPECT_EQ(prompts(formsPopup()), forms);
+         EXPECT_EQ(project()->aForms.asArray()->items.size(), 2u);
+         EXPECT_EQ(_stricmp(lastPage()->cFileName.asString().c_str(), "form2.prg"), 0) << lastPage()->cFileName.asString();
+         return true;
+       }},
+      {"a missing form", Command::OpenForm, 0, "gone.ffm", L"Information", gone, {}},
+      {"a form without its source", Command::OpenForm, 0, "form3.ffm", L"Alert",
+       L"Source code FORM3.prg of Form " + wpath("form3.ffm") + L" not found!", {}},
+      {"Open Program cancelled", Command::OpenProgram, 0, nullptr, nullptr, {}, {}},
+      {"a program of the project", Command::OpenProgram, 0, "hello.prg", nullptr, {},
+       [&] {
+         if (code()->aSources.asArray()->items.size() == before.pages) return false;
+         EXPECT_EQ(lastPage()->cFileName.asString(), path("hello.prg"));
+         EXPECT_EQ(lastPage()->GetText().asString(), program);
+         const auto& programs = project()->aPrograms.asArray()->items;
+         EXPECT_EQ(programs.size(), before.programs + 1);
+         EXPECT_EQ(programs.back().asArray()->items[0].asString(), path("hello.prg"));
+         return true;
+       }},
+      {"a missing program", Command::OpenProgram, 0, "gone.prg", L"Information", gone, {}},
+  };
+
+  // Counted over the whole table: a font shared by the forms of one case
+  // goes with the next.
+  const int64_t live = xbtest::liveObjects();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    start();
+    before = now();
+    const char* title = c.command == Command::Open       ? "Select a file to open"
+                        : c.command == Command::OpenForm ? "Select a Form"
+                                                         : "Select a PRG, CH or C";
+    std::unique_ptr<xbtest::DialogAnswerer> box;
+    if (c.box) box = std::make_unique<xbtest::DialogAnswerer>(c.box, IDOK);
+    std::vector<std::function<bool()>> steps{
+        [this] { return IsWindowVisible(mainWindow()) != FALSE; },
+        act([&] {
+          if (c.command == Command::Open) clickButton(barButton("Open"));
+          else choose(c.command == Command::OpenForm ? "Open F&orm..." : "Open P&rogram...");
+        }),
+        xbtest::whenDialog(title, [&](HWND dialog) {
+          if (c.filter) {
+            HWND types = GetDlgItem(dialog, kFileTypes);
+            SendMessageA(types, CB_SETCURSEL, static_cast<WPARAM>(c.filter - 1), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kFileTypes, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
+          }
+          if (c.file)
+            xbtest::chooseFile(title, path(c.file));
+          else
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        }),
+        xbtest::whenGone({title}),
+    };
+    if (c.opened) steps.push_back(c.opened);
+    if (c.box) steps.push_back([&] { return !box->answered().empty(); });
+    if (!c.opened)
+      steps.push_back([&] {
+        xbtest::pumpFor(std::chrono::milliseconds(200));
+        const Opened after = now();
+        EXPECT_TRUE(after.project.sameAs(before.project));
+        EXPECT_TRUE(after.active.sameAs(before.active));
+        EXPECT_EQ(after.pages, before.pages);
+        EXPECT_EQ(after.programs, before.programs);
+        EXPECT_EQ(after.forms, before.forms);
+        return true;
+      });
+    run(std::move(steps));
+    if (box) {
+      ASSERT_EQ(box->answered().size(), 1u);
+      EXPECT_EQ(box->answered()[0].text, c.message);
+    }
+    box.reset();
+    before = Opened{};
+    finish();
+  }
+  // What the environments' windows still had posted frees the rest.
+  EXPECT_TRUE(xbtest::waitUntil([&] { return xbtest::liveObjects() <= live; }, "the environments' objects to go",
+                                std::chrono::milliseconds(2000)))
+      << xbtest::liveObjects() - live << " objects outlived the environments";
+}
+
+
+// Save As: cancelled it names and writes nothing; given a name the project
+// takes it in both titles, is written under it and heads the recent list,
+// which follows the Search item after a separator. Chosen from that list
+// after Close Project the project opens again, its form and its form's
+// page with it, and stays one entry of the list; chosen again while the
+// project has a change, the change is saved first.
+TEST_F(Ambrel, SaveAsAndTheRecentList) {
+  const std::string name = (root_ / "Named.fpr").string();
+  const Value openPopup = findItem(main()->oMenu, "&Open...")->bAction;
+  Value openedBefore;
+  std::unique_ptr<xbtest::DialogAnswerer> answer;
+  run({[this] { return IsWindowVisible(mainWindow()) != FALSE; },
+       [&] {
+         answer = std::make_unique<xbtest::DialogAnswerer>(L"Select a project name", IDCANCEL);
+         choose("Save &as...");
+         return true;
+       },
+       [&] {
+         if (answer->answered().empty()) return false;
+         xbtest::pumpFor(std::chrono::milliseconds(200));
+         EXPECT_EQ(main()->cCaption.asString(), "Ambrel Torvane for Harbour - project1.fpr");
+         EXPECT_TRUE(projectFiles(root_).empty());
+         EXPECT_EQ(prompts(openPopup), std::vector<std::string>{"&Search... "});
+         answer = std::make_unique<xbtest::DialogAnswerer>(L"Select a project name", IDOK, fs::path(name).wstring());
+         choose("Save &as...");
+         return true;
+       },
+       [&] {
+         if (!fs::exists(name)) return false;
+         answer.reset();
+         EXPECT_EQ(project()->cName.asString(), name);
+         EXPECT_EQ(main()->cCaption.asString(), "Ambrel Torvane for Harbour - " + name);
+         EXPECT_EQ(as<TWindow>(env()->oProject)->cCaption.asString(), "Project manager: " + name);
+         EXPECT_TRUE(fs::exists(root_ / "form1.ffm"));
+         EXPECT_EQ(prompts(openPopup), (std::vector<std::string>{"&Search... ", "", "&1 " + name}));
+         EXPECT_NE(readFile(root_ / "Ambrel.ini").find("[MRU-Projects]\r\n1=" + name + "\r\n"), std::string::npos)
+             << readFile(root_ / "Ambrel.ini");
+         return true;
+       },
+       act([this] { choose("Close Project"); }),
+       [this] {
+         if (!env()->oProject.isNil()) return false;
+         EXPECT_FALSE(IsWindowEnabled(handleOf(barButton("Save")->hWnd))) << "Save enabled without a project";
+         return true;
+       },
+       act([&] { choose("&1 " + name); }),
+       [&] {
+         if (!env()->oProject.isObject() || !env()->oActiveForm.isObject()) return false;
+         EXPECT_EQ(project()->cName.asString(), name);
+         EXPECT_EQ(main()->cCaption.asString(), "Ambrel Torvane for Harbour - " + name);
+         EXPECT_EQ(prompts(formsPopup()), std::vector<std::string>{"oForm1"});
+         EXPECT_EQ(as<TDesigner>(env()->oActiveForm)->cFileName.asString(), "form1.ffm");
+         EXPECT_TRUE(IsWindowEnabled(handleOf(barButton("Save")->hWnd))) << "Save disabled with a project open";
+         const auto& pages = code()->aSources.asArray()->items;
+         EXPECT_NE(std::find_if(pages.begin(), pages.end(),
+                                [](const Value& p) { return _stricmp(as<TTxtEdit>(p)->cFileName.asString().c_str(),
+                                                                     "form1.prg") == 0; }),
+                   pages.end());
+         return true;
+       },
+       // Chosen while the open project has a change: the change is saved
+       // first, and the project opens with it.
+       act([this] { choose("New &Program..."); }),
+       [&] {
+         if (code()->aSources.asArray()->items.size() != 3) return false;
+         openedBefore = env()->oProject;
+         answer = std::make_unique<xbtest::DialogAnswerer>(L"Select an option", IDYES);
+         choose("&1 " + name);
+         return true;
+       },
+       [&] {
+         if (env()->oProject.sameAs(openedBefore) || !env()->oProject.isObject()) return false;
+         const std::vector<xbtest::AnsweredDialog> asked = answer->answered();
+         answer.reset();
+         EXPECT_EQ(asked.size(), 1u);
+         if (!asked.empty()) {
+           EXPECT_EQ(asked[0].text, fs::path(name).wstring() + L" already exists on disk\r\nDo you want to overwrite it ?");
+         }
+         EXPECT_TRUE(fs::exists(root_ / "noname1.prg"));
+         const auto& programs = project()->aPrograms.asArray()->items;
+         EXPECT_NE(std::find_if(programs.begin(), programs.end(),
+                                [](const Value& p) { return p.asArray()->items[0].asString() == "noname1.prg"; }),
+                   programs.end());
+         return true;
+       }});
+  // Ending saved the reopened project: still the one entry.
+  const std::string ini = readFile(root_ / "Ambrel.ini");
+  EXPECT_NE(ini.find("1=" + name), std::string::npos) << ini;
+  EXPECT_EQ(ini.find("2="), std::string::npos) << ini;
 }
 
 }  // namespace

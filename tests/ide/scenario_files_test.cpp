@@ -4,7 +4,8 @@
 // leaves the inspector's list and the form's source; the inspector follows
 // a control moved with the mouse; Escape closes the dialogs; Save As names
 // the project alike in both titles; commands without a command of their
-// own, or without a project to act on, show disabled.
+// own, or without a project to act on, show disabled; after a restart the
+// recent-projects list opens the project saved before.
 #include <windows.h>
 
 #include <algorithm>
@@ -346,6 +347,99 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
         box && AmbrelApp::messageText(box).find("already exists on disk") != std::string::npos)
       app.answer("Select an option", "Yes");
   }));
+}
+
+
+// The items of the submenu under the main menu's item at that path of
+// texts, as the program's menu holds them now.
+std::vector<std::string> submenu(const AmbrelApp& app, std::initializer_list<std::string_view> path) {
+  const std::vector<AmbrelApp::MenuEntry> entries = app.menu();
+  size_t at = 0;
+  int depth = 0;
+  for (std::string_view step : path) {
+    while (at < entries.size() && !(entries[at].depth == depth && xbtest::sameCaption(entries[at].text, step))) ++at;
+    ++at;
+    ++depth;
+  }
+  std::vector<std::string> items;
+  for (; at < entries.size() && entries[at].depth >= depth; ++at)
+    if (entries[at].depth == depth) items.push_back(entries[at].text);
+  return items;
+}
+
+// A project saved under a name, the program ended and started again: the
+// recent-projects list under Open names it, and choosing it opens the
+// project with its form, the form's button, its Forms item and its source.
+TEST(ScenarioFiles, TheRecentListReopensAProjectAfterARestart) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_recent"};
+  const fs::path& work = scratch.path();
+  const std::string project = (work / "shop.fpr").string();
+  const auto placeOf = [](HWND form, HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  RECT placed{};
+  xbtest::Capture source(0, 0, {});  // the form's page with the button declared
+  {
+    AmbrelApp app(work);
+    ASSERT_TRUE(ready(app));
+    EXPECT_EQ(submenu(app, {"&Projects", "&Open..."}), std::vector<std::string>{"&Search... "});
+    const std::vector<HWND> palette = barButtons(app, 14);
+    ASSERT_EQ(palette.size(), 14u);
+    AmbrelApp::click(palette[0], {10, 10});
+    AmbrelApp::click(palette[2], {10, 10});
+    const HWND form = app.window("TDESIGNER", "Form1");
+    AmbrelApp::click(form, {64, 48});
+    ASSERT_TRUE(xbtest::waitUntil([&] { return AmbrelApp::control(form, "Button", "Button1") != nullptr; },
+                                  "the button placed"));
+    placed = placeOf(form, AmbrelApp::control(form, "Button", "Button1"));
+    ASSERT_TRUE(app.chooseMenu({"Views", "Source code editor"}));
+    const HWND code = app.waitWindow("TWNDCODE");
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(lowered(xbtest::windowText(code)), "source editor: form1.prg");
+    const HWND page = AmbrelApp::control(code, "TTXTEDIT");
+    ASSERT_NE(page, nullptr);
+    source = app.capture(page);
+    ASSERT_TRUE(app.chooseMenu({"Projects", "Save as"}));
+    ASSERT_NE(fileList(app, "Select a project name"), nullptr);
+    ASSERT_TRUE(xbtest::chooseFile("Select a project name", project));
+    ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(project); }, "the project saved"));
+    EXPECT_TRUE(app.quit());
+  }
+  AmbrelApp app(work);
+  ASSERT_TRUE(ready(app));
+  const std::vector<std::string> recent = submenu(app, {"&Projects", "&Open..."});
+  ASSERT_EQ(recent.size(), 3u) << "the Search item, a separator and the project";
+  EXPECT_EQ(lowered(recent[2]), lowered("&1 " + project));
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Open", recent[2]}));
+  HWND form = nullptr;
+  ASSERT_TRUE(xbtest::waitUntil([&] {
+    form = app.window("TDESIGNER", "Form1");
+    return form && AmbrelApp::control(form, "Button", "Button1");
+  }, "the reopened form with its button"));
+  EXPECT_NE(lowered(xbtest::windowText(app.mainWindow())).find("shop.fpr"), std::string::npos);
+  EXPECT_EQ(submenu(app, {"&Views", "&Forms"}), std::vector<std::string>{"oForm1"});
+  // The form's page, its button declared, shows as it did before.
+  ASSERT_TRUE(app.chooseMenu({"Views", "Source code editor"}));
+  const HWND code = app.waitWindow("TWNDCODE");
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(lowered(xbtest::windowText(code)), "source editor: form1.prg");
+  const HWND page = AmbrelApp::control(code, "TTXTEDIT");
+  ASSERT_NE(page, nullptr);
+  const xbtest::Capture shown = app.capture(page);
+  shown.saveArtifact("reopened_source");
+  source.saveArtifact("saved_source");
+  ASSERT_EQ(shown.width(), source.width());
+  // The lines the two show alike (the new code window's page may end a few
+  // pixels higher).
+  const RECT lines{0, 0, shown.width(), std::min(shown.height(), source.height())};
+  EXPECT_EQ(shown.differing(source, lines), 0) << "the reopened page shows another text";
+  const RECT reopened = placeOf(form, AmbrelApp::control(form, "Button", "Button1"));
+  EXPECT_TRUE(EqualRect(&reopened, &placed)) << "the button at " << reopened.left << "," << reopened.top << " was at "
+                                             << placed.left << "," << placed.top;
+  EXPECT_TRUE(app.quit());
 }
 
 }  // namespace
