@@ -17,6 +17,11 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   list(APPEND XB_WARNINGS -Wno-return-type-c-linkage)
 endif()
 
+# Test programs are compiled unoptimised: their time goes into the
+# libraries they test, which stay optimised, and their own code compiles
+# three to four times faster so.
+set(XB_TEST_OPTIONS -O0)
+
 # The layers, bottom up: runtime/, native/, source/, ide/. A layer includes
 # headers of the layers below it only; configuring fails on a file that
 # reaches up.
@@ -110,7 +115,7 @@ function(xb_test name)
     set(A_TIMEOUT 300)
   endif()
   add_executable(${name} ${A_SOURCES})
-  target_compile_options(${name} PRIVATE ${XB_WARNINGS})
+  target_compile_options(${name} PRIVATE ${XB_WARNINGS} ${XB_TEST_OPTIONS})
   xb_precompile(${name} TEST)
   if(A_GUI)
     list(APPEND A_LIBS xbtestsupport)

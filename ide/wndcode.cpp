@@ -583,10 +583,6 @@ Value TWndCode::GotFocus(const Value& hWndOld) {
 
 Value TWndCode::Close() {
   bValid = Value();
-  // The page popup is a live popup until it is ended: it goes with the
-  // window.
-  if (auto* popup = as<TMenu>(oPopup)) popup->End();
-  oPopup = Value();
   return End();
 }
 

@@ -44,8 +44,7 @@ public:
   Value AddPage(const Value& cFile, const Value& cText);
   // BuildBar(): the command bar with its buttons and counters.
   Value BuildBar();
-  // Close(): removes the hide-only validation, ends the page popup and
-  // ends the window.
+  // Close(): removes the hide-only validation and ends the window.
   Value Close();
   using TWindow::Close;
   // CloseActivePage(): asks to save a changed page, then ends it with its
