@@ -4,9 +4,9 @@
 //
 // The actions of the menu and of the bars reach the environment through
 // oIDE when they run, so the windows that hold them keep no reference to
-// the environment that owns them. A palette button's enabling block holds
-// its button by plain pointer: the block is the button's own, and held as
-// a value the two would keep each other alive.
+// the environment that owns them. A palette button's enabling and action
+// blocks hold their button: a cycle the collector frees once the button
+// has gone.
 #include <windows.h>
 
 #include <array>
@@ -346,10 +346,10 @@ Value TAmbrelIDE::BuildBars() {
   oToolBar = bar(right, 45, "TOP", Value());
   for (size_t i = 0; i < kPaletteButtons; ++i) {
     Ref<TBtnBmp> button = make<TBtnBmp>();
-    TBtnBmp* self = button.get();
-    const Value when = i == 0 ? Value() : fn::GENNONEMPTYTOOLTIPBLOCK(Value(self));
-    const Value action = block([self](Args&) {
-      if (TAmbrelIDE* env = environment()) env->SelToolBarBtn(Value(self));
+    const Value self(button.get());
+    const Value when = i == 0 ? Value() : fn::GENNONEMPTYTOOLTIPBLOCK(self);
+    const Value action = block(holding(self), [](Args&, const Value& btn) {
+      if (TAmbrelIDE* env = environment()) env->SelToolBarBtn(btn);
       return Value();
     });
     invoke<&TBtnBmp::NewBar>(*button, i == 0 ? Value("arrow") : Value(), Value(), Value(), Value(), Value(), action,
@@ -423,8 +423,7 @@ using namespace xb;
 // GENNONEMPTYTOOLTIPBLOCK(oBtn): a block that answers whether the button's
 // tooltip is not empty, the palette buttons' enabling block.
 XB_FUNC(GENNONEMPTYTOOLTIPBLOCK) {
-  const Value button = args[1];
-  return block([button](Args&) {
+  return block(holding(args[1]), [](Args&, const Value& button) {
     const auto* held = as<TBtnBmp>(button);
     return Value(held && hasToolTip(*held));
   });
