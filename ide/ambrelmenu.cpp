@@ -4,9 +4,9 @@
 //
 // The actions of the menu and of the bars reach the environment through
 // oIDE when they run, so the windows that hold them keep no reference to
-// the environment that owns them. A palette button's action and enabling
-// block hold their button where the collector sees it: the blocks are the
-// button's own, and the cycle goes with the button.
+// the environment that owns them. A palette button's enabling and action
+// blocks hold their button: a cycle the collector frees once the button
+// has gone.
 #include <windows.h>
 
 #include <array>
@@ -349,8 +349,8 @@ Value TAmbrelIDE::BuildBars() {
     Ref<TBtnBmp> button = make<TBtnBmp>();
     const Value self(button.get());
     const Value when = i == 0 ? Value() : fn::GENNONEMPTYTOOLTIPBLOCK(self);
-    const Value action = block(holding(self), [](Args&, const Value& self) {
-      if (TAmbrelIDE* env = environment()) env->SelToolBarBtn(self);
+    const Value action = block(holding(self), [](Args&, const Value& btn) {
+      if (TAmbrelIDE* env = environment()) env->SelToolBarBtn(btn);
       return Value();
     });
     invoke<&TBtnBmp::NewBar>(*button, i == 0 ? Value("arrow") : Value(), Value(), Value(), Value(), Value(), action,

@@ -102,13 +102,6 @@ Value rowOf(const Value& alias) {
   return Value::array(std::move(cells));
 }
 
-Value action(std::function<void()> f) {
-  return block([f = std::move(f)](Args&) {
-    f();
-    return Value();
-  });
-}
-
 // What a number field's editor takes: as many digits as its length and
 // decimals hold (other fields: their value's own form).
 Value pictureOf(const Value& structure, int64_t field) {
@@ -174,8 +167,8 @@ struct Command {
   std::function<void(TWBrowse&)> run;  // none: the button does nothing
 };
 
-// The buttons reach the browse through the window, which outlives them.
-void addCommands(const Value& bar, TWndArea* window, const Value& alias) {
+// The buttons reach the browse through the window they hold.
+void addCommands(const Value& bar, const Value& window, const Value& alias) {
   const std::vector<Command> commands = {
       {"New", "Add a new record", false, "New",
        [](TWBrowse& b) {
@@ -205,9 +198,11 @@ void addCommands(const Value& bar, TWndArea* window, const Value& alias) {
       {"Clr", "Select a new backcolor", false, "Color", [](TWBrowse& b) { b.SelColor(Value()); }},
   };
   for (const Command& c : commands) {
-    Value act = c.run ? action([window, run = c.run] {
-      if (auto* b = as<TWBrowse>(window->oBrw)) run(*b);
-    })
+    Value act = c.run ? block(holding(window),
+                              [run = c.run](Args&, const Value& w) {
+                                if (auto* b = as<TWBrowse>(as<TWndArea>(w)->oBrw)) run(*b);
+                                return Value();
+                              })
                       : Value();
     Ref<TBtnBmp> button = make<TBtnBmp>();
     invoke<&TBtnBmp::NewBar>(*button, c.bitmap, Value(), Value(), Value(), c.message ? Value(c.message) : Value(),
@@ -249,11 +244,12 @@ XB_CLASS(TWndArea, TWindow) {
 
 Value TWndArea::New(Args& a) {
   const Value alias = fn::ALIAS();
-  // The menu's actions reach the record item made below.
-  auto recItemHolder = std::make_shared<Value>();
+  // The menu's actions reach the record item made below, kept in a slot
+  // they hold.
+  const Value recItemHolder = Value::array(1);
   const auto shrinkAction = [this, alias, recItemHolder](ide::Shrink how) {
-    return block([this, alias, recItemHolder, how](Args&) {
-      shrinkFrom(*this, alias, *recItemHolder, how);
+    return block(holding(Value(this), recItemHolder), [alias, how](Args&, const Value& w, const Value& slot) {
+      shrinkFrom(*as<TWndArea>(w), alias, slot.asArray()->items[0], how);
       return Value();
     });
   };
@@ -273,7 +269,7 @@ Value TWndArea::New(Args& a) {
   SetColor("N/W", Value(), Value());
 
   const Value bar = create<TBar>(self, 33, 33, true, "TOP", Value(), false);
-  addCommands(bar, this, alias);
+  addCommands(bar, self, alias);
   const Value msgBar = create<TMsgBar>(self, "", false, false, false, false);
   oMsgBar = msgBar;
 
@@ -287,7 +283,7 @@ Value TWndArea::New(Args& a) {
                         Value(), panel, Value(), Value(), Value(), true, Value(), width, 18);
 
   const Value recItem = create<TMsgItem>(msgBar, recordText(alias), 90, Value(), Value(), Value(), true);
-  *recItemHolder = recItem;
+  recItemHolder.asArray()->items[0] = recItem;
   {
     InWorkArea area(alias);
     create<TMsgItem>(msgBar, fn::RDDNAME(), 60, Value(), Value(), Value(), true);
@@ -302,7 +298,7 @@ Value TWndArea::New(Args& a) {
       justify.asArray()->items.push_back(Value(fn::FIELDGET(i).isNumber()));
     }
   }
-  const Value change = block([alias, recItem](Args&) {
+  const Value change = block(holding(recItem), [alias](Args&, const Value& recItem) {
     if (auto* item = as<TMsgItem>(recItem)) item->SetText(recordText(alias));
     if (auto* other = as<TWindow>(fn::GETWNDAREAS())) other->Refresh(Value());
     return Value();
@@ -316,27 +312,29 @@ Value TWndArea::New(Args& a) {
     b->aJustify = justify;
     b->bAdd = appender(alias);
     // A cell cursor: a click chooses the cell, Enter or a double click
-    // edits it, typing goes on after the text it holds. The blocks are held by the browse: they keep it as a plain
-    // pointer.
+    // edits it, typing goes on after the text it holds. The blocks hold the
+    // browse that holds them: a cycle the collector frees once it has gone.
     b->lCellStyle = true;
     b->nColAct = 2;
     b->caretAfterText = true;
-    b->bKeyDown = block([b, alias](Args& k) -> Value {
+    b->bKeyDown = block(holding(browse), [alias](Args& k, const Value& brw) -> Value {
       if (k.ni(1) != VK_RETURN) return Value();
-      editCell(*b, alias);
+      editCell(*as<TWBrowse>(brw), alias);
       return 0;
     });
-    b->bLDblClick = block([b, alias](Args&) -> Value {
-      editCell(*b, alias);
+    b->bLDblClick = block(holding(browse), [alias](Args&, const Value& brw) -> Value {
+      editCell(*as<TWBrowse>(brw), alias);
       return Value();
     });
   }
 
   const Value orderItem = create<TMsgItem>(msgBar, orderText(alias), 100, Value(), Value(), Value(), true);
-  as<TMsgItem>(recItem)->bAction = block([browse, recItem](Args&) { return fn::DLGGOTO(browse, recItem); });
-  as<TMsgItem>(orderItem)->bAction = block([alias, orderItem](Args&) {
+  as<TMsgItem>(recItem)->bAction =
+      block(holding(browse, recItem),
+            [](Args&, const Value& browse, const Value& recItem) { return fn::DLGGOTO(browse, recItem); });
+  as<TMsgItem>(orderItem)->bAction = block(holding(orderItem), [alias](Args&, const Value& item) {
     fn::INDEXES(alias);
-    as<TMsgItem>(orderItem)->SetText(orderText(alias));
+    as<TMsgItem>(item)->SetText(orderText(alias));
     return Value();
   });
 
@@ -402,7 +400,7 @@ XB_FUNC(DBFOPEN) {
   auto* window = as<TWndArea>(wnd);
   if (!window) return Value();
   placeDocumentWindow(hwndOf(window->hWnd));
-  const Value valid = block([wnd, mru, file](Args&) {
+  const Value valid = block(holding(wnd), [mru, file](Args&, const Value& wnd) {
     if (auto* recent = as<TMru>(mru)) recent->Save(file);
     if (auto* w = as<TWndArea>(wnd))
       if (auto* b = as<TWBrowse>(w->oBrw)) b->lCloseArea();

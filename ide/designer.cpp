@@ -489,8 +489,8 @@ Value TDesigner::GridSettings() {
     Value rows, columns, paint;
   };
   auto copies = std::make_shared<Copies>(Copies{nGridX, nGridY, lPaintGrid});
-  TDesigner* form = this;
-  auto store = [form, copies] {
+  auto store = [copies](const Value& held) {
+    auto* form = as<TDesigner>(held);
     form->nGridX = std::max<int64_t>(1, copies->rows.asInt());
     form->nGridY = std::max<int64_t>(1, copies->columns.asInt());
     form->lPaintGrid = copies->paint.asLogical();
@@ -500,19 +500,20 @@ Value TDesigner::GridSettings() {
   auto setGet = [copies](Value Copies::*member) {
     return block([copies, member](Args& a) { return a.count() == 0 ? (*copies).*member : ((*copies).*member = a[1]); });
   };
-  auto storing = [store](Args&) {
-    store();
+  auto storing = [store](Args&, const Value& form) {
+    store(form);
     return Value(true);
   };
   std::vector<Value> gets;
   for (auto [id, member] : {std::pair{101, &Copies::rows}, std::pair{102, &Copies::columns}}) {
     Ref<TGet> get = make<TGet>();
-    invoke<&TGet::ReDefine>(*get, id, setGet(member), dlg, Value(), "999", block(storing));
+    invoke<&TGet::ReDefine>(*get, id, setGet(member), dlg, Value(), "999", block(holding(self), storing));
     gets.push_back(Value(get.get()));
   }
   Ref<TCheckBox> check = make<TCheckBox>();
-  invoke<&TCheckBox::ReDefine>(*check, 104, setGet(&Copies::paint), dlg, Value(), block([store](Args&) {
-                                 store();
+  invoke<&TCheckBox::ReDefine>(*check, 104, setGet(&Copies::paint), dlg, Value(),
+                               block(holding(self), [store](Args&, const Value& form) {
+                                 store(form);
                                  return Value();
                                }));
 
@@ -521,7 +522,7 @@ Value TDesigner::GridSettings() {
     // Enter on a field closes without leaving it: its text is taken here.
     for (const Value& g : gets)
       if (auto* get = as<TGet>(g)) get->Assign();
-    store();
+    store(self);
   } else {
     nGridX = before[0];
     nGridY = before[1];
@@ -545,13 +546,14 @@ Value TDesigner::ControlsTabOrder() {
     if (c.isObject()) order->push_back(c);
   auto selected = std::make_shared<Value>(Value(""));
   Ref<TListBox> list = make<TListBox>();
-  TListBox* listBox = list.get();
+  const Value listBox(list.get());
   invoke<&TListBox::ReDefine>(*list, 101, block([selected](Args& a) {
                                 return a.count() == 0 ? *selected : (*selected = a[1]);
                               }),
                               GetItemsList(), Value(), dlg);
   auto move = [order, listBox](bool up) {
-    return block([order, listBox, up](Args&) {
+    return block(holding(listBox), [order, up](Args&, const Value& held) {
+      auto* listBox = as<TListBox>(held);
       const int64_t row = listBox->GetPos().asInt();
       const int64_t other = up ? row - 1 : row + 1;
       const auto n = static_cast<int64_t>(order->size());

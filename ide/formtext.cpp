@@ -210,16 +210,16 @@ XB_FUNC(DLGTEST) {
                                     true);
   auto* dialog = as<TDialog>(dlg);
   if (!dialog) return Value();
-  create<TButton>(2, 2, "&Ok", dlg, block([dialog](Args&) {
-                    dialog->EndWith(Value(1));
+  create<TButton>(2, 2, "&Ok", dlg, block(holding(dlg), [](Args&, const Value& d) {
+                    as<TDialog>(d)->EndWith(Value(1));
                     return Value();
                   }));
   const int y = origin.y - GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYFRAME) + 1;
   const int x = origin.x - GetSystemMetrics(SM_CXFRAME);
-  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), false, Value(), Value(), block([dialog, x, y](Args&) {
-                               SetWindowPos(hwndOf(dialog->hWnd), nullptr, x, y, 0, 0,
-                                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                               return Value();
-                             }));
+  invoke<&TDialog::Activate>(
+      *dialog, Value(), Value(), Value(), false, Value(), Value(), block(holding(dlg), [x, y](Args&, const Value& d) {
+        SetWindowPos(windowOf(d), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return Value();
+      }));
   return Value();
 }

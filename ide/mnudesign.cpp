@@ -2,8 +2,8 @@
 // on is not read. The window owns the tree: the blocks of its bar share
 // one Design, and when the window and its buttons are gone the last of
 // them ends the tree, which breaks the links of its items and frees their
-// bitmaps. The blocks reach the browse by plain pointer, as the window
-// holds it for as long as its buttons can be pressed. A window still open
+// bitmaps. The blocks hold the browse, which holds the window that holds
+// them: a cycle the collector frees once the window has gone. A window still open
 // when the program ends leaves its tree to the end of the process: once
 // the exit procedures have run, the tree builder's own state may be gone
 // before the last window objects are.
@@ -62,10 +62,9 @@ bool& programEnding() {
 
 XB_EXIT_PROC(MnuTrees, "MNUTREES$") { programEnding() = true; }
 
-// The window's tree and browse, shared by the blocks of its bar.
+// The window's tree, shared by the blocks of its bar.
 struct Design {
   Value tree;
-  TWBrowse* browse = nullptr;
   Design() = default;
   Design(const Design&) = delete;
   Design& operator=(const Design&) = delete;
@@ -129,33 +128,26 @@ void addBelow(TTreeItem& item) {
 struct BarButton {
   const char* bitmap;
   const char* toolTip;
-  void (*run)(Design&);
+  void (*run)(Design&, TWBrowse&);
 };
 
 const BarButton kButtons[] = {
-    {"New", "Add a new menuitem",
-     [](Design& d) { fn::ADDMENUITEM(d.tree, d.browse ? Value(d.browse) : Value()); }},
+    {"New", "Add a new menuitem", [](Design& d, TWBrowse& b) { fn::ADDMENUITEM(d.tree, Value(&b)); }},
     {"Edit", "Edit this menuitem", nullptr},
     {"Del", "Del this menuitem", nullptr},
-    {"Exec", "Test this menu", [](Design& d) { fn::TESTMENU(d.tree); }},
+    {"Exec", "Test this menu", [](Design& d, TWBrowse&) { fn::TESTMENU(d.tree); }},
     {"RC", "Generates a Windows menu RC", nullptr},
     {"PRG", "Generates Torvane menu source code", nullptr},
-    {"Font", "Select a new font or text color",
-     [](Design& d) {
-       if (d.browse) d.browse->SelFont();
-     }},
-    {"Clr", "Select a new background color",
-     [](Design& d) {
-       if (d.browse) d.browse->SelColor(Value());
-     }},
+    {"Font", "Select a new font or text color", [](Design&, TWBrowse& b) { b.SelFont(); }},
+    {"Clr", "Select a new background color", [](Design&, TWBrowse& b) { b.SelColor(Value()); }},
 };
 
-void addButtons(const Value& bar, const std::shared_ptr<Design>& design) {
+void addButtons(const Value& bar, const std::shared_ptr<Design>& design, const Value& browse) {
   for (const BarButton& b : kButtons) {
     Value act;
     if (b.run)
-      act = block([design, run = b.run](Args&) {
-        run(*design);
+      act = block(holding(browse), [design, run = b.run](Args&, const Value& brw) {
+        run(*design, *as<TWBrowse>(brw));
         return Value();
       });
     Ref<TBtnBmp> button = make<TBtnBmp>();
@@ -206,7 +198,6 @@ XB_FUNC(MNUOPEN) {
   auto* window = as<TWindow>(wnd);
   if (!window) return Value();
   const Value bar = create<TBar>(wnd, 33, 33, true, "TOP", Value(), false);
-  addButtons(bar, design);
 
   RECT client{};
   GetClientRect(hwndOf(window->hWnd), &client);
@@ -217,7 +208,7 @@ XB_FUNC(MNUOPEN) {
   auto* b = as<TWBrowse>(browse);
   if (!b) return Value();
   b->SetTree(design->tree);
-  design->browse = b;
+  addButtons(bar, design, browse);
   window->oClient = browse;
   std::vector<Value> activate(1);
   Args a(activate.data(), activate.size());

@@ -75,16 +75,24 @@ void start(const std::string& program, const std::string& cmdLine) {
   if (fn::WINEXEC(cmdLine).asInt() < 32) fn::MSGSTOP("The program could not be started: " + program);
 }
 
-// What one editor window works on. The editor and the items belong to the
-// window and outlive every block that reaches them through here; held as
-// values they would keep themselves alive through their own blocks.
+// What one editor window works on: its file, and its parts (the editor,
+// the column and the row items), an array the window's blocks hold: a
+// cycle through the window the collector frees once it has gone.
 struct Editor {
   std::string file;
-  TTxtEdit* edit = nullptr;
-  TMsgItem *colItem = nullptr, *rowItem = nullptr;
+  Value parts;
 };
 
-TTxtEdit* editorOf(const Editor& e) { return e.edit; }
+enum Part : size_t { kEdit, kColItem, kRowItem, kParts };
+
+Value part(const Editor& e, Part p) { return e.parts.asArray()->items[p]; }
+TTxtEdit* editorOf(const Editor& e) { return as<TTxtEdit>(part(e, kEdit)); }
+
+// A block over the editor window's parts.
+template <class F>
+Value editorBlock(const Editor& e, F f) {
+  return block(holding(e.parts), [file = e.file, f](Args&, const Value& parts) { return f(Editor{file, parts}); });
+}
 
 bool save(const Editor& e) {
   auto* edit = editorOf(e);
@@ -109,8 +117,8 @@ void paste(const Editor& e, const std::vector<std::string>& lines) {
 void showCaret(const Editor& e) {
   auto* edit = editorOf(e);
   if (!edit) return;
-  if (auto* col = e.colItem) col->SetText("Col: " + std::to_string(edit->nLineCol.asInt() + 1));
-  if (auto* row = e.rowItem)
+  if (auto* col = as<TMsgItem>(part(e, kColItem))) col->SetText("Col: " + std::to_string(edit->nLineCol.asInt() + 1));
+  if (auto* row = as<TMsgItem>(part(e, kRowItem)))
     row->SetText("Row: " + std::to_string(invoke<&TTxtEdit::nLineAccess>(*edit).asInt()));
 }
 
@@ -158,15 +166,18 @@ std::vector<Command> commands() {
   };
 }
 
-void addCommands(const Value& bar, const std::shared_ptr<Editor>& e) {
+void addCommands(const Value& bar, const Editor& e) {
   for (Command& c : commands()) {
     Ref<TBtnBmp> button = make<TBtnBmp>();
-    TBtnBmp* self = button.get();
-    Value action = c.action ? block([e, run = c.action](Args&) {
-      run(*e);
-      return Value();
-    })
-                            : block([e, self](Args&) { return fn::FUNCLIST(Value(self), Value(e->edit)); });
+    const Value self(button.get());
+    Value action = c.action ? editorBlock(e,
+                                          [run = c.action](const Editor& on) {
+                                            run(on);
+                                            return Value();
+                                          })
+                            : block(holding(self, e.parts), [](Args&, const Value& btn, const Value& parts) {
+                                return fn::FUNCLIST(btn, parts.asArray()->items[kEdit]);
+                              });
     invoke<&TBtnBmp::NewBar>(*button, c.bitmap, Value(), Value(), Value(), c.message, std::move(action), c.group, bar,
                              Value(), Value(), c.toolTip, Value(), Value(), c.source);
   }
@@ -185,11 +196,10 @@ XB_FUNC(PRGOPEN) {
   if (args.isNil(1)) file = fn::CGETFILE("Clipper Program (*.prg) | *.prg", "Select a PRG", 1, "Programs").asString();
   if (file.empty()) return Value();
   const Value mru = args[2];
-  auto e = std::make_shared<Editor>();
-  e->file = fullPath(file);
-  const Value text = fn::FILE(e->file).asLogical() ? fn::MEMOREAD(e->file) : Value(newProgram());
+  const Editor e{fullPath(file), Value::array(kParts)};
+  const Value text = fn::FILE(e.file).asLogical() ? fn::MEMOREAD(e.file) : Value(newProgram());
 
-  const Value caption = "Program: " + fn::CFILENOEXT(e->file).asString();
+  const Value caption = "Program: " + fn::CFILENOEXT(e.file).asString();
   const Value wnd = create<TWindow>(Value(), Value(), Value(), Value(), caption, Value(), Value(), Value(), "Write",
                                     Value(), Value(), Value(), Value(), Value(), Value(), Value(), true, true, true, true);
   auto* window = as<TWindow>(wnd);
@@ -201,25 +211,26 @@ XB_FUNC(PRGOPEN) {
   const Value msgBar = create<TMsgBar>(wnd, "", false, false, false, false);
   window->oMsgBar = msgBar;
   const Value colItem = create<TMsgItem>(msgBar, "Col: 0", 70, Value(), Value(), Value(), true);
-  const Value rowItem = create<TMsgItem>(msgBar, "Row: 0", 70, Value(), Value(), Value(), true,
-                                         block([e](Args&) { return fn::GOTOLINE(Value(e->edit), Value(e->rowItem)); }));
-  e->colItem = as<TMsgItem>(colItem);
-  e->rowItem = as<TMsgItem>(rowItem);
+  const Value rowItem = create<TMsgItem>(
+      msgBar, "Row: 0", 70, Value(), Value(), Value(), true,
+      editorBlock(e, [](const Editor& on) { return fn::GOTOLINE(part(on, kEdit), part(on, kRowItem)); }));
+  e.parts.asArray()->items[kColItem] = colItem;
+  e.parts.asArray()->items[kRowItem] = rowItem;
 
   const Value editor = create<TTxtEdit>(0, 0, 200, 100, wnd);
   auto* edit = as<TTxtEdit>(editor);
   if (!edit) return Value();
-  e->edit = edit;
+  e.parts.asArray()->items[kEdit] = editor;
   edit->SetText(text);
-  edit->bChange = block([e](Args&) {
-    showCaret(*e);
+  edit->bChange = editorBlock(e, [](const Editor& on) {
+    showCaret(on);
     return Value();
   });
-  showCaret(*e);
+  showCaret(e);
   window->oClient = editor;
 
-  const Value valid = block([e, mru](Args&) {
-    if (auto* list = as<TMru>(mru)) list->Save(e->file);
+  const Value valid = block([file = e.file, mru](Args&) {
+    if (auto* list = as<TMru>(mru)) list->Save(file);
     return Value(true);
   });
   std::vector<Value> activate(17);

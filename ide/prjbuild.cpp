@@ -75,12 +75,13 @@ public:
                                    return Value(state->log);
                                  }),
                                  dialog_, Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), true);
-    TDialog* self = dialog;
-    invoke<&TButton::ReDefine>(*button_, IDCANCEL, block([state, self](Args&) {
-                                 state->cancelled = true;
-                                 self->End();
-                                 return Value();
-                               }),
+    invoke<&TButton::ReDefine>(*button_, IDCANCEL,
+                               block(holding(dialog_),
+                                     [state](Args&, const Value& d) {
+                                       state->cancelled = true;
+                                       as<TDialog>(d)->End();
+                                       return Value();
+                                     }),
                                dialog_);
     invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true, Value(), false);
   }

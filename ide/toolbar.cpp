@@ -4,7 +4,8 @@
 //
 // The blocks the window hands its tabs, buttons and the forms find the
 // palette through its window handle, so none of them keeps it alive; a
-// button's own action holds the button by plain pointer.
+// button's own action holds the button, a cycle the collector frees once
+// the palette has gone.
 #include "ide/toolbar.h"
 
 #include <windows.h>
@@ -304,11 +305,11 @@ void TToolBar::setVbxAction(int64_t n) {
   TBtnBmp* b = button(n);
   if (!b) return;
   const HWND wnd = hwndOf(hWnd);
-  b->bAction = block([wnd, b, n](Args&) {
+  b->bAction = block(holding(Value(b)), [wnd, n](Args&, const Value& btn) {
     TToolBar* p = palette(wnd);
     if (!p) return Value();
-    if (b->Cargo.isArray())
-      p->BuildControl(Value(b), "PutDbf", "AddVbx");
+    if (as<TBtnBmp>(btn)->Cargo.isArray())
+      p->BuildControl(btn, "PutDbf", "AddVbx");
     else
       p->VbxInstall(n);
     return Value();
@@ -326,8 +327,8 @@ Value TToolBar::SetButton(Args& a) {
   if (a[6].isString() && !a.cs(6).empty()) {
     const HWND wnd = hwndOf(hWnd);
     const Value cursor = a[5], creator = a[6];
-    b->bAction = block([wnd, b, cursor, creator](Args&) {
-      if (TToolBar* p = palette(wnd)) p->BuildControl(Value(b), cursor, creator);
+    b->bAction = block(holding(Value(b)), [wnd, cursor, creator](Args&, const Value& btn) {
+      if (TToolBar* p = palette(wnd)) p->BuildControl(btn, cursor, creator);
       return Value();
     });
   }

@@ -118,10 +118,11 @@ void later(std::function<void()> f) {
 // ("oBtn1" gives "Btn1Click") and stores it in OnClick; the method goes
 // into the form's source page once the double click has ended, as the
 // page then takes the focus from the control that is still being clicked.
-// The block is the control's own: it holds the control by plain pointer.
+// The block is the control's own and holds it: a cycle the collector frees
+// once the control has gone.
 void clickMethodOnDoubleClick(TWindow& ctrl) {
-  TWindow* c = &ctrl;
-  ctrl.bLDblClick = block([c](Args&) {
+  ctrl.bLDblClick = block(holding(Value(&ctrl)), [](Args&, const Value& held) {
+    auto* c = as<TWindow>(held);
     auto* form = as<TDesigner>(c->oWnd);
     if (!form) return Value();
     const std::string name = c->cVarName.asString();

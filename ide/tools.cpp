@@ -281,12 +281,12 @@ XB_FUNC(TOOLSSETUP) {
                removeTool(*s);
                return Value();
              }));
-  // The dialog outlives its buttons' actions: a plain pointer, so that the
-  // action and the dialog make no cycle.
-  bindButton(dlg, IDOK, block([s, dialog](Args&) {
+  // The OK button's action holds the dialog: a cycle the collector frees
+  // once the dialog has gone.
+  bindButton(dlg, IDOK, block(holding(dlg), [s](Args&, const Value& d) {
                fn::SAVETOOLS(s->lines);
                fn::MENUSETTOOLS();
-               dialog->EndWith(IDOK);
+               as<TDialog>(d)->EndWith(IDOK);
                return Value();
              }));
 

@@ -212,17 +212,12 @@ Value pair(const std::string& file) { return Value::array({Value(file), Value(""
 std::string fileOf(const Value& entry) { return elementAt(entry, 0).isString() ? elementAt(entry, 0).asString() : ""; }
 Value descriptionOf(const Value& entry) { return elementAt(entry, 1).isString() ? elementAt(entry, 1) : Value(""); }
 
-Value action(std::function<void()> f) {
-  return block([f = std::move(f)](Args&) {
-    f();
-    return Value();
-  });
-}
-
-// A set/get block over a DATA of the project, for the setup dialog, which
-// the project outlives.
+// A set/get block over a DATA of the project, for the setup dialog.
 Value setGet(TWndPrj* project, Value TWndPrj::*member) {
-  return block([project, member](Args& a) { return a.count() == 0 ? project->*member : (project->*member = a[1]); });
+  return block(holding(Value(project)), [member](Args& a, const Value& held) {
+    auto* p = as<TWndPrj>(held);
+    return a.count() == 0 ? p->*member : (p->*member = a[1]);
+  });
 }
 
 // The environment's command-line arguments for the program run.
@@ -323,14 +318,13 @@ Value TWndPrj::New(Args& a) {
 
   RECT client{};
   GetClientRect(hwndOf(hWnd), &client);
-  TWndPrj* project = this;
   const Value font = create<TFont>("Ms Sans Serif", 0, -8);
   std::vector<Value> browseArgs(22);
   browseArgs[0] = 0;
   browseArgs[1] = 0;
   browseArgs[2] = static_cast<int64_t>(client.right);
   browseArgs[3] = static_cast<int64_t>(client.bottom);
-  browseArgs[4] = block([project](Args&) { return project->GetItems(); });
+  browseArgs[4] = block(holding(self), [](Args&, const Value& p) { return as<TWndPrj>(p)->GetItems(); });
   browseArgs[5] = Value::array({Value(""), Value("Name"), Value("Description")});
   browseArgs[6] = Value::array({Value(15), Value(80), Value(200)});
   browseArgs[7] = self;
@@ -351,17 +345,17 @@ Value TWndPrj::New(Args& a) {
   readPrograms();
 
   browse->SetArray(aPrograms);
-  const Value tabs = create<TTabs>(
-      0, 0,
-      Value::array({Value("&Programs"), Value("&Forms"), Value("&DataBases"), Value("&Resources"), Value("&Files"),
-                    Value("&Libraries")}),
-      block([project](Args& t) { return project->SelItems(t[1]); }), self, 1, Value(), Value(), true, Value(),
-      static_cast<int64_t>(client.right), 18);
+  const Value tabs =
+      create<TTabs>(0, 0,
+                    Value::array({Value("&Programs"), Value("&Forms"), Value("&DataBases"), Value("&Resources"),
+                                  Value("&Files"), Value("&Libraries")}),
+                    block(holding(self), [](Args& t, const Value& p) { return as<TWndPrj>(p)->SelItems(t[1]); }), self,
+                    1, Value(), Value(), true, Value(), static_cast<int64_t>(client.right), 18);
   oBottom = tabs;
   ReSize(Value(0), static_cast<int64_t>(client.right), static_cast<int64_t>(client.bottom));
 
-  bValid = block([project](Args&) {
-    project->Hide();
+  bValid = block(holding(self), [](Args&, const Value& p) {
+    as<TWndPrj>(p)->Hide();
     return Value(false);
   });
   CompilerIni();
@@ -406,25 +400,28 @@ void TWndPrj::readPrograms() {
 Value TWndPrj::BuildBar() {
   const Value self(this);
   const Value bar = create<TBar>(self, 30, 30, false, "TOP", Value(), true);
-  TWndPrj* project = this;
   struct Button {
     const char* bitmap;
-    std::function<void()> run;
+    void (*run)(TWndPrj&);
     bool group;
     const char* toolTip;
   };
   const std::vector<Button> buttons = {
-      {"additem", [project] { project->AddItem(); }, false, "Add item"},
-      {"delete", [project] { project->DelItem(); }, false, "Delete item"},
-      {"setup", [project] { project->Setup(); }, true, "Setup"},
-      {"build", [project] { project->Build(Value()); }, false, "Build"},
-      {"run", [project] { project->Run(environmentArguments(), Value()); }, false, "Run"},
-      {"debug", [project] { project->Run(environmentArguments(), Value(true)); }, false, "Debug"},
+      {"additem", [](TWndPrj& p) { p.AddItem(); }, false, "Add item"},
+      {"delete", [](TWndPrj& p) { p.DelItem(); }, false, "Delete item"},
+      {"setup", [](TWndPrj& p) { p.Setup(); }, true, "Setup"},
+      {"build", [](TWndPrj& p) { p.Build(Value()); }, false, "Build"},
+      {"run", [](TWndPrj& p) { p.Run(environmentArguments(), Value()); }, false, "Run"},
+      {"debug", [](TWndPrj& p) { p.Run(environmentArguments(), Value(true)); }, false, "Debug"},
   };
   for (const Button& b : buttons) {
     Ref<TBtnBmp> button = make<TBtnBmp>();
-    invoke<&TBtnBmp::NewBar>(*button, b.bitmap, Value(), Value(), Value(), Value(), action(b.run), b.group, bar,
-                             Value(), Value(), b.toolTip);
+    const Value act = block(holding(self), [run = b.run](Args&, const Value& p) {
+      run(*as<TWndPrj>(p));
+      return Value();
+    });
+    invoke<&TBtnBmp::NewBar>(*button, b.bitmap, Value(), Value(), Value(), Value(), act, b.group, bar, Value(), Value(),
+                             b.toolTip);
     button->oCursor = oHand;
   }
   return bar;
@@ -555,12 +552,11 @@ Value TWndPrj::Setup() {
   const std::vector<Value>& pages = itemsOf(folder->aDialogs);
   const Value compiler = pages[0], linker = pages[1], resources = pages[2];
 
-  TWndPrj* project = this;
   const auto field = [&](const Value& page, int id, Value TWndPrj::*member, Value onAction) {
     Ref<TGet> get = make<TGet>();
     std::vector<Value> getArgs(21);
     getArgs[0] = id;
-    getArgs[1] = setGet(project, member);
+    getArgs[1] = setGet(this, member);
     getArgs[2] = page;
     getArgs[20] = std::move(onAction);
     Args call(getArgs.data(), getArgs.size());
@@ -569,24 +565,31 @@ Value TWndPrj::Setup() {
   };
   const auto check = [&](const Value& page, int id, Value TWndPrj::*member) {
     Ref<TCheckBox> box = make<TCheckBox>();
-    invoke<&TCheckBox::ReDefine>(*box, id, setGet(project, member), page);
+    invoke<&TCheckBox::ReDefine>(*box, id, setGet(this, member), page);
   };
 
-  Ref<TGet> compilerGet;
-  compilerGet = field(compiler, 105, &TWndPrj::cCompiler, action([project, &compilerGet] {
-                        const std::string file = fn::CGETFILE("*.exe", "Compiler location").asString();
-                        if (file.empty()) return;
-                        project->cCompiler = padded(file, kSettingWidth);
-                        compilerGet->Refresh(Value());
-                      }));
-  Ref<TGet> includeGet;
-  includeGet = field(compiler, 110, &TWndPrj::cChPath, action([project, &includeGet] {
-                       const std::string folderName = fn::CGETDIR("Header files location").asString();
-                       if (folderName.empty()) return;
-                       project->cChPath = padded(folderName, kSettingWidth);
-                       includeGet->Refresh(Value());
-                     }));
-  field(compiler, 120, &TWndPrj::cObjPath, action([] {}));
+  // The location buttons' actions refresh their field, kept in a slot
+  // they hold.
+  const Value self(this);
+  const Value located = Value::array(2);
+  const auto locate = [&](size_t at, Value TWndPrj::*member, std::string (*ask)()) {
+    return block(holding(self, located), [at, member, ask](Args&, const Value& p, const Value& fields) {
+      const std::string chosen = ask();
+      if (chosen.empty()) return Value();
+      as<TWndPrj>(p)->*member = padded(chosen, kSettingWidth);
+      if (auto* get = as<TGet>(fields.asArray()->items[at])) get->Refresh(Value());
+      return Value();
+    });
+  };
+  located.asArray()->items[0] =
+      Value(field(compiler, 105, &TWndPrj::cCompiler,
+                  locate(0, &TWndPrj::cCompiler, [] { return fn::CGETFILE("*.exe", "Compiler location").asString(); }))
+                .get());
+  located.asArray()->items[1] =
+      Value(field(compiler, 110, &TWndPrj::cChPath,
+                  locate(1, &TWndPrj::cChPath, [] { return fn::CGETDIR("Header files location").asString(); }))
+                .get());
+  field(compiler, 120, &TWndPrj::cObjPath, block([](Args&) { return Value(); }));
   check(compiler, 130, &TWndPrj::lMemVar);
   check(compiler, 200, &TWndPrj::lWarnings);
   check(compiler, 118, &TWndPrj::lDebug);
@@ -599,7 +602,7 @@ Value TWndPrj::Setup() {
 
   const auto radios = [&](const Value& page, int first, int second, Value TWndPrj::*member) {
     Ref<TRadMenu> group = make<TRadMenu>();
-    invoke<&TRadMenu::Redefine>(*group, setGet(project, member), page, Value(),
+    invoke<&TRadMenu::Redefine>(*group, setGet(this, member), page, Value(),
                                 Value::array({Value(first), Value(second)}));
   };
   radios(resources, 110, 130, &TWndPrj::nRcPlace);
@@ -607,7 +610,6 @@ Value TWndPrj::Setup() {
   field(resources, 160, &TWndPrj::cRcName, Value());
 
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
-  compilerGet = includeGet = Ref<TGet>();
   if (dialog->nResult.asInt() == IDOK) {
     CompilerSave();
     LinkerSave();

@@ -525,7 +525,9 @@ Value TBar::Float() {
       return Value();
     });
     // Each choice is offered while its slot is free, checked as the menu opens.
-    const Value when = block([self, mode](Args&) { return Value(static_cast<TBar*>(self.asObject())->slotFree(mode)); });
+    const Value when = block(holding(self), [mode](Args&, const Value& self) {
+      return Value(static_cast<TBar*>(self.asObject())->slotFree(mode));
+    });
     sys->Add(create<TMenuItem>(c.prompt, Value(), false, slotFree(mode), action, Value(), Value(), Value(), Value(),
                                Value(), Value(), when),
              Value());

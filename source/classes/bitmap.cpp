@@ -339,7 +339,7 @@ Value TBitmap::GotFocus(const Value& hWndOld) {
 Value TBitmap::Inspect(const Value& cProperty) {
   if (!cProperty.isString() || upper(cProperty.asString()) != "CBMPFILE") return Value();
   Value self(this);
-  return block([self](Args& a) -> Value {
+  return block(holding(self), [](Args& a, const Value& self) -> Value {
     const Value current = a[1];
     const std::string filter = current.isString() && !current.asString().empty() ? current.asString() + "|*.bmp"
                                                                                   : std::string("*.bmp|*.bmp");

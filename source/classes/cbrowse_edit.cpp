@@ -80,9 +80,9 @@ Value TCBrowse::lEditCol(Args& a) {
     return false;
   })
                                       : Value();
-  const Value accept = block([dialog, accepted](Args&) -> Value {
+  const Value accept = block(holding(dlg), [accepted](Args&, const Value& d) -> Value {
     *accepted = true;
-    dialog->End();
+    as<TDialog>(d)->End();
     return Value();
   });
   Value control;
@@ -93,14 +93,16 @@ Value TCBrowse::lEditCol(Args& a) {
                            true);
   if (auto* c = as<TControl>(control)) c->cMsg = message;
   create<TButton>(0, 0, "", dlg, accept, 0, 0, Value(), Value(), true, true);
-  const Value init = block([dialog, cellLeft, top, cellWidth, cellHeight, control](Args&) -> Value {
-    MoveWindow(hwndOf(dialog->hWnd), cellLeft, top, cellWidth, cellHeight, TRUE);
-    if (HWND c = windowOf(control)) {
-      MoveWindow(c, 0, 0, cellWidth, as<TComboBox>(control) ? 50 : cellHeight, TRUE);
-      ::SetFocus(c);
-    }
-    return Value(false);
-  });
+  const Value init =
+      block(holding(dlg, control),
+            [cellLeft, top, cellWidth, cellHeight](Args&, const Value& d, const Value& control) -> Value {
+              MoveWindow(windowOf(d), cellLeft, top, cellWidth, cellHeight, TRUE);
+              if (HWND c = windowOf(control)) {
+                MoveWindow(c, 0, 0, cellWidth, as<TComboBox>(control) ? 50 : cellHeight, TRUE);
+                ::SetFocus(c);
+              }
+              return Value(false);
+            });
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), false, Value(), true, init);
   if (auto* f = as<TFont>(font)) f->End();
   if (!*accepted) return false;

@@ -42,13 +42,14 @@ Value TCBrowse::Report(const Value& cTitle, const Value& lPreview) {
   const bool preview = lPreview.isNil() || lPreview.asLogical();
 
   // The footer reads the page of the report it belongs to, which holds it.
-  auto running = std::make_shared<TReport*>(nullptr);
+  const Value running = Value::array(1);
   const Value titles = Value::array({block([title](Args&) { return Value(title); })});
   const Value header = Value::array({block([](Args&) {
     return Value("Date: " + fn::DTOC(fn::DATE()).asString() + ", Time: " + fn::TIME().asString());
   })});
-  const Value footer = Value::array({block([running](Args&) {
-    return Value("Page: " + fn::STR(*running ? (*running)->nPage : Value(0), 3).asString());
+  const Value footer = Value::array({block(holding(running), [](Args&, const Value& r) {
+    const auto* shown = as<TReport>(r.asArray()->items[0]);
+    return Value("Page: " + fn::STR(shown ? shown->nPage : Value(0), 3).asString());
   })});
   // The job is named after the title.
   const Value made = fn::RPTBEGIN(titles, header, footer, Value(), Value(), false, Value(), Value(), !preview, preview,
@@ -58,7 +59,7 @@ Value TCBrowse::Report(const Value& cTitle, const Value& lPreview) {
     fn::RPTEND();
     return Value();
   }
-  *running = report;
+  running.asArray()->items[0] = made;
   eval(bGoTop, Value(this));
   for (int64_t i = 1; i <= columnTotal(); ++i) {
     TCColumn* col = column(i);
@@ -71,11 +72,12 @@ Value TCBrowse::Report(const Value& cTitle, const Value& lPreview) {
   }
   fn::RPTEND();
   report->Cargo = readLength() > 0 ? 1 : 0;
-  report->bSkip = block([this, report](Args& a) -> Value {
-    report->Cargo = Skip(a[1]);
-    return report->Cargo;
+  report->bSkip = block(holding(Value(this), made), [](Args& a, const Value& self, const Value& r) -> Value {
+    as<TReport>(r)->Cargo = as<TCBrowse>(self)->Skip(a[1]);
+    return as<TReport>(r)->Cargo;
   });
-  report->bWhile = block([report](Args&) -> Value { return Value(report->Cargo.asInt() != 0); });
+  report->bWhile =
+      block(holding(made), [](Args&, const Value& r) -> Value { return Value(as<TReport>(r)->Cargo.asInt() != 0); });
   Args none;
   report->Activate(none);
   if (area) {

@@ -146,10 +146,6 @@ HWND editChild(HWND combo) {
   return GetWindow(combo, GW_CHILD);
 }
 
-// The combo box object of a window handle: the blocks given to the
-// embedded field find their combo box so, rather than holding it.
-TComboBox* comboOf(HWND h) { return as<TComboBox>(fn::OWNDFROMHWND(native::handleValue(h))); }
-
 }  // namespace
 
 int64_t TComboBox::message(unsigned msg, int64_t wParam, int64_t lParam) const {
@@ -210,10 +206,11 @@ void TComboBox::bindField() {
   auto* field = as<TGet>(oGet);
   HWND combo = hwndOf(hWnd);
   if (!field || !combo) return;
-  field->bKeyChar = block([combo](Args& a) -> Value {
+  const Value box(this);
+  field->bKeyChar = block(holding(box), [combo](Args& a, const Value& held) -> Value {
     const int64_t key = a[1].asInt();
-    TComboBox* self = comboOf(combo);
-    auto* outer = self ? as<TWindow>(self->oWnd) : nullptr;
+    auto* self = as<TComboBox>(held);
+    auto* outer = as<TWindow>(self->oWnd);
     if (!outer || (key != VK_TAB && key != VK_RETURN)) return Value();
     // Enter on the open list takes its item and closes it.
     if (key == VK_RETURN && self->IsOpen().asLogical()) {
@@ -226,9 +223,9 @@ void TComboBox::bindField() {
       outer->GoNextCtrl(self->hWnd);
     return Value(0);
   });
-  field->bLostFocus = block([combo](Args& a) -> Value {
-    const Ref<TComboBox> self(comboOf(combo));
-    if (!self) return Value();
+  field->bLostFocus = block(holding(box), [combo](Args& a, const Value& held) -> Value {
+    auto* self = as<TComboBox>(held);
+    if (windowOf(held) != combo) return Value();
     const Value text(windowText(combo));
     const int64_t found = self->FindString(fn::ALLTRIM(text), Value(0)).asInt();
     self->TControl::VarPut(text);
@@ -236,7 +233,7 @@ void TComboBox::bindField() {
     SetWindowTextA(combo, text.asString().c_str());
     HWND next = hwndOf(a[2]);
     if (self->bValid.isBlock() && next && GetParent(next) == GetParent(combo) &&
-        !eval(self->bValid, self->oGet, Value(self.get())).asLogical())
+        !eval(self->bValid, self->oGet, held).asLogical())
       PostMessageA(combo, WM_SETFOCUS, 0, 0);
     return Value();
   });

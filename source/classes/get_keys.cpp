@@ -362,16 +362,14 @@ Value TGet::Spinner(const Value& bUp, const Value& bDown, const Value& bMinimum,
   if (lReadOnly.asLogical()) return Value();
   bMin = bMinimum;
   bMax = bMaximum;
-  // The actions find the field by its window: the scroll bar is held by
-  // the field, and holding the field back would keep both alive.
-  TGet* field = this;
+  // The actions hold the field, which holds the scroll bar that holds
+  // them: a cycle the collector frees once the field has gone.
+  const Value field(this);
   auto action = [field](const Value& user, bool up) {
-    return block([field, user, up](Args&) -> Value {
-      HWND h = hwndOf(field->hWnd);
+    return block(holding(field, user), [up](Args&, const Value& held, const Value& user) -> Value {
+      auto* self = as<TGet>(held);
+      HWND h = hwndOf(self->hWnd);
       if (!h) return Value();
-      const Value found = fn::OWNDFROMHWND(native::handleValue(h));
-      auto* self = as<TGet>(found);
-      if (!self) return Value();
       if (GetFocus() != h) ::SetFocus(h);
       if (user.isBlock()) return eval(user);
       return up ? self->Inc() : self->Dec();

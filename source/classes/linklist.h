@@ -35,8 +35,17 @@ public:
   Value cDraw{""}, cPrompt{""}, oPrev, oNext, oTree, lOpened{false}, nLevel{int64_t{1}}, hBmpOpen, hBmpClose,
       bAction, Cargo;
   // The TLinkList of the item's level (nil for an item made on its own),
-  // whose last item Add keeps; TLinkList:End lets it go.
+  // whose last item Add keeps; TLinkList:End lets it go. Not a DATA: the
+  // collector is shown it with the DATA.
   Value owner;
+  void forEachHeld(HeldVisitor& v) const override {
+    HBObject::forEachHeld(v);
+    visitHeld(v, owner);
+  }
+  void dropGarbage() noexcept override {
+    HBObject::dropGarbage();
+    xb::dropGarbage(owner);
+  }
   // The line bitmaps the item shows.
   std::shared_ptr<const TreeLineBitmaps> lines;
 

@@ -276,12 +276,12 @@ Value TMsgBar::KeybOn() {
     const auto member = k.slot;
     // The blocks reach their cell through the bar, as the bar's own code
     // does: the cell holds no reference to itself.
-    Value refresh = block([self, key, member, text](Args&) {
+    Value refresh = block(holding(self), [key, member, text](Args&, const Value& self) {
       if (TMsgItem* cell = itemOf(static_cast<TMsgBar*>(self.asObject())->*member))
         cell->lActive = fn::GETKEYTOGGLE(key);
       return text;
     });
-    Value action = block([self, key, member](Args&) {
+    Value action = block(holding(self), [key, member](Args&, const Value& self) {
       fn::KEYTOGGLE(key);
       if (TMsgItem* cell = itemOf(static_cast<TMsgBar*>(self.asObject())->*member)) {
         cell->lActive = fn::GETKEYTOGGLE(key);
@@ -306,7 +306,10 @@ Value TMsgBar::CheckTimer() {
   if (oTimer.isObject()) return Value();
   Value self(this);
   Ref<TTimer> timer = make<TTimer>();
-  timer->New(400, block([self](Args&) { return static_cast<TMsgBar*>(self.asObject())->TimerEval(); }), self);
+  timer->New(400,
+             block(holding(self),
+                   [](Args&, const Value& self) { return static_cast<TMsgBar*>(self.asObject())->TimerEval(); }),
+             self);
   oTimer = timer;
   timer->Activate();
   return Value();

@@ -592,7 +592,8 @@ Value TMultiGet::RButtonDown(const Value& nRow, const Value& nCol, const Value& 
   const auto [start, end] = selection();
   const bool selected = end > start, writable = !lReadOnly.asLogical();
   auto command = [self](Value (TMultiGet::*run)()) {
-    return block([self, run](Args&) { return (static_cast<TMultiGet*>(self.asObject())->*run)(); });
+    return block(holding(self),
+                 [run](Args&, const Value& self) { return (static_cast<TMultiGet*>(self.asObject())->*run)(); });
   };
   Ref<TMenu> menu = make<TMenu>();
   menu->New(true, Value(), Value());
@@ -606,9 +607,11 @@ Value TMultiGet::RButtonDown(const Value& nRow, const Value& nCol, const Value& 
   add("&Paste", clipboardHasText() && writable, static_cast<Value (TMultiGet::*)()>(&TMultiGet::Paste));
   add("&Delete", selected && writable, &TMultiGet::Del);
   menu->Add(create<TMenuItem>(), Value());
-  menu->Add(create<TMenuItem>("P&rint", Value(), false, true, block([self](Args&) {
-              return invoke<&TMultiGet::Print>(*static_cast<TMultiGet*>(self.asObject()));
-            })),
+  menu->Add(create<TMenuItem>("P&rint", Value(), false, true,
+                              block(holding(self),
+                                    [](Args&, const Value& self) {
+                                      return invoke<&TMultiGet::Print>(*static_cast<TMultiGet*>(self.asObject()));
+                                    })),
             Value());
   menu->Add(create<TMenuItem>(), Value());
   add("Select &All", true, &TMultiGet::SelectAll);
@@ -711,37 +714,40 @@ XB_FUNC(MEMOEDIT) {
                                        }),
                                        dlg, 200, 100, Value(), Value(), Value(), Value(), Value(), true);
   auto* field = as<TMultiGet>(edit);
-  field->bGotFocus = block([field](Args&) { return field->SetPos(0, 0); });
-  bool ok = false;
+  field->bGotFocus = block(holding(edit), [](Args&, const Value& e) { return as<TMultiGet>(e)->SetPos(0, 0); });
+  auto ok = std::make_shared<bool>(false);
   auto button = [&](const char* caption, Value action) {
     return create<TButton>(0, 0, caption, dlg, std::move(action), 36, 13, Value(), Value(), false, true);
   };
-  const std::vector<Value> buttons = {button("&Ok", block([&](Args&) {
-                                               *text = field->GetText();
-                                               ok = true;
-                                               dialog->End();
-                                               return Value();
-                                             })),
-                                      button("&Cancel", block([dialog](Args&) {
-                                               dialog->End();
-                                               return Value();
-                                             })),
-                                      button("&Help", block([](Args&) { return fn::HELPTOPIC(); }))};
-  const Value init = block([&](Args&) {
+  const Value buttons = Value::array({button("&Ok", block(holding(dlg, edit),
+                                                          [text, ok](Args&, const Value& d, const Value& e) {
+                                                            *text = as<TMultiGet>(e)->GetText();
+                                                            *ok = true;
+                                                            as<TDialog>(d)->End();
+                                                            return Value();
+                                                          })),
+                                      button("&Cancel", block(holding(dlg),
+                                                              [](Args&, const Value& d) {
+                                                                as<TDialog>(d)->End();
+                                                                return Value();
+                                                              })),
+                                      button("&Help", block([](Args&) { return fn::HELPTOPIC(); }))});
+  const Value init = block(holding(dlg, edit, buttons), [](Args&, const Value& d, const Value& e, const Value& shown) {
     RECT r{};
-    GetWindowRect(hwndOf(dialog->hWnd), &r);
+    GetWindowRect(windowOf(d), &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
-    SetWindowPos(hwndOf(field->hWnd), nullptr, 0, 0, width - 17, height - 77, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(windowOf(e), nullptr, 0, 0, width - 17, height - 77, SWP_NOMOVE | SWP_NOZORDER);
     const int columns[] = {width - 250, width - 167, width - 84};
-    for (size_t i = 0; i < buttons.size(); ++i)
-      SetWindowPos(windowOf(buttons[i]), nullptr, columns[i], height - 64, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const std::vector<Value>& items = shown.asArray()->items;
+    for (size_t i = 0; i < items.size(); ++i)
+      SetWindowPos(windowOf(items[i]), nullptr, columns[i], height - 64, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     return Value();
   });
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), false, Value(), true, init);
   field->bGotFocus = Value();
   if (auto* f = as<TFont>(font)) f->End();
-  if (ok) args.out(1, *text);
-  return Value(ok);
+  if (*ok) args.out(1, *text);
+  return Value(*ok);
 }
 
 }  // namespace xb

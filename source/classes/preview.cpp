@@ -132,12 +132,12 @@ private:
   HINSTANCE previous_;
 };
 
-// A block that calls a member of the preview. The window holds the
-// preview while it lives, and the blocks live no longer than the window's
-// controls and menu, so they refer to it without holding it.
+// A block that calls a member of the preview. It holds the preview, as the
+// preview holds the window whose controls and menu hold the block: a cycle
+// the collector frees once the window has gone.
 template <class F>
 Value action(TPreview* preview, F f) {
-  return block([preview, f](Args& a) { return f(*preview, a); });
+  return block(holding(Value(preview)), [f](Args& a, const Value& p) { return f(*as<TPreview>(p), a); });
 }
 
 SIZE clientSize(const Value& wnd) {
@@ -402,7 +402,7 @@ Value TPreview::Activate() {
   PaintMeta();
   auto* job = as<TPrinter>(oDevice);
   if (job && job->lPrvModal.asLogical())
-    fn::STOPUNTIL(block([keep = Ref<TPreview>(this)](Args&) { return keep->lExit; }));
+    fn::STOPUNTIL(block(holding(Value(this)), [](Args&, const Value& shown) { return as<TPreview>(shown)->lExit; }));
   return Value();
 }
 
@@ -724,8 +724,8 @@ Value TPreview::PrintPage() {
   auto rangeOn = [choice]() { return choice->asInt() == 3; };
   {
     Value a[5] = {varBlock(choice), dlg, Value(), Value::array({103, 104, 105}),
-                  block([fromGet, toGet, rangeOn](Args&) {
-                    for (const Value& g : {fromGet, toGet})
+                  block(holding(fromGet, toGet), [rangeOn](Args&, const Value& first, const Value& last) {
+                    for (const Value& g : {first, last})
                       if (auto* get = as<TGet>(g)) rangeOn() ? get->Enable() : get->Disable();
                     return Value();
                   })};
@@ -752,13 +752,14 @@ Value TPreview::PrintPage() {
   defineGet(toGet, 107, to, false);
   Value print = make<TButton>(), close = make<TButton>();
   {
-    Value a[2] = {101, block(holding(dlg), [keep, choice, from, to, badRange](Args&, const Value& dlg) {
-                    if (choice->asInt() == 3 && badRange()) {
-                      fn::MSGBEEP();
-                      return Value();
-                    }
-                    return keep->PrintPrv(dlg, *choice, *from, *to);
-                  })};
+    Value a[2] = {101, block(holding(dlg, Value(this)),
+                             [choice, from, to, badRange](Args&, const Value& dlg, const Value& shown) {
+                               if (choice->asInt() == 3 && badRange()) {
+                                 fn::MSGBEEP();
+                                 return Value();
+                               }
+                               return as<TPreview>(shown)->PrintPrv(dlg, *choice, *from, *to);
+                             })};
     Value b[3] = {a[0], a[1], dlg};
     Args args(b, 3);
     as<TButton>(print)->ReDefine(args);
@@ -774,8 +775,8 @@ Value TPreview::PrintPage() {
   }
   {
     Value a[7] = {Value(), Value(), Value(), true, Value(), true,
-                  block([fromGet, toGet](Args&) {
-                    for (const Value& g : {fromGet, toGet})
+                  block(holding(fromGet, toGet), [](Args&, const Value& first, const Value& last) {
+                    for (const Value& g : {first, last})
                       if (auto* get = as<TGet>(g)) get->Disable();
                     return Value();
                   })};

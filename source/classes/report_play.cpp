@@ -156,14 +156,16 @@ void TReport::runInDialog(const char* resource) {
   auto* dialog = as<TDialog>(dlg);
   if (!dialog) return;
   Ref<TButton> cancel = make<TButton>();
-  TReport* report = this;
-  invoke<&TButton::ReDefine>(*cancel, IDCANCEL, block([report, dlg](Args&) {
-                               report->lBreak = true;
-                               if (auto* d = as<TDialog>(dlg)) d->EndWith(IDCANCEL);
-                               return Value();
-                             }),
+  invoke<&TButton::ReDefine>(*cancel, IDCANCEL,
+                             block(holding(self, dlg),
+                                   [](Args&, const Value& r, const Value& dlg) {
+                                     as<TReport>(r)->lBreak = true;
+                                     if (auto* d = as<TDialog>(dlg)) d->EndWith(IDCANCEL);
+                                     return Value();
+                                   }),
                              dlg);
-  dialog->bStart = block([report, dlg](Args&) {
+  dialog->bStart = block(holding(self, dlg), [](Args&, const Value& r, const Value& dlg) {
+    auto* report = as<TReport>(r);
     if (auto* d = as<TDialog>(dlg))
       if (HWND h = reinterpret_cast<HWND>(static_cast<intptr_t>(d->hWnd.asInt())))
         EnableWindow(GetDlgItem(h, IDCANCEL), !report->lNoCancel.asLogical());

@@ -63,7 +63,8 @@ Value TStatusBar::New(Args& a) {
 Value TStatusBar::CheckTimer() {
   if (oTimer.isObject()) return Value();
   Value self(this);
-  oTimer = create<TTimer>(400, block([self](Args&) { return as<TStatusBar>(self)->TimerEval(); }), self);
+  oTimer = create<TTimer>(
+      400, block(holding(self), [](Args&, const Value& self) { return as<TStatusBar>(self)->TimerEval(); }), self);
   if (auto* timer = as<TTimer>(oTimer)) timer->Activate();
   return Value();
 }
@@ -79,7 +80,7 @@ Value TStatusBar::ClockOn() {
   edges.emplace_back(width);
   nPartTime = static_cast<int64_t>(edges.size());
   SetParts(Value::array(edges));
-  bResized = block([self](Args& r) {
+  bResized = block(holding(self), [](Args& r, const Value& self) {
     TStatusBar* bar = static_cast<TStatusBar*>(self.asObject());
     const int64_t w = r.ni(2);
     Value current = bar->GetParts();

@@ -271,7 +271,9 @@ Value TTabs::New(Args& a) {
   nOver = 0;
   oFont = verdana(false);
   oBold = verdana(true);
-  bMMoved = block([self](Args& m) { return static_cast<TTabs*>(self.asObject())->MouseHover(m[1], m[2]); });
+  bMMoved = block(holding(self), [](Args& m, const Value& self) {
+    return static_cast<TTabs*>(self.asObject())->MouseHover(m[1], m[2]);
+  });
   nStyle = styleWith(0, design);
   nId = GetNewId();
   Register(Value());
@@ -424,7 +426,7 @@ void TTabs::makeScrollButtons() {
   };
   for (const Arrow& arrow : {Arrow{&oBtnLeft, 32750, -1}, Arrow{&oBtnRight, 32751, 1}}) {
     const int step = arrow.step;
-    const Value action = block([self, step](Args&) {
+    const Value action = block(holding(self), [step](Args&, const Value& self) {
       TTabs* strip = static_cast<TTabs*>(self.asObject());
       const int offset = intOf(strip->nOffset);
       if (step < 0 ? offset > 1 : offset < strip->count()) {
@@ -586,7 +588,8 @@ Value TTabs::RButtonDown(const Value& nRow, const Value& nCol, const Value& nFla
   for (const Choice& c : choices) {
     if (c.side == side) continue;
     const auto go = c.go;
-    const Value action = block([self, go](Args&) { return (static_cast<TTabs*>(self.asObject())->*go)(); });
+    const Value action =
+        block(holding(self), [go](Args&, const Value& self) { return (static_cast<TTabs*>(self.asObject())->*go)(); });
     menu->Add(create<TMenuItem>(c.prompt, Value(), false, c.enabled, action), Value());
   }
   menu->Activate(nRow, nCol, self, Value());
@@ -683,7 +686,8 @@ Value TTabs::SetTabs(const Value& aTabs, const Value& nTab) {
 Value TTabs::Inspect(const Value& cProperty) {
   Value self(this);
   if (cProperty.isString() && upper(cProperty.asString()) == "APROMPTS")
-    return block([self](Args&) { return static_cast<TTabs*>(self.asObject())->EditPrompts(); });
+    return block(holding(self),
+                 [](Args&, const Value& self) { return static_cast<TTabs*>(self.asObject())->EditPrompts(); });
   return TControl::Inspect(cProperty);
 }
 
@@ -704,22 +708,26 @@ Value TTabs::EditPrompts() {
                                          return *text;
                                        }),
                                        dlg, 280, 100, Value(), Value(), Value(), Value(), Value(), true);
-  bool ok = false;
-  create<TButton>(116, 150, "&Ok", dlg, block([&](Args&) {
-                    if (auto* field = as<TWindow>(edit)) *text = field->GetText();
-                    ok = true;
-                    dialog->End();
-                    return Value();
-                  }),
+  auto ok = std::make_shared<bool>(false);
+  create<TButton>(116, 150, "&Ok", dlg,
+                  block(holding(dlg, edit),
+                        [text, ok](Args&, const Value& d, const Value& e) {
+                          if (auto* field = as<TWindow>(e)) *text = field->GetText();
+                          *ok = true;
+                          as<TDialog>(d)->End();
+                          return Value();
+                        }),
                   60, 20, Value(), Value(), true, true);
-  create<TButton>(116, 220, "&Cancel", dlg, block([dialog](Args&) {
-                    dialog->End();
-                    return Value();
-                  }),
+  create<TButton>(116, 220, "&Cancel", dlg,
+                  block(holding(dlg),
+                        [](Args&, const Value& d) {
+                          as<TDialog>(d)->End();
+                          return Value();
+                        }),
                   60, 20, Value(), Value(), false, true);
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true, Value(), true);
   if (auto* f = as<TFont>(font)) f->End();
-  if (!ok) return Value(false);
+  if (!*ok) return Value(false);
   std::vector<Value> prompts;
   const int64_t count = fn::MLCOUNT(*text).asInt();
   for (int64_t i = 1; i <= count; ++i) prompts.push_back(fn::ALLTRIM(fn::MEMOLINE(*text, Value(), i)));

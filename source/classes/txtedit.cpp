@@ -302,7 +302,7 @@ void TTxtEdit::setFlags() {
   // user down.
   // The editor's own blocks hold it counted; its window's end lets them go.
   const Value self(this);
-  bMouseWheel = block([self](Args& a) {
+  bMouseWheel = block(holding(self), [](Args& a, const Value& self) {
     auto* editor = as<TTxtEdit>(self);
     const int64_t delta = a[2].asInt();
     const int64_t notches = std::max<int64_t>(1, (delta < 0 ? -delta : delta) / WHEEL_DELTA);
@@ -375,11 +375,11 @@ void TTxtEdit::makeScrollBar() {
   auto* bar = as<TScrollBar>(oVScroll);
   if (!bar) return;
   const Value self(this);
-  bar->bGoUp = block([self](Args&) { return as<TTxtEdit>(self)->GoPrevLine(); });
-  bar->bGoDown = block([self](Args&) { return as<TTxtEdit>(self)->GoNextLine(); });
-  bar->bPageUp = block([self](Args&) { return as<TTxtEdit>(self)->PageUp(); });
-  bar->bPageDown = block([self](Args&) { return as<TTxtEdit>(self)->PageDown(); });
-  bar->bPos = block([self](Args& a) { return as<TTxtEdit>(self)->GoLine(a[1]); });
+  bar->bGoUp = block(holding(self), [](Args&, const Value& self) { return as<TTxtEdit>(self)->GoPrevLine(); });
+  bar->bGoDown = block(holding(self), [](Args&, const Value& self) { return as<TTxtEdit>(self)->GoNextLine(); });
+  bar->bPageUp = block(holding(self), [](Args&, const Value& self) { return as<TTxtEdit>(self)->PageUp(); });
+  bar->bPageDown = block(holding(self), [](Args&, const Value& self) { return as<TTxtEdit>(self)->PageDown(); });
+  bar->bPos = block(holding(self), [](Args& a, const Value& self) { return as<TTxtEdit>(self)->GoLine(a[1]); });
   bar->SetRange(1, 1);
   // The position follows the caret line, which the actions set; the bar
   // adds no page step of its own after them.

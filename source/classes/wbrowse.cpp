@@ -454,11 +454,12 @@ Value TWBrowse::SetTree(const Value& oTree) {
     TTreeItem* item = b ? as<TTreeItem>(b->Cargo) : nullptr;
     return item ? item->ColSizes() : Value::array(size_t{0});
   });
-  bGoTop = block([list](Args& a) -> Value {
+  // The blocks hold the tree where the collector sees it.
+  bGoTop = block(holding(list), [](Args& a, const Value& list) -> Value {
     if (TWBrowse* b = browseOf(a[1])) b->Cargo = as<TLinkList>(list)->oFirst;
     return Value();
   });
-  bGoBottom = block([list](Args& a) -> Value {
+  bGoBottom = block(holding(list), [](Args& a, const Value& list) -> Value {
     if (TWBrowse* b = browseOf(a[1])) b->Cargo = as<TLinkList>(list)->GetLast();
     return Value();
   });
@@ -470,14 +471,14 @@ Value TWBrowse::SetTree(const Value& oTree) {
     b->Cargo = invoke<&TTreeItem::Skip>(*item, byRef(count));
     return count;
   });
-  bLogicLen = block([list](Args& a) -> Value {
+  bLogicLen = block(holding(list), [](Args& a, const Value& list) -> Value {
     const Value n = as<TLinkList>(list)->nCount();
     if (TWBrowse* b = browseOf(a[1])) b->nLen = n;
     return n;
   });
   // A double click or Enter opens or closes an item that has children;
   // the line codes follow.
-  const auto toggle = [list](TWBrowse& b) {
+  const auto toggle = [](TWBrowse& b, const Value& list) {
     TTreeItem* item = as<TTreeItem>(b.Cargo);
     if (!item || !item->hasChildren()) return;
     item->Toggle();
@@ -486,16 +487,15 @@ Value TWBrowse::SetTree(const Value& oTree) {
     b.VSetRange();
     b.refresh();
   };
-  bLDblClick = block([toggle](Args& a) -> Value {
-    if (TWBrowse* b = browseOf(a[4])) toggle(*b);
+  bLDblClick = block(holding(list), [toggle](Args& a, const Value& list) -> Value {
+    if (TWBrowse* b = browseOf(a[4])) toggle(*b, list);
     return Value();
   });
-  // The key block is not given the browse; it is held by the browse alone,
-  // which outlives it, so it keeps a plain pointer rather than a reference
-  // that would never let the browse go.
-  bKeyChar = block([toggle, self = this](Args& a) -> Value {
+  // The key block is not given the browse: it holds it, a cycle with the
+  // browse that the collector frees once the browse has gone.
+  bKeyChar = block(holding(Value(this), list), [toggle](Args& a, const Value& self, const Value& list) -> Value {
     if (a.ni(1) != VK_RETURN) return Value();
-    toggle(*self);
+    toggle(*as<TWBrowse>(self), list);
     return 0;
   });
   if (auto* bar = as<TScrollBar>(oHScroll)) {

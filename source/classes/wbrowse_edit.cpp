@@ -111,9 +111,9 @@ Value TWBrowse::lEditCol(Args& a) {
     if (b.count() > 0) *value = b[1];
     return *value;
   });
-  const Value accept = block([dialog, accepted](Args&) -> Value {
+  const Value accept = block(holding(dlg), [accepted](Args&, const Value& d) -> Value {
     *accepted = true;
-    dialog->End();
+    as<TDialog>(d)->End();
     return Value();
   });
   Value control, button;
@@ -123,51 +123,57 @@ Value TWBrowse::lEditCol(Args& a) {
                                 font);
     // A logical also takes its letters: T or Y chooses true, F or N false.
     if (auto* combo = as<TComboBox>(control); combo && logical) {
-      combo->bKeyChar = block([combo, listItems, value, accept](Args& k) -> Value {
-        const int key = std::toupper(static_cast<int>(k.ni(1) & 0xFF));
-        if (key != 'T' && key != 'Y' && key != 'F' && key != 'N') return Value();
-        *value = key == 'T' || key == 'Y' ? firstItem(listItems) : secondItem(listItems);
-        combo->Set(*value);
-        eval(accept);
-        return 0;
-      });
+      combo->bKeyChar =
+          block(holding(control, accept), [listItems, value](Args& k, const Value& c, const Value& accept) -> Value {
+            const int key = std::toupper(static_cast<int>(k.ni(1) & 0xFF));
+            if (key != 'T' && key != 'Y' && key != 'F' && key != 'N') return Value();
+            *value = key == 'T' || key == 'Y' ? firstItem(listItems) : secondItem(listItems);
+            as<TComboBox>(c)->Set(*value);
+            eval(accept);
+            return 0;
+          });
     }
   } else {
     const int fieldWidth = action.isBlock() ? width - 12 : width;
     control = create<TGet>(0, 0, setGet, dlg, fieldWidth, height, picture, valid, fore, back, font, false, Value(), true);
     if (action.isBlock()) {
       const Value browse(this);
-      button = create<TButton>(0, fieldWidth, "...", dlg, block([action, browse, value, control, accept](Args&) -> Value {
-                                 if (auto* field = as<TGet>(control)) field->Assign();
-                                 *value = eval(action, *value, browse);
-                                 return eval(accept);
-                               }),
+      button = create<TButton>(0, fieldWidth, "...", dlg,
+                               block(holding(action, browse, control, accept),
+                                     [value](Args&, const Value& action, const Value& browse, const Value& control,
+                                             const Value& accept) -> Value {
+                                       if (auto* field = as<TGet>(control)) field->Assign();
+                                       *value = eval(action, *value, browse);
+                                       return eval(accept);
+                                     }),
                                12, 12, Value(), Value(), false, true);
     }
   }
   // Enter accepts: a default button without a caption.
   create<TButton>(0, 0, "", dlg, accept, 0, 0, Value(), Value(), true, true);
   const bool afterText = caretAfterText;
-  const Value init = block([dialog, cell, width, height, control, button, logical, entry, afterText](Args&) -> Value {
-    HWND h = hwndOf(dialog->hWnd);
-    MoveWindow(h, cell.left + 1, cell.top + 1, width, height, TRUE);
-    if (HWND c = windowOf(control)) {
-      // The logical's list covers the cell; a list of items keeps its half
-      // of the cell's width.
-      if (as<TComboBox>(control)) {
-        if (logical) MoveWindow(c, -3, -1, width + 3, 50, TRUE);
-      } else if (HWND btn = windowOf(button)) {
-        MoveWindow(c, -3, -1, width - 14, height + 6, TRUE);
-        MoveWindow(btn, width - 15, 0, 15, height, TRUE);
-      } else {
-        MoveWindow(c, -2, 0, width + 2, height, TRUE);
-      }
-      ::SetFocus(c);
-      if (auto* field = as<TGet>(control); field && afterText && !logical && entry.isString())
-        field->SetPos(static_cast<int64_t>(fn::RTRIM(entry).asString().size()) + 1, Value());
-    }
-    return Value(false);
-  });
+  const Value init = block(holding(dlg, control, button),
+                           [cell, width, height, logical, entry, afterText](Args&, const Value& d, const Value& control,
+                                                                            const Value& button) -> Value {
+                             HWND h = windowOf(d);
+                             MoveWindow(h, cell.left + 1, cell.top + 1, width, height, TRUE);
+                             if (HWND c = windowOf(control)) {
+                               // The logical's list covers the cell; a list of items keeps its half
+                               // of the cell's width.
+                               if (as<TComboBox>(control)) {
+                                 if (logical) MoveWindow(c, -3, -1, width + 3, 50, TRUE);
+                               } else if (HWND btn = windowOf(button)) {
+                                 MoveWindow(c, -3, -1, width - 14, height + 6, TRUE);
+                                 MoveWindow(btn, width - 15, 0, 15, height, TRUE);
+                               } else {
+                                 MoveWindow(c, -2, 0, width + 2, height, TRUE);
+                               }
+                               ::SetFocus(c);
+                               if (auto* field = as<TGet>(control); field && afterText && !logical && entry.isString())
+                                 field->SetPos(static_cast<int64_t>(fn::RTRIM(entry).asString().size()) + 1, Value());
+                             }
+                             return Value(false);
+                           });
   HWND self = hwndOf(hWnd);
   const bool focused = GetFocus() == self;
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), false, Value(), true, init);
@@ -208,11 +214,11 @@ Value TWBrowse::EditCol(Args& a) {
     return *value;
   });
   const Value font = editFont(0);
-  // The control's blocks are held by the control, which the browse holds:
-  // they keep the browse as a plain pointer.
-  TWBrowse* self = this;
-  const Value toBrowse = block([self](Args&) -> Value {
-    ::SetFocus(hwndOf(self->hWnd));
+  // The control's blocks hold the browse, which holds the control: a cycle
+  // the collector frees once the browse has gone.
+  const Value self(this);
+  const Value toBrowse = block(holding(self), [](Args&, const Value& brw) -> Value {
+    ::SetFocus(windowOf(brw));
     return Value();
   });
   Value control;
@@ -230,24 +236,26 @@ Value TWBrowse::EditCol(Args& a) {
   if (!edit) return false;
   oGet = control;
   // Enter ends the edit; Esc reaches the browse's KeyDown, which ends it.
-  edit->bKeyChar = block([self](Args& k) -> Value {
+  edit->bKeyChar = block(holding(self), [](Args& k, const Value& brw) -> Value {
     if (k.ni(1) != VK_RETURN) return Value();
-    self->nLastKey = VK_RETURN;
-    ::SetFocus(hwndOf(self->hWnd));
+    as<TWBrowse>(brw)->nLastKey = VK_RETURN;
+    ::SetFocus(windowOf(brw));
     return 0;
   });
-  edit->bLostFocus = block([self, value, postEdit, logical, listItems](Args&) -> Value {
-    TControl* ending = as<TControl>(self->oGet);
-    if (!ending) return Value();
-    const Value keep = self->oGet;
-    self->oGet = Value();
-    if (auto* field = as<TGet>(keep)) field->Assign();
-    const bool escaped = self->nLastKey.asInt() == VK_ESCAPE;
-    const Value result = escaped ? Value() : logical ? opExactEqual(*value, firstItem(listItems)) : *value;
-    eval(postEdit, result, self->nLastKey, Value(self));
-    ending->End();
-    return Value();
-  });
+  edit->bLostFocus = block(
+      holding(self, postEdit), [value, logical, listItems](Args&, const Value& brw, const Value& postEdit) -> Value {
+        auto* self = as<TWBrowse>(brw);
+        TControl* ending = as<TControl>(self->oGet);
+        if (!ending) return Value();
+        const Value keep = self->oGet;
+        self->oGet = Value();
+        if (auto* field = as<TGet>(keep)) field->Assign();
+        const bool escaped = self->nLastKey.asInt() == VK_ESCAPE;
+        const Value result = escaped ? Value() : logical ? opExactEqual(*value, firstItem(listItems)) : *value;
+        eval(postEdit, result, self->nLastKey, Value(self));
+        ending->End();
+        return Value();
+      });
   if (auto* f = as<TFont>(font)) f->End();
   edit->Set3DLook(true);
   edit->SetFocus();

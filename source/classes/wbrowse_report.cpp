@@ -53,13 +53,16 @@ Value TWBrowse::Report(const Value& cTitle, const Value& lPreview) {
   }
   const bool preview = lPreview.isLogical() ? lPreview.asLogical() : true;
   const std::string stamp = "Date: " + fn::DTOC(fn::DATE()).asString() + ", Time: " + fn::TIME().asString();
-  auto made = std::make_shared<Value>();
+  const Value made = Value::array(1);
   const Value report = fn::RPTBEGIN(
       Value::array({block([title](Args&) { return Value(title); })}),
       Value::array({block([stamp](Args&) { return Value(stamp); })}),
-      Value::array({block([made](Args&) { return Value("Page: " + fn::STR(send(*made, "nPage"), 3).asString()); })}),
+      Value::array({block(holding(made),
+                          [](Args&, const Value& m) {
+                            return Value("Page: " + fn::STR(send(m.asArray()->items[0], "nPage"), 3).asString());
+                          })}),
       Value(), Value(), false, Value(), Value(), !preview, preview);
-  *made = report;
+  made.asArray()->items[0] = report;
   auto* rep = as<TReport>(report);
   if (!rep) {
     fn::RPTEND();
@@ -68,8 +71,7 @@ Value TWBrowse::Report(const Value& cTitle, const Value& lPreview) {
 
   eval(bGoTop, self);
   // The row as the browse draws it; its numbers are bitmaps.
-  TWBrowse* brw = this;
-  const Value line = block([brw](Args&) { return eval(brw->bLine, Value(brw)); });
+  const Value line = block(holding(self), [](Args&, const Value& brw) { return eval(as<TWBrowse>(brw)->bLine, brw); });
   const Value sizes = widths();
   for (size_t n = 1; n <= cells; ++n) {
     const Value& width = native::item(sizes, n);
@@ -83,22 +85,23 @@ Value TWBrowse::Report(const Value& cTitle, const Value& lPreview) {
 
   // Cargo holds what the last skip moved.
   rep->Cargo = 1;
-  TReport* r = rep;
-  rep->bSkip = block([brw, r](Args& a) {
-    r->Cargo = brw->Skip(a[1].isNumber() ? a[1] : Value(1));
-    return r->Cargo;
+  rep->bSkip = block(holding(self, report), [](Args& a, const Value& brw, const Value& r) {
+    as<TReport>(r)->Cargo = as<TWBrowse>(brw)->Skip(a[1].isNumber() ? a[1] : Value(1));
+    return as<TReport>(r)->Cargo;
   });
   const bool array = cAlias.isString() && cAlias.asString() == "ARRAY";
   const int64_t length = readLength();
-  rep->bWhile = array ? block([r, length](Args&) { return Value(r->nCounter.asInt() < length); })
-                      : block([r](Args&) { return Value(r->Cargo.asInt() != 0); });
+  rep->bWhile =
+      array ? block(holding(report),
+                    [length](Args&, const Value& r) { return Value(as<TReport>(r)->nCounter.asInt() < length); })
+            : block(holding(report), [](Args&, const Value& r) { return Value(as<TReport>(r)->Cargo.asInt() != 0); });
   {
     InWorkArea area(cAlias);
     invoke<&TReport::Activate>(*rep);
   }
   rep->bSkip = Value();
   rep->bWhile = Value();
-  *made = Value();
+  made.asArray()->items[0] = Value();
 
   if (browsesArea()) {
     InWorkArea area(cAlias);

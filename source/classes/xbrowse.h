@@ -232,8 +232,17 @@ public:
   void bindSource();
   // What End and Destroy let go.
   void letGo();
-  // The block run with the new current item after every tree move.
+  // The block run with the new current item after every tree move. Not a
+  // DATA: the collector is shown it with the DATA.
   Value bOnSkipTree_;
+  void forEachHeld(HeldVisitor& v) const override {
+    TControl::forEachHeld(v);
+    visitHeld(v, bOnSkipTree_);
+  }
+  void dropGarbage() noexcept override {
+    TControl::dropGarbage();
+    xb::dropGarbage(bOnSkipTree_);
+  }
   // Work-area block helpers.
   Value inArea(const std::function<Value()>& f) const;
 };

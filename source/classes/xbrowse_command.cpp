@@ -119,8 +119,8 @@ Value TXBrowse::AddColumn(Args& a) {
     if (postEdit.isBlock()) {
       col->bOnPostEdit = postEdit;
     } else {
-      TXBrowse* self = this;
-      col->bOnPostEdit = block([self](Args& p) {
+      col->bOnPostEdit = block(holding(Value(this)), [](Args& p, const Value& brw) {
+        auto* self = as<TXBrowse>(brw);
         auto* c = as<TXBrwColumn>(p[1]);
         if (c && p[3].asInt() != VK_ESCAPE && (!self->bLock.isBlock() || eval(self->bLock).asLogical())) {
           Value v = p[2];
@@ -145,9 +145,8 @@ Value TXBrowse::AddColumn(Args& a) {
       if (probe.isArray() && probe.asArray()->items.size() == 2) {
         col->bClrStd = fore;
       } else {
-        TXBrowse* self = this;
-        col->bClrStd = block([fore, self](Args&) {
-          return Value::array({eval(fore), element(eval(self->bClrStd), 2)});
+        col->bClrStd = block(holding(Value(this), fore), [](Args&, const Value& brw, const Value& fore) {
+          return Value::array({eval(fore), element(eval(as<TXBrowse>(brw)->bClrStd), 2)});
         });
       }
     } else {

@@ -69,7 +69,6 @@ Value TXBrowse::Report(Args& a) {
 
   const Value saved = bookMark();
   if (auto* rep = as<TReport>(report)) {
-    TReport* r = rep;
     int64_t count = 0;
     const ArrayData* selected = aSelected.asArray();
     if (selected && selected->items.size() > 1) {
@@ -78,17 +77,20 @@ Value TXBrowse::Report(Args& a) {
       auto at = std::make_shared<size_t>(0);
       goBookMark(marks->front());
       count = static_cast<int64_t>(marks->size());
-      rep->bSkip = block([this, marks, at](Args&) {
+      rep->bSkip = block(holding(self), [marks, at](Args&, const Value& brw) {
         if (*at + 1 >= marks->size()) return Value(0);
-        goBookMark((*marks)[++*at]);
+        as<TXBrowse>(brw)->goBookMark((*marks)[++*at]);
         return Value(1);
       });
     } else {
       if (bGoTop.isBlock()) eval(bGoTop);
       count = KeyCount().asInt();
-      rep->bSkip = block([this](Args& b) { return Value(static_cast<int64_t>(skip(static_cast<int>(b[1].asInt())))); });
+      rep->bSkip = block(holding(self), [](Args& b, const Value& brw) {
+        return Value(static_cast<int64_t>(as<TXBrowse>(brw)->skip(static_cast<int>(b[1].asInt()))));
+      });
     }
-    rep->bWhile = block([r, count](Args&) { return Value(r->nCounter.asInt() < count); });
+    rep->bWhile = block(holding(report),
+                        [count](Args&, const Value& r) { return Value(as<TReport>(r)->nCounter.asInt() < count); });
     invoke<&TReport::Activate>(*rep);
     // The blocks refer to the browse and the report: they go with the run.
     rep->bSkip = Value();

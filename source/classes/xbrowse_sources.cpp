@@ -85,7 +85,7 @@ Value TXBrowse::SetRDD(const Value& lAddColsArg, const Value& lSortArg, const Va
   nDataType = 1;
   Value self(this);
   const auto inSelf = [self](auto f) {
-    return block([self, f](Args& a) -> Value {
+    return block(holding(self), [f](Args& a, const Value& self) -> Value {
       const TXBrowse* b = as<TXBrowse>(self);
       return b ? b->inArea([&] { return f(a, b); }) : Value();
     });
@@ -170,7 +170,7 @@ Value TXBrowse::SetArray(const Value& aData, const Value& lSortArg, const Value&
     return rows ? static_cast<int64_t>(rows->items.size()) : int64_t{0};
   };
   const auto on = [self](auto f) {
-    return block([self, f](Args& a) -> Value {
+    return block(holding(self), [f](Args& a, const Value& self) -> Value {
       TXBrowse* b = as<TXBrowse>(self);
       return b ? f(a, b) : Value();
     });
@@ -252,7 +252,7 @@ Value TXBrowse::SetAdo(const Value& oRs, const Value& lAddColsArg, const Value& 
   const bool sort = lSortArg.isNil() ? lAutoSort.asLogical() : lSortArg.asLogical();
   Value self(this);
   const auto withRows = [self](auto f) {
-    return block([self, f](Args& a) -> Value {
+    return block(holding(self), [f](Args& a, const Value& self) -> Value {
       const TXBrowse* b = as<TXBrowse>(self);
       if (!b || send(b->oRS, "RecordCount").asInt() <= 0) return Value(0);
       return f(a, b->oRS);
@@ -284,9 +284,11 @@ Value TXBrowse::SetAdo(const Value& oRs, const Value& lAddColsArg, const Value& 
   }
   const int64_t lock = send(oRS, "LockType").asInt();
   if (lock == 4) {
-    bOnRowLeave = block([self](Args&) { return send(as<TXBrowse>(self)->oRS, "UpdateBatch"); });
+    bOnRowLeave =
+        block(holding(self), [](Args&, const Value& self) { return send(as<TXBrowse>(self)->oRS, "UpdateBatch"); });
   } else if (lock > 1) {
-    bOnRowLeave = block([self](Args&) { return send(as<TXBrowse>(self)->oRS, "Update"); });
+    bOnRowLeave =
+        block(holding(self), [](Args&, const Value& self) { return send(as<TXBrowse>(self)->oRS, "Update"); });
   }
   if (lCreated.asLogical()) {
     Adjust();
@@ -329,7 +331,7 @@ Value TXBrowse::SetColFromADO(const Value& uField, const Value& lSort) {
   if (!known) {
     col->bStrData = block([](Args&) { return Value("..."); });
   } else {
-    col->bEditValue = block([self, name, kind, length](Args& a) -> Value {
+    col->bEditValue = block(holding(self), [name, kind, length](Args& a, const Value& self) -> Value {
       const TXBrowse* b = as<TXBrowse>(self);
       const bool rows = b && send(b->oRS, "RecordCount").asInt() > 0;
       const auto blank = [&]() -> Value {
@@ -361,7 +363,7 @@ Value TXBrowse::SetColFromADO(const Value& uField, const Value& lSort) {
       return Value(s);
     });
     if (kind == "N") col->cEditPicture = fn::NUMPICT(length, decimals, false, gThousands);
-    col->bOnPostEdit = block([self, name](Args& a) {
+    col->bOnPostEdit = block(holding(self), [name](Args& a, const Value& self) {
       auto* c = as<TXBrwColumn>(a[1]);
       if (c && a.ni(3) != 27) {
         eval(c->bEditValue, a[2]);
@@ -385,7 +387,7 @@ Value TXBrowse::SetoDbf(const Value& oDb, const Value& aColList, const Value& lS
   const auto hasData = [obj](const char* name) { return obj && obj->xbClass().hasData(name); };
   Value self(this);
   const auto on = [self](auto f) {
-    return block([self, f](Args& a) -> Value {
+    return block(holding(self), [f](Args& a, const Value& self) -> Value {
       const TXBrowse* b = as<TXBrowse>(self);
       return b ? f(a, b->oDbf) : Value();
     });
@@ -545,7 +547,7 @@ XB_FUNC(SETCOLFROMRDD) {
   }
   if (area != previous.asInt()) fn::DBSELECTAREA(previous);
   const Value brw = col->oBrw;
-  col->bEditValue = block([brw, n](Args& a) -> Value {
+  col->bEditValue = block(holding(brw), [n](Args& a, const Value& brw) -> Value {
     const TXBrowse* b = as<TXBrowse>(brw);
     const auto get = [&] { return a.count() > 0 ? fn::FIELDPUT(Value(n), a[1]) : fn::FIELDGET(Value(n)); };
     return b ? b->inArea(get) : get();
@@ -554,8 +556,8 @@ XB_FUNC(SETCOLFROMRDD) {
   col->cDataType = type;
   if (type == "N") col->cEditPicture = fn::NUMPICT(length, decimals, true, gThousands);
   if (type == "D") col->cEditPicture = "@D";
-  TXBrwColumn* self = col;
-  col->bOnPostEdit = block([self, brw](Args& a) {
+  col->bOnPostEdit = block(holding(Value(col), brw), [](Args& a, const Value& column, const Value& brw) {
+    auto* self = as<TXBrwColumn>(column);
     auto* b = as<TXBrowse>(brw);
     if (a.ni(3) == 27 || !b) return Value();
     if (b->bLock.isBlock() && !eval(b->bLock).asLogical()) return Value();
@@ -598,12 +600,12 @@ XB_FUNC(ADDODBFCOL) {
   const std::string name = args.cs(2);
   const Value brw = args[1];
   c->cHeader = name;
-  c->bEditValue = block([brw, name](Args& a) {
+  c->bEditValue = block(holding(brw), [name](Args& a, const Value& brw) {
     const Value db = as<TXBrowse>(brw)->oDbf;
     if (a.count() > 0) send(db, "_" + name, a[1]);
     return send(db, name);
   });
-  c->bOnPostEdit = block([brw](Args& a) {
+  c->bOnPostEdit = block(holding(brw), [](Args& a, const Value& brw) {
     auto* cc = as<TXBrwColumn>(a[1]);
     if (cc && a.ni(3) != 27) {
       eval(cc->bEditValue, a[2]);

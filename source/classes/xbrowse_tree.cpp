@@ -51,13 +51,13 @@ Value TXBrowse::SetTree(const Value& uTreeArg, const Value& aBitmaps, const Valu
     const int64_t length = len();
     Value self(this);
     if (bGoTop.isBlock()) eval(bGoTop);
-    tree = fn::SUMMARYDATAASTREE(block([self](Args&) { return as<TXBrowse>(self)->Skip(Value(1)); }),
-                                 block([length](Args& a) { return Value(a.ni(1) >= length); }), groupBlocks,
-                                 bBookMark);
+    tree = fn::SUMMARYDATAASTREE(
+        block(holding(self), [](Args&, const Value& self) { return as<TXBrowse>(self)->Skip(Value(1)); }),
+        block([length](Args& a) { return Value(a.ni(1) >= length); }), groupBlocks, bBookMark);
     const Value mark = bBookMark;
     const Value userSkip = onSkip;
     // The underlying source follows the current item's row.
-    bOnSkipTree_ = block([mark, userSkip](Args& a) {
+    bOnSkipTree_ = block(holding(mark, userSkip), [](Args& a, const Value& mark, const Value& userSkip) {
       if (auto* item = as<TTreeItem>(a[1])) eval(mark, item->Cargo);
       return eval(userSkip, a[1]);
     });
@@ -75,13 +75,13 @@ Value TXBrowse::SetTree(const Value& uTreeArg, const Value& aBitmaps, const Valu
   const auto moved = [](TXBrowse* b) {
     if (b->bOnSkipTree_.isBlock()) eval(b->bOnSkipTree_, b->oTreeItem);
   };
-  bGoTop = block([self, moved](Args&) {
+  bGoTop = block(holding(self), [moved](Args&, const Value& self) {
     TXBrowse* b = as<TXBrowse>(self);
     b->oTreeItem = as<TLinkList>(b->oTree)->oFirst;
     moved(b);
     return Value();
   });
-  bGoBottom = block([self, moved](Args&) {
+  bGoBottom = block(holding(self), [moved](Args&, const Value& self) {
     TXBrowse* b = as<TXBrowse>(self);
     b->oTreeItem = as<TLinkList>(b->oTree)->GetLast();
     moved(b);
@@ -89,13 +89,13 @@ Value TXBrowse::SetTree(const Value& uTreeArg, const Value& aBitmaps, const Valu
   });
   bBof = block([](Args&) { return Value(false); });
   bEof = bBof;
-  bKeyCount = block([self](Args&) {
+  bKeyCount = block(holding(self), [](Args&, const Value& self) {
     TXBrowse* b = as<TXBrowse>(self);
     int64_t count = 0;
     for (Value item = as<TLinkList>(b->oTree)->oFirst; item.isObject(); item = as<TTreeItem>(item)->GetNext()) ++count;
     return Value(count);
   });
-  bKeyNo = block([self, moved](Args& a) -> Value {
+  bKeyNo = block(holding(self), [moved](Args& a, const Value& self) -> Value {
     TXBrowse* b = as<TXBrowse>(self);
     if (a.isNil(1)) {
       auto* item = as<TTreeItem>(b->oTreeItem);
@@ -108,7 +108,7 @@ Value TXBrowse::SetTree(const Value& uTreeArg, const Value& aBitmaps, const Valu
     return Value(reached);
   });
   bBookMark = bKeyNo;
-  bSkip = block([self, moved](Args& a) {
+  bSkip = block(holding(self), [moved](Args& a, const Value& self) {
     TXBrowse* b = as<TXBrowse>(self);
     auto* item = as<TTreeItem>(b->oTreeItem);
     if (!item) return Value(0);
@@ -126,15 +126,15 @@ Value TXBrowse::SetTree(const Value& uTreeArg, const Value& aBitmaps, const Valu
     int64_t order = 1;
     for (TXBrwColumn* c : columns()) c->nCreationOrder = order++;
   }
-  const auto prompt = [self](Args&) {
+  const auto prompt = [](Args&, const Value& self) {
     auto* item = as<TTreeItem>(as<TXBrowse>(self)->oTreeItem);
     return item ? item->cPrompt : Value("");
   };
-  col->bStrData = block(prompt);
-  col->bEditValue = block(prompt);
+  col->bStrData = block(holding(self), prompt);
+  col->bEditValue = block(holding(self), prompt);
   col->cHeader = "Item";
   col->nWidth = 200;
-  col->bLDClickData = block([self](Args&) {
+  col->bLDClickData = block(holding(self), [](Args&, const Value& self) {
     TXBrowse* b = as<TXBrowse>(self);
     if (auto* item = as<TTreeItem>(b->oTreeItem); item && item->hasChildren()) {
       item->Toggle();
@@ -142,7 +142,7 @@ Value TXBrowse::SetTree(const Value& uTreeArg, const Value& aBitmaps, const Valu
     }
     return Value();
   });
-  col->bIndent = block([self](Args&) {
+  col->bIndent = block(holding(self), [](Args&, const Value& self) {
     auto* item = as<TTreeItem>(as<TXBrowse>(self)->oTreeItem);
     return Value(item ? static_cast<int64_t>(item->level() * 20 - 20) : int64_t{0});
   });
@@ -151,7 +151,7 @@ Value TXBrowse::SetTree(const Value& uTreeArg, const Value& aBitmaps, const Valu
     for (size_t i = 0; i < 3 && i < names->items.size(); ++i)
       if (col->AddResource(names->items[i]).asLogical())
         numbers[i] = static_cast<int64_t>(col->aBitmaps.asArray()->items.size());
-    col->bBmpData = block([self, numbers](Args&) {
+    col->bBmpData = block(holding(self), [numbers](Args&, const Value& self) {
       auto* item = as<TTreeItem>(as<TXBrowse>(self)->oTreeItem);
       if (!item) return Value(0);
       return Value(item->hasChildren() ? (item->isOpen() ? numbers[0] : numbers[1]) : numbers[2]);

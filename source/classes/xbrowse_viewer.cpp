@@ -102,7 +102,7 @@ XB_FUNC(XBROWSE) {
   if (setUp.isBlock()) eval(setUp, brw);
   b->CreateFromCode();
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), Value(), Value(), true,
-                             block([brw](Args&) { return fn::FITSIZES(brw); }));
+                             block(holding(brw), [](Args&, const Value& b) { return fn::FITSIZES(b); }));
   if (ownFont)
     if (auto* f = as<TFont>(font)) f->End();
   return Value();

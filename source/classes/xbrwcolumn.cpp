@@ -417,7 +417,7 @@ Value TXBrwColumn::Adjust() {
     Value brw = oBrw;
     if (bBmpData.isNumber()) {
       const int64_t element = bBmpData.asInt();
-      bBmpData = block([brw, element](Args&) {
+      bBmpData = block(holding(brw), [element](Args&, const Value& brw) {
         const TXBrowse* br = as<TXBrowse>(brw);
         return br ? elementAt(elementAt(br->aArrayData, static_cast<size_t>(br->nArrayAt.asInt() - 1)),
                               static_cast<size_t>(element - 1))
@@ -426,7 +426,7 @@ Value TXBrwColumn::Adjust() {
     }
     if (nArrayCol.asInt() > 0) {
       const int64_t element = nArrayCol.asInt();
-      bEditValue = block([brw, element](Args& a) -> Value {
+      bEditValue = block(holding(brw), [element](Args& a, const Value& brw) -> Value {
         const TXBrowse* br = as<TXBrowse>(brw);
         const ArrayData* rows = br ? br->aArrayData.asArray() : nullptr;
         const int64_t at = br ? br->nArrayAt.asInt() : 0;
@@ -440,14 +440,16 @@ Value TXBrwColumn::Adjust() {
         if (data->items.empty()) {
           bStrData = block([](Args&) { return Value(std::string(10, ' ')); });
         } else {
-          TXBrwColumn* self = this;
-          bStrData = block([self](Args&) { return fn::CVALTOSTR(eval(self->bEditValue), self->cEditPicture); });
+          bStrData = block(holding(Value(this)), [](Args&, const Value& col) {
+            const auto* self = as<TXBrwColumn>(col);
+            return fn::CVALTOSTR(eval(self->bEditValue), self->cEditPicture);
+          });
         }
       }
     }
   } else if (arraySource && !rowsAreArrays && !bBmpData.isBlock()) {
     Value brw = oBrw;
-    bEditValue = block([brw](Args& a) -> Value {
+    bEditValue = block(holding(brw), [](Args& a, const Value& brw) -> Value {
       const TXBrowse* br = as<TXBrowse>(brw);
       const ArrayData* rows = br ? br->aArrayData.asArray() : nullptr;
       const int64_t at = br ? br->nArrayAt.asInt() : 0;
@@ -473,13 +475,14 @@ Value TXBrwColumn::Adjust() {
     }
     // A check-box column shows its images alone: its text stays off.
     if (!bStrData.isBlock() && !hChecked.asLogical()) {
-      TXBrwColumn* self = this;
-      bStrData = block([self](Args&) { return fn::CVALTOSTR(eval(self->bEditValue), self->cEditPicture); });
+      bStrData = block(holding(Value(this)), [](Args&, const Value& col) {
+        const auto* self = as<TXBrwColumn>(col);
+        return fn::CVALTOSTR(eval(self->bEditValue), self->cEditPicture);
+      });
     }
     if (!bOnPostEdit.isBlock()) {
-      TXBrwColumn* self = this;
-      bOnPostEdit = block([self](Args& a) {
-        if (a.ni(3) != 27) eval(self->bEditValue, a[2]);
+      bOnPostEdit = block(holding(Value(this)), [](Args& a, const Value& col) {
+        if (a.ni(3) != 27) eval(as<TXBrwColumn>(col)->bEditValue, a[2]);
         return Value();
       });
     }
@@ -542,10 +545,9 @@ Value TXBrwColumn::SetCheck(const Value& aBmps, const Value& bPostEdit) {
   const size_t first = aBitmaps.asArray()->items.size() + 1;
   if (load(elementAt(aBmps, 0))) {
     const bool second = load(elementAt(aBmps, 1));
-    TXBrwColumn* self = this;
     const int64_t on = static_cast<int64_t>(first), off = second ? on + 1 : 0;
-    bBmpData = block([self, on, off](Args&) {
-      const Value v = evalOr(self->bEditValue, Value());
+    bBmpData = block(holding(Value(this)), [on, off](Args&, const Value& col) {
+      const Value v = evalOr(as<TXBrwColumn>(col)->bEditValue, Value());
       return v.isLogical() ? Value(v.asLogical() ? on : off) : Value(0);
     });
   }

@@ -121,18 +121,18 @@ Value TXBrwColumn::CreateButtons() {
     }
     return btn;
   };
-  oBtnList = make(Value(), block([self](Args&) {
-    if (auto* c = as<TXBrwColumn>(self)) c->ShowBtnList(Value());
-    return Value();
-  }));
+  oBtnList = make(Value(), block(holding(self), [](Args&, const Value& self) {
+                    if (auto* c = as<TXBrwColumn>(self)) c->ShowBtnList(Value());
+                    return Value();
+                  }));
   if (auto* list = as<TBtnBmp>(oBtnList)) {
     list->hBitmap1 = fn::QXDARROW();
     fn::PALBMPNEW(list->hWnd, list->hBitmap1, list->hPalette1);
   }
-  oBtnElip = make(Value("..."), block([self](Args&) {
-    if (auto* c = as<TXBrwColumn>(self)) c->RunBtnAction();
-    return Value();
-  }));
+  oBtnElip = make(Value("..."), block(holding(self), [](Args&, const Value& self) {
+                    if (auto* c = as<TXBrwColumn>(self)) c->RunBtnAction();
+                    return Value();
+                  }));
   return Value();
 }
 
@@ -183,7 +183,7 @@ Value TXBrwColumn::Edit(const Value& nKey) {
   if (!w) return Value(false);
   oEditGet = field;
   if (bEditValid.isBlock()) {
-    w->bValid = block([self, field](Args&) -> Value {
+    w->bValid = block(holding(self, field), [](Args&, const Value& self, const Value& field) -> Value {
       auto* c = as<TXBrwColumn>(self);
       auto* f = as<TControl>(field);
       if (!c || !f) return Value(true);
@@ -194,12 +194,13 @@ Value TXBrwColumn::Edit(const Value& nKey) {
       return Value(ok);
     });
   }
-  w->bKeyDown = block([self](Args& a) { return fn::EDITGETKEYDOWN(self, a[1]); });
-  w->bLostFocus = block([brw, self, field](Args& a) {
-    auto* c = as<TXBrwColumn>(self);
-    return fn::EDITGETLOSTFOCUS(field, a[2], brw, c ? c->oEditGet : Value(), self);
-  });
-  w->bChange = block([brw](Args& a) {
+  w->bKeyDown = block(holding(self), [](Args& a, const Value& self) { return fn::EDITGETKEYDOWN(self, a[1]); });
+  w->bLostFocus =
+      block(holding(self, brw, field), [](Args& a, const Value& self, const Value& brw, const Value& field) {
+        auto* c = as<TXBrwColumn>(self);
+        return fn::EDITGETLOSTFOCUS(field, a[2], brw, c ? c->oEditGet : Value(), self);
+      });
+  w->bChange = block(holding(brw), [](Args& a, const Value& brw) {
     if (auto* bb = as<TXBrowse>(brw)) bb->nLastKey = a[1];
     return Value(true);
   });
@@ -283,7 +284,7 @@ Value TXBrwColumn::ShowBtnList(const Value&) {
     const int64_t at = l ? l->GetPos().asInt() : 0;
     return at >= 1 ? elementAt(bound, static_cast<size_t>(at - 1)) : Value();
   };
-  list->bKeyDown = block([self, lbx, lineValue](Args& a) -> Value {
+  list->bKeyDown = block(holding(self, lbx), [lineValue](Args& a, const Value& self, const Value& lbx) -> Value {
     auto* l = as<TListBox>(lbx);
     auto* c = as<TXBrwColumn>(self);
     if (!l || !c) return Value();
@@ -298,7 +299,7 @@ Value TXBrwColumn::ShowBtnList(const Value&) {
     }
     return Value();
   });
-  list->bLButtonUp = block([self, lbx, lineValue](Args&) -> Value {
+  list->bLButtonUp = block(holding(self, lbx), [lineValue](Args&, const Value& self, const Value& lbx) -> Value {
     auto* l = as<TListBox>(lbx);
     auto* c = as<TXBrwColumn>(self);
     if (!l || !c) return Value();
@@ -306,7 +307,7 @@ Value TXBrwColumn::ShowBtnList(const Value&) {
     c->PostEdit(lineValue(lbx), Value(false));
     return Value();
   });
-  list->bLostFocus = block([self, lbx, lineValue](Args& a) -> Value {
+  list->bLostFocus = block(holding(self, lbx), [lineValue](Args& a, const Value& self, const Value& lbx) -> Value {
     auto* c = as<TXBrwColumn>(self);
     if (!c || !c->oEditLbx.sameAs(lbx)) return Value();
     c->focusTo_ = hwndOf(a[2]);

@@ -170,10 +170,10 @@ Choice showDialog(const std::string& description, const std::vector<std::string>
   } else if (canDefault) {
     quitCol = 65, defaultCol = 128, quitDefault = false;
   }
-  auto answer = [&choice, dialog](Choice c) {
-    return block([&choice, dialog, c](Args&) {
+  auto answer = [&choice, &dlg](Choice c) {
+    return block(holding(dlg), [&choice, c](Args&, const Value& d) {
       choice = c;
-      if (dialog) dialog->End();
+      if (auto* dialog = as<TDialog>(d)) dialog->End();
       return Value();
     });
   };

@@ -180,24 +180,24 @@ XB_FUNC(ALERT) {
     if (alertFont) alertFont->End();
     return Value(int64_t{0});
   }
-  int64_t result = 0;
-  // The buttons reach the dialog through this slot, emptied when the dialog
-  // has closed, so that no dialog and button keep each other alive.
-  const auto shown = std::make_shared<Value>(dlg);
-  std::vector<Value> buttons;
+  // The buttons hold the dialog: a cycle the collector frees once the
+  // dialog has gone.
+  const auto result = std::make_shared<int64_t>(0);
+  const Value buttons = Value::array(size_t{0});
   for (int i = 0; i < n; ++i) {
     const int64_t option = i + 1;
-    buttons.push_back(create<TButton>(buttonRow, 0, labels[static_cast<size_t>(i)], dlg,
-                                      block([&result, shown, option](Args&) {
-                                        result = option;
-                                        if (auto* d = as<TDialog>(*shown)) d->End();
-                                        return Value();
-                                      }),
-                                      buttonWidth, buttonHeight, Value(), Value(), false, true));
+    buttons.asArray()->items.push_back(create<TButton>(buttonRow, 0, labels[static_cast<size_t>(i)], dlg,
+                                                       block(holding(dlg),
+                                                             [result, option](Args&, const Value& d) {
+                                                               *result = option;
+                                                               if (auto* shown = as<TDialog>(d)) shown->End();
+                                                               return Value();
+                                                             }),
+                                                       buttonWidth, buttonHeight, Value(), Value(), false, true));
   }
   const AlertIcon icon = alertIcon(args[5]);
 
-  const Value init = block([&](Args& a) {
+  const Value init = block(holding(buttons), [=](Args& a, const Value& shown) {
     HWND h = windowHandle(a[1]);
     HWND iconWnd = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_ICON, 18, 20, 32, 32, h, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
@@ -208,7 +208,7 @@ XB_FUNC(ALERT) {
     SendMessageA(textWnd, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), 0);
     SetWindowSubclass(textWnd, alertTextProc, 0, 0);
     int x = (dlgWidth - n * buttonWidth - (n + 14)) / 2;
-    for (const Value& b : buttons) {
+    for (const Value& b : shown.asArray()->items) {
       SetWindowPos(windowHandle(b), nullptr, x, buttonRow, buttonWidth, buttonHeight, SWP_NOZORDER);
       x += buttonWidth + 7;
     }
@@ -219,14 +219,13 @@ XB_FUNC(ALERT) {
     if (place < 1 || place > n + 2) place = 2;
     SetFocus(place == 1   ? iconWnd
              : place == 2 ? textWnd
-                          : windowHandle(buttons[static_cast<size_t>(place - 3)]));
+                          : windowHandle(shown.asArray()->items[static_cast<size_t>(place - 3)]));
     return Value(false);
   });
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), false, Value(), true, init);
-  *shown = Value();
   if (icon.owned) DestroyIcon(icon.handle);
   if (alertFont) alertFont->End();
-  return Value(result);
+  return Value(*result);
 }
 
 // LOGOTIMER(oDlg, nSeconds): ends the dialog (any window) after nSeconds
@@ -238,15 +237,17 @@ XB_FUNC(LOGOTIMER) {
   const int64_t seconds = argOr(args, 2, 4).asInt();
   const TWindow* window = as<TWindow>(dlg);
   const Value hWnd = window ? window->hWnd : Value();
-  auto self = std::make_shared<Value>();
-  const Value timer = create<TTimer>(seconds * 1000, block([hWnd, self](Args&) {
-                                       const Value ended = std::exchange(*self, Value());
-                                       if (auto* t = as<TTimer>(ended)) t->End();
-                                       if (auto* w = as<TWindow>(windowObject(hwndOf(hWnd)))) w->End();
-                                       return Value();
-                                     }),
+  const Value self = Value::array(1);
+  const Value timer = create<TTimer>(seconds * 1000,
+                                     block(holding(self),
+                                           [hWnd](Args&, const Value& slot) {
+                                             const Value ended = std::exchange(slot.asArray()->items[0], Value());
+                                             if (auto* t = as<TTimer>(ended)) t->End();
+                                             if (auto* w = as<TWindow>(windowObject(hwndOf(hWnd)))) w->End();
+                                             return Value();
+                                           }),
                                      dlg);
-  *self = timer;
+  self.asArray()->items[0] = timer;
   if (TTimer* t = as<TTimer>(timer)) t->Activate();
   return timer;
 }
@@ -339,8 +340,8 @@ XB_FUNC(MSGRUN) {
   }
   TDialog* dialog = as<TDialog>(dlg);
   if (!dialog) return Value();
-  const Value paint = block([dialog, message](Args& a) {
-    HWND h = hwndOf(dialog->hWnd);
+  const Value paint = block(holding(dlg), [message](Args& a, const Value& d) {
+    HWND h = windowOf(d);
     RECT client{};
     GetClientRect(h, &client);
     const std::string line = fn::XPADC(message, static_cast<int64_t>(client.right)).asString();
@@ -354,12 +355,12 @@ XB_FUNC(MSGRUN) {
     SetBkMode(dc, mode);
     return Value();
   });
-  const Value init = block([dialog, action](Args&) {
-    HWND h = hwndOf(dialog->hWnd);
+  const Value init = block(holding(dlg, action), [](Args&, const Value& d, const Value& action) {
+    HWND h = windowOf(d);
     ShowWindow(h, SW_SHOW);
     UpdateWindow(h);
-    eval(action, Value(dialog));
-    dialog->End();
+    eval(action, d);
+    as<TDialog>(d)->End();
     native::sysRefresh();
     return Value();
   });

@@ -1,10 +1,13 @@
 // Cycles that windows make, freed once their windows have gone: a dialog
 // whose OK button's block holds the dialog, radio buttons and their group;
-// freed when the loop goes idle after the heap has grown, and by HB_GCALL.
+// freed when the loop goes idle after the heap has grown, and by HB_GCALL;
+// windows whose controls' blocks hold them: a tree browse's keys, a
+// drop-down combo box's field; the memo and tab-prompt editors.
 // What is still reachable stays: a dialog kept in a PUBLIC, a block stored
 // in a control of a living window.
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -57,6 +60,50 @@ void runAndClickOk(const Value& dlg, const Value& ok) {
 }
 
 using Collected = xbtest::FormTest;
+
+Value plainWindow() {
+  return newObject("TWINDOW", {2,       2,       12,      40,      "Held",  Value(), Value(), Value(), Value(), Value(),
+                               Value(), Value(), Value(), Value(), Value(), "NONE",  false,   false,   false,   false});
+}
+
+void treeBrowse(const Value& wnd) {
+  const Value tree = call("TREEBEGIN");
+  call("_TREEITEM", "Fruit");
+  call("TREEBEGIN");
+  call("_TREEITEM", "Apple");
+  call("TREEEND");
+  call("TREEEND");
+  const Value brw = newObject(
+      "TWBROWSE", {0,       0,       200,     100,     Value(), Value(), Value(), wnd,     Value(), Value(), Value(),
+                   Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), true});
+  send(brw, "SetTree", tree);
+}
+
+void dropDownCombo(const Value& wnd) {
+  auto text = std::make_shared<Value>("one");
+  const Value cbx = newObject("TCOMBOBOX", {2,
+                                            3,
+                                            block([text](Args& a) { return a.count() > 0 ? (*text = a[1]) : *text; }),
+                                            Value::array({"one", "two"}),
+                                            120,
+                                            100,
+                                            wnd,
+                                            Value(),
+                                            Value(),
+                                            Value(),
+                                            Value(),
+                                            Value(),
+                                            true,
+                                            Value(),
+                                            Value(),
+                                            Value(),
+                                            Value(),
+                                            Value(),
+                                            Value(),
+                                            Value(),
+                                            int64_t{CBS_DROPDOWN}});
+  SetFocus(windowOf(send(cbx, "oGet")));
+}
 
 }  // namespace
 
@@ -141,4 +188,44 @@ TEST_F(Collected, WhatIsStillReachableStays) {
   memvarRelease("oKeptDlg");
   call("HB_GCALL", true);
   EXPECT_LT(HBObject::liveCount(), before);
+}
+
+TEST_F(Collected, ClosedWindowsGoWithTheBlocksThatHoldTheirControls) {
+  struct Case {
+    const char* name;
+    void (*fill)(const Value&);
+  } cases[] = {{"a tree browse's keys", treeBrowse}, {"a drop-down combo box's field", dropDownCombo}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto once = [&] {
+      Value wnd = plainWindow();
+      c.fill(wnd);
+      DestroyWindow(windowOf(wnd));
+      xbtest::pumpFor(std::chrono::milliseconds(0));
+      EXPECT_EQ(send(wnd, "hWnd").asInt(), 0);
+    };
+    xbtest::expectGoesWithTheGarbage(once, c.name);
+  }
+}
+
+TEST_F(Collected, ClosedEditorDialogsGoWithTheirButtons) {
+  const auto clickOk = [] { SendMessageA(FindWindowExA(GetActiveWindow(), nullptr, "Button", "&Ok"), BM_CLICK, 0, 0); };
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  } cases[] = {{"the memo editor",
+                [] {
+                  Value text("Some words");
+                  call("MEMOEDIT", byRef(text));
+                }},
+               {"the tab strip's prompt editor", [] {
+                  Value wnd = plainWindow();
+                  Value strip = newObject("TTABS", {2, 3, Value::array({"&One", "&Two"}), Value(), wnd});
+                  eval(send(strip, "Inspect", "aPrompts"));
+                  DestroyWindow(windowOf(wnd));
+                }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xbtest::expectGoesWithTheGarbage([&] { xbtest::playSteps({[] {}, clickOk}, c.open); }, c.name);
+  }
 }

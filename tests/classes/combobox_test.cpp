@@ -498,7 +498,7 @@ TEST_F(ComboBoxes, AValueThatIsNoItemSurvivesAnOpenedList) {
 }
 
 // A combo box of each style, with its field and its bitmaps, leaves no
-// object behind when its window goes with the form.
+// object behind when its window goes with the form and a collection ran.
 TEST_F(ComboBoxes, NothingOutlivesTheWindow) {
   const int64_t before = xbtest::liveObjects();
   {
@@ -511,5 +511,5 @@ TEST_F(ComboBoxes, NothingOutlivesTheWindow) {
     DestroyWindow(h);
     xbtest::pumpFor(std::chrono::milliseconds(20));
   }
-  EXPECT_EQ(HBObject::liveCount(), before);
+  EXPECT_EQ(xbtest::liveObjects(), before);
 }

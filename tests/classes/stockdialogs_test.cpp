@@ -13,6 +13,7 @@
 #include "runtime/object.h"
 #include "source/classes/members.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -100,7 +101,7 @@ TEST(StockAlert, FocusByTheDefaultsPlace) {
     int64_t nDefault;
     std::string focused;  // the button's text, or "" for the text box
   } cases[] = {{1, ""}, {2, "&Yes"}, {4, "&Maybe"}, {9, ""}};
-  const int64_t live = HBObject::liveCount();
+  const int64_t live = xbtest::liveObjects();
   for (const Case& c : cases) {
     std::string focusClass, focusText;
     DWORD selStart = 1, selEnd = 1;
@@ -126,7 +127,7 @@ TEST(StockAlert, FocusByTheDefaultsPlace) {
       EXPECT_EQ(focusText, c.focused) << c.nDefault;
     }
   }
-  EXPECT_EQ(HBObject::liveCount(), live) << "a closed alert left objects behind";
+  EXPECT_EQ(xbtest::liveObjects(), live) << "a closed alert left objects behind";
 }
 
 // Thirty lines overflow 400 pixels: the text box scrolls and is 400 high.

@@ -894,5 +894,5 @@ TEST_F(XBrowses, NothingOutlivesTheWindow) {
     X(b).End();
     pump();
   }
-  EXPECT_EQ(HBObject::liveCount(), before);
+  EXPECT_EQ(xbtest::liveObjects(), before);
 }

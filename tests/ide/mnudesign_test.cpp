@@ -212,7 +212,7 @@ TEST_F(MenuDesigner, TheWindowShowsTheSampleMenuAsATree) {
        }},
       [] { fn::MNUOPEN("test.mnu"); });
   xbtest::pumpFor(std::chrono::milliseconds(0));
-  EXPECT_EQ(HBObject::liveCount(), objects) << "the window's tree ends with it";
+  EXPECT_EQ(xbtest::liveObjects(), objects) << "the window's tree ends with it";
 
   const std::string chosen = (folder / "chosen.mnu").string();
   std::ofstream(chosen) << "";

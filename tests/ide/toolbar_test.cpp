@@ -44,6 +44,7 @@
 #include "source/classes/wbrowse.h"
 #include "tests/ide/designenv.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 #include "tests/support/tooltips.h"
 
@@ -166,6 +167,21 @@ TEST_F(Palette, WindowTabsAndButtons) {
   PostMessageA(h, WM_SYSCOMMAND, SC_CLOSE, 0);
   XB_WAIT_UNTIL(!IsWindowVisible(h));
   EXPECT_TRUE(IsWindow(h));
+}
+
+// Ended, the palette leaves nothing once a collection ran: its buttons'
+// actions hold their buttons.
+TEST_F(Palette, NothingOutlivesItsEnd) {
+  xbtest::expectGoesWithTheGarbage(
+      [&] {
+        TToolBar& p = open();
+        const HWND h = handleOf(p.hWnd);
+        p.bValid = Value();
+        p.End();
+        EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(h); }, "the palette's end"));
+        palette_ = Value();
+      },
+      "the palette");
 }
 
 // Each tab fills the buttons from 2 on with its kinds (bitmaps and

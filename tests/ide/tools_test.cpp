@@ -269,7 +269,7 @@ TEST_F(ToolsMenu, CommaInMenuTextIsRefusedAndCancelWritesNothing) {
   EXPECT_EQ(key(3), "(missing)");
   EXPECT_EQ(menuPrompts(), (std::vector<std::string>{"A", "B", "", "&Settings..."}));
   xbtest::pumpFor(std::chrono::milliseconds(0));
-  EXPECT_EQ(HBObject::liveCount(), objects);
+  EXPECT_EQ(xbtest::liveObjects(), objects);
 }
 
 // The item starts its program by its full path, quoted: a folder with a
