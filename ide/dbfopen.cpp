@@ -123,10 +123,11 @@ Value pictureOf(const Value& structure, int64_t field) {
 // first field.
 void editCell(TWBrowse& b, const Value& alias) {
   const int64_t column = std::max<int64_t>(2, b.nColAct.asInt()), field = column - 1;
-  Value value, picture, name;
+  Value value, picture, name, record;
   {
     InWorkArea area(alias);
     if (field > fn::FCOUNT().asInt()) return;
+    record = fn::RECNO();
     value = fn::FIELDGET(field);
     picture = pictureOf(fn::DBSTRUCT(), field);
     name = fn::FIELDNAME(field);
@@ -136,13 +137,20 @@ void editCell(TWBrowse& b, const Value& alias) {
                                        : invoke<&TWBrowse::lEditCol>(b, column, byRef(value), picture).asLogical();
   if (!accepted) return;
   {
+    // The value goes to the record it was edited on, also where what ran
+    // while the editor closed (a bar button clicked at once) moved the
+    // table on; the table is left where it was moved to.
     InWorkArea area(alias);
+    const Value current = fn::RECNO();
+    const bool moved = current.asInt() != record.asInt();
+    if (moved) fn::DBGOTO(record);
     if (!fn::RLOCK().asLogical()) {
       fn::MSGSTOP("Record locked!", "Please, try again");
-      return;
+    } else {
+      fn::FIELDPUT(field, value);
+      fn::DBRUNLOCK(record);
     }
-    fn::FIELDPUT(field, value);
-    fn::DBRUNLOCK(fn::RECNO());
+    if (moved) fn::DBGOTO(current);
   }
   b.DrawSelect();
 }

@@ -597,7 +597,9 @@ Value TControl::KeyChar(const Value& nKey, const Value& nFlags) {
     return Value(0);
   }
   if (key == VK_RETURN) {
-    native::sysRefresh();
+    // What is pending runs first; the keys typed after this Enter stay
+    // queued for the window that has the focus once it is handled.
+    native::sysRefresh(true);
     HWND dialog = GetParent(hwndOf(hWnd));
     const auto id = static_cast<int>(LOWORD(SendMessageA(dialog, DM_GETDEFID, 0, 0)));
     if (id != 0 && id != nId.asInt()) {

@@ -58,25 +58,49 @@ void addField(HWND dlg, std::wstring_view name, wchar_t type, std::wstring_view 
   if (HWND sorry = FindWindowA("#32770", "Sorry")) ADD_FAILURE() << AmbrelApp::messageText(sorry);
 }
 
+// The window with the program's keyboard focus.
+HWND focusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// A cell's editor has closed: the browse has the focus again. An editor
+// takes the keys queued behind the one that closes it until its end has
+// run, so what follows waits for it; keys typed before an editor opens
+// reach it.
+void waitEditorClosed(HWND browse) {
+  EXPECT_TRUE(xbtest::waitUntil([&] { return focusOf(browse) == browse; }, "the cell's editor closed"));
+}
+
+// A memo opens in a dialog of its own; what is typed waits for it.
+void waitMemoDialog() {
+  EXPECT_TRUE(xbtest::waitUntil([] { return FindWindowA(nullptr, "Editing: NOTE") != nullptr; }, "the memo dialog"));
+}
+
 // The values of one record typed into the browse's cells from NAME on,
 // each cell opened with Enter and left for the next with Right: a name, a
 // number, a date as the default date format writes it, a logical's letter
 // and the memo in its dialog (Tab to its "&Ok", Space presses it).
-void typeRecord(std::wstring_view name, std::wstring_view qty, std::wstring_view born, wchar_t paid,
+void typeRecord(HWND browse, std::wstring_view name, std::wstring_view qty, std::wstring_view born, wchar_t paid,
                 std::wstring_view note) {
   for (std::wstring_view value : {name, qty, born}) {
     AmbrelApp::key(VK_RETURN);
     xbtest::input::text(value);
     AmbrelApp::key(VK_RETURN);
+    waitEditorClosed(browse);
     AmbrelApp::key(VK_RIGHT);
   }
   AmbrelApp::key(VK_RETURN);
   xbtest::input::text(std::wstring(1, paid));
+  waitEditorClosed(browse);
   AmbrelApp::key(VK_RIGHT);
   AmbrelApp::key(VK_RETURN);
+  waitMemoDialog();
   xbtest::input::text(note);
   AmbrelApp::key(VK_TAB);
   AmbrelApp::key(VK_SPACE);
+  waitEditorClosed(browse);
 }
 
 TEST(ScenarioTables, CreateFillEditAndReadBack) {
@@ -141,7 +165,7 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
   const std::vector<HWND> buttons = AmbrelApp::controls(table, "TBTNBMP");
   ASSERT_FALSE(buttons.empty());
   // Once the window is in front, every click and key goes as input, in
-  // the order sent: none overtakes the keys of an editor still open.
+  // the order sent, without pauses but after an editor's closing key.
   AmbrelApp::click(browse, {26, 5});
   const auto clickButton = [&](int n) {
     const RECT r = clientOf(buttons[static_cast<size_t>(n)]);
@@ -152,9 +176,9 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
     xbtest::input::click(browse, {26, 5});
   };
   newRecord();
-  typeRecord(L"ANN", L"12.25", L"122499", L't', L"first memo");
+  typeRecord(browse, L"ANN", L"12.25", L"122499", L't', L"first memo");
   newRecord();
-  typeRecord(L"BOB", L"3.5", L"010299", L'f', L"second memo");
+  typeRecord(browse, L"BOB", L"3.5", L"010299", L'f', L"second memo");
   // The first record edited: its name goes on after what it holds, its
   // memo is typed before what it holds.
   keys(VK_UP);
@@ -162,14 +186,17 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
   AmbrelApp::key(VK_RETURN);
   xbtest::input::text(L"E");
   AmbrelApp::key(VK_RETURN);
+  waitEditorClosed(browse);
   // The bar's Edit button opens the same editor: the keys typed at once
   // after the click reach it.
   keys(VK_LEFT);
   clickButton(1);
   xbtest::input::text(L"7");
   AmbrelApp::key(VK_RETURN);
+  waitEditorClosed(browse);
   keys(VK_RIGHT, 5);
   AmbrelApp::key(VK_RETURN);
+  waitMemoDialog();
   xbtest::input::text(L"more ");
   AmbrelApp::key(VK_TAB);
   AmbrelApp::key(VK_SPACE);
