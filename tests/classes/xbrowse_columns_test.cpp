@@ -17,6 +17,7 @@
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
 #include "tests/classes/text_controls.h"
+#include "tests/classes/xbrowse_shown.h"
 #include "tests/support/bmpfile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
@@ -49,23 +50,13 @@ protected:
     FormTest::TearDown();
     form = Value();
     xbtest::pumpFor(std::chrono::milliseconds(0));
-    EXPECT_EQ(HBObject::liveCount(), before) << "an object outlived the window";
+    EXPECT_EQ(xbtest::liveObjects(), before) << "an object outlived the window";
   }
   // A browse of 300 x 200 pixels at (10, 10) of the form, bound by `bind`
   // before its window is made, shown and focused.
   Value browse(const std::function<void(TXBrowse&)>& bind) {
-    Value b = create<TXBrowse>(form);
-    auto* x = as<TXBrowse>(b);
-    x->nTop = 10;
-    x->nLeft = 10;
-    x->nBottom = 209;
-    x->nRight = 309;
-    bind(*x);
-    x->CreateFromCode();
-    HWND h = hwnd(b);
-    ShowWindow(h, SW_SHOW);
-    UpdateWindow(h);
-    EXPECT_TRUE(xbtest::focus(h));
+    Value b = xbtest::shownBrowse(form, bind);
+    EXPECT_TRUE(xbtest::focus(hwnd(b)));
     pump();
     return b;
   }

@@ -21,6 +21,7 @@
 #include "source/classes/listbox.h"
 #include "source/classes/multiget.h"
 #include "source/classes/xbrowse.h"
+#include "tests/classes/xbrowse_shown.h"
 #include "source/classes/xbrrow.h"
 #include "source/classes/xbrwcolumn.h"
 #include "tests/classes/text_controls.h"
@@ -55,18 +56,8 @@ std::string trimmed(const Value& v) {
 class XBrowseEdits : public xbtest::FormTest {
 protected:
   Value browse(const std::function<void(TXBrowse&)>& bind) {
-    Value b = create<TXBrowse>(form);
-    auto* x = as<TXBrowse>(b);
-    x->nTop = 10;
-    x->nLeft = 10;
-    x->nBottom = 209;
-    x->nRight = 309;
-    bind(*x);
-    x->CreateFromCode();
-    HWND h = xbtest::windowOf(b);
-    ShowWindow(h, SW_SHOW);
-    UpdateWindow(h);
-    SetFocus(h);
+    Value b = xbtest::shownBrowse(form, bind);
+    SetFocus(xbtest::windowOf(b));
     pump();
     return b;
   }

@@ -19,6 +19,7 @@
 #include "runtime/functions.h"
 #include "native/oleauto.h"
 #include "source/classes/xbrowse.h"
+#include "tests/classes/xbrowse_shown.h"
 #include "source/classes/xbrwcolumn.h"
 #include "source/classes/font.h"
 #include "source/classes/linklist.h"
@@ -53,19 +54,10 @@ protected:
   // A browse of 300 x 200 pixels at (10, 10) of the form, bound by `bind`
   // before its window is made; the classic look unless `look2007`.
   Value browse(const std::function<void(TXBrowse&)>& bind, bool look2007 = false) {
-    Value b = create<TXBrowse>(form);
-    auto* x = as<TXBrowse>(b);
-    x->nTop = 10;
-    x->nLeft = 10;
-    x->nBottom = 209;
-    x->nRight = 309;
-    x->l2007 = look2007;
-    bind(*x);
-    x->CreateFromCode();
-    HWND h = hwnd(b);
-    ShowWindow(h, SW_SHOW);
-    UpdateWindow(h);
-    return b;
+    return xbtest::shownBrowse(form, [&](TXBrowse& x) {
+      x.l2007 = look2007;
+      bind(x);
+    });
   }
   static HWND hwnd(const Value& b) { return xbtest::windowOf(b); }
   static TXBrowse& X(const Value& b) { return *as<TXBrowse>(b); }
