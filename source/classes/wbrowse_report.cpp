@@ -59,7 +59,8 @@ Value TWBrowse::Report(const Value& cTitle, const Value& lPreview) {
       Value::array({block([stamp](Args&) { return Value(stamp); })}),
       Value::array({block(holding(made),
                           [](Args&, const Value& m) {
-                            return Value("Page: " + fn::STR(send(m.asArray()->items[0], "nPage"), 3).asString());
+                            const auto* r = as<TReport>(m.asArray()->items[0]);
+                            return Value("Page: " + fn::STR(r ? r->nPage : Value(0), 3).asString());
                           })}),
       Value(), Value(), false, Value(), Value(), !preview, preview);
   made.asArray()->items[0] = report;
