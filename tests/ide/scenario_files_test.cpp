@@ -263,6 +263,19 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
   EXPECT_TRUE(app.quit());
 }
 
+// A button placed from the palette on Form1 at (64, 48), as a user places
+// it: the pointer, the button's kind, a click on the form.
+void placeButton(AmbrelApp& app, HWND& form) {
+  const std::vector<HWND> palette = barButtons(app, 14);
+  ASSERT_EQ(palette.size(), 14u);
+  AmbrelApp::click(palette[0], {10, 10});
+  AmbrelApp::click(palette[2], {10, 10});
+  form = app.window("TDESIGNER", "Form1");
+  AmbrelApp::click(form, {64, 48});
+  ASSERT_TRUE(xbtest::waitUntil([&] { return AmbrelApp::control(form, "Button", "Button1") != nullptr; },
+                                "the button placed"));
+}
+
 // A form saved and opened again after a restart: moving a control, a
 // rubber band or the form leaves no dotted rectangle behind; a copy of the
 // form opened into the project is listed under its own names.
@@ -272,14 +285,8 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
   {
     AmbrelApp app(work);
     ASSERT_TRUE(ready(app));
-    const std::vector<HWND> palette = barButtons(app, 14);
-    ASSERT_EQ(palette.size(), 14u);
-    AmbrelApp::click(palette[0], {10, 10});
-    AmbrelApp::click(palette[2], {10, 10});
-    const HWND form = app.window("TDESIGNER", "Form1");
-    AmbrelApp::click(form, {64, 48});
-    ASSERT_TRUE(xbtest::waitUntil([&] { return AmbrelApp::control(form, "Button", "Button1") != nullptr; },
-                                  "the button placed"));
+    HWND form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(placeButton(app, form));
     ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
     ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "form1.ffm"); }, "the form saved"));
     EXPECT_TRUE(app.quit());
@@ -386,14 +393,8 @@ TEST(ScenarioFiles, TheRecentListReopensAProjectAfterARestart) {
     AmbrelApp app(work);
     ASSERT_TRUE(ready(app));
     EXPECT_EQ(submenu(app, {"&Projects", "&Open..."}), std::vector<std::string>{"&Search... "});
-    const std::vector<HWND> palette = barButtons(app, 14);
-    ASSERT_EQ(palette.size(), 14u);
-    AmbrelApp::click(palette[0], {10, 10});
-    AmbrelApp::click(palette[2], {10, 10});
-    const HWND form = app.window("TDESIGNER", "Form1");
-    AmbrelApp::click(form, {64, 48});
-    ASSERT_TRUE(xbtest::waitUntil([&] { return AmbrelApp::control(form, "Button", "Button1") != nullptr; },
-                                  "the button placed"));
+    HWND form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(placeButton(app, form));
     placed = placeOf(form, AmbrelApp::control(form, "Button", "Button1"));
     ASSERT_TRUE(app.chooseMenu({"Views", "Source code editor"}));
     const HWND code = app.waitWindow("TWNDCODE");
