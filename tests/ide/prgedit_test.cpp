@@ -48,8 +48,10 @@ HWND visibleDialog(const char* title) {
 }
 
 // A step of a run: it acts once `ready` holds (at once without one). A
-// modal dialog that a click starts runs its own loop, so a step that waits
-// for it must leave the loop it runs in before the click is handled.
+// step never waits inside its action: the next tick can come from a loop
+// that the handling of the last step's input runs (a modal dialog, a
+// pressed button letting its window repaint), which a waiting step would
+// hold up.
 struct Step {
   template <class F>
   Step(F a) : act(std::move(a)) {}
@@ -217,10 +219,7 @@ TEST_F(ProgramEditor, NewNameShowsTheNewProgramAndSaveWritesItWithTheEndOfFileBy
                EXPECT_EQ(colText(), "Col: 1");
                click(kSave);
              },
-             [&] {
-               ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(file); }, "the saved file"));
-               EXPECT_EQ(readFile(file), expected + '\x1A');
-             }});
+             {[&] { return fs::exists(file); }, [&] { EXPECT_EQ(readFile(file), expected + '\x1A'); }}});
 }
 
 // A linker that cannot start is reported; Compile saves and starts the
@@ -234,25 +233,22 @@ TEST_F(ProgramEditor, CommandsPassTheQuotedFullPathAndAFailureToStartIsReported)
   xbtest::ChildRecord record;
   xbtest::DialogAnswerer stop(L"Stop", IDOK);
   run(file, {[&] { click(kLink); },
-             [&] {
-               ASSERT_TRUE(xbtest::waitUntil([&] { return !stop.answered().empty(); }, "the linker's failure"));
+             {[&] { return !stop.answered().empty(); }, [&] {
                EXPECT_NE(stop.answered()[0].text.find(L"link.pif"), std::wstring::npos);
                keys({VK_END});
                xbtest::post::text(handleOf(edit().hWnd), L" // edited");
-             },
+             }},
              [&] { press(kCompile); },
-             [&] {
-               ASSERT_TRUE(xbtest::waitUntil([&] { return record.lines().size() == 1; }, "the compiler's start"));
+             {[&] { return record.lines().size() == 1; }, [&] {
                const xbtest::ChildStart s = record.lines()[0];
                EXPECT_EQ(fs::path(s.program), root_ / "tools" / "wQuarvel.exe");
                EXPECT_EQ(s.commandLine, "\"..\\tools\\wQuarvel.exe\" \"" + noExt + "\"");
                EXPECT_EQ(readFile(file), "function Main() // edited\r\nreturn nil\r\n\x1A");
                press(kExec);
-             },
-             [&] {
-               ASSERT_TRUE(xbtest::waitUntil([&] { return record.lines().size() == 2; }, "the program's start"));
+             }},
+             {[&] { return record.lines().size() == 2; }, [&] {
                EXPECT_EQ(record.lines()[1].commandLine, "\"" + noExt + "\"");
-             }});
+             }}});
 }
 
 // The skeletons go in at the caret line, in order, pushing it down; the row
@@ -267,21 +263,19 @@ TEST_F(ProgramEditor, SkeletonsInsertAtTheCaretLineAndTheItemsFollowTheCaret) {
                EXPECT_EQ(colText(), "Col: 6");
                click(kIfEndif);
              },
-             [&] {
-               ASSERT_TRUE(xbtest::waitUntil([&] { return lines().size() == 8; }, "the four lines"));
+             {[&] { return lines().size() == 8; }, [&] {
                EXPECT_EQ(lines(), (std::vector<std::string>{"one", "two", "   if ", "", "   endif", "", "three", "four"}));
                EXPECT_EQ(GetFocus(), handleOf(edit().hWnd));
                // The mouse path is shown by the first button; a second
                // posted press can meet the first one's release still
                // pending under load, so this one is pressed directly.
                press(kComment);
-             },
-             [&] {
-               ASSERT_TRUE(xbtest::waitUntil([&] { return lines().size() == 10; }, "the comment"));
+             }},
+             {[&] { return lines().size() == 10; }, [&] {
                EXPECT_EQ(lines().at(2), kSeparator);
                EXPECT_EQ(lines().at(3), "");
                EXPECT_EQ(lines().at(4), "   if ");
-             }});
+             }}});
 }
 
 // Only the line that begins with FUNCTION is listed (not the static one);
@@ -314,10 +308,8 @@ TEST_F(ProgramEditor, FunctionListListsDeclaredFunctionsAndSelectGoesThere) {
   writeFile(plain, "? 'hello'\r\n");
   xbtest::DialogAnswerer alert(L"Alert", IDOK);
   run(plain, {[&] { click(kFuncList); },
-              [&] {
-                ASSERT_TRUE(xbtest::waitUntil([&] { return !alert.answered().empty(); }, "the alert"));
-                EXPECT_EQ(alert.answered()[0].text, L"No functions declared in this PRG");
-              }});
+              {[&] { return !alert.answered().empty(); },
+               [&] { EXPECT_EQ(alert.answered()[0].text, L"No functions declared in this PRG"); }}});
 }
 
 // A click on the row item asks from the caret's line and goes to the typed
