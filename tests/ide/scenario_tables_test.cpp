@@ -58,6 +58,10 @@ void addField(HWND dlg, std::wstring_view name, wchar_t type, std::wstring_view 
   if (HWND sorry = FindWindowA("#32770", "Sorry")) ADD_FAILURE() << AmbrelApp::messageText(sorry);
 }
 
+// The environment is another process: what it shows after a key is waited
+// for as long as its own windows are.
+constexpr std::chrono::milliseconds kAppWait{10000};
+
 // The window with the program's keyboard focus.
 HWND focusOf(HWND window) {
   GUITHREADINFO info{};
@@ -70,12 +74,13 @@ HWND focusOf(HWND window) {
 // run, so what follows waits for it; keys typed before an editor opens
 // reach it.
 void waitEditorClosed(HWND browse) {
-  EXPECT_TRUE(xbtest::waitUntil([&] { return focusOf(browse) == browse; }, "the cell's editor closed"));
+  EXPECT_TRUE(xbtest::waitUntil([&] { return focusOf(browse) == browse; }, "the cell's editor closed", kAppWait));
 }
 
 // A memo opens in a dialog of its own; what is typed waits for it.
 void waitMemoDialog() {
-  EXPECT_TRUE(xbtest::waitUntil([] { return FindWindowA(nullptr, "Editing: NOTE") != nullptr; }, "the memo dialog"));
+  EXPECT_TRUE(
+      xbtest::waitUntil([] { return FindWindowA(nullptr, "Editing: NOTE") != nullptr; }, "the memo dialog", kAppWait));
 }
 
 // The values of one record typed into the browse's cells from NAME on,
