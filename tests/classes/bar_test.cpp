@@ -24,6 +24,7 @@
 
 using namespace xb;
 using xbtest::newObject;
+using xbtest::sendAt;
 using xbtest::windowOf;
 
 namespace {
@@ -46,17 +47,8 @@ Value makeBar(const Value& wnd, bool look3D, bool look2007, const char* mode = "
 //                  cToolTip, , , , , , , , , , oPopup)
 Value barButton(const Value& bar, const char* res, const Value& action = Value(), bool group = false,
                 const Value& when = Value(), const Value& tip = Value(), const Value& popup = Value()) {
-  std::vector<Value> v(22);
-  v[0] = res;
-  v[4] = "";
-  v[5] = action;
-  v[6] = group;
-  v[7] = bar;
-  v[9] = when;
-  v[10] = tip;
-  v[20] = popup;
-  Args a(v.data(), v.size());
-  return sendArgs(call("TBTNBMP"), "NewBar", a);
+  return sendAt("TBTNBMP", "NewBar", 22,
+                {{0, res}, {4, ""}, {5, action}, {6, group}, {7, bar}, {9, when}, {10, tip}, {20, popup}});
 }
 
 Value counter(int& n) {
@@ -360,21 +352,12 @@ TEST_F(ButtonBars, RemovingAGroupStartPassesItOn) {
 // caption, and one bound to a dialog item.
 TEST_F(ButtonBars, FreeButtonsOnAWindowAndADialog) {
   int clicks = 0;
-  std::vector<Value> v(21);
-  v[0] = 60;
-  v[1] = 20;
-  v[2] = 60;
-  v[3] = 50;
-  v[4] = "BARYELLOW";
-  v[8] = counter(clicks);
-  v[9] = form;
-  v[14] = "Go";
-  Args a(v.data(), v.size());
-  Value classic = sendArgs(call("TBTNBMP"), "New", a);
-  v[1] = 100;
-  v[20] = true;
-  Args b(v.data(), v.size());
-  Value look2007 = sendArgs(call("TBTNBMP"), "New", b);
+  const Value action = counter(clicks);
+  Value classic = sendAt("TBTNBMP", "New", 21,
+                         {{0, 60}, {1, 20}, {2, 60}, {3, 50}, {4, "BARYELLOW"}, {8, action}, {9, form}, {14, "Go"}});
+  Value look2007 = sendAt("TBTNBMP", "New", 21,
+                          {{0, 60}, {1, 100}, {2, 60}, {3, 50}, {4, "BARYELLOW"}, {8, action}, {9, form}, {14, "Go"},
+                           {20, true}});
   HWND h1 = windowOf(classic), h2 = windowOf(look2007);
   EXPECT_TRUE(GetWindowLongPtrA(h1, GWL_STYLE) & WS_TABSTOP);
   settle(windowOf(form));
@@ -422,17 +405,8 @@ namespace {
 // TBtnBmp():New(nTop, nLeft, nWidth, nHeight, cResName1, , , , bAction,
 //               oWnd, ..., cPrompt, oFont), in pixels.
 Value freeButton(const Value& wnd, int top, int left, const Value& font = Value()) {
-  std::vector<Value> v(21);
-  v[0] = top;
-  v[1] = left;
-  v[2] = 60;
-  v[3] = 50;
-  v[4] = "BARYELLOW";
-  v[9] = wnd;
-  v[14] = "Go";
-  v[15] = font;
-  Args a(v.data(), v.size());
-  return sendArgs(call("TBTNBMP"), "New", a);
+  return sendAt("TBTNBMP", "New", 21,
+                {{0, top}, {1, left}, {2, 60}, {3, 50}, {4, "BARYELLOW"}, {9, wnd}, {14, "Go"}, {15, font}});
 }
 
 }  // namespace

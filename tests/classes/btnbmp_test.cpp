@@ -25,6 +25,7 @@
 
 using namespace xb;
 using xbtest::newObject;
+using xbtest::sendAt;
 using xbtest::windowOf;
 
 namespace {
@@ -70,33 +71,16 @@ Value makeBar(const Value& wnd, bool look3D, bool look2007) {
 //                  lBorder, oPopup)
 Value barButton(const Value& bar, const Value& action, bool border = true, bool pressed = false,
                 const Value& popup = Value()) {
-  std::vector<Value> v(22);
-  v[0] = "BARRED";
-  v[4] = "";
-  v[5] = action;
-  v[7] = bar;
-  v[11] = pressed;
-  v[19] = border;
-  v[20] = popup;
-  Args a(v.data(), v.size());
-  return sendArgs(call("TBTNBMP"), "NewBar", a);
+  return sendAt("TBTNBMP", "NewBar", 22,
+                {{0, "BARRED"}, {4, ""}, {5, action}, {7, bar}, {11, pressed}, {19, border}, {20, popup}});
 }
 
 // TBtnBmp():New(60, 20, 40, 36, "BARRED", , , , bAction, oWnd, ..., lBorder,
 //               , l2007), in pixels.
 Value freeButton(const Value& wnd, const Value& action, bool border, bool look2007) {
-  std::vector<Value> v(21);
-  v[0] = 60;
-  v[1] = 20;
-  v[2] = 40;
-  v[3] = 36;
-  v[4] = "BARRED";
-  v[8] = action;
-  v[9] = wnd;
-  v[18] = border;
-  v[20] = look2007;
-  Args a(v.data(), v.size());
-  return sendArgs(call("TBTNBMP"), "New", a);
+  return sendAt("TBTNBMP", "New", 21,
+                {{0, 60}, {1, 20}, {2, 40}, {3, 36}, {4, "BARRED"}, {8, action}, {9, wnd}, {18, border},
+                 {20, look2007}});
 }
 
 Value buttonIn(const Look& look, const Value& wnd, const Value& action) {

@@ -4,7 +4,10 @@
 #pragma once
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/block.h"
@@ -32,6 +35,16 @@ public:
 
 inline HWND hwndOf(const xb::Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
 inline HWND windowOf(const xb::Value& obj) { return hwndOf(xb::send(obj, "hWnd")); }
+
+// CLASS():cMessage(...) with `count` arguments: those given at their place
+// (from 0), nil elsewhere. For the constructors of many optional arguments.
+inline xb::Value sendAt(const char* cls, std::string_view message, size_t count,
+                        std::initializer_list<std::pair<size_t, xb::Value>> given) {
+  std::vector<xb::Value> args(count);
+  for (const auto& [at, value] : given) args.at(at) = value;
+  xb::Args a(args.data(), args.size());
+  return xb::sendArgs(xb::call(cls), message, a);
+}
 
 // A test control made with New.
 xb::Value testCtl(std::vector<xb::Value> args);

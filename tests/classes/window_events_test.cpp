@@ -26,6 +26,7 @@ namespace {
 
 using xbtest::argsOf;
 using xbtest::recorder;
+using xbtest::sendAt;
 
 using xbtest::hwndOf;
 using xbtest::windowOf;
@@ -471,12 +472,7 @@ TEST_F(WindowEvents, ScrollRequestsReachTheBarControlOrTheWindowsBar) {
 TEST_F(WindowEvents, ASystemCommandReleasesTheBitmapButtonsOfTheBar) {
   Value w = shownWindow(60, 60, 209, 359);
   Value bar = send(call("TBAR"), "New", w, 28, 28, false, "TOP");
-  std::vector<Value> v(22);
-  v[0] = "BARRED";
-  v[4] = "";
-  v[7] = bar;
-  Args a(v.data(), v.size());
-  Value button = sendArgs(call("TBTNBMP"), "NewBar", a);
+  Value button = sendAt("TBTNBMP", "NewBar", 22, {{0, "BARRED"}, {4, ""}, {7, bar}});
   Value other = childControl(bar, 2, 100);
   std::vector<std::vector<Value>> released, kept;
   send(button, "_bLostFocus", recorder(released));
