@@ -28,10 +28,13 @@
 #include "source/classes/txtedit.h"
 #include "source/classes/window.h"
 #include "tests/support/child.h"
+#include "tests/support/dialogsteps.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
+using xbtest::centreOf;
+using xbtest::visibleDialog;
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,11 +44,6 @@ enum Button { kSave, kCompile, kLink, kExec, kComment, kFunction, kIfEndif, kDoC
 const std::string kSeparator = "//" + std::string(76, '-') + "//";
 
 HWND handleOf(const Value& v) { return reinterpret_cast<HWND>(static_cast<intptr_t>(v.asInt())); }
-
-HWND visibleDialog(const char* title) {
-  HWND h = FindWindowA("#32770", title);
-  return h && IsWindowVisible(h) ? h : nullptr;
-}
 
 // A step of a run: it acts once `ready` holds (at once without one). A
 // step never waits inside its action: the next tick can come from a loop
@@ -60,35 +58,17 @@ struct Step {
   std::function<void()> act;
 };
 
-// Plays the steps from a thread timer while `loop` runs; a step not ready
-// for 5 s fails the test and the rest are skipped.
-void playSteps(std::vector<Step> steps, const std::function<void()>& loop) {
-  struct Run {
-    std::vector<Step> steps;
-    size_t next = 0;
-    int waited = 0;
-    bool busy = false;
-  };
-  static Run* current = nullptr;
-  Run run{std::move(steps)};
-  Run* outer = std::exchange(current, &run);
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
-    Run* r = current;
-    if (!r || r->busy || r->next >= r->steps.size()) return;
-    r->busy = true;
-    Step& s = r->steps[r->next];
-    if (!s.ready || s.ready() || ++r->waited > 250) {
-      if (r->waited > 250) ADD_FAILURE() << "step " << r->next + 1 << " was never ready";
-      r->waited = 0;
-      ++r->next;
+// Plays the steps while `loop` runs, each tried at every tick until it is
+// ready; a run stuck for 15 s fails and `onStuck` ends it.
+void playSteps(std::vector<Step> steps, const std::function<void()>& loop, std::function<void()> onStuck) {
+  std::vector<std::function<bool()>> tries;
+  for (Step& s : steps)
+    tries.push_back([s = std::move(s)] {
+      if (s.ready && !s.ready()) return false;
       s.act();
-    }
-    r->busy = false;
-  });
-  loop();
-  KillTimer(nullptr, timer);
-  current = outer;
-  EXPECT_EQ(run.next, run.steps.size()) << "the window closed before its steps ran";
+      return true;
+    });
+  xbtest::driveSteps(std::move(tries), loop, 500, std::move(onStuck));
 }
 
 std::string textOf(HWND h) {
@@ -110,12 +90,6 @@ std::string readFile(const fs::path& path) {
 }
 
 void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-POINT centreOf(HWND h) {
-  RECT r{};
-  GetClientRect(h, &r);
-  return {r.right / 2, r.bottom / 2};
-}
 
 // A folder with a blank in its name holding "work" (the current folder
 // while a test runs) and "tools" with the stand-in compiler, the test
@@ -145,14 +119,19 @@ protected:
   // Opens the editor on the file and plays the steps while its window runs;
   // the last step closes it.
   void run(const fs::path& file, std::vector<Step> steps) {
-    steps.insert(steps.begin(), Step([this, caption = "Program: " + upperName(file)] {
-      ASSERT_TRUE(xbtest::waitUntil([&] { return (hwnd_ = FindWindowA(nullptr, caption.c_str())) != nullptr; },
-                                    "the editor window"));
-      window_ = as<TWindow>(fn::OWNDFROMHWND(native::handleValue(hwnd_)));
-      ASSERT_NE(window_, nullptr);
-    }));
-    steps.push_back(Step([this] { PostMessageA(hwnd_, WM_CLOSE, 0, 0); }));
-    playSteps(std::move(steps), [&] { fn::PRGOPEN(file.string()); });
+    const std::string caption = "Program: " + upperName(file);
+    const auto shownEditor = [this, caption] { return (hwnd_ = FindWindowA(nullptr, caption.c_str())) != nullptr; };
+    steps.insert(steps.begin(), Step(shownEditor, [this] {
+                   window_ = as<TWindow>(fn::OWNDFROMHWND(native::handleValue(hwnd_)));
+                   ASSERT_NE(window_, nullptr);
+                 }));
+    const auto close = [this] { PostMessageA(hwnd_, WM_CLOSE, 0, 0); };
+    steps.push_back(Step(close));
+    // A stuck run leaves the editor's dialogs and then the editor.
+    playSteps(std::move(steps), [&] { fn::PRGOPEN(file.string()); }, [this, close] {
+      for (const char* dialog : {"Functions List", "Go to Line"}) xbtest::cancelDialog(dialog)();
+      if (hwnd_) close();
+    });
   }
 
   static std::string upperName(const fs::path& file) { return upper(file.stem().string()); }
