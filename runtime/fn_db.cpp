@@ -514,7 +514,9 @@ XB_FUNC(DBAPPEND) {
   bool release = args[1].isLogical() ? args.lg(1) : true;
   areas().setNetErr(false);
   return onTable("DBAPPEND", args, [release](WorkArea&, rdd::Table& t) {
-    t.append(release);
+    // Another program appending for longer than an append takes is no
+    // error: the program tests NETERR() and tries again.
+    if (!t.append(release)) areas().setNetErr(true);
     return Value();
   });
 }

@@ -59,11 +59,26 @@ bool writeAt(Handle h, std::uint64_t offset, const void* buf, std::size_t n) noe
 std::int64_t size(Handle h) noexcept;  // -1 on failure
 bool truncate(Handle h, std::uint64_t length) noexcept;
 bool flush(Handle h) noexcept;  // to the disk
+// Puts the folder holding `path` on the disk (its entries: a rename into
+// it), where the system keeps folders apart from their files; true where
+// there is nothing to do.
+bool flushFolderOf(const std::string& path) noexcept;
+
+// What a handle's file is, whatever name opened it: two handles of one
+// file have equal ids. False when the system cannot tell.
+struct FileId {
+  std::uint64_t volume = 0, index = 0;
+  bool operator==(const FileId&) const = default;
+};
+bool fileId(Handle h, FileId& id) noexcept;
 
 // Byte-range locks; they exclude other handles and other processes. A
 // shared lock excludes only exclusive ones. Without `wait` a conflict fails
 // at once with ERR_LOCK.
 bool lock(Handle h, std::uint64_t offset, std::uint64_t length, bool exclusive = true, bool wait = false) noexcept;
+// An exclusive lock that waits for a conflicting one to go, at most
+// `milliseconds`; then fails with ERR_LOCK.
+bool lockWithin(Handle h, std::uint64_t offset, std::uint64_t length, std::uint32_t milliseconds) noexcept;
 bool unlock(Handle h, std::uint64_t offset, std::uint64_t length) noexcept;
 
 bool exists(const std::string& path) noexcept;  // a file (not a folder)

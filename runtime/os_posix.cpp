@@ -257,6 +257,30 @@ bool truncate(Handle h, std::uint64_t length) noexcept {
 
 bool flush(Handle h) noexcept { return fsync(static_cast<int>(h)) == 0 ? ok() : fail(); }
 
+bool flushFolderOf(const std::string& path) noexcept {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd;
+  do {
+    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return fail();
+  const bool synced = fsync(fd) == 0;
+  const int e = errno;
+  ::close(fd);
+  if (synced) return ok();
+  errno = e;
+  return fail();
+}
+
+bool fileId(Handle h, FileId& id) noexcept {
+  struct stat st {};
+  if (fstat(static_cast<int>(h), &st) != 0) return fail();
+  id.volume = static_cast<std::uint64_t>(st.st_dev);
+  id.index = static_cast<std::uint64_t>(st.st_ino);
+  return ok();
+}
+
 bool lock(Handle h, std::uint64_t offset, std::uint64_t length, bool exclusive, bool wait) noexcept {
   if (length == 0 || offset + length > static_cast<std::uint64_t>(kShareBase)) {
     t_lastError = ERR_INVALID_PARAMETER;
@@ -272,6 +296,22 @@ bool lock(Handle h, std::uint64_t offset, std::uint64_t length, bool exclusive, 
     return fail();
   }
   return ok();
+}
+
+bool lockWithin(Handle h, std::uint64_t offset, std::uint64_t length, std::uint32_t milliseconds) noexcept {
+  struct timespec now {};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const std::int64_t until = now.tv_sec * 1000ll + now.tv_nsec / 1000000 + milliseconds;
+  // Short pauses: a holder that takes the lock again soon after giving it
+  // up leaves short gaps.
+  for (long pause = 100000;; pause = pause < 1000000 ? pause * 2 : pause) {
+    if (lock(h, offset, length, true, false)) return true;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (t_lastError != ERR_LOCK || now.tv_sec * 1000ll + now.tv_nsec / 1000000 >= until) return false;
+    struct timespec d {0, pause};
+    while (nanosleep(&d, &d) != 0 && errno == EINTR) {
+    }
+  }
 }
 
 bool unlock(Handle h, std::uint64_t offset, std::uint64_t length) noexcept {

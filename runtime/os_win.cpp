@@ -179,6 +179,17 @@ bool truncate(Handle h, std::uint64_t length) noexcept {
 
 bool flush(Handle h) noexcept { return FlushFileBuffers(native(h)) ? ok() : fail(); }
 
+// A folder's entries go to the disk with the files' own metadata here.
+bool flushFolderOf(const std::string&) noexcept { return ok(); }
+
+bool fileId(Handle h, FileId& id) noexcept {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(native(h), &info)) return fail();
+  id.volume = info.dwVolumeSerialNumber;
+  id.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return ok();
+}
+
 bool lock(Handle h, std::uint64_t offset, std::uint64_t length, bool exclusive, bool wait) noexcept {
   if (length == 0) {
     t_lastError = ERR_INVALID_PARAMETER;
@@ -192,6 +203,17 @@ bool lock(Handle h, std::uint64_t offset, std::uint64_t length, bool exclusive, 
   fail();
   if (t_lastError == ERROR_LOCK_VIOLATION || t_lastError == ERROR_IO_PENDING) t_lastError = ERR_LOCK;
   return false;
+}
+
+bool lockWithin(Handle h, std::uint64_t offset, std::uint64_t length, std::uint32_t milliseconds) noexcept {
+  const ULONGLONG until = GetTickCount64() + milliseconds;
+  // The shortest pause: a holder that takes the lock again soon after
+  // giving it up leaves short gaps.
+  for (;;) {
+    if (lock(h, offset, length, true, false)) return true;
+    if (t_lastError != ERR_LOCK || GetTickCount64() >= until) return false;
+    Sleep(1);
+  }
 }
 
 bool unlock(Handle h, std::uint64_t offset, std::uint64_t length) noexcept {

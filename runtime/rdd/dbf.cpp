@@ -335,7 +335,7 @@ void DbfFile::unlockFile() {
 
 bool DbfFile::lockAppend() {
   if (!shared_) return true;
-  if (os::lock(file_.get(), kDbfLockBase, 1)) return true;
+  if (os::lockWithin(file_.get(), kDbfLockBase, 1, kAppendLockWaitMs)) return true;
   lastOsError_ = os::lastError();
   return false;
 }

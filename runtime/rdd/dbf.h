@@ -94,6 +94,7 @@ public:
   void unlockRecord(std::uint32_t recno);
   bool lockFile();
   void unlockFile();
+  // The append lock waits for another holder up to kAppendLockWaitMs.
   bool lockAppend();
   void unlockAppend();
   int lastOsError() const { return lastOsError_; }
@@ -136,5 +137,8 @@ private:
 // The DBF lock offsets of the runtime's default scheme.
 inline constexpr std::uint64_t kDbfLockBase = 1000000000ull;
 inline constexpr std::uint64_t kDbfFileLockSize = 1000000000ull;
+// How long an append waits for another process's append lock before it
+// gives up (the program sees NETERR()).
+inline constexpr std::uint32_t kAppendLockWaitMs = 3000;
 
 }  // namespace xb::rdd

@@ -28,12 +28,20 @@ void putLe32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-// Serialises writers of one memo file in shared use.
+// Serialises the writers of one memo file in shared use, ours and the
+// reference runtime's alike: a waiting write lock on the header's first
+// byte, held from reading the next free block until it has moved. Where
+// locks are mandatory (Windows) no other handle reads that byte meanwhile,
+// so a shared open reads the header under a read lock of it (which a
+// read-only handle can take too).
 class HeaderLock {
 public:
-  HeaderLock(os::Handle h, bool shared) : h_(h), held_(shared && os::lock(h, kDbfLockBase, 1, true, true)) {}
+  HeaderLock(os::Handle h, bool shared, const std::string& path, bool write = true) : h_(h), held_(shared) {
+    if (held_ && !os::lock(h, kMemoLockOffset, kMemoLockLength, write, true))
+      raise(EG_LOCK, EDBF_LOCKED, path, "cannot lock the memo file", os::lastError());
+  }
   ~HeaderLock() {
-    if (held_) os::unlock(h_, kDbfLockBase, 1);
+    if (held_) os::unlock(h_, kMemoLockOffset, kMemoLockLength);
   }
   HeaderLock(const HeaderLock&) = delete;
   HeaderLock& operator=(const HeaderLock&) = delete;
@@ -77,7 +85,12 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, MemoType type,
   if (size < 0) m->ioError(EG_READ, EDBF_READ, "cannot read the file size");
   m->fileSize_ = static_cast<std::uint64_t>(size);
   std::uint8_t h[8];
-  if (size < 512 || os::readAt(m->file_.get(), 0, h, 8) != 8) corrupt(path, "the memo header is truncated");
+  std::int64_t got;
+  {
+    HeaderLock lock(m->file_.get(), shared, path, false);
+    got = os::readAt(m->file_.get(), 0, h, 8);
+  }
+  if (size < 512 || got != 8) corrupt(path, "the memo header is truncated");
   if (type == MemoType::Fpt) {
     std::uint32_t bs = be32(h + 4);
     if (bs == 0 || bs > 0xFFFF) bs = static_cast<std::uint32_t>((h[6] << 8) | h[7]);
@@ -215,7 +228,7 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view data) {
   if (type_ == MemoType::Dbt && data.find('\x1A') != std::string_view::npos)
     raise(EG_DATATYPE, EDBF_DATATYPE, path_, "a DBT memo cannot hold the byte 0x1A; use an FPT memo file");
   if (data.size() > 0xFFFFFFFFull - 8) raise(EG_LIMIT, EDBF_LIMITEXCEEDED, path_, "the memo is too long");
-  HeaderLock lock(file_.get(), shared_);
+  HeaderLock lock(file_.get(), shared_, path_);
   unsynced_ = true;
   std::uint32_t next = readNextFree();
   std::uint64_t stored = data.size() + (type_ == MemoType::Fpt ? 8 : 2);

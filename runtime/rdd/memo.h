@@ -63,4 +63,9 @@ private:
 
 inline constexpr int kDefaultFptBlockSize = 64;
 
+// The memo file's lock in shared use, as the reference runtime takes it
+// around each memo write: the first byte, write-locked with a wait.
+inline constexpr std::uint64_t kMemoLockOffset = 0;
+inline constexpr std::uint64_t kMemoLockLength = 1;
+
 }  // namespace xb::rdd

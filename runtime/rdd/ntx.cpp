@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::size_t kMaxDepth = 64;  // deeper than any real tree: a loop of pages
 std::size_t g_defaultCacheLimit = 8u << 20;
+// The indexes of this process that hold their lock now.
+std::vector<const NtxIndex*> g_lockHolders;
 
 // Leaves a cursor on no entry when a navigation fails part-way (a damaged
 // page, a read error), so that the next one starts afresh from a key
@@ -361,6 +363,7 @@ struct NtxIndex::Page {
 };
 
 NtxIndex::~NtxIndex() {
+  std::erase(g_lockHolders, this);
   if (!readOnly_ && file_.valid()) {
     try {
       flush();
@@ -413,9 +416,11 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, bool shared, b
   int mode = (readOnly ? os::FO_READ : os::FO_READWRITE) | (shared ? os::FO_DENYNONE : os::FO_EXCLUSIVE);
   x->file_.reset(os::open(path, mode));
   if (!x->file_.valid()) raise(EG_OPEN, EDBF_OPEN_INDEX, path, {}, os::lastError(), true, true);
+  x->identified_ = os::fileId(x->file_.get(), x->fileId_);
   // In shared use the header and the size are read under the read lock: a
   // writer changes them only while it holds the write lock, so the two
   // always belong together.
+  if (shared) x->refuseSecondLock(false);
   if (shared && !os::lock(x->file_.get(), kNtxLockOffset, 1, false, true))
     raise(EG_LOCK, EDBF_LOCKED, path, "cannot lock the index", os::lastError());
   try {
@@ -640,28 +645,56 @@ void NtxIndex::validate(Page& p) {
   p.validated = true;
 }
 
-void NtxIndex::lockRead() {
-  if (!shared_) return;
-  if (lockDepth_++ > 0) return;
-  if (!os::lock(file_.get(), kNtxLockOffset, 1, false, true))
-    raise(EG_LOCK, EDBF_LOCKED, path_, "cannot lock the index", os::lastError());
-  writeLocked_ = false;
-  checkVersion();
+// A lock that another handle of this process holds, or would hold against
+// this one, would be waited for by the one thread that could release it.
+void NtxIndex::refuseSecondLock(bool write) const {
+  if (!identified_) return;
+  for (const NtxIndex* other : g_lockHolders)
+    if (other != this && other->identified_ && other->fileId_ == fileId_ && (write || other->writeLocked_))
+      raise(EG_LOCK, EDBF_LOCKED, path_, "the index is locked by this program in another work area");
 }
 
-void NtxIndex::lockWrite() {
-  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the index is open read-only");
+void NtxIndex::lockRead() {
   if (!shared_) return;
   if (lockDepth_ > 0) {
-    if (!writeLocked_) raise(EG_LOCK, EDBF_LOCKED, path_, "the index is locked for reading");
     ++lockDepth_;
     return;
   }
-  if (!os::lock(file_.get(), kNtxLockOffset, 1, true, true))
+  refuseSecondLock(false);
+  if (!os::lock(file_.get(), kNtxLockOffset, 1, false, true))
     raise(EG_LOCK, EDBF_LOCKED, path_, "cannot lock the index", os::lastError());
+  tookLock(false);
+}
+
+bool NtxIndex::lockWrite(bool wait) {
+  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the index is open read-only");
+  if (!shared_) return true;
+  if (lockDepth_ > 0) {
+    if (!writeLocked_) raise(EG_LOCK, EDBF_LOCKED, path_, "the index is locked for reading");
+    ++lockDepth_;
+    return true;
+  }
+  refuseSecondLock(true);
+  if (!os::lock(file_.get(), kNtxLockOffset, 1, true, wait)) {
+    if (!wait && os::lastError() == os::ERR_LOCK) return false;
+    raise(EG_LOCK, EDBF_LOCKED, path_, "cannot lock the index", os::lastError());
+  }
+  tookLock(true);
+  return true;
+}
+
+// The lock is held now: counted, known to the process, and the pages
+// another writer changed meanwhile dropped.
+void NtxIndex::tookLock(bool write) {
   lockDepth_ = 1;
-  writeLocked_ = true;
-  checkVersion();
+  writeLocked_ = write;
+  g_lockHolders.push_back(this);
+  try {
+    checkVersion();
+  } catch (...) {
+    unlock();
+    throw;
+  }
 }
 
 void NtxIndex::unlock() {
@@ -673,6 +706,7 @@ void NtxIndex::unlock() {
   }
   modifiedUnderLock_ = false;
   writeLocked_ = false;
+  std::erase(g_lockHolders, this);
   os::unlock(file_.get(), kNtxLockOffset, 1);
 }
 

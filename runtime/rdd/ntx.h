@@ -91,9 +91,12 @@ public:
   bool descending() const { return params_.descend; }
 
   // Shared use: hold the index lock while reading or changing. Nested use
-  // is counted; in exclusive use these do nothing.
+  // is counted; in exclusive use these do nothing. A lock the process
+  // holds through another handle of the same file is refused with an
+  // error instead of waited for. lockWrite without `wait` answers false
+  // when another process holds the lock.
   void lockRead();
-  void lockWrite();
+  bool lockWrite(bool wait = true);
   void unlock();
 
   // Navigation in index order. Each answers false, leaving the cursor on
@@ -200,11 +203,15 @@ private:
   void setChild(Page& p, std::uint16_t pos, std::uint32_t child);
   void removeAt(Page& p, std::uint16_t pos);
   void rebalance(std::vector<NtxCursor::Frame>& path, std::size_t depth);
+  void refuseSecondLock(bool write) const;
+  void tookLock(bool write);
   [[noreturn]] void damaged(const std::string& what) const;
   [[noreturn]] void ioError(int genCode, int subCode, const char* what) const;
 
   std::string path_;
   os::File file_;
+  os::FileId fileId_;
+  bool identified_ = false;
   bool shared_ = false;
   bool readOnly_ = false;
   NtxParams params_;

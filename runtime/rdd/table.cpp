@@ -19,7 +19,8 @@ constexpr std::uint32_t kScanChunk = 4096;  // records read at once while indexi
 // may still be raised; the destructor releases it on the way out of one.
 class Table::IndexLock {
 public:
-  IndexLock(Table& t, Order& o, bool write) : index_(*o.index) { t.lockIndex(o, write); }
+  IndexLock(Table& t, Order& o, bool write, bool wait = true) : index_(*o.index), held_(t.lockIndex(o, write, wait)) {}
+  bool held() const { return held_; }
   ~IndexLock() {
     if (held_) try {
         index_.unlock();
@@ -36,7 +37,7 @@ public:
 
 private:
   NtxIndex& index_;
-  bool held_ = true;
+  bool held_;
 };
 
 namespace {
@@ -64,13 +65,41 @@ std::uint32_t memoBlock(const Field& f, std::string_view v) {
 
 // Takes an order's index lock. In shared use the index may turn out to be
 // left half-changed by a process that stopped while it held the lock: it is
-// rebuilt first.
-void Table::lockIndex(Order& o, bool write) {
+// rebuilt first. Without `wait`, false when another process holds the lock
+// (or the index needs rebuilding, which waits).
+bool Table::lockIndex(Order& o, bool write, bool wait) {
   for (;;) {
-    write ? o.index->lockWrite() : o.index->lockRead();
-    if (o.index->whole()) return;
+    if (write) {
+      if (!o.index->lockWrite(wait)) return false;
+    } else {
+      o.index->lockRead();
+    }
+    if (o.index->whole()) return true;
     o.index->unlock();
+    if (!wait) return false;
     recover(o);
+  }
+}
+
+// Write-locks the indexes of several orders. Only the first lock taken
+// waits, while no other is held; a later one that is busy gives them all
+// back and is waited for first in the next try. So whatever order another
+// program takes the same locks in, the two never wait for each other.
+std::vector<std::unique_ptr<Table::IndexLock>> Table::lockOrders(const std::vector<Order*>& orders) {
+  std::vector<Order*> todo = lockingOrder(orders);
+  std::vector<std::unique_ptr<IndexLock>> held;
+  for (;;) {
+    std::size_t busy = todo.size();
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+      held.push_back(std::make_unique<IndexLock>(*this, *todo[i], true, i == 0));
+      if (!held.back()->held()) {
+        busy = i;
+        break;
+      }
+    }
+    if (busy == todo.size()) return held;
+    while (!held.empty()) held.pop_back();
+    std::rotate(todo.begin(), todo.begin() + static_cast<std::ptrdiff_t>(busy), todo.begin() + static_cast<std::ptrdiff_t>(busy) + 1);
   }
 }
 
@@ -115,8 +144,8 @@ void Table::recover(Order& o) {
   x.unlock();
 }
 
-// Orders whose locks are held together are locked in the order of their
-// files' names, so that two processes never wait for each other.
+// Orders whose locks are held together are first tried in the order of
+// their files' names.
 std::vector<Table::Order*> Table::lockingOrder(const std::vector<Order*>& orders) const {
   std::vector<Order*> v = orders;
   std::sort(v.begin(), v.end(), [](const Order* a, const Order* b) { return a->index->path() < b->index->path(); });
@@ -518,35 +547,32 @@ bool Table::writeMemo(int i, std::string_view data) {
   return true;
 }
 
-void Table::append(bool releaseLocks) {
+bool Table::append(bool releaseLocks) {
   flushRecord();
   found_ = false;
   file_->requireWritable();
   std::vector<std::uint8_t> blank(file_->recordLength(), ' ');
   std::uint32_t r;
   if (file_->shared()) {
-    // The blank record's keys go into every order while the orders are
-    // locked from before the record is written: another process never
-    // finds a record without its keys, and a process stopped in between
-    // leaves the indexes marked.
+    // The locks in the reference runtime's order: the table's append lock,
+    // waited for within a bound, then the indexes. The blank record's keys
+    // go into every order while the orders are locked from before the
+    // record is written: another process never finds a record without its
+    // keys, and a process stopped in between leaves the indexes marked.
+    if (!file_->lockAppend()) return false;
     std::vector<Order*> all;
     for (auto& o : orders_) all.push_back(o.get());
-    all = lockingOrder(all);
     std::vector<std::unique_ptr<IndexLock>> held;
-    for (Order* o : all) {
-      held.push_back(std::make_unique<IndexLock>(*this, *o, true));
-      o->index->beginChange();
-    }
-    if (!file_->lockAppend())
-      raise(EG_APPENDLOCK, EDBF_APPENDLOCK, file_->path(), "the table is locked for appending", file_->lastOsError(),
-            true);
     try {
       file_->refresh();
       if (releaseLocks)
         while (!locks_.empty()) unlockRecord(locks_.back());
-      if (!lockRecord(file_->recordCount() + 1))
-        raise(EG_APPENDLOCK, EDBF_APPENDLOCK, file_->path(), "the new record cannot be locked", file_->lastOsError(),
-              true);
+      if (!lockRecord(file_->recordCount() + 1)) {
+        file_->unlockAppend();
+        return false;
+      }
+      held = lockOrders(all);
+      for (Order* o : all) o->index->beginChange();
       r = file_->append(blank.data());
     } catch (...) {
       file_->unlockAppend();
@@ -581,6 +607,7 @@ void Table::append(bool releaseLocks) {
   newRecord_ = true;
   bof_ = eof_ = false;
   cursorOnRecord_ = false;
+  return true;
 }
 
 void Table::flushRecord() {
@@ -606,9 +633,8 @@ void Table::flushRecord() {
   // process stops, an index either holds the record's keys or is marked.
   // Walking to both places first finds a damaged index before anything is
   // written.
-  std::vector<std::unique_ptr<IndexLock>> held;
-  for (Order* o : lockingOrder(changing)) {
-    held.push_back(std::make_unique<IndexLock>(*this, *o, true));
+  std::vector<std::unique_ptr<IndexLock>> held = lockOrders(changing);
+  for (Order* o : changing) {
     NtxCursor probe;
     if (!created && o->oldIn) o->index->seekEntry(probe, o->oldKey, recno_);
     o->index->beginChange();

@@ -105,7 +105,10 @@ public:
   bool setDeleted(bool del);
   std::string readMemo(int i);
   bool writeMemo(int i, std::string_view data);
-  void append(bool releaseLocks = true);
+  // Appends a blank record and makes it current. In shared use false,
+  // with nothing changed, when the append lock or the new record's lock
+  // cannot be had (another process holds it longer than an append takes).
+  bool append(bool releaseLocks = true);
   // Writes the current record when it changed, and its keys.
   void flushRecord();
   // Writes everything pending to the table, memo and index files and asks
@@ -144,7 +147,8 @@ public:
 private:
   class IndexLock;
   Table() = default;
-  void lockIndex(Order& o, bool write);
+  bool lockIndex(Order& o, bool write, bool wait = true);
+  std::vector<std::unique_ptr<IndexLock>> lockOrders(const std::vector<Order*>& orders);
   void recover(Order& o);
   std::vector<Order*> lockingOrder(const std::vector<Order*>& orders) const;
   void writeFiles(bool sync);

@@ -83,17 +83,13 @@ TEST(DbfShare, RecordFileAndAppendLocks) {
     EXPECT_EQ(e.genCode, xb::EG_UNLOCKED);
   }
 
-  // Appending needs the append lock, and locks the new record.
+  // Appending needs the append lock (it waits for it a while, then gives
+  // up with nothing changed), and locks the new record.
   ASSERT_TRUE(a->file().lockAppend());
-  try {
-    b->append();
-    FAIL() << "no error";
-  } catch (const DbError& e) {
-    EXPECT_EQ(e.genCode, xb::EG_APPENDLOCK);
-    EXPECT_TRUE(e.canDefault);
-  }
+  EXPECT_FALSE(b->append());
+  EXPECT_EQ(b->lastRec(), 10u);
   a->file().unlockAppend();
-  b->append();
+  EXPECT_TRUE(b->append());
   EXPECT_EQ(b->recno(), 11u);
   b->putField(0, "eleven");
   EXPECT_FALSE(a->lockRecord(11));

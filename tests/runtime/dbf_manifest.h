@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/block.h"
+#include "runtime/error.h"
 #include "runtime/rdd/fieldcodec.h"
 #include "runtime/rdd/table.h"
 
@@ -146,6 +148,22 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+// Records the errors that reach the error block and answers `answer`.
+class ErrorTrap {
+public:
+  explicit ErrorTrap(xb::Value answer = xb::Value(false)) {
+    old_ = xb::setErrorBlock(xb::block([this, answer](xb::Args& a) {
+      if (auto* e = dynamic_cast<xb::ErrorObject*>(a[1].asObject())) errors.push_back(xb::Ref<xb::ErrorObject>(e));
+      return answer;
+    }));
+  }
+  ~ErrorTrap() { xb::setErrorBlock(old_); }
+  std::vector<xb::Ref<xb::ErrorObject>> errors;
+
+private:
+  xb::Value old_;
+};
 
 // A fresh folder for one test's files.
 inline std::string scratchDir(const std::string& name) {

@@ -23,22 +23,6 @@ using namespace dbftest;
 
 namespace {
 
-// Records the errors that reach the error block and answers `answer`.
-class ErrorTrap {
-public:
-  explicit ErrorTrap(Value answer = Value(false)) {
-    old_ = setErrorBlock(block([this, answer](Args& a) {
-      if (auto* e = dynamic_cast<ErrorObject*>(a[1].asObject())) errors.push_back(Ref<ErrorObject>(e));
-      return answer;
-    }));
-  }
-  ~ErrorTrap() { setErrorBlock(old_); }
-  std::vector<Ref<ErrorObject>> errors;
-
-private:
-  Value old_;
-};
-
 struct Closed : ::testing::Test {
   void TearDown() override {
     call("DBCLOSEALL");
