@@ -6,12 +6,14 @@
 //
 // The table: ID N8 (the record number, or blank in a record appended
 // and not yet written), NAME C12, NOTE M (empty or
-// "ID:<id>;" repeated). Two indexes: NAME FOR !DELETED(), and ID. The child
-// appends, replaces names and memos, deletes and recalls, now and then
-// commits (then writes how many records the commit covered to a promise
-// file) or reindexes; even rounds open the table exclusively, odd ones
-// shared. Its index page cache is small, so that changed pages leave it
-// (and are written) all the time.
+// "ID:<id>;" repeated), in a DBT or an FPT memo file. Two indexes: NAME
+// FOR !DELETED(), and ID. The child appends, replaces names and memos,
+// deletes and recalls, now and then commits (then writes how many records
+// the commit covered to a promise file) or reindexes; even rounds open the
+// table exclusively, odd ones shared. With FPT memos it mostly grows the
+// memo written last, which an FPT grows in place at the end of the file.
+// Its index page cache is small, so that changed pages leave it (and are
+// written) all the time.
 #pragma once
 #ifndef _WIN32
 #include <algorithm>
@@ -36,6 +38,7 @@ namespace killtest {
 struct Outcome {
   int rounds = 0;         // rounds checked
   int marked = 0;         // index files found marked, to be rebuilt on open
+  int memoPastHeader = 0; // memo files found holding bytes past the header's next free block
   long records = 0;       // records in the table after the last round
   long lost = 0;          // committed records no longer in the table
   long disagreements = 0; // index entries missing, extra or out of order; wrong key counts
@@ -47,17 +50,18 @@ struct Outcome {
 
 class Rounds {
 public:
-  explicit Rounds(std::string dir) : dir_(std::move(dir)) {
+  explicit Rounds(std::string dir, bool fpt = false) : dir_(std::move(dir)), fpt_(fpt) {
     using xb::call;
     using xb::Value;
     table_ = dir_ + "/kill.dbf";
     names_ = dir_ + "/kill_name.ntx";
     ids_ = dir_ + "/kill_id.ntx";
     promise_ = dir_ + "/kill.promise";
-    for (const std::string& f : {table_, names_, ids_, promise_, dir_ + "/kill.dbt"}) xb::os::remove(f);
+    for (const std::string& f : {table_, names_, ids_, promise_, dir_ + "/kill.dbt", dir_ + "/kill.fpt"}) xb::os::remove(f);
     call("DBCREATE", table_,
          Value::array({Value::array({"ID", "N", 8, 0}), Value::array({"NAME", "C", 12, 0}),
-                       Value::array({"NOTE", "M", 10, 0})}));
+                       Value::array({"NOTE", "M", 10, 0})}),
+         fpt ? "DBFFPT" : "DBFNTX");
     call("DBUSEAREA", true, "DBFNTX", table_, "KILL", false, false);
     call("ORDCONDSET", "!DELETED()");
     call("ORDCREATE", names_, xb::Value(), "NAME");
@@ -102,22 +106,40 @@ private:
       call("DBSETINDEX", names_);
       call("DBSETINDEX", ids_);
       setitimer(ITIMER_REAL, &t, nullptr);
+      int lastMemo = 0;  // the record whose memo was written last
       for (;;) {
         const unsigned op = rng() % 1000;
         const int last = static_cast<int>(call("LASTREC").asInt());
+        if (fpt_ && lastMemo != 0 && rng() % 3 == 0) {
+          // The memo written last, longer: in place at the end of the file.
+          call("DBGOTO", lastMemo);
+          if (shared && !call("DBRLOCK", lastMemo).asLogical()) continue;
+          const std::string unit = "ID:" + std::to_string(lastMemo) + ";";
+          std::string note = call("FIELDGET", 3).asString();
+          for (unsigned n = 1 + rng() % 40; n > 0; --n) note += unit;
+          call("FIELDPUT", 3, note);
+          if (shared) call("DBRUNLOCK", lastMemo);
+          continue;
+        }
         if (op < 450 || last == 0) {
           call("DBAPPEND");
           const int id = static_cast<int>(call("RECNO").asInt());
           call("FIELDPUT", 1, id);
           call("FIELDPUT", 2, name(rng));
-          if (rng() % 2) call("FIELDPUT", 3, memo(id, rng));
+          if (rng() % 2) {
+            call("FIELDPUT", 3, memo(id, rng));
+            lastMemo = id;
+          }
         } else if (op < 980) {
           const int r = 1 + static_cast<int>(rng() % static_cast<unsigned>(last));
           call("DBGOTO", r);
           if (shared && !call("DBRLOCK", r).asLogical()) continue;
           if (op < 800) {
             call("FIELDPUT", 2, name(rng));
-            if (rng() % 2) call("FIELDPUT", 3, memo(r, rng));
+            if (rng() % 2) {
+              call("FIELDPUT", 3, memo(r, rng));
+              lastMemo = r;
+            }
           } else {
             call(call("DELETED").asLogical() ? "DBRECALL" : "DBDELETE");
           }
@@ -159,6 +181,21 @@ private:
     return f && std::equal(m, m + 4, "BUSY");
   }
 
+  // A kill between a memo's write and the header's: the memo left at the
+  // end, or the last memo of an FPT grown in place.
+  bool memoPastHeader() const {
+    std::ifstream f(dir_ + (fpt_ ? "/kill.fpt" : "/kill.dbt"), std::ios::binary | std::ios::ate);
+    const std::streamoff size = f.tellg();
+    unsigned char h[8] = {};
+    f.seekg(0);
+    f.read(reinterpret_cast<char*>(h), 8);
+    if (!f) return false;
+    const std::uint64_t next = fpt_ ? (std::uint64_t{h[0]} << 24 | h[1] << 16 | h[2] << 8 | h[3])
+                                    : (h[0] | h[1] << 8 | h[2] << 16 | std::uint64_t{h[3]} << 24);
+    const std::uint64_t block = fpt_ ? (h[6] << 8 | h[7]) : 512;
+    return next * block < static_cast<std::uint64_t>(size);
+  }
+
   void problem(Outcome& out, const std::string& what) {
     if (out.firstProblem.empty()) out.firstProblem = "round " + std::to_string(out.rounds) + ": " + what;
   }
@@ -174,6 +211,7 @@ private:
   void check(Outcome& out) {
     using xb::call;
     out.marked += marked(names_) + marked(ids_);
+    out.memoPastHeader += memoPastHeader();
     long promised = 0;
     std::ifstream(promise_) >> promised;
     try {
@@ -247,6 +285,7 @@ private:
   }
 
   std::string dir_, table_, names_, ids_, promise_;
+  bool fpt_;
   long verified_ = 0;
 };
 

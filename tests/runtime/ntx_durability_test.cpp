@@ -182,6 +182,46 @@ TEST(NtxDurability, SharedCacheDropsPagesAnotherHandleChanged) {
   a->unlock();
 }
 
+// The last memo of an FPT grew in place past the next free block, and the
+// writer stopped before the header moved that block on: the memo is whole
+// and named by its record, and the file takes further memos after it.
+TEST(MemoDurability, LastFptMemoGrownInPlaceKeepsTheFileWritable) {
+  const std::string dir = scratchDir("memogrown"), table = dir + "g.dbf", memo = dir + "g.fpt";
+  call("DBCREATE", table, Value::array({Value::array({"NOTE", "M", 10, 0})}), "DBFFPT");
+  call("DBUSEAREA", true, "DBFFPT", table, "G", false, false);
+  call("DBAPPEND");
+  call("FIELDPUT", 1, "first");
+  call("DBAPPEND");
+  call("FIELDPUT", 1, "second");
+  call("DBCLOSEAREA");
+  const std::string header = readFile(memo).substr(0, 4);
+  const std::string grown(300, 'g');
+  call("DBUSEAREA", true, "DBFFPT", table, "G", false, false);
+  call("DBGOTO", 2);
+  call("FIELDPUT", 1, grown);
+  call("DBCLOSEAREA");
+  const std::size_t size = readFile(memo).size();
+  ASSERT_NE(readFile(memo).substr(0, 4), header) << "the memo did not grow in place";
+  putBytes(memo, 0, header);  // as the kill left it
+
+  call("DBUSEAREA", true, "DBFFPT", table, "G", false, false);
+  call("DBGOTO", 2);
+  EXPECT_EQ(call("FIELDGET", 1).asString(), grown);
+  call("DBGOTO", 1);
+  call("FIELDPUT", 1, std::string(200, 'f'));  // no longer fits its block: goes to the end
+  call("DBAPPEND");
+  call("FIELDPUT", 1, "third");
+  call("DBCLOSEAREA");
+  EXPECT_GT(readFile(memo).size(), size);
+  call("DBUSEAREA", true, "DBFFPT", table, "G", false, false);
+  const std::string want[] = {std::string(200, 'f'), grown, "third"};
+  for (int r = 1; r <= 3; ++r) {
+    call("DBGOTO", r);
+    EXPECT_EQ(call("FIELDGET", 1).asString(), want[r - 1]) << r;
+  }
+  call("DBCLOSEAREA");
+}
+
 // A writer stopped after its memo went in at the end and before the
 // header took its blocks leaves that memo, named by no record, after the
 // next free block; the next memo takes its place. Anything else there is
@@ -217,17 +257,21 @@ TEST(MemoDurability, MemoLeftByAStoppedWriterIsReused) {
 
 #ifndef _WIN32
 // A child appends, replaces, deletes, commits and reindexes and is killed
-// at random moments; after each round the table, its memos and both
-// indexes agree and no committed record is missing.
+// at random moments; after each round the table, its memos (DBT, then FPT
+// with the last memo growing in place) and both indexes agree and no
+// committed record is missing.
 TEST(NtxDurability, KilledProcessLeavesIndexesThatAgree) {
-  killtest::Rounds rounds(scratchDir("ntxkill"));
-  killtest::Outcome out;
-  std::mt19937 rng(20261216);
-  for (int i = 0; i < 16; ++i) rounds.round(out, 3000 + static_cast<long>(rng() % 40000), rng());
-  EXPECT_EQ(out.firstProblem, "");
-  EXPECT_EQ(out.lost + out.disagreements + out.badMemos + out.badRecords + out.childFailures, 0);
-  EXPECT_GT(out.marked, 0);  // some kills did hit an index being changed
-  EXPECT_GT(out.records, 0);
+  for (bool fpt : {false, true}) {
+    SCOPED_TRACE(fpt ? "FPT memos" : "DBT memos");
+    killtest::Rounds rounds(scratchDir(fpt ? "ntxkill_fpt" : "ntxkill"), fpt);
+    killtest::Outcome out;
+    std::mt19937 rng(20261216);
+    for (int i = 0; i < 16; ++i) rounds.round(out, 3000 + static_cast<long>(rng() % 40000), rng());
+    EXPECT_EQ(out.firstProblem, "");
+    EXPECT_EQ(out.lost + out.disagreements + out.badMemos + out.badRecords + out.childFailures, 0);
+    EXPECT_GT(out.marked, 0);  // some kills did hit an index being changed
+    EXPECT_GT(out.records, 0);
+  }
 }
 
 // One process appends 30,000 records shared with an index open while this
