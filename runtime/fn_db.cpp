@@ -173,7 +173,7 @@ int orderArg(rdd::Table& t, const Value& v) {
 
 void requireIndexes(WorkArea& a) {
   if (!a.driver->indexes)
-    rdd::raise(EG_UNSUPPORTED, 1000, a.table->file().path(), std::string("the ") + a.driver->name + " driver keeps no indexes");
+    rdd::raise(EG_UNSUPPORTED, rdd::EDBF_UNSUPPORTED, a.table->file().path(), std::string("the ") + a.driver->name + " driver keeps no indexes");
 }
 
 // Runs f with order n current, then restores the order and the cursor.
@@ -777,6 +777,7 @@ Value addIndex(const char* operation, Args& args) {
       operation, args,
       [&](WorkArea& a, rdd::Table& t) {
         requireIndexes(a);
+        t.refuseWhileEvaluating("open an index");
         auto index = rdd::NtxIndex::open(path, t.shared(), t.readOnly());
         Ref<Macro> m = macroCompile(index->params().keyExpr);
         if (!m) return Value(false);

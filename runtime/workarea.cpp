@@ -313,6 +313,15 @@ void WorkAreas::close(int n) {
   if (static_cast<std::size_t>(n) >= areas_.size() || !areas_[static_cast<std::size_t>(n)]) return;
   WorkArea& a = *areas_[static_cast<std::size_t>(n)];
   if (!a.table) return;
+  if (a.table->evaluating()) {
+    // Its own key or condition is running: the table stays as it is.
+    try {
+      a.table->refuseWhileEvaluating("be closed");
+    } catch (const rdd::DbError& e) {
+      dbFailure(e, "DBCLOSEAREA", &a);
+    }
+    return;
+  }
   // The pending change reaches the table and its orders while the area is
   // whole: the keys read the area's fields. The area is released whatever
   // the error handler answers, and also when an error leaves it; unless
@@ -361,6 +370,7 @@ void WorkAreas::closeAll() {
 }
 
 void WorkAreas::use(const Driver& driver, const std::string& path, const std::string& alias, bool shared, bool readOnly) {
+  if (current().table) current().table->refuseWhileEvaluating("open another table");
   close(current_);
   std::unique_ptr<rdd::Table> t = rdd::Table::open(path, shared, readOnly, driver.memo);
   WorkArea& a = current();
@@ -428,7 +438,11 @@ KeySpec keySpecFor(WorkArea& a, Ref<Macro> expr, Value block) {
   KeySpec s;
   s.expr = std::move(expr);
   s.block = std::move(block);
-  Value v = evalKey(a, s);
+  Value v;
+  {
+    rdd::Table::Evaluating busy(*a.table);
+    v = evalKey(a, s);
+  }
   s.type = keyType(v);
   if (s.type == 0) rdd::raise(EG_DATATYPE, rdd::EDBF_DATATYPE, a.table->file().path(), "the key is not a text, number, date or logical");
   switch (s.type) {

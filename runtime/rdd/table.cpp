@@ -186,6 +186,12 @@ void Table::create(const std::string& path, const std::vector<FieldSpec>& fields
   }
 }
 
+void Table::refuseWhileEvaluating(const char* what) const {
+  if (evaluating_ > 0)
+    raise(EG_UNSUPPORTED, EDBF_UNSUPPORTED, file_ ? file_->path() : std::string(),
+          std::string("the work area cannot ") + what + " while its own index key or FOR condition is being evaluated");
+}
+
 Table::~Table() {
   try {
     close();
@@ -222,6 +228,7 @@ void Table::discard() noexcept {
 
 void Table::close() {
   if (!file_) return;
+  refuseWhileEvaluating("be closed");
   flushRecord();
   unlockAll();
   writeFiles(true);
@@ -291,12 +298,17 @@ void Table::goTo(std::uint32_t recno) {
 
 std::string Table::keyOf(Order& o) {
   std::string k;
+  Evaluating busy(*this);
   o.key(k);
   fit(k, o.index->keySize());
   return k;
 }
 
-bool Table::inOrder(Order& o) { return !o.cond || o.cond(); }
+bool Table::inOrder(Order& o) {
+  if (!o.cond) return true;
+  Evaluating busy(*this);
+  return o.cond();
+}
 
 void Table::takeEntry(Order& o) {
   std::uint32_t r = o.cursor.recno;
@@ -723,12 +735,14 @@ void Table::setScope(bool high, std::optional<std::string> key) {
 
 void Table::setOrder(int n) {
   if (n < 0 || n > orderCount()) return;
+  if (n != current_) refuseWhileEvaluating("change its order");
   current_ = n;
   cursorOnRecord_ = false;
 }
 
 void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries,
                          const std::function<void()>& progress, std::uint32_t step) {
+  Evaluating busy(*this);
   std::uint32_t total = lastRec();
   const std::size_t es = static_cast<std::size_t>(params.keySize) + 4;
   entries.clear();
@@ -758,6 +772,7 @@ void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uin
 
 void Table::createIndex(const std::string& path, const NtxParams& params, KeyFn key, CondFn cond,
                         const std::function<void()>& progress, std::uint32_t step) {
+  refuseWhileEvaluating("build an index");
   flushRecord();
   file_->flush();  // the index holds keys only of records the table holds
   auto o = std::make_unique<Order>();
@@ -774,6 +789,7 @@ void Table::createIndex(const std::string& path, const NtxParams& params, KeyFn 
 }
 
 int Table::addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond) {
+  refuseWhileEvaluating("open an index");
   auto o = std::make_unique<Order>();
   o->name = baseName(index->path());
   o->index = std::move(index);
@@ -793,6 +809,7 @@ int Table::addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond) {
 }
 
 void Table::clearOrders() {
+  refuseWhileEvaluating("close its indexes");
   flushRecord();
   writeFiles(false);
   orders_.clear();
@@ -801,6 +818,7 @@ void Table::clearOrders() {
 }
 
 void Table::reindex() {
+  refuseWhileEvaluating("be reindexed");
   flushRecord();
   writeFiles(false);
   for (auto& op : orders_) {

@@ -51,6 +51,23 @@ public:
   static void create(const std::string& path, const std::vector<FieldSpec>& fields, MemoType memo,
                      int memoBlockSize = kDefaultFptBlockSize);
 
+  // Key and FOR expressions run the program's code, which may reach back
+  // into this table. While one is evaluated (an Evaluating lives) the table
+  // refuses to close, to change or rebuild its orders, and to change the
+  // current order: refuseWhileEvaluating raises the error for `what`.
+  class Evaluating {
+  public:
+    explicit Evaluating(Table& t) : t_(t) { ++t_.evaluating_; }
+    ~Evaluating() { --t_.evaluating_; }
+    Evaluating(const Evaluating&) = delete;
+    Evaluating& operator=(const Evaluating&) = delete;
+
+  private:
+    Table& t_;
+  };
+  bool evaluating() const { return evaluating_ > 0; }
+  void refuseWhileEvaluating(const char* what) const;
+
   ~Table();
   Table(const Table&) = delete;
   Table& operator=(const Table&) = delete;
@@ -195,6 +212,7 @@ private:
 
   std::vector<std::uint32_t> locks_;
   bool fileLocked_ = false;
+  int evaluating_ = 0;
 };
 
 }  // namespace xb::rdd

@@ -1,6 +1,8 @@
 // The NTX reader and navigation: a fixed table (types.dbf) with the input
 // as its index; goes top and bottom, skips both ways, seeks keys of every
-// type and counts the keys.
+// type and counts the keys. Read-only first, then read-write on a copy of
+// table and input, where an index marked as being changed is rebuilt from
+// the key and FOR expressions its header holds.
 #include "tests/fuzz/support.h"
 
 namespace {
@@ -17,6 +19,27 @@ void walk(const char* start, const char* end, int step) {
   });
 }
 
+void explore() {
+  walk("DBGOTOP", "EOF", 1);
+  walk("DBGOBOTTOM", "BOF", -1);
+  fuzz::attempt([] {
+    xb::call("DBGOTOP");
+    xb::call("DBSKIP", 3);
+    xb::call("DBSKIP", -7);
+  });
+  const xb::Value keys[] = {"", "M", "ZZZZ", 0, -5.5, 100, xb::call("STOD", "19990101"), true};
+  for (const xb::Value& k : keys)
+    for (bool soft : {false, true})
+      fuzz::attempt([&] {
+        xb::call("DBSEEK", k, soft);
+        xb::call("DBSKIP", 1);
+      });
+  fuzz::attempt([] {
+    xb::call("ORDKEYCOUNT");
+    xb::call("ORDKEYNO");
+  });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,30 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)tableWritten;
-  fuzz::writeFile("n.ntx", fuzz::text(data, size));
+  const std::string input(fuzz::text(data, size));
+  fuzz::writeFile("n.ntx", input);
   if (fuzz::attempt([] {
         fuzz::real("DBUSEAREA", false, "DBFNTX", "n.dbf", "N", false, true);
         fuzz::real("ORDLISTADD", "n.ntx");
-      })) {
-    walk("DBGOTOP", "EOF", 1);
-    walk("DBGOBOTTOM", "BOF", -1);
-    fuzz::attempt([] {
-      xb::call("DBGOTOP");
-      xb::call("DBSKIP", 3);
-      xb::call("DBSKIP", -7);
-    });
-    const xb::Value keys[] = {"", "M", "ZZZZ", 0, -5.5, 100, xb::call("STOD", "19990101"), true};
-    for (const xb::Value& k : keys)
-      for (bool soft : {false, true})
-        fuzz::attempt([&] {
-          xb::call("DBSEEK", k, soft);
-          xb::call("DBSKIP", 1);
-        });
-    fuzz::attempt([] {
-      xb::call("ORDKEYCOUNT");
-      xb::call("ORDKEYNO");
-    });
-  }
+      }))
+    explore();
+  fuzz::reset();
+  fuzz::writeFile("w.dbf", fuzz::table("types.dbf"));
+  fuzz::writeFile("w.dbt", fuzz::table("types.dbt"));
+  fuzz::writeFile("w.ntx", input);
+  if (fuzz::attempt([] {
+        fuzz::real("DBUSEAREA", false, "DBFNTX", "w.dbf", "W", false, false);
+        fuzz::real("ORDLISTADD", "w.ntx");
+      }))
+    explore();
   fuzz::reset();
   return 0;
 }
