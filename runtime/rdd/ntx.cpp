@@ -389,11 +389,17 @@ void NtxIndex::build(const std::string& path, const NtxParams& p, std::vector<st
   // The index is written beside its file and takes its name only when
   // whole, so a build that fails or is broken off leaves an existing index
   // as it was.
+  // The new file is on the disk before it takes the name, and the name
+  // after the rename: after a power cut the index is the old or the new
+  // one, never an empty file. One that a build stopped before its rename
+  // left behind goes first.
   const std::string temp = path + ".~ntx";
+  os::remove(temp);
   os::File file(os::create(temp, os::FO_READWRITE | os::FO_EXCLUSIVE));
   if (!file.valid()) raise(EG_CREATE, EDBF_CREATE_INDEX, path, {}, os::lastError(), true, true);
   try {
     writeTree(file.get(), path, p, entries, maxItems, half);
+    if (!os::flush(file.get())) raise(EG_WRITE, EDBF_WRITE, path, "cannot write the new index to the disk", os::lastError());
   } catch (...) {
     file.reset();
     os::remove(temp);
@@ -405,6 +411,7 @@ void NtxIndex::build(const std::string& path, const NtxParams& p, std::vector<st
     os::remove(temp);
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, {}, error, true, true);
   }
+  if (!os::flushFolderOf(path)) raise(EG_WRITE, EDBF_WRITE, path, "cannot write the index's folder to the disk", os::lastError());
 }
 
 

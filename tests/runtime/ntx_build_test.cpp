@@ -91,4 +91,23 @@ TEST(NtxBuild, EntriesInIndexOrderForEveryKind) {
   }
 }
 
+// A build stopped before its rename left the new file beside the index,
+// longer than the next one: the next build over the same index takes its
+// place and leaves nothing beside the index.
+TEST(NtxBuild, StaleBuildFileGoes) {
+  std::string dir = scratchDir("ntx_stale");
+  writeFile(dir + "x.ntx.~ntx", std::string(100000, 'J'));
+  NtxParams p;
+  p.keyExpr = "KEY";
+  p.keySize = 4;
+  std::vector<std::uint8_t> bytes = {'a', 'b', 'c', 'd', 1, 0, 0, 0};
+  NtxIndex::build(dir + "x.ntx", p, bytes);
+  EXPECT_FALSE(std::filesystem::exists(dir + "x.ntx.~ntx"));
+  EXPECT_EQ(std::filesystem::file_size(dir + "x.ntx"), 2048u);
+  auto x = NtxIndex::open(dir + "x.ntx", false, true);
+  NtxCursor cur;
+  ASSERT_TRUE(x->first(cur));
+  EXPECT_EQ(cur.key, "abcd");
+}
+
 }  // namespace
