@@ -33,11 +33,11 @@ FUZZ_PACKAGES := cmake ninja-build ccache clang libclang-rt-14-dev
 # Seconds each fuzz target runs; for each target the longest input it is
 # given, its own libFuzzer options separated by commas and, after a second
 # colon, its sanitizer options. The macro targets mutate with the tokens of
-# the language; the evaluator's inputs make reference cycles, which the
-# runtime leaves to the program to break (there is no collector), so it
-# does not look for leaks: neither while it runs (-detect_leaks=0) nor at
-# the exit of the processes fork mode starts (detect_leaks=0), whose leak
-# report libFuzzer would take for a crash.
+# the language; the evaluator's inputs make reference cycles, which only
+# the runtime's cycle collector frees, and it need not have run when an
+# input ends, so it does not look for leaks: neither while it runs
+# (-detect_leaks=0) nor at the exit of the processes fork mode starts
+# (detect_leaks=0), whose leak report libFuzzer would take for a crash.
 FUZZ_SECONDS ?= 60
 # The targets' scratch folders: in memory where the machine has /dev/shm.
 FUZZ_TMPDIR ?= $(if $(wildcard /dev/shm),/dev/shm,/tmp)

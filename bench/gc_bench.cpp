@@ -1,6 +1,9 @@
 // The cycle collector's pause: a heap of 1,000,000 live arrays and objects,
 // 100,000 of them in cycles that nothing else holds, collected at once; then
-// the same heap without garbage.
+// the same heap without garbage. Then a batch loop that makes and drops a
+// million cycles and never asks for a run: the runs that making containers
+// starts keep the heap flat; the longest step of the loop is their pause.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -59,5 +62,22 @@ int main() {
   std::printf("heap of %zu live arrays and objects, %d of them in cycles\n", before, kInCycles);
   std::printf("  collection        %8.1f ms, %zu freed, %zu left\n", pause, r.freed, liveContainers());
   std::printf("  again, no garbage %8.1f ms, %zu examined\n", pauseClean, again.examined);
+
+  root = Value();
+  collectGarbage();
+  size_t peak = 0;
+  double longest = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 1'000'000; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Ref<TLink> o = make<TLink>();
+    Value a = Value::array({Value(o), Value("cargo")});
+    o->xCargo = a;
+    longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    peak = std::max(peak, liveContainers());
+  }
+  const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("a million cycles made and dropped, no run asked for\n");
+  std::printf("  %8.1f ms in all, longest step %6.1f ms, at most %zu live containers\n", total, longest, peak);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "runtime/collect.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "runtime/functions.h"
@@ -9,6 +10,7 @@ namespace xb {
 namespace detail {
 ContainerLinks g_containers{&g_containers, &g_containers};
 size_t g_liveContainers = 0;
+size_t g_collectAt = kCollectFloor;
 }  // namespace detail
 
 namespace {
@@ -56,15 +58,17 @@ CollectResult Collector::run() {
   } running;
   result.examined = g_liveContainers;
 
+  // A container with no count at all (one on the C++ stack, one being made
+  // or being ended) lives, and is not looked into: what it holds counts as
+  // held from outside.
   CountInside count;
   forEach([&](Collectable* c) {
     c->spare_ &= Collectable::kInside;
-    c->forEachHeld(count);
+    if (c->refCount() > 0) c->forEachHeld(count);
   });
 
   // Held from outside: more references than the containers hold, or no
-  // count at all (a container not owned by references, such as one on the
-  // C++ stack, or one being made).
+  // count at all.
   std::vector<Collectable*> pending;
   forEach([&](Collectable* c) {
     const int64_t inside = c->spare_ & Collectable::kInside;
@@ -78,7 +82,7 @@ CollectResult Collector::run() {
   while (!pending.empty()) {
     Collectable* c = pending.back();
     pending.pop_back();
-    c->forEachHeld(reach);
+    if (c->refCount() > 0) c->forEachHeld(reach);
   }
 
   std::vector<Ref<Collectable>> garbage;
@@ -93,10 +97,21 @@ CollectResult Collector::run() {
   garbage.clear();
 
   g_leftByLastRun = g_liveContainers;
+  detail::g_collectAt = std::max(kCollectFloor, kCollectGrowth * g_leftByLastRun);
   return result;
 }
 
 CollectResult collectGarbage() { return Collector::run(); }
+
+void detail::collectOnGrowth() noexcept {
+  if (g_running) return;
+  try {
+    Collector::run();
+  } catch (...) {
+    // No memory for the run's lists: the garbage waits for the next one.
+    detail::g_collectAt = kCollectGrowth * g_liveContainers;
+  }
+}
 
 bool collectWhenGrown() {
   if (g_running || g_liveContainers <= g_leftByLastRun || g_liveContainers < kCollectGrowth * g_leftByLastRun)

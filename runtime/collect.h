@@ -43,6 +43,9 @@ struct ContainerLinks {
 namespace detail {
 extern ContainerLinks g_containers;
 extern size_t g_liveContainers;
+// The live containers at which making one more runs a collection first.
+extern size_t g_collectAt;
+void collectOnGrowth() noexcept;
 }  // namespace detail
 
 // A container: an array, a block or an object.
@@ -76,6 +79,11 @@ private:
   // runs). Between runs every container counts as reached.
   static constexpr uint32_t kReached = 0x80000000u, kInside = 0x7FFFFFFFu;
   void link() noexcept {
+    // Wherever containers are made, a heap grown by kCollectGrowth since
+    // the last run is collected first; this one is not on the list yet,
+    // and every container still being made (or ended) has no count: the
+    // run looks neither at it nor into it.
+    if (detail::g_liveContainers >= detail::g_collectAt) detail::collectOnGrowth();
     spare_ = kReached;
     ContainerLinks& ring = detail::g_containers;
     ringPrev = &ring;
@@ -97,7 +105,11 @@ CollectResult collectGarbage();
 // Runs a collection when the live containers have grown to at least
 // kCollectGrowth times as many as the last run left (and are more than
 // it left); true when one ran. The message loop calls it when it goes idle.
+// Making a container runs one too when they have grown so and number at
+// least kCollectFloor, so a program that never waits for messages
+// collects as its heap grows.
 inline constexpr size_t kCollectGrowth = 2;
+inline constexpr size_t kCollectFloor = 100000;
 bool collectWhenGrown();
 // Live containers now.
 size_t liveContainers() noexcept;

@@ -34,6 +34,18 @@ XB_CLASS(TGcNode, HBObject) {
   c.classdata("aShared", &TGcNode::aShared);
 }
 
+// An object whose DATA are containers made with it: a run that starts
+// while the later ones are made finds it half made.
+class TGcBuilt : public HBObject {
+  XB_OBJECT(TGcBuilt)
+public:
+  Value aFirst = Value::array(1), oSelf, aLast = Value::array(2);
+};
+
+XB_CLASS(TGcBuilt, HBObject) {
+  c.data("aFirst", &TGcBuilt::aFirst).data("oSelf", &TGcBuilt::oSelf).data("aLast", &TGcBuilt::aLast);
+}
+
 Value node() { return Value(make<TGcNode>()); }
 TGcNode& asNode(const Value& v) { return *as<TGcNode>(v); }
 
@@ -182,6 +194,20 @@ TEST_F(Collect, RunsWhenTheHeapHasGrownAndOnHbGcAll) {
   EXPECT_EQ(liveContainers(), containers + keep.size() + 2) << "no more containers than the last run left";
   call("HB_GCALL", true);
   EXPECT_EQ(liveContainers(), containers + keep.size());
+}
+
+// A program that never waits for messages nor asks for a run: making
+// containers runs the collector as the heap grows, also while an object is
+// still being made, and the heap stays flat.
+TEST_F(Collect, RunsAsContainersAreMadeWithoutBeingAsked) {
+  for (size_t i = 0; i < kCollectFloor; ++i) {
+    Ref<TGcBuilt> o = make<TGcBuilt>();
+    o->oSelf = Value(o);
+    o->aFirst.asArray()->items[0] = o->aLast;
+  }
+  EXPECT_LT(liveContainers(), kCollectFloor + kCollectGrowth * containers + 3);
+  collectGarbage();
+  expectBack();
 }
 
 TEST_F(Collect, MacroCyclesAreCollected) {
