@@ -9,6 +9,7 @@
 // conflicting bytes of other handles, so of two racing opens neither wins
 // wrongly.
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <ctime>
@@ -299,15 +300,13 @@ bool lock(Handle h, std::uint64_t offset, std::uint64_t length, bool exclusive, 
 }
 
 bool lockWithin(Handle h, std::uint64_t offset, std::uint64_t length, std::uint32_t milliseconds) noexcept {
-  struct timespec now {};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const std::int64_t until = now.tv_sec * 1000ll + now.tv_nsec / 1000000 + milliseconds;
+  // The whole wait, measured by the clock that does not round it down.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   // Short pauses: a holder that takes the lock again soon after giving it
   // up leaves short gaps.
   for (long pause = 100000;; pause = pause < 1000000 ? pause * 2 : pause) {
     if (lock(h, offset, length, true, false)) return true;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    if (t_lastError != ERR_LOCK || now.tv_sec * 1000ll + now.tv_nsec / 1000000 >= until) return false;
+    if (t_lastError != ERR_LOCK || std::chrono::steady_clock::now() >= until) return false;
     struct timespec d {0, pause};
     while (nanosleep(&d, &d) != 0 && errno == EINTR) {
     }

@@ -4,6 +4,8 @@
 #endif
 #include <windows.h>
 
+#include <chrono>
+
 #include "runtime/os.h"
 
 namespace xb::os {
@@ -206,12 +208,13 @@ bool lock(Handle h, std::uint64_t offset, std::uint64_t length, bool exclusive, 
 }
 
 bool lockWithin(Handle h, std::uint64_t offset, std::uint64_t length, std::uint32_t milliseconds) noexcept {
-  const ULONGLONG until = GetTickCount64() + milliseconds;
+  // The whole wait, measured by the clock that does not round it down.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   // The shortest pause: a holder that takes the lock again soon after
   // giving it up leaves short gaps.
   for (;;) {
     if (lock(h, offset, length, true, false)) return true;
-    if (t_lastError != ERR_LOCK || GetTickCount64() >= until) return false;
+    if (t_lastError != ERR_LOCK || std::chrono::steady_clock::now() >= until) return false;
     Sleep(1);
   }
 }

@@ -69,10 +69,23 @@ HWND focusOf(HWND window) {
   return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
+// A cell's editor is open: the focus has left the browse. Keys typed
+// before an editor opens reach it, so this is waited for only before the
+// key that closes it; until that key the editor stays open, and the
+// browse having the focus afterwards then means it has closed, not that
+// it has not opened yet.
+void waitEditorOpened(HWND browse) {
+  EXPECT_TRUE(xbtest::waitUntil(
+      [&] {
+        const HWND focus = focusOf(browse);
+        return focus != nullptr && focus != browse;
+      },
+      "the cell's editor opened", kAppWait));
+}
+
 // A cell's editor has closed: the browse has the focus again. An editor
 // takes the keys queued behind the one that closes it until its end has
-// run, so what follows waits for it; keys typed before an editor opens
-// reach it.
+// run, so what follows waits for it.
 void waitEditorClosed(HWND browse) {
   EXPECT_TRUE(xbtest::waitUntil([&] { return focusOf(browse) == browse; }, "the cell's editor closed", kAppWait));
 }
@@ -92,11 +105,13 @@ void typeRecord(HWND browse, std::wstring_view name, std::wstring_view qty, std:
   for (std::wstring_view value : {name, qty, born}) {
     AmbrelApp::key(VK_RETURN);
     xbtest::input::text(value);
+    waitEditorOpened(browse);
     AmbrelApp::key(VK_RETURN);
     waitEditorClosed(browse);
     AmbrelApp::key(VK_RIGHT);
   }
   AmbrelApp::key(VK_RETURN);
+  waitEditorOpened(browse);
   xbtest::input::text(std::wstring(1, paid));
   waitEditorClosed(browse);
   AmbrelApp::key(VK_RIGHT);
@@ -190,6 +205,7 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
   keys(VK_LEFT, 4);
   AmbrelApp::key(VK_RETURN);
   xbtest::input::text(L"E");
+  waitEditorOpened(browse);
   AmbrelApp::key(VK_RETURN);
   waitEditorClosed(browse);
   // The bar's Edit button opens the same editor: the keys typed at once
@@ -197,6 +213,7 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
   keys(VK_LEFT);
   clickButton(1);
   xbtest::input::text(L"7");
+  waitEditorOpened(browse);
   AmbrelApp::key(VK_RETURN);
   waitEditorClosed(browse);
   keys(VK_RIGHT, 5);

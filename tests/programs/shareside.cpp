@@ -4,7 +4,8 @@
 // writes of the files, none of the library's code. Its command line:
 //
 //   shareside append <dbf> <memo> <ntx or -> <count> <who> <go>
-//       waits until the file <go> exists, then appends <count> records
+//       opens the files, writes the file <go>.ready, waits until the file
+//       <go> exists, then appends <count> records
 //       {WHO C1, N N6, NOTE M10}: N is the record's number and NOTE a memo
 //       of "<who>:<N>;" repeated 1 to 40 times. Each append takes the
 //       table's append lock, then the memo's lock (its first byte), then
@@ -193,6 +194,7 @@ int append(const std::string& dbfPath, const std::string& memoPath, const std::s
                                           memoPath.substr(memoPath.size() - 3) == "FPT");
   std::unique_ptr<File> index;
   if (ntxPath != "-") index = std::make_unique<File>(ntxPath);
+  std::ofstream(go + ".ready") << "ready\n";
   waitFor(go);
   for (int i = 0; i < count; ++i) {
     dbf.lock(kLockBase);

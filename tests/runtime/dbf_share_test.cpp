@@ -139,6 +139,8 @@ TEST_F(Shared, BothRuntimesAppendMemosToOneTable) {
     ErrorTrap trap;
     OtherSide other({"append", table, dir + (fpt ? "s.fpt" : "s.dbt"), dir + "s.ntx", std::to_string(kEach), "B", go});
     ASSERT_TRUE(other.started());
+    // Both sides start at once, however long the other took to start.
+    ASSERT_TRUE(waitForFile(go + ".ready"));
     touch(go);
     int netErrors = 0, appended = 0;
     for (int i = 0; i < kEach && netErrors < 100; ++i) {
