@@ -142,10 +142,15 @@ std::uint32_t MemoFile::readNextFree() {
   std::uint32_t next = type_ == MemoType::Fpt ? be32(b) : le32(b);
   if (next < firstBlock_) corrupt(path_, "the next free memo block lies inside the header");
   if (static_cast<std::uint64_t>(next) * blockSize_ < fileSize_ && !leftAtEnd(next)) {
-    const std::uint32_t end = grownInPlace(next);
-    if (end == 0) corrupt(path_, "the next free memo block lies inside stored memos");
-    writeNextFree(end);
-    next = end;
+    // More than one memo lies past the next free block: the last memo grown
+    // in place by a writer stopped before the header moved on (the memo is
+    // named by its record), or a shorter memo that took the place of one a
+    // stopped writer left there, with the rest of that one after it. None of
+    // it is written over: the next free block is the file's end.
+    const std::uint64_t end = (fileSize_ + blockSize_ - 1) / blockSize_;
+    if (end > 0xFFFFFFFFull) corrupt(path_, "the memo file is longer than its block numbers reach");
+    next = static_cast<std::uint32_t>(end);
+    writeNextFree(next);
   }
   // The last memo need not fill its last block; a block beyond that is not
   // the end of this file.
@@ -161,7 +166,7 @@ bool MemoFile::leftAtEnd(std::uint32_t next) {
   const std::uint64_t off = static_cast<std::uint64_t>(next) * blockSize_;
   if (type_ == MemoType::Fpt) {
     std::uint8_t h[8];
-    if (off + 8 > fileSize_ || os::readAt(file_.get(), off, h, 8) != 8) return false;
+    if (off + 8 > fileSize_ || os::readAt(file_.get(), off, h, 8) != 8 || be32(h) > 2) return false;
     const std::uint64_t stored = 8 + static_cast<std::uint64_t>(be32(h + 4));
     return off + stored == fileSize_ || off + static_cast<std::uint64_t>(blocksFor(stored)) * blockSize_ == fileSize_;
   }
@@ -176,34 +181,6 @@ bool MemoFile::leftAtEnd(std::uint32_t next) {
     at += static_cast<std::uint64_t>(got);
   }
   return false;
-}
-
-// The last memo of an FPT grows in place, past the next free block, before
-// the header moves that block on: a writer stopped in between leaves a memo
-// that begins before the next free block and whose blocks end where the
-// file ends. Its end, answered, is the true next free block; 0 when no
-// memo is so.
-std::uint32_t MemoFile::grownInPlace(std::uint32_t next) {
-  if (type_ != MemoType::Fpt || fileSize_ % blockSize_ != 0 || fileSize_ / blockSize_ > 0xFFFFFFFFull) return 0;
-  const std::uint64_t end = fileSize_ / blockSize_;
-  // Back from the next free block, a run of blocks at a time.
-  const std::uint32_t run = std::max<std::uint32_t>(1, 65536 / blockSize_);
-  std::vector<std::uint8_t> buf;
-  for (std::uint32_t top = next; top > firstBlock_;) {
-    const std::uint32_t from = top - std::min(run, top - firstBlock_);
-    buf.resize(static_cast<std::size_t>(top - from) * blockSize_ + 8);
-    const std::uint64_t off = static_cast<std::uint64_t>(from) * blockSize_;
-    const std::int64_t got = os::readAt(file_.get(), off, buf.data(), buf.size());
-    if (got < static_cast<std::int64_t>(buf.size()) - 8) return 0;
-    for (std::uint32_t block = top; block-- > from;) {
-      const std::uint8_t* h = buf.data() + static_cast<std::size_t>(block - from) * blockSize_;
-      if (be32(h) > 2) continue;  // not a picture, text or object memo
-      if (block + static_cast<std::uint64_t>(blocksFor(8 + static_cast<std::uint64_t>(be32(h + 4)))) == end)
-        return static_cast<std::uint32_t>(end);
-    }
-    top = from;
-  }
-  return 0;
 }
 
 void MemoFile::writeNextFree(std::uint32_t next) {

@@ -44,7 +44,6 @@ private:
   MemoFile() = default;
   std::uint32_t readNextFree();
   bool leftAtEnd(std::uint32_t next);
-  std::uint32_t grownInPlace(std::uint32_t next);
   void writeNextFree(std::uint32_t next);
   std::uint32_t blocksFor(std::uint64_t bytes) const;
   std::uint64_t storedLength(std::uint32_t block);

@@ -224,8 +224,9 @@ TEST(MemoDurability, LastFptMemoGrownInPlaceKeepsTheFileWritable) {
 
 // A writer stopped after its memo went in at the end and before the
 // header took its blocks leaves that memo, named by no record, after the
-// next free block; the next memo takes its place. Anything else there is
-// damage.
+// next free block; the next memo takes its place. When more lies there (a
+// memo grown in place, or the rest of a longer one left behind), nothing
+// of it is written over: the next memo goes after the file's end.
 TEST(MemoDurability, MemoLeftByAStoppedWriterIsReused) {
   const std::string dir = scratchDir("memoleft"), table = dir + "m.dbf", memo = dir + "m.dbt";
   call("DBCREATE", table, Value::array({Value::array({"NOTE", "M", 10, 0})}));
@@ -233,25 +234,30 @@ TEST(MemoDurability, MemoLeftByAStoppedWriterIsReused) {
   call("DBAPPEND");
   call("FIELDPUT", 1, "first");
   call("DBCLOSEAREA");
+  const std::string records = readFile(table);
   std::string clean = readFile(memo);
   clean.resize(1024, '\0');  // "first" in block 1; block 2 is the next free one
-  for (const char* left : {"left behind\x1A\x1A", "left behind\x1A\x1A and more"}) {
+  for (const std::string left : {"left behind\x1A\x1A", "left behind\x1A\x1A and more"}) {
+    SCOPED_TRACE(left);
+    std::ofstream(table, std::ios::binary | std::ios::trunc) << records;
     std::ofstream(memo, std::ios::binary | std::ios::trunc) << clean << left;
-    bool refused = false;
     call("DBUSEAREA", true, "DBFNTX", table, "M", false, false);
     call("DBAPPEND");
-    try {
-      call("FIELDPUT", 1, "second");
-    } catch (const std::exception&) {
-      refused = true;
+    call("FIELDPUT", 1, "second");
+    call("DBCLOSEAREA");
+    const std::string after = readFile(memo);
+    if (left.size() == 13) {
+      EXPECT_EQ(after.substr(1024, 8), "second\x1A\x1A");
+    } else {
+      EXPECT_EQ(after.substr(1024, left.size()), left) << "what lay past the next free block was written over";
+      EXPECT_EQ(after.substr(1536, 8), "second\x1A\x1A");
+    }
+    call("DBUSEAREA", true, "DBFNTX", table, "M", false, false);
+    for (int r = 1; r <= 2; ++r) {
+      call("DBGOTO", r);
+      EXPECT_EQ(call("FIELDGET", 1).asString(), r == 1 ? "first" : "second");
     }
     call("DBCLOSEAREA");
-    if (std::string(left).size() == 13) {
-      EXPECT_FALSE(refused);
-      EXPECT_EQ(readFile(memo).substr(1024, 8), "second\x1A\x1A");
-    } else {
-      EXPECT_TRUE(refused) << "bytes after the memo left behind";
-    }
   }
 }
 
