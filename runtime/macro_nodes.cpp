@@ -16,6 +16,7 @@
 #include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "runtime/macro.h"
+#include "runtime/macro_expand.h"
 #include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "runtime/operators.h"
@@ -308,6 +309,16 @@ public:
 
 private:
   Value v_;
+};
+
+class TextWithMacrosNode final : public Node {
+public:
+  explicit TextWithMacrosNode(std::string text) : text_(std::move(text)) {}
+  Value eval(EvalFrame&) const override { return Value(expandTextMacros(text_)); }
+  void check(TypeCheck&) const override {}
+
+private:
+  std::string text_;
 };
 
 class UnaryNode final : public Node {
@@ -885,6 +896,7 @@ Value Node::update(EvalFrame& f, const Change& c, bool post) const {
 Value* Node::reference(EvalFrame&) const { return nullptr; }
 
 NodePtr literal(Value v) { return std::make_unique<LiteralNode>(std::move(v)); }
+NodePtr textWithMacros(std::string text) { return std::make_unique<TextWithMacrosNode>(std::move(text)); }
 NodePtr param(size_t slot) { return std::make_unique<ParamNode>(slot); }
 NodePtr variable(std::string name) { return std::make_unique<VariableNode>(std::move(name)); }
 NodePtr memvar(std::string name) { return std::make_unique<MemvarNode>(std::move(name)); }
