@@ -128,6 +128,8 @@ bool setCentury(bool on) {
     out.append(on ? 4 : 2, format[i]);
     i = j;
   }
+  // The reference's rewritten format is in upper case.
+  for (char& c : out) c = upperChar(c);
   setPut(SET_DATEFORMAT, Value(out));
   return was;
 }

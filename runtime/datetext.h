@@ -24,8 +24,8 @@ std::string dateTemplate(std::string_view format);
 std::string britishDateFormat();
 
 // SET CENTURY: whether the current date format shows four-digit years, and
-// switching it by rewriting the format's year. setCentury answers the
-// previous state.
+// switching it by rewriting the format's year (the format then in upper
+// case, as the reference writes it). setCentury answers the previous state.
 bool centuryOn();
 bool setCentury(bool on);
 
