@@ -266,7 +266,10 @@ private:
   mutable FieldCache cache_;
 };
 
-// ALIAS->(expr): the body runs with that area selected.
+// ALIAS->(expr): the body runs with that area selected. As in the
+// reference, (x)->(expr) with an x that names no work area (a text that is
+// no alias, an array, a logical, a date) runs it in the first area not in
+// use.
 class InAreaNode final : public Node {
 public:
   InAreaNode(Value area, NodePtr areaExpr, NodePtr body)
@@ -277,7 +280,8 @@ public:
     for (;;) {
       FieldResolver* r = fieldResolver();
       int previous = 0;
-      if (r && r->select(area, previous)) {
+      if (r && (r->select(area, previous) ||
+                (areaExpr_ && !area.isNil() && !area.isNumber() && r->select(Value(0), previous)))) {
         struct Restore {
           FieldResolver* r;
           int previous;
