@@ -96,7 +96,8 @@ XB_FUNC(VAL) {
   return valOf(args.cs(1));
 }
 
-// INT(nNumber): the integer part, as wide as an integer of its size.
+// INT(nNumber): the integer part, as wide as the number's own integer part
+// while it has at most nine digits, else as wide as an integer of its size.
 XB_FUNC(INT) {
   const Value& n = args[1];
   if (!n.isNumber()) return argError(args, 1090, "INT");
@@ -104,7 +105,7 @@ XB_FUNC(INT) {
   double d = n.asDouble();
   if (!std::isfinite(d)) return n;
   double t = std::trunc(d);
-  return wholeNumber(t, defaultIntWidth(static_cast<int64_t>(t)));
+  return wholeNumber(t, std::fabs(t) <= 999999999 ? n.width() : defaultIntWidth(static_cast<int64_t>(t)));
 }
 
 // ROUND(nNumber, nDecimals)
@@ -113,7 +114,7 @@ XB_FUNC(ROUND) {
   const Value& n = args[1];
   int dec = static_cast<int>(std::clamp<int64_t>(args.ni(2), -400, 400));
   if (n.isIntegral() && dec >= 0) {
-    if (dec == 0) return n;
+    if (dec == 0) return Value::integer(n.asInt(), defaultDoubleWidth(n.asDouble()));
     return Value::number(n.asDouble(), defaultDoubleWidth(n.asDouble()), dec);
   }
   double r = roundDecimals(n.asDouble(), dec);
@@ -122,11 +123,13 @@ XB_FUNC(ROUND) {
   return Value::number(r, defaultDoubleWidth(r), dec);
 }
 
-// ABS(nNumber)
+// ABS(nNumber): a negative integer's is as wide as the reference makes a
+// long integer (see opNegate).
 XB_FUNC(ABS) {
   const Value& n = args[1];
   if (!n.isNumber()) return argError(args, 1089, "ABS");
-  if (n.isIntegral() && n.asInt() != INT64_MIN) return Value::integer(n.asInt() < 0 ? -n.asInt() : n.asInt(), n.width());
+  if (n.isIntegral() && n.asInt() >= 0) return n;
+  if (n.isIntegral() && n.asInt() != INT64_MIN) return Value::integer(-n.asInt(), defaultDoubleWidth(-n.asDouble()));
   return Value::number(std::fabs(n.asDouble()), n.width(), n.decimals());
 }
 

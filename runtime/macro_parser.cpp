@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,12 @@ bool matchWord(std::string_view s, size_t i, std::string_view word) {
 
 // A number literal: digits with an optional fraction. An integer that does
 // not fit in 64 bits becomes a double, as wide as its digits and a sign: the
-// digits that fit are read as an integer, each further one multiplies by
-// ten and adds (the double of 123456789012345678901234 is one unit in the
-// last place off the nearest, as in the reference). A double keeps the
-// count of its decimals.
+// digits that fit are read as an integer, which is then scaled by ten to
+// the count of the further digits, and they are added (the double of
+// 123456789012345678901234 is one unit in the last place off the nearest,
+// and 9000000000000000000000000 is exact, as in the reference). A double
+// keeps the count of its decimals and is as wide as its integer digits, at
+// least 10.
 Value number(std::string_view s) {
   size_t dot = s.find('.');
   if (dot == std::string_view::npos) {
@@ -56,14 +59,15 @@ Value number(std::string_view s) {
     for (int64_t next; k < s.size(); ++k, i = next)
       if (__builtin_mul_overflow(i, 10, &next) || __builtin_add_overflow(next, s[k] - '0', &next)) break;
     if (k == s.size()) return Value(i);
-    double big = static_cast<double>(i);
-    for (; k < s.size(); ++k) big = big * 10 + (s[k] - '0');
+    double rest = 0;
+    std::from_chars(s.data() + k, s.data() + s.size(), rest);
+    double big = static_cast<double>(i) * std::pow(10.0, static_cast<double>(s.size() - k)) + rest;
     return Value::number(big, static_cast<int>(s.size()) + 1, 0);
   }
   double d = 0;
   std::from_chars(s.data(), s.data() + s.size(), d);
-  int decimals = dot == std::string_view::npos ? 0 : static_cast<int>(s.size() - dot - 1);
-  return doubleResult(d, decimals);
+  int decimals = static_cast<int>(s.size() - dot - 1);
+  return Value::number(d, std::max(static_cast<int>(dot), defaultDoubleWidth(0)), decimals);
 }
 
 // Nesting deeper than this is refused, so that neither the parser nor the

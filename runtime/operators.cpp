@@ -187,7 +187,9 @@ Value opPower(const Value& a, const Value& b) {
 Value opNegate(const Value& a) {
   if (a.isNumber()) {
     if (a.isIntegral()) {
-      if (a.asInt() != INT64_MIN) return Value(-a.asInt());
+      // As wide as the reference makes a long integer: 10, or 20 from
+      // 10000000000 up and -1000000000 down.
+      if (a.asInt() != INT64_MIN) return Value::integer(-a.asInt(), defaultDoubleWidth(static_cast<double>(-a.asInt())));
       return doubleResult(-a.asDouble(), 0);
     }
     return doubleResult(-a.asDouble(), a.decimals());
