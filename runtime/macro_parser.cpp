@@ -572,6 +572,11 @@ private:
       return iif(std::move(args[0]), std::move(args[1]), std::move(args[2]));
     }
     if (n == "PCOUNT" && params_ && args.empty()) return pcount();
+    // INT() of an integer constant is that constant, worked out by the
+    // compiler as the reference's does (so INT(8400000000) / 7 is the
+    // integer division of two constants).
+    if (n == "INT" && args.size() == 1 && refs.empty())
+      if (const Value* c = args[0]->constant(); c && c->isIntegral()) return std::move(args[0]);
     return call(std::move(n), std::move(args), std::move(refs));
   }
 
