@@ -191,6 +191,7 @@ private:
   // it stands for.
   void expand() {
     const size_t at = i_;
+    const T before = last_;
     if (at < frozen_) throw SyntaxError{};  // an & that an expansion brought in
     std::string with;
     size_t end;
@@ -224,6 +225,7 @@ private:
     s_.replace(at, end - at, with);
     frozen_ = at + with.size();
     i_ = at;
+    last_ = before;  // what the replacement follows
   }
 
   std::string& s_;

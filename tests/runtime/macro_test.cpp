@@ -376,6 +376,7 @@ TEST_F(MacroTest, MacrosInsideTheText) {
       {"'&cNope. and &nNum.'", "\"&cNope. and &nNum.\""},
       {"'&cAmp'", "\"&cVar\""},  // not expanded again
       {"[&cFun]", "\"Upper\""},
+      {"&(\"[ab]\") + 'c'", "\"abc\""},  // what comes in is read after what came before
       {"Eval({|| '&cFun'})", "\"Upper\""},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.expr), c.want) << c.expr;
