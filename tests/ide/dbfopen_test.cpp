@@ -489,12 +489,16 @@ TEST_F(TableWindow, TheIndexBuilderExpandsMacrosInTheKeyAndCondition) {
         });
   ASSERT_EQ(info.answered().size(), 1u);
   EXPECT_EQ(info.answered()[0].text, L"Index successfully created");
-  EXPECT_EQ(xbtest::readFile(folder / "bymacro.ntx").substr(22, 7), "&cXbKey");
+  EXPECT_EQ(call("INDEXKEY", 0).asString(), "&cXbKey");
   key = "AGE";
   std::vector<std::string> names;
   for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) names.push_back(call("FIELDGET", 1).asString());
   EXPECT_EQ(names, (std::vector<std::string>{"BOB       ", "CID       "}));
   EXPECT_EQ(call("DBSEEK", "CID").asLogical(), true);  // the key is still NAME
+  // Closed (the order's key block holds the dialog's meter until then), the
+  // file holds the key as typed and nothing is left behind.
+  call("DBCLOSEALL");
+  EXPECT_EQ(xbtest::readFile(folder / "bymacro.ntx").substr(22, 7), "&cXbKey");
   xbtest::pumpFor(std::chrono::milliseconds(0));
   EXPECT_EQ(HBObject::liveCount(), objects);
 }
