@@ -414,16 +414,31 @@ private:
   mutable std::size_t hint_ = 0;
 };
 
+// A condition that is not logical (of IIF, or the left operand of .AND.
+// and .OR.): BASE/1066, after which it reads as false.
+void conditionError(const Value& c) {
+  ErrorInfo e;
+  e.genCode = EG_ARG;
+  e.subCode = 1066;
+  e.description = "Argument error";
+  e.operation = "conditional";
+  e.args = Value::array({c});
+  errorLaunch(std::move(e));
+}
+
 // .AND. and .OR. skip their right operand once the left one decides;
-// otherwise the right operand is the answer, whatever its type.
+// otherwise the right operand is the answer, whatever its type. A left
+// operand that is not logical is a condition error, as in the reference.
 class LogicalNode final : public Node {
 public:
   LogicalNode(bool isAnd, NodePtr a, NodePtr b) : and_(isAnd), a_(std::move(a)), b_(std::move(b)) {}
   Value eval(EvalFrame& f) const override {
     Value a = a_->eval(f);
-    if (a.isLogical()) return a.asLogical() != and_ ? a : b_->eval(f);
-    Value b = b_->eval(f);
-    return and_ ? opAnd(a, b) : opOr(a, b);
+    if (!a.isLogical()) {
+      conditionError(a);
+      a = Value(false);
+    }
+    return a.asLogical() != and_ ? a : b_->eval(f);
   }
   void check(TypeCheck& tc) const override {
     a_->check(tc);
@@ -441,14 +456,8 @@ public:
   Value eval(EvalFrame& f) const override {
     Value c = c_->eval(f);
     if (c.isLogical()) return c.asLogical() ? y_->eval(f) : n_->eval(f);
-    ErrorInfo e;
-    e.genCode = EG_ARG;
-    e.subCode = 1066;
-    e.description = "Argument error";
-    e.operation = "conditional";
-    e.args = Value::array({c});
-    errorLaunch(std::move(e));
-    return n_->eval(f);  // a condition that is not logical reads as false
+    conditionError(c);
+    return n_->eval(f);
   }
   void check(TypeCheck& tc) const override {
     c_->check(tc);

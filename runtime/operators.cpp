@@ -266,16 +266,6 @@ Value opContains(const Value& a, const Value& b) {
   return argError(1109, "$", {a, b});
 }
 
-Value opAnd(const Value& a, const Value& b) {
-  if (a.isLogical() && b.isLogical()) return Value(a.asLogical() && b.asLogical());
-  return argError(1078, ".AND.", {a, b});
-}
-
-Value opOr(const Value& a, const Value& b) {
-  if (a.isLogical() && b.isLogical()) return Value(a.asLogical() || b.asLogical());
-  return argError(1079, ".OR.", {a, b});
-}
-
 Value opNot(const Value& a) {
   if (a.isLogical()) return Value(!a.asLogical());
   return argError(1077, ".NOT.", {a});

@@ -166,8 +166,8 @@ TEST_F(MacroTest, Expressions) {
       // logical is an error
       {".F. .AND. undefvar", ".F."},
       {".T. .OR. undefvar", ".T."},
-      {"1 .AND. .T.", "ERROR 1 1078 .AND."},
-      {"NIL .OR. .F.", "ERROR 1 1079 .OR."},
+      {"1 .AND. .T.", "ERROR 1 1066 conditional"},
+      {"NIL .OR. .F.", "ERROR 1 1066 conditional"},
       {".F. .OR. 2", "2"},
       {".T. .AND. 'x'", "\"x\""},
       // blocks: own parameters only; PCOUNT of the block
