@@ -103,7 +103,21 @@ std::string dateTemplate(std::string_view format) {
   return out;
 }
 
-std::string britishDateFormat() { return centuryOn() ? "dd/mm/yyyy" : "dd/mm/yy"; }
+std::string britishDateFormat() {
+  // The literals before, between and after the three fields stay where they
+  // are; the fields become day, month and year.
+  std::string literals[4];
+  int fields = 0, yearCount = centuryOn() ? 4 : 2;
+  forEachField(setDateFormat(), [&](char field, int count, char literal) {
+    if (!field)
+      literals[std::min(fields, 3)] += literal;
+    else if (++fields, field == 'y')
+      yearCount = count;
+  });
+  if (fields != 3) return yearCount == 4 ? "dd/mm/yyyy" : "dd/mm/yy";
+  return literals[0] + "dd" + literals[1] + "mm" + literals[2] + std::string(static_cast<size_t>(yearCount), 'y') +
+         literals[3];
+}
 
 bool centuryOn() {
   bool four = false;
@@ -128,6 +142,8 @@ bool setCentury(bool on) {
     out.append(on ? 4 : 2, format[i]);
     i = j;
   }
+  // The reference's rewritten format is in upper case.
+  for (char& c : out) c = upperChar(c);
   setPut(SET_DATEFORMAT, Value(out));
   return was;
 }

@@ -19,13 +19,15 @@ int32_t dateFromText(std::string_view text, std::string_view format, int epoch);
 // The format with every date letter replaced by '9' ("99/99/99"): the
 // template of a date as TRANSFORM and the Get class edit it.
 std::string dateTemplate(std::string_view format);
-// The British format of the current century setting: "dd/mm/yy" or
-// "dd/mm/yyyy" (the @E picture function).
+// The British form of the current date format (the @E picture function):
+// its three fields become day, month and year in that order, with the
+// format's own separators and year width ("yyyy.mm.dd" gives "dd.mm.yyyy");
+// "dd/mm/yy" or "dd/mm/yyyy" for a format without three fields.
 std::string britishDateFormat();
 
 // SET CENTURY: whether the current date format shows four-digit years, and
-// switching it by rewriting the format's year. setCentury answers the
-// previous state.
+// switching it by rewriting the format's year (the format then in upper
+// case, as the reference writes it). setCentury answers the previous state.
 bool centuryOn();
 bool setCentury(bool on);
 

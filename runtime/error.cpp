@@ -5,7 +5,8 @@
 
 namespace xb {
 
-XB_CLASS(ErrorObject, HBObject) {
+// The runtime calls its error class "ERROR".
+XB_CLASS_NAMED(ErrorObject, HBObject, "ERROR") {
   c.data("Args", &ErrorObject::Args)
       .data("CanDefault", &ErrorObject::CanDefault)
       .data("CanRetry", &ErrorObject::CanRetry)
@@ -22,7 +23,6 @@ XB_CLASS(ErrorObject, HBObject) {
       .data("Tries", &ErrorObject::Tries);
 }
 
-// The runtime calls its error class "ERROR".
 XB_FUNC(ERRORNEW) { return Value(make<ErrorObject>()); }
 
 namespace {

@@ -27,7 +27,7 @@ class ErrorObject : public HBObject {
   XB_OBJECT(ErrorObject)
 public:
   Value Args, CanDefault{false}, CanRetry{false}, CanSubstitute{false}, Cargo, Description{""}, FileName{""},
-      GenCode{0}, Operation{""}, OsCode{0}, Severity{int(ES_ERROR)}, SubCode{0}, SubSystem{""}, Tries{0};
+      GenCode{0}, Operation{""}, OsCode{0}, Severity{0}, SubCode{0}, SubSystem{""}, Tries{0};
 };
 
 // What a raiser knows of an error; turned into an ErrorObject.

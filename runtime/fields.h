@@ -50,7 +50,8 @@ public:
   virtual bool getText(const FieldRef& f, std::string& out, Value& other);
 
   // alias->(expr): makes `area` current and stores in `previous` what
-  // restore() needs to go back; false when `area` names no work area.
+  // restore() needs to go back; false when `area` names no work area. The
+  // number 0 is the first work area not in use.
   virtual bool select(const Value& area, int& previous) = 0;
   virtual void restore(int previous) = 0;
 

@@ -15,20 +15,21 @@ namespace xb {
 namespace {
 
 // The part [start, start + count) of an array of `size` items, 0-based,
-// from a 1-based start (default 1) and a count (default: to the end).
+// from a 1-based start (nil or 0: the first item) and a count (nil: to the
+// end). The reference reads both as unsigned sizes: a negative start lies
+// past the end and takes in nothing, a negative count runs to the end.
 struct Range {
   size_t begin = 0, end = 0;
 };
 
-Range range(const Args& a, size_t startPos, size_t countPos, size_t size) {
-  int64_t start = a[startPos].isNumber() ? a.ni(startPos) : 1;
-  if (start < 1) start = 1;
+Range range(const Args& a, size_t startPos, size_t countPos, size_t size, bool zeroIsRest = false) {
+  const int64_t start = a.ni(startPos);
   Range r;
-  if (static_cast<uint64_t>(start) > size) return r;
-  r.begin = static_cast<size_t>(start - 1);
-  int64_t n = a[countPos].isNumber() ? a.ni(countPos) : static_cast<int64_t>(size - r.begin);
-  if (n < 0) n = 0;
-  r.end = r.begin + std::min<size_t>(static_cast<size_t>(n), size - r.begin);
+  if (start < 0 || static_cast<uint64_t>(start) > size) return r;
+  r.begin = start > 0 ? static_cast<size_t>(start - 1) : 0;
+  const size_t rest = size - r.begin;
+  const int64_t n = a[countPos].isNumber() && !(zeroIsRest && a.ni(countPos) == 0) ? a.ni(countPos) : -1;
+  r.end = r.begin + (n < 0 ? rest : std::min<size_t>(static_cast<size_t>(n), rest));
   return r;
 }
 
@@ -145,10 +146,11 @@ XB_FUNC(ASIZE) {
 }
 
 // ADEL(aArray, nPos): removes the item, the rest moves up, the last is nil.
+// Position 0 (or none) is the first item, as in the reference.
 XB_FUNC(ADEL) {
   ArrayData* a = args[1].asArray();
   if (!a) return Value();
-  int64_t pos = args.ni(2);
+  const int64_t pos = args.ni(2) == 0 ? 1 : args.ni(2);
   if (pos >= 1 && static_cast<uint64_t>(pos) <= a->items.size()) {
     a->items.erase(a->items.begin() + (pos - 1));
     a->items.emplace_back();
@@ -157,10 +159,11 @@ XB_FUNC(ADEL) {
 }
 
 // AINS(aArray, nPos): a nil at nPos, the rest moves down, the last is lost.
+// Position 0 (or none) is the first item, as in the reference.
 XB_FUNC(AINS) {
   ArrayData* a = args[1].asArray();
   if (!a) return Value();
-  int64_t pos = args.ni(2);
+  const int64_t pos = args.ni(2) == 0 ? 1 : args.ni(2);
   if (pos >= 1 && static_cast<uint64_t>(pos) <= a->items.size()) {
     a->items.pop_back();
     a->items.insert(a->items.begin() + (pos - 1), Value());
@@ -185,18 +188,23 @@ XB_FUNC(ASCAN) {
 }
 
 // ASORT(aArray [, nStart [, nCount [, bOrder]]]): bOrder answers .T. when
-// its first argument goes before its second.
+// its first argument goes before its second; as in the reference, an
+// answer of 0 counts as .F. and any other that is not logical as .T. A
+// count of 0 sorts to the end.
 XB_FUNC(ASORT) {
   ArrayData* a = args[1].asArray();
   if (!a) return Value();
   Value keep = args[1];
-  Range r = range(args, 2, 3, a->items.size());
+  Range r = range(args, 2, 3, a->items.size(), true);
   if (r.end - r.begin < 2) return args[1];
   std::vector<Value> part(a->items.begin() + static_cast<std::ptrdiff_t>(r.begin),
                           a->items.begin() + static_cast<std::ptrdiff_t>(r.end));
   const Value& blk = args[4];
   if (blk.isBlock())
-    mergeSort(part, [&](const Value& x, const Value& y) { return eval(blk, x, y).asLogical(); });
+    mergeSort(part, [&](const Value& x, const Value& y) {
+      const Value before = eval(blk, x, y);
+      return before.isLogical() ? before.asLogical() : !before.isNumber() || before.asDouble() != 0;
+    });
   else
     mergeSort(part, defaultLess);
   for (size_t i = 0; i < part.size() && r.begin + i < a->items.size(); ++i) a->items[r.begin + i] = part[i];
@@ -240,28 +248,35 @@ XB_FUNC(ARRAY) {
   return makeArray(args, 1);
 }
 
-// AFILL(aArray, xValue [, nStart [, nCount]])
+// AFILL(aArray, xValue [, nStart [, nCount]]). As in the reference, a
+// negative start fills nothing, and a negative count fills to the end only
+// when the start and the count together come below the first item.
 XB_FUNC(AFILL) {
   ArrayData* a = args[1].asArray();
   if (!a) return Value();
-  Range r = range(args, 3, 4, a->items.size());
-  for (size_t i = r.begin; i < r.end; ++i) a->items[i] = args[2];
+  const int64_t start = args.ni(3), size = static_cast<int64_t>(a->items.size());
+  if (start < 0 || start > size) return args[1];
+  const int64_t from = start > 0 ? start - 1 : 0;
+  int64_t n = args[4].isNumber() ? args.ni(4) : size - from;
+  if (n < 0 && from + n < 0) n = size - from;
+  for (int64_t i = from; i < from + std::min(n, size - from); ++i) a->items[static_cast<size_t>(i)] = args[2];
   return args[1];
 }
 
 // ACOPY(aSource, aTarget [, nStart [, nCount [, nTargetPos]]]): answers
-// aTarget.
+// aTarget. A target position past the end (or negative) is the last item.
 XB_FUNC(ACOPY) {
   ArrayData* src = args[1].asArray();
   ArrayData* dst = args[2].asArray();
   if (!src || !dst) return Value();
   Range r = range(args, 3, 4, src->items.size());
-  int64_t to = args[5].isNumber() ? args.ni(5) : 1;
-  if (to < 1) to = 1;
+  if (dst->items.empty()) return args[2];
+  const int64_t to = args.ni(5);
+  size_t t = to == 0 ? 0 : to < 0 || static_cast<uint64_t>(to) > dst->items.size() ? dst->items.size() - 1
+                                                                                      : static_cast<size_t>(to - 1);
   std::vector<Value> items(src->items.begin() + static_cast<std::ptrdiff_t>(r.begin),
                            src->items.begin() + static_cast<std::ptrdiff_t>(r.end));
-  for (size_t i = 0, t = static_cast<size_t>(to - 1); i < items.size() && t < dst->items.size(); ++i, ++t)
-    dst->items[t] = items[i];
+  for (size_t i = 0; i < items.size() && t < dst->items.size(); ++i, ++t) dst->items[t] = items[i];
   return args[2];
 }
 

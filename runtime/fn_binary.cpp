@@ -28,6 +28,10 @@ XB_FUNC(I2BIN) { return Value(toBinary(static_cast<uint32_t>(args.ni(1)), 2)); }
 XB_FUNC(L2BIN) { return Value(toBinary(static_cast<uint32_t>(args.ni(1)), 4)); }
 XB_FUNC(BIN2I) { return static_cast<int16_t>(fromBinary(args.cs(1), 2)); }
 XB_FUNC(BIN2W) { return static_cast<uint16_t>(fromBinary(args.cs(1), 2)); }
-XB_FUNC(BIN2L) { return static_cast<int32_t>(fromBinary(args.cs(1), 4)); }
+// As wide as the reference makes a long integer (see opNegate).
+XB_FUNC(BIN2L) {
+  const int32_t v = static_cast<int32_t>(fromBinary(args.cs(1), 4));
+  return Value::integer(v, defaultDoubleWidth(v));
+}
 
 }  // namespace xb

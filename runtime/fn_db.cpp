@@ -447,11 +447,12 @@ XB_FUNC(DBSKIPPER) {
       Value(0));
 }
 
+// In an area with no table both are .T., as in the reference.
 XB_FUNC(BOF) {
-  return query([](WorkArea&, rdd::Table& t) { return Value(t.bof()); }, Value(false));
+  return query([](WorkArea&, rdd::Table& t) { return Value(t.bof()); }, Value(true));
 }
 XB_FUNC(EOF) {
-  return query([](WorkArea&, rdd::Table& t) { return Value(t.eof()); }, Value(false));
+  return query([](WorkArea&, rdd::Table& t) { return Value(t.eof()); }, Value(true));
 }
 XB_FUNC(FOUND) {
   return query([](WorkArea&, rdd::Table& t) { return Value(t.found()); }, Value(false));

@@ -148,14 +148,21 @@ XB_FUNC(MEMOLINE) {
 }
 
 // MLPOS(cText, nWidth, nLine [, nTab [, lWrap]]): the position where the
-// line starts; past the last line, the length (1 for an empty text).
+// line starts (1 for an empty text); for the two lines after the last, the
+// length; for one further on, 0, as in the reference.
 XB_FUNC(MLPOS) {
   std::string_view s = args.cs(1);
   Layout lay = layout(args, 2, 4, 5);
   size_t wanted = lineNumber(args, 3);
-  size_t pos = 0;
+  size_t pos = 0, past = 0;
   if (lay.width > 0)
-    for (size_t k = 1; k < wanted && pos < s.size(); ++k) pos = scanLine(s, pos, lay).next;
+    for (size_t k = 1; k < wanted; ++k) {
+      if (pos < s.size())
+        pos = scanLine(s, pos, lay).next;
+      else if (++past > 1)
+        return 0;
+    }
+  if (past > 0) return static_cast<int64_t>(s.size());
   return static_cast<int64_t>(std::max<size_t>(std::min(pos + 1, s.size()), 1));
 }
 

@@ -11,23 +11,22 @@
 
 namespace xb {
 
-namespace {
-
-bool numberOrNil(const Value& v) noexcept { return v.isNil() || v.isNumber(); }
-
-}  // namespace
-
 bool strText(Args& args, std::string& out) {
   const Value& n = args[1];
-  if (!n.isNumber() || !numberOrNil(args[2]) || !numberOrNil(args[3])) return false;
-  int64_t width = args[2].isNumber() ? args.ni(2) : 0;
-  if (width > 0) {
-    int64_t dec = args[3].isNumber() ? args.ni(3) : 0;
-    out = numberText(n, static_cast<int>(std::min<int64_t>(width, 1 << 20)),
-                     static_cast<int>(std::clamp<int64_t>(dec, 0, 1 << 20)));
-  } else {
+  // A width or decimals given as nil is an error, as in the reference.
+  for (size_t i = 2; i <= std::min<size_t>(args.count(), 3); ++i)
+    if (!args[i].isNumber()) return false;
+  if (!n.isNumber()) return false;
+  if (args.count() < 2) {
     out = numberText(n);
+    return true;
   }
+  // A width of 0 or less is the number's own, without decimals; negative
+  // decimals are none. Either way the value is rounded to what is shown.
+  const int64_t width = args.ni(2);
+  const int64_t dec = args.count() >= 3 ? args.ni(3) : 0;
+  out = numberText(n, width > 0 ? static_cast<int>(std::min<int64_t>(width, 1 << 20)) : n.width(),
+                   width > 0 ? static_cast<int>(std::clamp<int64_t>(dec, 0, 1 << 20)) : 0);
   return true;
 }
 
@@ -65,10 +64,11 @@ XB_FUNC(STR) {
   return Value(std::move(s));
 }
 
-// STRZERO(nNumber [, nWidth [, nDecimals]]): STR with leading zeros.
+// STRZERO(nNumber [, nWidth [, nDecimals]]): STR with leading zeros. Its
+// arguments' errors are 6003, as in the reference.
 XB_FUNC(STRZERO) {
   std::string s;
-  if (!strText(args, s)) return argError(args, 1099, "STRZERO");
+  if (!strText(args, s)) return argError(args, 6003, "STRZERO");
   if (s.empty() || s[0] == '*') return Value(std::move(s));
   size_t minus = s.find('-');
   for (char& c : s) {
@@ -96,7 +96,8 @@ XB_FUNC(VAL) {
   return valOf(args.cs(1));
 }
 
-// INT(nNumber): the integer part, as wide as an integer of its size.
+// INT(nNumber): the integer part, as wide as the number's own integer part
+// while it has at most nine digits, else as wide as an integer of its size.
 XB_FUNC(INT) {
   const Value& n = args[1];
   if (!n.isNumber()) return argError(args, 1090, "INT");
@@ -104,7 +105,7 @@ XB_FUNC(INT) {
   double d = n.asDouble();
   if (!std::isfinite(d)) return n;
   double t = std::trunc(d);
-  return wholeNumber(t, defaultIntWidth(static_cast<int64_t>(t)));
+  return wholeNumber(t, std::fabs(t) <= 999999999 ? n.width() : defaultIntWidth(static_cast<int64_t>(t)));
 }
 
 // ROUND(nNumber, nDecimals)
@@ -113,7 +114,7 @@ XB_FUNC(ROUND) {
   const Value& n = args[1];
   int dec = static_cast<int>(std::clamp<int64_t>(args.ni(2), -400, 400));
   if (n.isIntegral() && dec >= 0) {
-    if (dec == 0) return n;
+    if (dec == 0) return Value::integer(n.asInt(), defaultDoubleWidth(n.asDouble()));
     return Value::number(n.asDouble(), defaultDoubleWidth(n.asDouble()), dec);
   }
   double r = roundDecimals(n.asDouble(), dec);
@@ -122,11 +123,13 @@ XB_FUNC(ROUND) {
   return Value::number(r, defaultDoubleWidth(r), dec);
 }
 
-// ABS(nNumber)
+// ABS(nNumber): a negative integer's is as wide as the reference makes a
+// long integer (see opNegate).
 XB_FUNC(ABS) {
   const Value& n = args[1];
   if (!n.isNumber()) return argError(args, 1089, "ABS");
-  if (n.isIntegral() && n.asInt() != INT64_MIN) return Value::integer(n.asInt() < 0 ? -n.asInt() : n.asInt(), n.width());
+  if (n.isIntegral() && n.asInt() >= 0) return n;
+  if (n.isIntegral() && n.asInt() != INT64_MIN) return Value::integer(-n.asInt(), defaultDoubleWidth(-n.asDouble()));
   return Value::number(std::fabs(n.asDouble()), n.width(), n.decimals());
 }
 

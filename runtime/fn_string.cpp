@@ -120,8 +120,10 @@ XB_FUNC(PADC) { return pad(args, Pad::Center, "PADC"); }
 
 // SUBSTR(cText, nStart [, nCount]): a start of 0 counts as 1, a negative
 // one from the end.
+// SUBSTR(cText, nStart [, nCount]): a count given as nil is an argument
+// error, as in the reference.
 XB_FUNC(SUBSTR) {
-  if (!args[1].isString() || !args[2].isNumber() || !(args[3].isNil() || args[3].isNumber()))
+  if (!args[1].isString() || !args[2].isNumber() || !(args.count() < 3 || args[3].isNumber()))
     return argError(args, 1110, "SUBSTR");
   const std::string& s = args.cs(1);
   int64_t len = static_cast<int64_t>(s.size());
@@ -165,6 +167,8 @@ XB_FUNC(HB_AT) {
   if (!args[1].isString() || !args[2].isString()) return argError(args, 1108, "HB_AT");
   const std::string& needle = args.cs(1);
   const std::string& hay = args.cs(2);
+  // A negative start finds nothing, as in the reference.
+  if (args[3].isNumber() && count(args, 3) < 0) return 0;
   int64_t start = args[3].isNumber() ? std::max<int64_t>(count(args, 3), 1) : 1;
   int64_t end = args[4].isNumber() ? std::min<int64_t>(count(args, 4), static_cast<int64_t>(hay.size()))
                                    : static_cast<int64_t>(hay.size());
@@ -212,13 +216,14 @@ XB_FUNC(STRTRAN) {
 }
 
 // STUFF(cText, nStart, nDelete, cInsert): a negative nDelete removes the
-// rest of the text.
+// rest of the text. As in the reference, an insert that is not text gives
+// "", and a negative start appends the insert at the end, deleting nothing.
 XB_FUNC(STUFF) {
-  if (!args[1].isString()) return Value("");
+  if (!args[1].isString() || !args[4].isString()) return Value("");
   const std::string& s = args.cs(1);
   size_t len = s.size();
   int64_t start = count(args, 2);
-  size_t pos = start > 0 ? static_cast<size_t>(start - 1) : 0;
+  size_t pos = start > 0 ? static_cast<size_t>(start - 1) : start < 0 ? len : 0;
   if (pos > len) pos = len;
   int64_t del = count(args, 3);
   size_t d = (del < 0 || static_cast<uint64_t>(del) > len - pos) ? len - pos : static_cast<size_t>(del);

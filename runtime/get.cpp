@@ -610,6 +610,10 @@ void Get::typeChar(const Value& cChar, bool insert) {
     while (e < b.size() && isEditable(e + 1)) ++e;
     b.erase(e - 1, 1);
     b.insert(p - 1, 1, c);
+    // As in the reference, inserting into a number whose picture puts it
+    // in parentheses loses the room kept for them: the buffer is as long
+    // as the template.
+    if (kind_ == 'N' && (pic_.has('(') || pic_.has(')')) && b.size() > mask_.size()) b.resize(mask_.size());
   } else {
     b[p - 1] = c;
   }

@@ -1,6 +1,7 @@
 #include "runtime/macro.h"
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 #include "runtime/block.h"
@@ -23,10 +24,23 @@ Value syntaxError(std::string_view text) {
   return errorSubst(std::move(e));
 }
 
-Ref<Macro> compile(std::string_view text) {
-  macro::NodePtr root = macro::parse(text);
-  if (!root) return nullptr;
-  return make<Macro>(std::string(text), std::move(root));
+// A compile: the compiled expression, or null and the error that the
+// text's & raised (none: a syntax error).
+struct Outcome {
+  Ref<Macro> m;
+  std::optional<ErrorInfo> error;
+};
+
+Outcome compile(std::string_view text) {
+  macro::Compiled c = macro::parse(text);
+  if (!c.root) return {nullptr, std::move(c.error)};
+  return {make<Macro>(std::string(text), std::move(c.root), std::move(c.expansions)), {}};
+}
+
+// Raises the error a failed compile stands for; answers the substitute.
+Value failure(std::string_view text, Outcome& o) {
+  if (o.error) return errorSubst(std::move(*o.error));
+  return syntaxError(text);
 }
 
 // A text with its hash, computed once for the lookup and the insertion.
@@ -53,17 +67,23 @@ Cache& cache() {
   return c;
 }
 
-// The cached or newly compiled text; null when it is not an expression.
-Ref<Macro> cached(std::string_view text) {
+// The cached or newly compiled text. A cached text whose & took in a
+// memvar that holds another text now is compiled again; one whose & took
+// in an &(expr) is never kept.
+Outcome cached(std::string_view text) {
   Cache& c = cache();
   Key key(text);
-  if (auto it = c.find(key); it != c.end()) return it->second;
-  Ref<Macro> m = compile(text);
-  if (m) {
-    if (c.size() >= kCacheLimit) c.clear();
-    c.emplace(Key(m->text(), key.hash), m);
+  if (auto it = c.find(key); it != c.end()) {
+    const macro::Expansions& x = it->second->expansions();
+    if (!x.any() || x.stillHold()) return {it->second, {}};
+    c.erase(it);
   }
-  return m;
+  Outcome o = compile(text);
+  if (o.m && !o.m->expansions().evaluated) {
+    if (c.size() >= kCacheLimit) c.clear();
+    c.emplace(Key(o.m->text(), key.hash), o.m);
+  }
+  return o;
 }
 
 // A block over a compiled expression: what index keys and filters are.
@@ -82,7 +102,8 @@ struct TypeFailure {};
 
 }  // namespace
 
-Macro::Macro(std::string text, std::unique_ptr<macro::Node> root) : text_(std::move(text)), root_(std::move(root)) {}
+Macro::Macro(std::string text, std::unique_ptr<macro::Node> root, macro::Expansions expansions)
+    : text_(std::move(text)), root_(std::move(root)), expansions_(std::move(expansions)) {}
 Macro::~Macro() = default;
 
 Value Macro::eval() const {
@@ -96,49 +117,50 @@ bool Macro::evalText(std::string& out, Value& other) const {
 }
 
 Ref<Macro> macroCompile(std::string_view text) {
-  Ref<Macro> m = cached(text);
-  if (!m) syntaxError(text);
-  return m;
+  Outcome o = cached(text);
+  if (!o.m) failure(text, o);
+  return o.m;
 }
 
 Ref<Macro> macroCompileFresh(std::string_view text) {
-  Ref<Macro> m = compile(text);
-  if (!m) syntaxError(text);
-  return m;
+  Outcome o = compile(text);
+  if (!o.m) failure(text, o);
+  return o.m;
 }
 
 Value macroEval(std::string_view text) {
-  Ref<Macro> m = cached(text);
-  return m ? m->eval() : syntaxError(text);
+  Outcome o = cached(text);
+  return o.m ? o.m->eval() : failure(text, o);
 }
 
 Value macroBlock(std::string_view text) {
-  Ref<Macro> m = cached(text);
-  if (!m || !m->root().isBlock()) return syntaxError(text);
-  return m->eval();
+  Outcome o = cached(text);
+  if (!o.m) return failure(text, o);
+  if (!o.m->root().isBlock()) return syntaxError(text);
+  return o.m->eval();
 }
 
 Value macroExprBlock(std::string_view expr) {
-  Ref<Macro> m = cached(expr);
-  if (!m) return syntaxError(expr);
-  return Value(Ref<BlockData>(new ExprBlock(std::move(m))));
+  Outcome o = cached(expr);
+  if (!o.m) return failure(expr, o);
+  return Value(Ref<BlockData>(new ExprBlock(std::move(o.m))));
 }
 
 std::string macroType(std::string_view text) {
-  Ref<Macro> m = cached(text);
-  if (!m) return "UE";
-  macro::TypeCheck tc;
-  m->root().check(tc);
-  if (tc.unknown) return "U";
-  if (tc.udf) return "UI";
-  // Errors while evaluating come to TYPE() itself, whatever sequences the
-  // evaluated code opens.
+  // Errors while expanding and evaluating come to TYPE() itself, whatever
+  // sequences the evaluated code opens.
   struct Restore {
     Value old;
     ~Restore() { setErrorBlock(old); }
   } restore{setErrorBlock(block([](Args&) -> Value { throw TypeFailure{}; }))};
   try {
-    return std::string(1, m->eval().valType());
+    Outcome o = cached(text);
+    if (!o.m) return o.error && o.error->genCode == EG_NOVAR ? "U" : "UE";
+    macro::TypeCheck tc;
+    o.m->root().check(tc);
+    if (tc.unknown) return "U";
+    if (tc.udf) return "UI";
+    return std::string(1, o.m->eval().valType());
   } catch (TypeFailure&) {
     return "UE";
   } catch (BreakException&) {

@@ -15,7 +15,8 @@
 // inside a block sees the outer one's parameters as variables); lists
 // (a, b); :=, the compound assignments += -= *= /= %= ^= **= and ++/--
 // before and after variables, fields, array elements and object data; the
-// operators of runtime/operators.h with the language's precedence.
+// operators of runtime/operators.h with the language's precedence; & in the
+// text and in its string literals (runtime/macro_expand.h).
 //
 // Assigning a name that is neither a field nor a visible variable declares
 // it PRIVATE at the current scope, as the language does. A compound
@@ -32,6 +33,7 @@
 #include <string_view>
 
 #include "runtime/counted.h"
+#include "runtime/macro_expand.h"
 #include "runtime/value.h"
 
 namespace xb {
@@ -44,7 +46,7 @@ class Node;
 // callers hold it by Ref.
 class Macro final : public Counted {
 public:
-  Macro(std::string text, std::unique_ptr<macro::Node> root);
+  Macro(std::string text, std::unique_ptr<macro::Node> root, macro::Expansions expansions = {});
   ~Macro() override;
   XB_SMALL_BLOCKS
 
@@ -55,20 +57,26 @@ public:
   // false, with `out` as it was.
   bool evalText(std::string& out, Value& other) const;
   const macro::Node& root() const noexcept { return *root_; }
+  // What the & of the text took in when it was compiled.
+  const macro::Expansions& expansions() const noexcept { return expansions_; }
 
 private:
   std::string text_;
   std::unique_ptr<macro::Node> root_;
+  macro::Expansions expansions_;
 };
 
-// Compiles `text`, through a cache keyed by the text. After a syntax error
-// (raised through the error block) answers null.
+// Compiles `text`, through a cache keyed by the text; a text with & in it
+// is compiled again when a memvar it took in holds another text now, and
+// every time when it holds an &(expr). After a syntax error or an & that
+// could not be expanded (raised through the error block) answers null.
 Ref<Macro> macroCompile(std::string_view text);
 // The same without the cache: always compiles.
 Ref<Macro> macroCompileFresh(std::string_view text);
 
-// The & operator: compiles (cached) and evaluates. After a syntax error,
-// answers what the error block substituted.
+// The & operator: compiles (cached) and evaluates. After a syntax error or
+// an & that could not be expanded, answers what the error block
+// substituted.
 Value macroEval(std::string_view text);
 
 // A block from the text of a block literal, "{|a, b| ...}"; its text() is

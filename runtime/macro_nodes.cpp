@@ -16,6 +16,7 @@
 #include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "runtime/macro.h"
+#include "runtime/macro_expand.h"
 #include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "runtime/operators.h"
@@ -265,7 +266,10 @@ private:
   mutable FieldCache cache_;
 };
 
-// ALIAS->(expr): the body runs with that area selected.
+// ALIAS->(expr): the body runs with that area selected. As in the
+// reference, (x)->(expr) with an x that names no work area (a text that is
+// no alias, an array, a logical, a date) runs it in the first area not in
+// use.
 class InAreaNode final : public Node {
 public:
   InAreaNode(Value area, NodePtr areaExpr, NodePtr body)
@@ -276,7 +280,8 @@ public:
     for (;;) {
       FieldResolver* r = fieldResolver();
       int previous = 0;
-      if (r && r->select(area, previous)) {
+      if (r && (r->select(area, previous) ||
+                (areaExpr_ && !area.isNil() && !area.isNumber() && r->select(Value(0), previous)))) {
         struct Restore {
           FieldResolver* r;
           int previous;
@@ -308,6 +313,16 @@ public:
 
 private:
   Value v_;
+};
+
+class TextWithMacrosNode final : public Node {
+public:
+  explicit TextWithMacrosNode(std::string text) : text_(std::move(text)) {}
+  Value eval(EvalFrame&) const override { return Value(expandTextMacros(text_)); }
+  void check(TypeCheck&) const override {}
+
+private:
+  std::string text_;
 };
 
 class UnaryNode final : public Node {
@@ -399,16 +414,31 @@ private:
   mutable std::size_t hint_ = 0;
 };
 
+// A condition that is not logical (of IIF, or the left operand of .AND.
+// and .OR.): BASE/1066, after which it reads as false.
+void conditionError(const Value& c) {
+  ErrorInfo e;
+  e.genCode = EG_ARG;
+  e.subCode = 1066;
+  e.description = "Argument error";
+  e.operation = "conditional";
+  e.args = Value::array({c});
+  errorLaunch(std::move(e));
+}
+
 // .AND. and .OR. skip their right operand once the left one decides;
-// otherwise the right operand is the answer, whatever its type.
+// otherwise the right operand is the answer, whatever its type. A left
+// operand that is not logical is a condition error, as in the reference.
 class LogicalNode final : public Node {
 public:
   LogicalNode(bool isAnd, NodePtr a, NodePtr b) : and_(isAnd), a_(std::move(a)), b_(std::move(b)) {}
   Value eval(EvalFrame& f) const override {
     Value a = a_->eval(f);
-    if (a.isLogical()) return a.asLogical() != and_ ? a : b_->eval(f);
-    Value b = b_->eval(f);
-    return and_ ? opAnd(a, b) : opOr(a, b);
+    if (!a.isLogical()) {
+      conditionError(a);
+      a = Value(false);
+    }
+    return a.asLogical() != and_ ? a : b_->eval(f);
   }
   void check(TypeCheck& tc) const override {
     a_->check(tc);
@@ -426,14 +456,8 @@ public:
   Value eval(EvalFrame& f) const override {
     Value c = c_->eval(f);
     if (c.isLogical()) return c.asLogical() ? y_->eval(f) : n_->eval(f);
-    ErrorInfo e;
-    e.genCode = EG_ARG;
-    e.subCode = 1066;
-    e.description = "Argument error";
-    e.operation = "conditional";
-    e.args = Value::array({c});
-    errorLaunch(std::move(e));
-    return n_->eval(f);  // a condition that is not logical reads as false
+    conditionError(c);
+    return n_->eval(f);
   }
   void check(TypeCheck& tc) const override {
     c_->check(tc);
@@ -885,6 +909,7 @@ Value Node::update(EvalFrame& f, const Change& c, bool post) const {
 Value* Node::reference(EvalFrame&) const { return nullptr; }
 
 NodePtr literal(Value v) { return std::make_unique<LiteralNode>(std::move(v)); }
+NodePtr textWithMacros(std::string text) { return std::make_unique<TextWithMacrosNode>(std::move(text)); }
 NodePtr param(size_t slot) { return std::make_unique<ParamNode>(slot); }
 NodePtr variable(std::string name) { return std::make_unique<VariableNode>(std::move(name)); }
 NodePtr memvar(std::string name) { return std::make_unique<MemvarNode>(std::move(name)); }

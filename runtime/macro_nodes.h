@@ -78,6 +78,8 @@ using NodePtr = std::unique_ptr<Node>;
 using NodeList = std::vector<NodePtr>;
 
 NodePtr literal(Value v);
+// A string literal holding &name: its text is made when it is evaluated.
+NodePtr textWithMacros(std::string literal);
 NodePtr param(size_t slot);                      // a parameter of the enclosing block
 NodePtr variable(std::string name);              // a field of the current area, else a memvar
 NodePtr memvar(std::string name);                // M->name, MEMVAR->name

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "runtime/ascii.h"
 #include "runtime/functions.h"
+#include "runtime/macro.h"
+#include "runtime/macro_expand.h"
 #include "runtime/names.h"
 #include "runtime/operators.h"
 
@@ -24,14 +28,12 @@ enum class T : uint8_t {
 
 struct Token {
   T t = T::End;
-  size_t pos = 0;
-  Value num;              // Num
-  std::string_view text;  // Str: the contents; Ident: the name as written
+  size_t pos = 0;  // where it starts in the text; Str: where its contents start
+  size_t len = 0;  // Str: the contents' length; Ident: the name's
+  Value num;       // Num
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isIdentChar(char c) { return isIdentStart(c) || isDigit(c); }
 
 // Case-insensitive match of `word` (".AND.") at s[i].
 bool matchWord(std::string_view s, size_t i, std::string_view word) {
@@ -43,10 +45,12 @@ bool matchWord(std::string_view s, size_t i, std::string_view word) {
 
 // A number literal: digits with an optional fraction. An integer that does
 // not fit in 64 bits becomes a double, as wide as its digits and a sign: the
-// digits that fit are read as an integer, each further one multiplies by
-// ten and adds (the double of 123456789012345678901234 is one unit in the
-// last place off the nearest, as in the reference). A double keeps the
-// count of its decimals.
+// digits that fit are read as an integer, which is then scaled by ten to
+// the count of the further digits, and they are added (the double of
+// 123456789012345678901234 is one unit in the last place off the nearest,
+// and 9000000000000000000000000 is exact, as in the reference). A double
+// keeps the count of its decimals and is as wide as its integer digits, at
+// least 10.
 Value number(std::string_view s) {
   size_t dot = s.find('.');
   if (dot == std::string_view::npos) {
@@ -55,140 +59,182 @@ Value number(std::string_view s) {
     for (int64_t next; k < s.size(); ++k, i = next)
       if (__builtin_mul_overflow(i, 10, &next) || __builtin_add_overflow(next, s[k] - '0', &next)) break;
     if (k == s.size()) return Value(i);
-    double big = static_cast<double>(i);
-    for (; k < s.size(); ++k) big = big * 10 + (s[k] - '0');
+    double rest = 0;
+    std::from_chars(s.data() + k, s.data() + s.size(), rest);
+    double big = static_cast<double>(i) * std::pow(10.0, static_cast<double>(s.size() - k)) + rest;
     return Value::number(big, static_cast<int>(s.size()) + 1, 0);
   }
   double d = 0;
   std::from_chars(s.data(), s.data() + s.size(), d);
-  int decimals = dot == std::string_view::npos ? 0 : static_cast<int>(s.size() - dot - 1);
-  return doubleResult(d, decimals);
-}
-
-std::vector<Token> lex(std::string_view s) {
-  std::vector<Token> out;
-  out.reserve(s.size() / 2 + 2);
-  size_t i = 0, n = s.size();
-  auto prev = [&] { return out.empty() ? T::End : out.back().t; };
-  auto add = [&](T t, size_t pos, size_t len) {
-    out.push_back(Token{t, pos, {}, {}});
-    i = pos + len;
-  };
-  while (i < n) {
-    char c = s[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      ++i;
-      continue;
-    }
-    size_t start = i;
-    if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(s[i + 1]))) {
-      size_t j = i;
-      while (j < n && isDigit(s[j])) ++j;
-      if (j + 1 < n && s[j] == '.' && isDigit(s[j + 1])) {
-        ++j;
-        while (j < n && isDigit(s[j])) ++j;
-      }
-      Token t{T::Num, start, number(s.substr(start, j - start)), {}};
-      out.push_back(std::move(t));
-      i = j;
-      continue;
-    }
-    if (isIdentStart(c)) {
-      size_t j = i;
-      while (j < n && isIdentChar(s[j])) ++j;
-      out.push_back(Token{T::Ident, start, {}, s.substr(start, j - start)});
-      i = j;
-      continue;
-    }
-    T p = prev();
-    bool indexing = p == T::Ident || p == T::RParen || p == T::RBracket || p == T::RBrace;
-    if (c == '"' || c == '\'' || (c == '[' && !indexing)) {
-      char close = c == '[' ? ']' : c;
-      size_t end = s.find(close, i + 1);
-      if (end == std::string_view::npos) throw SyntaxError{};
-      out.push_back(Token{T::Str, start, {}, s.substr(i + 1, end - i - 1)});
-      i = end + 1;
-      continue;
-    }
-    if (c == '.') {
-      static constexpr struct {
-        std::string_view word;
-        T t;
-      } dotted[] = {{".T.", T::True}, {".F.", T::False}, {".AND.", T::And}, {".OR.", T::Or}, {".NOT.", T::Not}};
-      bool found = false;
-      for (const auto& d : dotted) {
-        if (matchWord(s, i, d.word)) {
-          add(d.t, start, d.word.size());
-          found = true;
-          break;
-        }
-      }
-      if (!found) throw SyntaxError{};
-      continue;
-    }
-    char next = i + 1 < n ? s[i + 1] : '\0';
-    switch (c) {
-      case '(': add(T::LParen, i, 1); break;
-      case ')': add(T::RParen, i, 1); break;
-      case '[': add(T::LBracket, i, 1); break;
-      case ']': add(T::RBracket, i, 1); break;
-      case '{': add(T::LBrace, i, 1); break;
-      case '}': add(T::RBrace, i, 1); break;
-      case ',': add(T::Comma, i, 1); break;
-      case '|': add(T::Pipe, i, 1); break;
-      case '@': add(T::At, i, 1); break;
-      case '$': add(T::Dollar, i, 1); break;
-      case '#': add(T::Ne, i, 1); break;
-      case '^': next == '=' ? add(T::PowAssign, i, 2) : add(T::Power, i, 1); break;
-      case '%': next == '=' ? add(T::ModAssign, i, 2) : add(T::Percent, i, 1); break;
-      case '/': next == '=' ? add(T::DivAssign, i, 2) : add(T::Slash, i, 1); break;
-      case ':': next == '=' ? add(T::Assign, i, 2) : add(T::Colon, i, 1); break;
-      case '+':
-        if (next == '+')
-          add(T::Inc, i, 2);
-        else if (next == '=')
-          add(T::AddAssign, i, 2);
-        else
-          add(T::Plus, i, 1);
-        break;
-      case '-':
-        if (next == '-')
-          add(T::Dec, i, 2);
-        else if (next == '>')
-          add(T::Arrow, i, 2);
-        else if (next == '=')
-          add(T::SubAssign, i, 2);
-        else
-          add(T::Minus, i, 1);
-        break;
-      case '*':
-        if (next == '*')
-          i + 2 < n && s[i + 2] == '=' ? add(T::PowAssign, i, 3) : add(T::Power, i, 2);
-        else
-          next == '=' ? add(T::MulAssign, i, 2) : add(T::Star, i, 1);
-        break;
-      case '=': next == '=' ? add(T::EqEq, i, 2) : add(T::Eq, i, 1); break;
-      case '!': next == '=' ? add(T::Ne, i, 2) : add(T::Not, i, 1); break;
-      case '<':
-        if (next == '=')
-          add(T::Le, i, 2);
-        else if (next == '>')
-          add(T::Ne, i, 2);
-        else
-          add(T::Lt, i, 1);
-        break;
-      case '>': next == '=' ? add(T::Ge, i, 2) : add(T::Gt, i, 1); break;
-      default: throw SyntaxError{};
-    }
-  }
-  out.push_back(Token{T::End, n, {}, {}});
-  return out;
+  int decimals = static_cast<int>(s.size() - dot - 1);
+  return Value::number(d, std::max(static_cast<int>(dot), defaultDoubleWidth(0)), decimals);
 }
 
 // Nesting deeper than this is refused, so that neither the parser nor the
 // evaluation of the tree can run out of stack on a hostile text (index keys
 // come from files).
 constexpr int kMaxDepth = 256;
+
+// The value of the expression an &(...) holds: its tokens, lexed from
+// `text` (defined with the parser).
+Value evaluateInner(std::string_view text, size_t from, size_t to, std::vector<Token> toks);
+
+// Cuts the text into tokens. An & outside a string literal is expanded in
+// the text itself, which is then read on from where the & stood; what an
+// expansion brings in is not expanded again.
+class Lexer {
+public:
+  Lexer(std::string& text, Expansions& expansions) : s_(text), exp_(expansions) {}
+
+  std::vector<Token> all() {
+    std::vector<Token> out;
+    out.reserve(s_.size() / 2 + 2);
+    do out.push_back(next());
+    while (out.back().t != T::End);
+    return out;
+  }
+
+private:
+  Token next() {
+    Token t = scan();
+    last_ = t.t;
+    return t;
+  }
+
+  Token make(T t, size_t pos, size_t len) {
+    i_ = pos + len;
+    return Token{t, pos, 0, {}};
+  }
+
+  Token scan() {
+    for (;;) {
+      while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n')) ++i_;
+      if (i_ >= s_.size()) return Token{T::End, s_.size(), 0, {}};
+      if (s_[i_] != '&') break;
+      expand();
+    }
+    const std::string_view s = s_;
+    const size_t n = s.size();
+    const size_t start = i_;
+    char c = s[i_];
+    if (isDigit(c) || (c == '.' && i_ + 1 < n && isDigit(s[i_ + 1]))) {
+      size_t j = i_;
+      while (j < n && isDigit(s[j])) ++j;
+      if (j + 1 < n && s[j] == '.' && isDigit(s[j + 1])) {
+        ++j;
+        while (j < n && isDigit(s[j])) ++j;
+      }
+      i_ = j;
+      return Token{T::Num, start, 0, number(s.substr(start, j - start))};
+    }
+    if (isNameStart(c)) {
+      size_t j = i_;
+      while (j < n && isNameChar(s[j])) ++j;
+      i_ = j;
+      return Token{T::Ident, start, j - start, {}};
+    }
+    bool indexing = last_ == T::Ident || last_ == T::RParen || last_ == T::RBracket || last_ == T::RBrace;
+    if (c == '"' || c == '\'' || (c == '[' && !indexing)) {
+      char close = c == '[' ? ']' : c;
+      size_t end = s.find(close, i_ + 1);
+      if (end == std::string_view::npos) throw SyntaxError{};
+      i_ = end + 1;
+      return Token{T::Str, start + 1, end - start - 1, {}};
+    }
+    if (c == '.') {
+      static constexpr struct {
+        std::string_view word;
+        T t;
+      } dotted[] = {{".T.", T::True}, {".F.", T::False}, {".AND.", T::And}, {".OR.", T::Or}, {".NOT.", T::Not}};
+      for (const auto& d : dotted)
+        if (matchWord(s, i_, d.word)) return make(d.t, start, d.word.size());
+      throw SyntaxError{};
+    }
+    char next = i_ + 1 < n ? s[i_ + 1] : '\0';
+    switch (c) {
+      case '(': return make(T::LParen, i_, 1);
+      case ')': return make(T::RParen, i_, 1);
+      case '[': return make(T::LBracket, i_, 1);
+      case ']': return make(T::RBracket, i_, 1);
+      case '{': return make(T::LBrace, i_, 1);
+      case '}': return make(T::RBrace, i_, 1);
+      case ',': return make(T::Comma, i_, 1);
+      case '|': return make(T::Pipe, i_, 1);
+      case '@': return make(T::At, i_, 1);
+      case '$': return make(T::Dollar, i_, 1);
+      case '#': return make(T::Ne, i_, 1);
+      case '^': return next == '=' ? make(T::PowAssign, i_, 2) : make(T::Power, i_, 1);
+      case '%': return next == '=' ? make(T::ModAssign, i_, 2) : make(T::Percent, i_, 1);
+      case '/': return next == '=' ? make(T::DivAssign, i_, 2) : make(T::Slash, i_, 1);
+      case ':': return next == '=' ? make(T::Assign, i_, 2) : make(T::Colon, i_, 1);
+      case '+':
+        if (next == '+') return make(T::Inc, i_, 2);
+        return next == '=' ? make(T::AddAssign, i_, 2) : make(T::Plus, i_, 1);
+      case '-':
+        if (next == '-') return make(T::Dec, i_, 2);
+        if (next == '>') return make(T::Arrow, i_, 2);
+        return next == '=' ? make(T::SubAssign, i_, 2) : make(T::Minus, i_, 1);
+      case '*':
+        if (next == '*') return i_ + 2 < n && s[i_ + 2] == '=' ? make(T::PowAssign, i_, 3) : make(T::Power, i_, 2);
+        return next == '=' ? make(T::MulAssign, i_, 2) : make(T::Star, i_, 1);
+      case '=': return next == '=' ? make(T::EqEq, i_, 2) : make(T::Eq, i_, 1);
+      case '!': return next == '=' ? make(T::Ne, i_, 2) : make(T::Not, i_, 1);
+      case '<':
+        if (next == '=') return make(T::Le, i_, 2);
+        return next == '>' ? make(T::Ne, i_, 2) : make(T::Lt, i_, 1);
+      case '>': return next == '=' ? make(T::Ge, i_, 2) : make(T::Gt, i_, 1);
+      default: throw SyntaxError{};
+    }
+  }
+
+  // The & at s_[i_]: &name, &name. or &(expr), replaced in the text by what
+  // it stands for.
+  void expand() {
+    const size_t at = i_;
+    const T before = last_;
+    if (at < frozen_) throw SyntaxError{};  // an & that an expansion brought in
+    std::string with;
+    size_t end;
+    if (at + 1 < s_.size() && s_[at + 1] == '(') {
+      if (++depth_ > kMaxDepth) throw SyntaxError{};
+      i_ = at + 2;
+      last_ = T::LParen;
+      std::vector<Token> inner;
+      for (int open = 0;;) {
+        Token t = next();
+        if (t.t == T::End) throw SyntaxError{};
+        if (t.t == T::LParen) ++open;
+        if (t.t == T::RParen && open-- == 0) {
+          inner.push_back(Token{T::End, t.pos, 0, {}});
+          end = t.pos + 1;
+          break;
+        }
+        inner.push_back(std::move(t));
+      }
+      --depth_;
+      with = expressionText(evaluateInner(s_, at + 2, end - 1, std::move(inner)), exp_);
+    } else {
+      size_t from = at + 1;
+      if (from >= s_.size() || !isNameStart(s_[from])) throw SyntaxError{};
+      end = from;
+      while (end < s_.size() && isNameChar(s_[end])) ++end;
+      with = memvarText(std::string_view(s_).substr(from, end - from), exp_);
+      if (end < s_.size() && s_[end] == '.') ++end;
+    }
+    if (s_.size() - (end - at) + with.size() > kMaxStringSize) throw SyntaxError{};
+    s_.replace(at, end - at, with);
+    frozen_ = at + with.size();
+    i_ = at;
+    last_ = before;  // what the replacement follows
+  }
+
+  std::string& s_;
+  Expansions& exp_;
+  size_t i_ = 0;
+  size_t frozen_ = 0;  // the text before this came in through an expansion
+  int depth_ = 0;      // &( inside &(
+  T last_ = T::End;
+};
 
 class Parser {
 public:
@@ -219,9 +265,10 @@ private:
   void expect(T t) {
     if (!accept(t)) throw SyntaxError{};
   }
+  std::string_view textOf(const Token& t) const { return text_.substr(t.pos, t.len); }
   std::string ident() {
     if (!at(T::Ident)) throw SyntaxError{};
-    return upper(toks_[pos_++].text);
+    return upper(textOf(toks_[pos_++]));
   }
 
   // := and the compound assignments, right-associative: a := b += c.
@@ -429,7 +476,10 @@ private:
         }
         return literal(std::move(v));
       }
-      case T::Str: return literal(Value(toks_[pos_++].text));
+      case T::Str: {
+        std::string_view str = textOf(toks_[pos_++]);
+        return holdsTextMacro(str) ? textWithMacros(std::string(str)) : literal(Value(str));
+      }
       case T::True: ++pos_; return literal(Value(true));
       case T::False: ++pos_; return literal(Value(false));
       case T::LParen: {
@@ -466,7 +516,7 @@ private:
   }
 
   NodePtr name() {
-    const std::string n = upper(toks_[pos_++].text);
+    const std::string n = upper(textOf(toks_[pos_++]));
     if (accept(T::Arrow)) {
       if (n == "M" || n == "MEMVAR") return memvar(ident());
       if (n == "FIELD") return field(Value(), ident());
@@ -524,6 +574,11 @@ private:
       return iif(std::move(args[0]), std::move(args[1]), std::move(args[2]));
     }
     if (n == "PCOUNT" && params_ && args.empty()) return pcount();
+    // INT() of an integer constant is that constant, worked out by the
+    // compiler as the reference's does (so INT(8400000000) / 7 is the
+    // integer division of two constants).
+    if (n == "INT" && args.size() == 1 && refs.empty())
+      if (const Value* c = args[0]->constant(); c && c->isIntegral()) return std::move(args[0]);
     return call(std::move(n), std::move(args), std::move(refs));
   }
 
@@ -572,15 +627,27 @@ private:
   const std::vector<std::string>* params_ = nullptr;
 };
 
+Value evaluateInner(std::string_view text, size_t from, size_t to, std::vector<Token> toks) {
+  Parser p(text, std::move(toks));
+  NodePtr root = p.top();
+  return make<Macro>(std::string(text.substr(from, to - from)), std::move(root))->eval();
+}
+
 }  // namespace
 
-NodePtr parse(std::string_view text) {
+Compiled parse(std::string_view text) {
+  Compiled c;
   try {
-    Parser p(text, lex(text));
-    return p.top();
+    std::string expanded(text);
+    std::vector<Token> toks = Lexer(expanded, c.expansions).all();
+    c.root = Parser(expanded, std::move(toks)).top();
   } catch (SyntaxError&) {
-    return nullptr;
+    c.root = nullptr;
+  } catch (ExpansionError& e) {
+    c.root = nullptr;
+    c.error = std::move(e.error);
   }
+  return c;
 }
 
 }  // namespace xb::macro

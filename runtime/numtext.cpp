@@ -119,10 +119,9 @@ Value valOf(std::string_view text) {
   const int len = static_cast<int>(text.size());
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  bool negative = false, sign = false;
+  bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
     negative = text[i] == '-';
-    sign = true;
     ++i;
   }
   auto digitAt = [&](size_t k) { return k < text.size() && isDigitChar(text[k]); };
@@ -138,12 +137,17 @@ Value valOf(std::string_view text) {
     fracStart = ++i;
     while (digitAt(i)) ++i;
     fracEnd = i;
+  } else if (size_t later = text.find('.', i); intDigits > 0 && later != std::string_view::npos) {
+    // A point further on still gives the width and decimals, as in the
+    // reference (VAL(" 34 .5") is 34 shown as "  34.0").
+    point = true;
+    fracStart = fracEnd = later + 1;
   }
   if (intDigits == 0 && !point) return Value::integer(0, len > 0 ? len : 10);
 
   // The width: what the text holds before its point (all of it without
-  // one), at least the sign and the integer digits.
-  int parsedWidth = (sign ? 1 : 0) + static_cast<int>(intDigits > 0 ? intDigits : 1);
+  // one), at least a minus sign and the integer digits.
+  int parsedWidth = (negative ? 1 : 0) + static_cast<int>(intDigits > 0 ? intDigits : 1);
   int decimals = point ? len - static_cast<int>(fracStart) : 0;
   int width = (point && decimals > 0) ? len - decimals - 1 : len;
   if (width < parsedWidth) width = parsedWidth;
@@ -170,8 +174,12 @@ Value valOf(std::string_view text) {
   double d = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), d);
   if (negative) d = -d;
-  // An integer too large for 64 bits is a double as wide as one of its size.
-  if (!point) width = defaultDoubleWidth(d);
+  // An integer too large for 64 bits is a double as wide as one of its size;
+  // a large number with decimals is at least as wide.
+  if (!point)
+    width = defaultDoubleWidth(d);
+  else if (d >= 1e10 || d <= -1e9)
+    width = std::max(width, defaultDoubleWidth(d));
   return Value::number(d, width, decimals);
 }
 

@@ -20,6 +20,11 @@ std::vector<const ClassInfo*>& registry() {
 }
 
 Value rootClassName(HBObject& self, Args&) { return Value(self.className()); }
+// The class handle: the class's place among the classes, from 1.
+Value rootClassH(HBObject& self, Args&) {
+  const auto& all = registry();
+  return static_cast<int64_t>(std::find(all.begin(), all.end(), &self.xbClass()) - all.begin() + 1);
+}
 Value rootIsKindOf(HBObject& self, Args& a) {
   const Value& v = a[1];
   if (HBObject* o = v.asObject()) return self.xbClass().isKindOf(o->xbClass());
@@ -55,6 +60,9 @@ ClassInfo& HBObject::staticClass() {
     Member m;
     m.name = "ClassName";
     m.method = &rootClassName;
+    c->add(m);
+    m.name = "ClassH";
+    m.method = &rootClassH;
     c->add(m);
     m.name = "IsKindOf";
     m.method = &rootIsKindOf;
@@ -249,6 +257,22 @@ Value assign(HBObject& self, const Member& m, const Value& v) {
   return v;
 }
 
+const char* typeName(const Value& v) {
+  switch (v.type()) {
+    case Type::Nil: return "NIL";
+    case Type::Logical: return "LOGICAL";
+    case Type::Number: return "NUMERIC";
+    case Type::String: return "CHARACTER";
+    case Type::Date: return "DATE";
+    case Type::Array: return "ARRAY";
+    case Type::Block: return "BLOCK";
+    case Type::Symbol: return "SYMBOL";
+    case Type::Pointer: return "POINTER";
+    case Type::Object: break;
+  }
+  return "OBJECT";
+}
+
 Value notFound(const Value& obj, const std::string& msg, Args& args) {
   bool assign = msg.size() > 1 && msg[0] == '_';
   std::vector<Value> items{obj};
@@ -268,6 +292,10 @@ Value sendArgs(const Value& obj, std::string_view message, Args& args) {
   HBObject* o = obj.asObject();
   if (!o) {
     if (obj.isBlock() && NameEq{}(message, "EVAL")) return evalArgs(obj, args);
+    // Any value answers ClassName with the name of its type and ClassH
+    // with 0, as in the reference.
+    if (NameEq{}(message, "CLASSNAME")) return Value(typeName(obj));
+    if (NameEq{}(message, "CLASSH")) return Value(0);
     return notFound(obj, upper(message), args);
   }
   Ref<HBObject> keep(o);  // the method may drop the last other reference

@@ -411,10 +411,12 @@ public:                                                                         
 // Beside the class, in its .cpp: the table of DATA and methods. The body
 // receives the builder as `c`. Also registers the class function (the class
 // name called as a function returns a fresh instance without running New).
-#define XB_CLASS(T, Parent)                                                                  \
+#define XB_CLASS(T, Parent) XB_CLASS_NAMED(T, Parent, #T)
+// The same for a class whose name in the language is not its C++ name.
+#define XB_CLASS_NAMED(T, Parent, Name)                                                      \
   static void xb_describe_##T(::xb::ClassBuilder<T, Parent>&);                               \
   ::xb::ClassInfo& T::staticClass() {                                                        \
-    static ::xb::ClassInfo& info = ::xb::defineClass<T, Parent>(#T, &xb_describe_##T);      \
+    static ::xb::ClassInfo& info = ::xb::defineClass<T, Parent>(Name, &xb_describe_##T);     \
     return info;                                                                             \
   }                                                                                          \
   [[maybe_unused]] static const ::xb::ClassInfo& xb_class_##T = T::staticClass();           \

@@ -187,7 +187,9 @@ Value opPower(const Value& a, const Value& b) {
 Value opNegate(const Value& a) {
   if (a.isNumber()) {
     if (a.isIntegral()) {
-      if (a.asInt() != INT64_MIN) return Value(-a.asInt());
+      // As wide as the reference makes a long integer: 10, or 20 from
+      // 10000000000 up and -1000000000 down.
+      if (a.asInt() != INT64_MIN) return Value::integer(-a.asInt(), defaultDoubleWidth(static_cast<double>(-a.asInt())));
       return doubleResult(-a.asDouble(), 0);
     }
     return doubleResult(-a.asDouble(), a.decimals());
@@ -262,16 +264,6 @@ Value opContains(const Value& a, const Value& b) {
     return Value(!s.empty() && b.asString().find(s) != std::string::npos);
   }
   return argError(1109, "$", {a, b});
-}
-
-Value opAnd(const Value& a, const Value& b) {
-  if (a.isLogical() && b.isLogical()) return Value(a.asLogical() && b.asLogical());
-  return argError(1078, ".AND.", {a, b});
-}
-
-Value opOr(const Value& a, const Value& b) {
-  if (a.isLogical() && b.isLogical()) return Value(a.asLogical() || b.asLogical());
-  return argError(1079, ".OR.", {a, b});
 }
 
 Value opNot(const Value& a) {

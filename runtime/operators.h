@@ -46,10 +46,7 @@ Value opGreater(const Value& a, const Value& b);
 Value opGreaterEqual(const Value& a, const Value& b);
 Value opContains(const Value& a, const Value& b);  // a $ b: a is a substring of b
 
-// The logical operators on already evaluated operands (the macro compiler
-// short-circuits .AND. and .OR. itself and calls these for the checks).
-Value opAnd(const Value& a, const Value& b);
-Value opOr(const Value& a, const Value& b);
+// .NOT. (the macro compiler makes .AND. and .OR. itself, as conditions).
 Value opNot(const Value& a);
 
 // The comparison of two strings as the relational operators make it:

@@ -1,19 +1,25 @@
 // Pictures and TRANSFORM. A picture is "@functions template" or a bare
-// template: the function letters run from the "@" to the first blank.
+// template: the function letters run from the "@" to the first blank or tab.
 //
-// Functions: ! upper case; R template literals are inserted (not taken
-// from the text); B left-justified; Z blank when zero (a text or a date:
-// always blank); C " CR" after a positive number; X " DB" after a negative
-// one, shown without its sign; ( and ) a negative number in parentheses;
-// E European: decimal comma and point swapped, dates dd/mm; D the date
-// format as template; L or 0 leading zeros; S<n> at most n characters of a
-// text; K clear the field on the first key (used by the Get class).
+// Functions: ! upper case (the characters taken from a text); R template
+// literals are inserted (not taken from the text; a template of literals
+// only comes before the whole text); B left-justified; Z blank when zero (a
+// text, a date or a logical: always blank); C " CR" after a positive number;
+// X " DB" after a negative one, shown without its sign; ( and ) a negative
+// number in parentheses, "(" over a fill or literal before the digits when
+// there is no blank for it; E European: decimal comma and point swapped,
+// dates day first in the date format's own separators; D the date format as
+// template (ignoring the picture's); L or 0 leading zeros; S<n> at most n
+// characters; K clear the field on the first key (used by the Get class).
 //
-// Template: A N X 9 # L Y ! take a character of a text (! upper-cased, Y as
-// Y or N); 9 # $ * take a digit of a number ($ and * also fill the blanks
-// before it), "." is its decimal point and "," a thousands separator shown
-// after a digit; for a logical, L and # show T or F and Y shows Y or N.
-// Any other character is shown as it is.
+// Template: A N X L Y (either case), 9, # and ! take a character of a text
+// (! upper-cased, Y as Y or N); every other character is a literal. 9 # $ *
+// take a digit of a number ($ and * also fill the blanks before it), the
+// first "." is its decimal point, and "," a thousands separator after a
+// digit (after anything else it repeats the character before it). A logical
+// shows the template's first character only, unless R: the first L, Y or #
+// takes the value (L and # as T or F, Y as Y or N), later ones are blank.
+// SET FIXED gives a number without a template SET DECIMALS decimals.
 #pragma once
 #include <string>
 #include <string_view>
@@ -35,10 +41,13 @@ Picture parsePicture(std::string_view picture);
 
 // A digit position of a numeric template.
 inline bool isNumericPlace(char c) noexcept { return c == '9' || c == '#' || c == '$' || c == '*'; }
-// A position of a text template that takes a character.
+// A position of a text template that takes a character: A N X L Y in
+// either case, 9, # and !; every other letter is a literal.
 inline bool isTextPlace(char c) noexcept {
   switch (c) {
-    case 'A': case 'N': case 'X': case '9': case '#': case '!': case 'L': case 'Y': return true;
+    case 'A': case 'N': case 'X': case 'L': case 'Y':
+    case 'a': case 'n': case 'x': case 'l': case 'y':
+    case '9': case '#': case '!': return true;
     default: return false;
   }
 }

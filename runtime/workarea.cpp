@@ -423,7 +423,7 @@ void WorkAreas::put(const FieldRef& f, const Value& v) {
 }
 
 bool WorkAreas::select(const Value& areaName, int& previous) {
-  int n = areaOf(areaName);
+  int n = areaName.isNumber() && areaName.asInt() == 0 ? firstFree() : areaOf(areaName);
   if (n == 0) return false;
   previous = current_;
   select(n);

@@ -5,7 +5,11 @@
 #
 #   cmake -DXBEVAL=<program> [-DEMULATOR=<runner>] [-DDIR_PREFIX=<drive>]
 #         -DSCRIPT=<x.txt> -DEXPECTED=<x.expected> -DWORK=<folder>
-#         -P xbeval_script.cmake
+#         [-DDEPARTURES=<x.tsv>] -P xbeval_script.cmake
+#
+# DEPARTURES lists the lines where this runtime answers otherwise on
+# purpose, each "line<TAB>answer" (lines starting with # are comments); the
+# answer there is compared instead of the reference's.
 #
 # @DIR@ in the script becomes WORK/data, a fresh empty folder, with forward
 # slashes (DIR_PREFIX before it: the drive under which a Windows program
@@ -23,6 +27,11 @@ file(READ "${SCRIPT}" script)
 file(READ "${EXPECTED}" expected)
 string(REPLACE "@DIR@" "${DIR_PREFIX}${WORK}/data" script "${script}")
 file(WRITE "${WORK}/script.txt" "${script}")
+
+set(departures "")
+if(DEFINED DEPARTURES)
+  file(STRINGS "${DEPARTURES}" departures REGEX "^[0-9]+\t")
+endif()
 
 execute_process(COMMAND ${EMULATOR} "${XBEVAL}" INPUT_FILE "${WORK}/script.txt"
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE rc)
@@ -48,13 +57,22 @@ while(NOT expected STREQUAL "")
   take_line(expected want)
   take_line(output got)
   take_line(script asked)
+  foreach(d IN LISTS departures)
+    if(d MATCHES "^${n}\t(.*)$")
+      set(want "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
   set(same FALSE)
   if(got STREQUAL want)
     set(same TRUE)
   elseif(want MATCHES "^ERROR ([0-9]+) ([0-9]+)( |$)")
     set(codes "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
-    if(got MATCHES "^ERROR ([0-9]+) ([0-9]+)( |$)" AND "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}" STREQUAL codes)
-      set(same TRUE)
+    # The match is made before its groups are read: an argument's variables
+    # are expanded before if() runs.
+    if(got MATCHES "^ERROR ([0-9]+) ([0-9]+)( |$)")
+      if("${CMAKE_MATCH_1} ${CMAKE_MATCH_2}" STREQUAL codes)
+        set(same TRUE)
+      endif()
     endif()
   elseif(want MATCHES "^[AO]\t")
     string(SUBSTRING "${want}" 0 2 kind)

@@ -4,7 +4,8 @@
 // click and written to the table; an array with a frozen column that
 // stays while the others scroll, headers dragged onto one another and an
 // edge dragged; a date order sought in the current date format; the
-// columns' alignment names and their record in the object stream.
+// columns' alignment names and their record in the object stream; a
+// cell's and a report line's text under a picture.
 #include <windows.h>
 
 #include <filesystem>
@@ -19,7 +20,10 @@
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "runtime/valuetext.h"
+#include "source/classes/cbrowse.h"
+#include "source/classes/ccolumn.h"
 #include "source/classes/objstream.h"
+#include "source/classes/rcolumn.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/fixtures.h"
@@ -404,4 +408,28 @@ TEST_F(ColumnBrowses, LogicalsFromTheListAndLockedRecords) {
   call("DBCLOSEALL");
   std::error_code ignored;
   fs::remove_all(dir, ignored);
+}
+
+// A cell and a report line with a picture show TRANSFORM's text of the
+// value, as the reference makes it: European commas, a parenthesis over a
+// fill, a literal-only @R template before the text.
+TEST(ColumnObjects, CellsAndReportLinesShowTheValueUnderThePicture) {
+  struct Case {
+    Value value;
+    const char* picture;
+    const char* shown;
+  } cases[] = {
+      {Value::number(1234.5, 10, 2), "@E 9,999.99", "1.234,50"},
+      {Value(-12), "@( $$999", "($ 12)"},
+      {Value("robin"), "@R =", "=robin"},
+      {Value(true), "@R L/Y", "T/ "},
+  };
+  for (const Case& c : cases) {
+    const Value data = block([v = c.value](Args&) { return v; });
+    const Value col = newObject("TCCOLUMN", {"H", data, c.picture});
+    EXPECT_EQ(TCBrowse::cellText(*as<TCColumn>(col)).asString(), c.shown) << c.picture;
+    const Value line = newObject("TRCOLUMN", {Value::array({"T"}), 0, Value::array({data}), 10, Value::array({c.picture})});
+    EXPECT_EQ(as<TRColumn>(line)->dataText(1), std::string(c.shown).substr(0, std::string(c.shown).find_last_not_of(' ') + 1))
+        << c.picture << ": the report's line";
+  }
 }

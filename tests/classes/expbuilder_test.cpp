@@ -16,6 +16,7 @@
 
 #include "native/loop.h"
 #include "runtime/functions.h"
+#include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "runtime/value.h"
 #include "tests/support/gui.h"
@@ -346,4 +347,33 @@ TEST_F(ExpressionBuilder, TypedTextTakenBack) {
                                     press(builder(), IDOK);
                                   }});
   EXPECT_EQ(result.asString(), "AGE > 1 .and.");
+}
+
+// Check compiles the expression as the index and filter code will: a macro
+// in it is expanded from the memvar's text as it is when checked, and a
+// name that is no variable makes it invalid.
+TEST_F(ExpressionBuilder, CheckExpandsTheMacrosOfTheExpression) {
+  call("DBSELECTAREA", "PEOPLE");
+  PrivateScope scope;
+  Value& field = memvarPrivate("cXbField") = "AGE";
+  xbtest::DialogAnswerer correct(L"Information", IDOK), invalid(L"Alert", IDOK);
+  runBuilder({"&cXbField. + 1", Value()}, {[&] {
+               press(builder(), kCheck);
+               XB_WAIT_UNTIL(correct.answered().size() == 1);
+               field = "NOFIELD";  // the same text means another expression now
+               press(builder(), kCheck);
+               XB_WAIT_UNTIL(invalid.answered().size() == 1);
+               field = Value(3);  // a memvar that holds no text
+               press(builder(), kCheck);
+               XB_WAIT_UNTIL(invalid.answered().size() == 2);
+               field = "NAME";  // a text: NAME + 1 is no valid expression
+               press(builder(), kCheck);
+               XB_WAIT_UNTIL(invalid.answered().size() == 3);
+               field = "AGE";
+               press(builder(), kCheck);
+               XB_WAIT_UNTIL(correct.answered().size() == 2);
+               press(builder(), IDOK);
+             }});
+  EXPECT_EQ(correct.answered().size(), 2u);
+  EXPECT_EQ(invalid.answered().size(), 3u);
 }

@@ -572,3 +572,33 @@ TEST_F(Gets, DialogFromResource) {
                     [&] { send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true); });
   EXPECT_EQ((*phone).asString(), "5551234");
 }
+
+// What a field shows is TRANSFORM's text of its value under its picture,
+// as the reference makes it: European commas, a negative number's
+// parenthesis over a fill, template letters that are literals, a
+// logical's later places left blank, an @E date in the date format's own
+// separators.
+TEST_F(Gets, ShowTheirValuesAsTheReferenceTransformsThem) {
+  setPut(SET_DATEFORMAT, Value("yyyy.mm.dd"));
+  struct Case {
+    Value value;
+    const char* picture;
+    const char* shown;
+  } cases[] = {
+      {Value::number(1234.5, 10, 2), "@E 9,999.99", "1.234,50"},
+      {Value(-12), "@( $$999", "($ 12)"},
+      {Value(7.5), "@E ab,99.9", "abb 7,5"},
+      {Value("hello"), "@! aXb", "HEb"},
+      {Value(true), "@R Y-L", "Y- "},
+      {call("STOD", "20240131"), "@E", "31.01.2024"},
+  };
+  int top = 10;
+  for (const Case& c : cases) {
+    Value g = pixelGet(form, top, 10, Var(c.value), c.picture);
+    EXPECT_EQ(textOf(g), c.shown) << c.picture;
+    char text[64] = {};
+    GetWindowTextA(windowOf(g), text, sizeof text);
+    EXPECT_EQ(std::string(text), c.shown) << c.picture << ": the window's text";
+    top += 25;
+  }
+}

@@ -150,3 +150,17 @@ TEST_F(Says, VarPutShowsAtTheNextRefresh) {
   EXPECT_EQ(send(s, "GetText").asString(), " 42");
   EXPECT_EQ(send(s, "cCaption").asString(), " 42");
 }
+
+// A text with a picture shows TRANSFORM's text of its value in the window,
+// by the reference's rules: commas that repeat the literal before them,
+// letters that are literals untouched by @!.
+TEST_F(Says, APictureShowsTheValueAsTheReferenceTransformsIt) {
+  const Value number = pixelSay(form, 5, 10, block([](Args&) { return Value(65.25); }), 120, 20, false, false, false,
+                                false, "Q,99.99");
+  const Value text = pixelSay(form, 30, 10, textBlock("glade"), 120, 20, false, false, false, false, "@! eLkXs");
+  for (const auto& [say, shown] : {std::pair{number, "QQ65.25"}, std::pair{text, "eLkDs"}}) {
+    char window[64] = {};
+    GetWindowTextA(windowOf(say), window, sizeof window);
+    EXPECT_STREQ(window, shown);
+  }
+}

@@ -1,5 +1,5 @@
 // The macro compiler: compiles the input as an expression, without
-// evaluating it.
+// evaluating it (but for what an &(expr) in it expands).
 #include "runtime/macro.h"
 #include "tests/fuzz/support.h"
 

@@ -24,6 +24,7 @@
 #include "ide/dbfopen.h"
 #include "ide/idxbuild.h"
 #include "runtime/functions.h"
+#include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "runtime/block.h"
 #include "native/brwpaint.h"
@@ -462,6 +463,42 @@ TEST_F(TableWindow, FindProposesTheKeyOfTheIndexChosen) {
                                                                     {padded(chosen, 50), key},
                                                                     {padded(missing, 50), key},
                                                                     {padded(missing, 50), padded("NAME", 100)}}));
+  xbtest::pumpFor(std::chrono::milliseconds(0));
+  EXPECT_EQ(HBObject::liveCount(), objects);
+}
+
+// The index builder compiles its key and FOR condition as the runtime does:
+// a macro in them is expanded from the memvar's text when the index is
+// built, and the order keeps that key when the memvar changes after; the
+// file holds the key as it was typed.
+TEST_F(TableWindow, TheIndexBuilderExpandsMacrosInTheKeyAndCondition) {
+  call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
+  PrivateScope scope;
+  Value& key = memvarPrivate("cXbKey") = "NAME";
+  memvarPrivate("cXbOlder") = "AGE > 30";
+  const int64_t objects = xbtest::liveObjects();
+  xbtest::DialogAnswerer info(L"Information", IDOK);
+  drive({in(kIdxBuilder, [](HWND d) { typeInto(d, kIndexFile, padded(L"bymacro", 50)); }), pause(),
+         in(kIdxBuilder, [](HWND d) { typeInto(d, kExpression, padded(L"&cXbKey", 100)); }), pause(),
+         in(kIdxBuilder, [](HWND d) { typeInto(d, 170, padded(L"&cXbOlder.", 100)); }), pause(),
+         in(kIdxBuilder, [](HWND d) { clickItem(d, 180); }), pause(), pause(),
+         in(kIdxBuilder, [](HWND d) { clickItem(d, IDOK); })},
+        [] {
+          call("DBSELECTAREA", "MADE");
+          fn::IDXBUILDER();
+        });
+  ASSERT_EQ(info.answered().size(), 1u);
+  EXPECT_EQ(info.answered()[0].text, L"Index successfully created");
+  EXPECT_EQ(call("INDEXKEY", 0).asString(), "&cXbKey");
+  key = "AGE";
+  std::vector<std::string> names;
+  for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) names.push_back(call("FIELDGET", 1).asString());
+  EXPECT_EQ(names, (std::vector<std::string>{"BOB       ", "CID       "}));
+  EXPECT_EQ(call("DBSEEK", "CID").asLogical(), true);  // the key is still NAME
+  // Closed (the order's key block holds the dialog's meter until then), the
+  // file holds the key as typed and nothing is left behind.
+  call("DBCLOSEALL");
+  EXPECT_EQ(xbtest::readFile(folder / "bymacro.ntx").substr(22, 7), "&cXbKey");
   xbtest::pumpFor(std::chrono::milliseconds(0));
   EXPECT_EQ(HBObject::liveCount(), objects);
 }

@@ -14,6 +14,7 @@
 #include "runtime/error.h"
 #include "runtime/functions.h"
 #include "runtime/macro.h"
+#include "runtime/memvar.h"
 #include "runtime/set.h"
 #include "runtime/workarea.h"
 #include "tests/runtime/dbf_manifest.h"
@@ -932,3 +933,36 @@ TEST_F(Closed, DbEvalScopesAndTheLockList) {
 }
 
 }  // namespace
+
+// An index key and a filter given as text with a macro in it are expanded
+// from the memvar when compiled: the order keeps the key it was built with
+// when the memvar changes, and a filter text evaluated again follows the
+// memvar.
+TEST_F(Closed, KeysAndFiltersWithMacrosInTheirText) {
+  std::string dir = scratchDir("wa_macros");
+  call("DBCREATE", dir + "m", Value::array({Value::array({"NAME", "C", 4, 0}), Value::array({"N", "N", 3, 0})}),
+       Value(), true);
+  for (const auto& [name, n] : std::vector<std::pair<const char*, int>>{{"dd", 1}, {"bb", 3}, {"cc", 2}}) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, name);
+    call("FIELDPUT", 2, n);
+  }
+  PrivateScope scope;
+  Value& key = memvarPrivate("cKeyOf") = "NAME";
+  call("ORDCREATE", dir + "m_key", Value(), "&cKeyOf");
+  EXPECT_EQ(call("ORDKEY").asString(), "&cKeyOf");
+  key = "N";
+  std::string seen;
+  for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) seen += call("FIELDGET", 1).asString();
+  EXPECT_EQ(seen, "bb  cc  dd  ");  // still by NAME
+  call("DBSEEK", "cc");
+  EXPECT_TRUE(call("FOUND").asLogical());
+
+  Value& cond = memvarPrivate("cCond") = "N > 1";
+  call("DBSETFILTER", macroExprBlock("&cCond"), "&cCond");
+  call("DBGOTOP");
+  EXPECT_EQ(call("FIELDGET", 1).asString(), "bb  ");
+  EXPECT_TRUE(macroEval(call("DBFILTER").asString()).asLogical());  // N = 3
+  cond = "N > 3";
+  EXPECT_FALSE(macroEval(call("DBFILTER").asString()).asLogical());  // the text means N > 3 now
+}

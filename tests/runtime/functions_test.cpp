@@ -19,12 +19,12 @@ using namespace xb;
 TEST(RuntimeFunctions, SetCenturyRewritesTheDateFormat) {
   setResetAll();
   EXPECT_FALSE(call("__SETCENTURY", true).asLogical());
-  EXPECT_EQ(setDateFormat(), "mm/dd/yyyy");
+  EXPECT_EQ(setDateFormat(), "MM/DD/YYYY");  // in upper case, as the reference rewrites it
   Value d = call("STOD", "20240229");
   EXPECT_EQ(call("DTOC", d).asString(), "02/29/2024");
   EXPECT_EQ(call("TRANSFORM", d, "@E").asString(), "29/02/2024");
   EXPECT_TRUE(call("__SETCENTURY", "OFF").asLogical());
-  EXPECT_EQ(setDateFormat(), "mm/dd/yy");
+  EXPECT_EQ(setDateFormat(), "MM/DD/YY");
   setPut(SET_EPOCH, 1950);
   EXPECT_EQ(valueText(call("CTOD", "01/01/49")), "D:20490101");
   EXPECT_EQ(valueText(call("CTOD", "01/01/50")), "D:19500101");

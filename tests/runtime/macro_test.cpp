@@ -166,8 +166,8 @@ TEST_F(MacroTest, Expressions) {
       // logical is an error
       {".F. .AND. undefvar", ".F."},
       {".T. .OR. undefvar", ".T."},
-      {"1 .AND. .T.", "ERROR 1 1078 .AND."},
-      {"NIL .OR. .F.", "ERROR 1 1079 .OR."},
+      {"1 .AND. .T.", "ERROR 1 1066 conditional"},
+      {"NIL .OR. .F.", "ERROR 1 1066 conditional"},
       {".F. .OR. 2", "2"},
       {".T. .AND. 'x'", "\"x\""},
       // blocks: own parameters only; PCOUNT of the block
@@ -312,6 +312,129 @@ TEST_F(MacroTest, BlocksAnswerTheirText) {
   EXPECT_EQ(eval(macroExprBlock("UPPER(NAME)+STR(AGE,3)")).asString(), "SMITH 42");
   Value old = setErrorBlock(block([](Args&) -> Value { return Value("substituted"); }));
   EXPECT_EQ(macroBlock("1 + 1").asString(), "substituted");  // not a block literal
+  setErrorBlock(old);
+}
+
+// & inside the text: expanded when the text is compiled, from memvars only
+// (a field of that name is not read), the replacement compiled as it
+// stands; & in a string literal expanded when the literal is evaluated.
+TEST_F(MacroTest, MacrosInsideTheText) {
+  memvarPrivate("cVar") = "nX";
+  memvarPrivate("cPre") = "n";
+  memvarPrivate("cFun") = "Upper";
+  memvarPrivate("cArr") = "aArr";
+  memvarPrivate("cAmp") = "&cVar";
+  memvarPrivate("cSum") = "1 + 2";
+  memvarPrivate("nNum") = 3;
+  memvarPrivate("nX") = 5;
+  memvarPrivate("aArr") = Value::array({"p", "q"});
+  memvarPrivate("cArea") = "ITEMS";
+  memvarPrivate("cFld") = "QTY";
+  memvarPrivate("NAME") = "nX";  // a memvar that a field of the same name hides
+  struct Case {
+    const char* expr;
+    const char* want;
+  } cases[] = {
+      {"&cVar", "5"},
+      {"&cVar + 1", "6"},
+      {"&cPre.X * 2", "10"},
+      {"&cPre.X.", "ERROR 7 1449 &"},  // only one point ends the name
+      {"&(cPre + 'X')", "5"},
+      {"&(&cPre.X > 4 .AND. .T.)", "ERROR 1 1065 &"},  // the value is no text
+      {"&('cV' + 'ar')", "\"nX\""},
+      {"&(&cVar.)", "ERROR 1 1065 &"},
+      {"&cVar := 8", "8"},
+      {"nX", "8"},
+      {"&cVar += 2", "10"},
+      {"&cVar++", "10"},
+      {"M->&cVar", "11"},
+      {"&cArr[2]", "\"q\""},
+      {"Len(&cArr)", "2"},
+      {"&cFun('ab')", "\"AB\""},
+      {"&cFun.('ab')", "\"AB\""},
+      {"&cArea->&cFld", "7"},
+      {"&cArea->(&cFld * 2)", "14"},
+      {"&NAME", "11"},  // the memvar, not the field
+      {"&cSum * 2", "5"},
+      {"&cArea->&cFld + Len('a long text after the expansion')", "38"},  // the text goes in as it stands: 1 + 2 * 2
+      {"&(cSum) * 2", "5"},
+      {"&cAmp", "ERROR 7 1449 &"},  // what came in is not expanded again
+      {"&nNum", "ERROR 1 1065 &"},
+      {"&cNope", "ERROR 14 1003 CNOPE"},
+      {"& cVar", "ERROR 7 1449 &"},
+      {"&", "ERROR 7 1449 &"},
+      {"&(cVar", "ERROR 7 1449 &"},
+      {"&(nNope)", "ERROR 14 1003 NNOPE"},
+      {"{|n| &cVar + n}", "{|n| nX + n}"},  // a block's text is the expanded one
+      {"Eval({|n| &cVar + n}, 1)", "12"},
+      // string literals
+      {"'is &cVar.'", "\"is nX\""},
+      {"'&cVar, &cVar.s and &cVar'", "\"nX, nXs and nX\""},
+      {"'&cVar.X'", "\"nXX\""},
+      {"'&cVar..'", "\"nX.\""},
+      {"'a & b &'", "\"a & b &\""},
+      {"'&cNope. and &nNum.'", "\"&cNope. and &nNum.\""},
+      {"'&cAmp'", "\"&cVar\""},  // not expanded again
+      {"[&cFun]", "\"Upper\""},
+      {"&(\"[ab]\") + 'c'", "\"abc\""},  // what comes in is read after what came before
+      {"Eval({|| '&cFun'})", "\"Upper\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.expr), c.want) << c.expr;
+}
+
+// A block made while an &(expr) is expanded lives on after the compile.
+TEST_F(MacroTest, ABlockMadeWhileExpandingLivesOn) {
+  memvarPrivate("nX") = 4;
+  EXPECT_EQ(run("&((bKeep := {|| 'nX'}, Eval(bKeep))) + 1"), "5");
+  EXPECT_EQ(run("Eval(bKeep)"), "\"nX\"");
+}
+
+// A compiled text whose & read a memvar stands only while the memvar holds
+// the same text; one that expanded an &(expr) is compiled every time. A
+// string literal's & is read at each evaluation, from the cached tree.
+TEST_F(MacroTest, TheCacheFollowsTheMemvarsAMacroRead) {
+  memvarPrivate("nA") = 1;
+  memvarPrivate("nB") = 2;
+  Value& which = memvarPrivate("cWhich") = "nA";
+  Ref<Macro> first = macroCompile("&cWhich * 10");
+  EXPECT_EQ(first->eval().asInt(), 10);
+  EXPECT_EQ(macroCompile("&cWhich * 10").get(), first.get());  // unchanged: the same tree
+  which = "nB";
+  EXPECT_EQ(macroEval("&cWhich * 10").asInt(), 20);
+  EXPECT_NE(macroCompile("&cWhich * 10").get(), first.get());
+  which = Value(7);
+  EXPECT_EQ(run("&cWhich * 10"), "ERROR 1 1065 &");
+  which = "nA";
+  EXPECT_EQ(macroEval("&cWhich * 10").asInt(), 10);
+
+  Ref<Macro> evaluated = macroCompile("&(cWhich) + 0");
+  EXPECT_NE(macroCompile("&(cWhich) + 0").get(), evaluated.get());
+  which = "nB";
+  EXPECT_EQ(macroEval("&(cWhich) + 0").asInt(), 2);
+
+  Ref<Macro> literal = macroCompile("'=&cWhich'");
+  EXPECT_EQ(literal->eval().asString(), "=nB");
+  which = "nA";
+  EXPECT_EQ(macroCompile("'=&cWhich'").get(), literal.get());
+  EXPECT_EQ(literal->eval().asString(), "=nA");
+}
+
+// TYPE() of a text with &: "U" for a name that is no variable, "UE" for a
+// value that is no text, the expanded expression's type otherwise; it
+// raises nothing.
+TEST_F(MacroTest, TypeOfATextWithMacros) {
+  memvarPrivate("cVar") = "nX";
+  memvarPrivate("nX") = 5;
+  memvarPrivate("nNum") = 1;
+  memvarPrivate("cGone") = "undefvar";
+  Value old = setErrorBlock(Value());
+  EXPECT_EQ(macroType("&cVar"), "N");
+  EXPECT_EQ(macroType("'&cVar'"), "C");
+  EXPECT_EQ(macroType("&cNope"), "U");
+  EXPECT_EQ(macroType("&cGone"), "U");
+  EXPECT_EQ(macroType("&nNum"), "UE");
+  EXPECT_EQ(macroType("&(1/0)"), "UE");
+  EXPECT_EQ(macroType("&(cVar)"), "N");
   setErrorBlock(old);
 }
 
