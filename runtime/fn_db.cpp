@@ -378,7 +378,8 @@ XB_FUNC(FIELDGET) {
 XB_FUNC(FIELDPUT) {
   std::int64_t n = args.ni(1);
   WorkArea& a = cur();
-  if (!a.used() || n < 1 || n > static_cast<std::int64_t>(a.table->fields().size())) return Value();
+  // NIL leaves the field as it is.
+  if (!a.used() || n < 1 || n > static_cast<std::int64_t>(a.table->fields().size()) || args[2].isNil()) return Value();
   a.put(static_cast<int>(n - 1), args[2]);
   return args[2];
 }
@@ -447,11 +448,12 @@ XB_FUNC(DBSKIPPER) {
       Value(0));
 }
 
+// An area with no table stands at both ends.
 XB_FUNC(BOF) {
-  return query([](WorkArea&, rdd::Table& t) { return Value(t.bof()); }, Value(false));
+  return query([](WorkArea&, rdd::Table& t) { return Value(t.bof()); }, Value(true));
 }
 XB_FUNC(EOF) {
-  return query([](WorkArea&, rdd::Table& t) { return Value(t.eof()); }, Value(false));
+  return query([](WorkArea&, rdd::Table& t) { return Value(t.eof()); }, Value(true));
 }
 XB_FUNC(FOUND) {
   return query([](WorkArea&, rdd::Table& t) { return Value(t.found()); }, Value(false));
@@ -481,12 +483,15 @@ void walkScope(WorkArea& a, rdd::Table& t, const WorkArea::Scope& s, F&& visit) 
     if (!t.eof() && accepted(s.whileBlock) && accepted(s.forBlock)) visit();
     return;
   }
+  // NEXT n leaves the pointer on the last record it visited, unless the
+  // scope ran off the end.
   bool counted = s.next.isNumber();
   if (!s.rest && !counted && !s.whileBlock.isBlock()) t.goTop();
-  for (std::int64_t n = 0; !t.eof() && (!counted || n < s.next.asInt()); ++n) {
+  for (std::int64_t n = 1; !t.eof() && (!counted || n <= s.next.asInt()); ++n) {
     if (!accepted(s.whileBlock)) break;
     if (accepted(s.forBlock) && !visit()) break;
     if (a.table.get() != &t) break;  // the block closed the table
+    if (counted && n == s.next.asInt()) break;
     a.syncFilter();
     t.skip(1);
   }
@@ -500,6 +505,11 @@ XB_FUNC(DBEVAL) {
   Value body = args[1];
   WorkArea::Scope scope{args[2], args[3], args[4], args[5], args.lg(6)};
   return onTable("DBEVAL", args, [&](WorkArea& a, rdd::Table& t) {
+    auto blockOrNil = [](const Value& v) { return v.isNil() || v.isBlock(); };
+    if (!body.isBlock() || !blockOrNil(scope.forBlock) || !blockOrNil(scope.whileBlock)) {
+      raiseCmd(EG_ARG, 2019, "Argument error", "DBEVAL", args);
+      return Value();
+    }
     walkScope(a, t, scope, [&] {
       eval(body);
       return true;
@@ -677,7 +687,12 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
         requireIndexes(a);
         Ref<Macro> m = macroCompile(expr);
         if (!m) return Value(false);
-        KeySpec s = keySpecFor(a, m, keyBlock.isBlock() ? keyBlock : Value());
+        // The key's type and size are those it has on the blank record.
+        KeySpec s;
+        {
+          rdd::Table::BlankRecord blank(t);
+          s = keySpecFor(a, m, keyBlock.isBlock() ? keyBlock : Value());
+        }
         if (!c.forText.empty() && !c.forBlock.isBlock()) {
           s.cond = macroCompile(c.forText);
           if (!s.cond) return Value(false);

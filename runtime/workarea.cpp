@@ -222,7 +222,7 @@ void WorkArea::syncFilter() {
   if (!table) return;
   bool deleted = setDeleted();
   if (!deleted && filter.isNil()) {
-    if (table->filtered()) table->setFilter({}, false);
+    if (table->filtered()) table->setFilter({});
     return;
   }
   if (table->filtered() && deleted == deletedFilter_ && filter.sameAs(filterInstalled_)) return;
@@ -230,15 +230,11 @@ void WorkArea::syncFilter() {
   filterInstalled_ = filter;
   rdd::Table* t = table.get();
   Value blk = filter;
-  // SET DELETED hides records from moves alone; a filter expression also
-  // from the key counts.
-  table->setFilter(
-      [this, t, deleted, blk] {
-        if (deleted && t->deleted()) return false;
-        if (blk.isNil()) return true;
-        return inArea(*this, [&] { return eval(blk); }).asLogical();
-      },
-      !blk.isNil());
+  table->setFilter([this, t, deleted, blk] {
+    if (deleted && t->deleted()) return false;
+    if (blk.isNil()) return true;
+    return inArea(*this, [&] { return eval(blk); }).asLogical();
+  });
 }
 
 // The set of areas

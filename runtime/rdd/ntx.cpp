@@ -1025,8 +1025,8 @@ bool NtxIndex::seekEntry(NtxCursor& c, std::string_view key, std::uint32_t recno
   return settleForward(c);
 }
 
-// Finds (key, recno) also where equal keys are not in record order, as an
-// index written by another program may keep them.
+// Equal keys are in record order as built, but not after updates: the
+// search through them is the way back when the tree's search misses.
 bool NtxIndex::findEntry(NtxCursor& c, std::string_view key, std::uint32_t recno) {
   if (seekEntry(c, key, recno) && c.recno == recno && c.key == key) return true;
   bool more = seek(c, key);
@@ -1181,8 +1181,9 @@ void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
   for (;;) {
     if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
     Page& p = page(pg);
-    unsigned lo = lowerBound(p, key, recno);
-    if (lo < p.count() && compare(p.key(lo), p.rec(lo), key, recno) == 0) return;  // already there
+    // After every key equal to it, whatever their records: no record
+    // number is as high as the one taken here.
+    unsigned lo = lowerBound(p, key, 0xFFFFFFFFu);
     c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
     std::uint32_t child = p.child(lo);
     if (child == 0) break;

@@ -2,8 +2,10 @@
 // expression at 282, the order's name at 538 when one was given) and a
 // B-tree of 1024-byte pages. A page holds a count, a table of item offsets
 // and items of {child page offset, record number, key}; the item after the
-// last key carries only the rightmost child. Equal keys are kept in
-// record-number order.
+// last key carries only the rightmost child. A build puts equal keys in
+// record-number order; a key inserted afterwards goes after the keys equal
+// to it, as the runtime's own index puts it, so equal keys need not stay
+// in record-number order.
 //
 // A new index is built from all its keys at once: sorted, then written page
 // by page from the leaves up, full pages first and the last two pages of a
@@ -109,8 +111,12 @@ public:
   // The first entry whose key begins with `key` or follows it (with
   // `last`, the last entry whose key begins with it or precedes it).
   bool seek(NtxCursor& c, std::string_view key, bool last = false);
-  // The entry (key, recno), or the first after it.
+  // The entry (key, recno), or the first after it, where equal keys are in
+  // record-number order.
   bool seekEntry(NtxCursor& c, std::string_view key, std::uint32_t recno);
+  // Finds the entry (key, recno) wherever it stands among equal keys;
+  // false when there is none (the cursor is then where seekEntry puts it).
+  bool findEntry(NtxCursor& c, std::string_view key, std::uint32_t recno);
   // Puts a cursor whose index has changed back on its entry; false when
   // the entry is gone (the cursor is then on the entry after it, if any).
   bool revalidate(NtxCursor& c);
@@ -196,7 +202,6 @@ private:
   bool capture(NtxCursor& c);
   void ensureCurrent(NtxCursor& c);
   std::uint32_t subtree(std::uint32_t page, int depth);
-  bool findEntry(NtxCursor& c, std::string_view key, std::uint32_t recno);
   std::vector<Entry> entriesOf(Page& p, std::uint32_t& right);
   void store(Page& p, const std::vector<Entry>& items, std::size_t from, std::size_t to, std::uint32_t right);
   void insertAt(Page& p, std::uint16_t pos, std::string_view key, std::uint32_t recno, std::uint32_t child);
