@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <exception>
 
 #include "runtime/rdd/bytes.h"
 #include "runtime/rdd/dberror.h"
@@ -17,23 +16,18 @@ std::size_t g_defaultCacheLimit = 8u << 20;
 // The indexes of this process that hold their lock now.
 std::vector<const NtxIndex*> g_lockHolders;
 
-// Leaves a cursor on no entry when a navigation fails part-way (a damaged
-// page, a read error), so that the next one starts afresh from a key
-// instead of from a half-moved position.
-class Moving {
-public:
-  explicit Moving(NtxCursor& c) : c_(c), failing_(std::uncaught_exceptions()) {}
-  ~Moving() {
-    if (std::uncaught_exceptions() > failing_) c_.path.clear();
+// Runs a navigation; one that fails part-way (a damaged page, a read
+// error) leaves the cursor on no entry, so that the next one starts afresh
+// from a key instead of from a half-moved position.
+template <class F>
+bool moving(NtxCursor& c, F&& f) {
+  try {
+    return f();
+  } catch (...) {
+    c.path.clear();
+    throw;
   }
-  Moving(const Moving&) = delete;
-  Moving& operator=(const Moving&) = delete;
-
-private:
-  NtxCursor& c_;
-  int failing_;
-};
-
+}
 
 // The page layout, on raw page bytes.
 std::uint16_t countOf(const std::uint8_t* d) { return le16(d); }
@@ -345,8 +339,7 @@ void writeTree(os::Handle file, const std::string& path, const NtxParams& p, std
 }  // namespace
 
 struct NtxIndex::Page {
-  std::unique_ptr<std::uint8_t[]> buffer{new std::uint8_t[kNtxPageSize]};
-  std::uint8_t* data = buffer.get();  // kNtxPageSize bytes
+  alignas(64) std::uint8_t data[kNtxPageSize];
   std::uint32_t offset = 0;  // 0: the slot holds no page
   std::uint32_t operation = 0;  // the last operation that kept it
   bool dirty = false;
@@ -507,10 +500,10 @@ void NtxIndex::setCacheLimit(std::size_t bytes) {
   cacheLimit_ = bytes;
 }
 
-std::size_t NtxIndex::cacheBytes() const { return slots_.size() * (kNtxPageSize + sizeof(Page)); }
+std::size_t NtxIndex::cacheBytes() const { return slots_.size() * sizeof(Page); }
 
 // Slots the bound allows; never fewer than a walk from the root needs.
-std::size_t NtxIndex::slotLimit() const { return std::max<std::size_t>(8, cacheLimit_ / (kNtxPageSize + sizeof(Page))); }
+std::size_t NtxIndex::slotLimit() const { return std::max<std::size_t>(8, cacheLimit_ / sizeof(Page)); }
 
 NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
   std::size_t n = offset / kNtxPageSize;
@@ -884,8 +877,9 @@ NtxIndex::Page& NtxIndex::framePage(const NtxCursor::Frame& f, bool onKey) {
   return p;
 }
 
-bool NtxIndex::capture(NtxCursor& c) {
-  Page& p = framePage(c.path.back(), true);
+bool NtxIndex::capture(NtxCursor& c) { return capture(c, framePage(c.path.back(), true)); }
+
+bool NtxIndex::capture(NtxCursor& c, Page& p) {
   unsigned i = c.path.back().pos;
   c.key.assign(reinterpret_cast<const char*>(p.key(i)), static_cast<std::size_t>(params_.keySize));
   c.recno = p.rec(i);
@@ -945,84 +939,99 @@ void NtxIndex::ensureCurrent(NtxCursor& c) {
 }
 
 bool NtxIndex::first(NtxCursor& c) {
-  Moving m(c);
-  ensureCurrent(c);
-  c.path.clear();
-  descendLeft(c, root_);
-  return settleForward(c);
+  return moving(c, [&] {
+    ensureCurrent(c);
+    c.path.clear();
+    descendLeft(c, root_);
+    return settleForward(c);
+  });
 }
 
 bool NtxIndex::last(NtxCursor& c) {
-  Moving m(c);
-  ensureCurrent(c);
-  c.path.clear();
-  descendRight(c, root_);
-  return settleBackward(c);
+  return moving(c, [&] {
+    ensureCurrent(c);
+    c.path.clear();
+    descendRight(c, root_);
+    return settleBackward(c);
+  });
 }
 
 bool NtxIndex::next(NtxCursor& c) {
-  Moving m(c);
-  ensureCurrent(c);
-  if (!c.onEntry()) return false;
-  NtxCursor::Frame& f = c.path.back();
-  Page& p = framePage(f, true);
-  ++f.pos;
-  std::uint32_t child = p.child(f.pos);
-  if (child) descendLeft(c, child);
-  return settleForward(c);
+  return moving(c, [&] {
+    ensureCurrent(c);
+    if (!c.onEntry()) return false;
+    NtxCursor::Frame& f = c.path.back();
+    Page& p = framePage(f, true);
+    ++f.pos;
+    std::uint32_t child = p.child(f.pos);
+    if (child)
+      descendLeft(c, child);
+    else if (f.pos < p.count())
+      return capture(c, p);  // the next key of the same leaf
+    return settleForward(c);
+  });
 }
 
 bool NtxIndex::prev(NtxCursor& c) {
-  Moving m(c);
-  ensureCurrent(c);
-  if (!c.onEntry()) return false;
-  NtxCursor::Frame& f = c.path.back();
-  std::uint32_t child = framePage(f, true).child(f.pos);
-  if (child) descendRight(c, child);
-  return settleBackward(c);
+  return moving(c, [&] {
+    ensureCurrent(c);
+    if (!c.onEntry()) return false;
+    NtxCursor::Frame& f = c.path.back();
+    Page& p = framePage(f, true);
+    std::uint32_t child = p.child(f.pos);
+    if (child) {
+      descendRight(c, child);
+    } else if (f.pos > 0) {
+      --f.pos;
+      return capture(c, p);  // the key before on the same leaf
+    }
+    return settleBackward(c);
+  });
 }
 
 bool NtxIndex::seek(NtxCursor& c, std::string_view key, bool last) {
-  Moving m(c);
-  ensureCurrent(c);
-  c.path.clear();
-  std::uint32_t pg = root_;
-  for (;;) {
-    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
-    Page& p = page(pg);
-    unsigned lo = 0, hi = p.count();
-    while (lo < hi) {
-      unsigned mid = (lo + hi) / 2;
-      int cmp = comparePrefix(p.key(mid), key);
-      if (last ? cmp <= 0 : cmp < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
+  return moving(c, [&] {
+    ensureCurrent(c);
+    c.path.clear();
+    std::uint32_t pg = root_;
+    for (;;) {
+      if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+      Page& p = page(pg);
+      unsigned lo = 0, hi = p.count();
+      while (lo < hi) {
+        unsigned mid = (lo + hi) / 2;
+        int cmp = comparePrefix(p.key(mid), key);
+        if (last ? cmp <= 0 : cmp < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
+      std::uint32_t child = p.child(lo);
+      if (child == 0) break;
+      pg = child;
     }
-    c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
-    std::uint32_t child = p.child(lo);
-    if (child == 0) break;
-    pg = child;
-  }
-  return last ? settleBackward(c) : settleForward(c);
+    return last ? settleBackward(c) : settleForward(c);
+  });
 }
 
 bool NtxIndex::seekEntry(NtxCursor& c, std::string_view key, std::uint32_t recno) {
-  Moving m(c);
-  ensureCurrent(c);
-  c.path.clear();
-  std::uint32_t pg = root_;
-  for (;;) {
-    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
-    Page& p = page(pg);
-    unsigned lo = lowerBound(p, key, recno);
-    c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
-    if (lo < p.count() && compare(p.key(lo), p.rec(lo), key, recno) == 0) return capture(c);
-    std::uint32_t child = p.child(lo);
-    if (child == 0) break;
-    pg = child;
-  }
-  return settleForward(c);
+  return moving(c, [&] {
+    ensureCurrent(c);
+    c.path.clear();
+    std::uint32_t pg = root_;
+    for (;;) {
+      if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+      Page& p = page(pg);
+      unsigned lo = lowerBound(p, key, recno);
+      c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
+      if (lo < p.count() && compare(p.key(lo), p.rec(lo), key, recno) == 0) return capture(c);
+      std::uint32_t child = p.child(lo);
+      if (child == 0) break;
+      pg = child;
+    }
+    return settleForward(c);
+  });
 }
 
 // Equal keys are in record order as built, but not after updates: the
@@ -1084,39 +1093,40 @@ std::uint32_t NtxIndex::position(NtxCursor& c) {
 }
 
 bool NtxIndex::gotoPosition(NtxCursor& c, std::uint32_t n) {
-  Moving m(c);
-  ensureCurrent(c);
-  c.path.clear();
-  if (n == 0) return false;
-  std::uint32_t pg = root_;
-  std::uint64_t left = n;
-  for (;;) {
-    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
-    Page& p = page(pg);
-    bool descended = false;
-    for (unsigned j = 0; j <= p.count(); ++j) {
-      std::uint32_t child = p.child(j);
-      std::uint32_t under = child ? subtree(child, static_cast<int>(c.path.size() + 1)) : 0;
-      if (left <= under) {
-        c.path.push_back({pg, static_cast<std::uint16_t>(j)});
-        pg = child;
-        descended = true;
-        break;
-      }
-      left -= under;
-      if (j < p.count()) {
-        if (left == 1) {
+  return moving(c, [&] {
+    ensureCurrent(c);
+    c.path.clear();
+    if (n == 0) return false;
+    std::uint32_t pg = root_;
+    std::uint64_t left = n;
+    for (;;) {
+      if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+      Page& p = page(pg);
+      bool descended = false;
+      for (unsigned j = 0; j <= p.count(); ++j) {
+        std::uint32_t child = p.child(j);
+        std::uint32_t under = child ? subtree(child, static_cast<int>(c.path.size() + 1)) : 0;
+        if (left <= under) {
           c.path.push_back({pg, static_cast<std::uint16_t>(j)});
-          return capture(c);
+          pg = child;
+          descended = true;
+          break;
         }
-        --left;
+        left -= under;
+        if (j < p.count()) {
+          if (left == 1) {
+            c.path.push_back({pg, static_cast<std::uint16_t>(j)});
+            return capture(c);
+          }
+          --left;
+        }
+      }
+      if (!descended) {
+        c.path.clear();
+        return false;
       }
     }
-    if (!descended) {
-      c.path.clear();
-      return false;
-    }
-  }
+  });
 }
 
 std::vector<NtxIndex::Entry> NtxIndex::entriesOf(Page& p, std::uint32_t& right) {

@@ -200,6 +200,9 @@ private:
   // keys: on one of them, or (onKey false) also just after the last.
   Page& framePage(const NtxCursor::Frame& f, bool onKey);
   bool capture(NtxCursor& c);
+  // capture() where `p` is the page of the cursor's last frame, its
+  // position on one of the page's keys.
+  bool capture(NtxCursor& c, Page& p);
   void ensureCurrent(NtxCursor& c);
   std::uint32_t subtree(std::uint32_t page, int depth);
   std::vector<Entry> entriesOf(Page& p, std::uint32_t& right);

@@ -278,9 +278,9 @@ void Table::setEof() {
 
 // Leaves the current record for another: writes it when changed.
 void Table::leave() {
-  flushRecord();
+  if (hot_) flushRecord();
   found_ = false;
-  file_->refresh();
+  if (file_->shared()) file_->refresh();
   cursorOnRecord_ = false;
 }
 
