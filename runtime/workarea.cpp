@@ -239,14 +239,11 @@ void WorkArea::syncFilter() {
 
 // The set of areas
 
-WorkAreas& workAreas() {
-  static WorkAreas* w = [] {
-    auto* areas = new WorkAreas;
-    areas->setDefaultDriver(findDriver("DBFNTX"));
-    setFieldResolver(areas);
-    return areas;
-  }();
-  return *w;
+WorkAreas& makeWorkAreas() {
+  auto* areas = new WorkAreas;
+  areas->setDefaultDriver(findDriver("DBFNTX"));
+  setFieldResolver(areas);
+  return *areas;
 }
 
 void WorkAreas::changed() {

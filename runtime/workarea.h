@@ -139,7 +139,13 @@ private:
   uint64_t generation_ = 1;
 };
 
-WorkAreas& workAreas();
+// The process's areas, made on first use; called on every database
+// function, so the check is inline.
+WorkAreas& makeWorkAreas();
+inline WorkAreas& workAreas() {
+  static WorkAreas& w = makeWorkAreas();
+  return w;
+}
 
 // Raises a storage failure through the error block, as the area's driver;
 // true when the handler asks to try again.

@@ -338,6 +338,17 @@ void writeTree(os::Handle file, const std::string& path, const NtxParams& p, std
 
 }  // namespace
 
+namespace {
+
+// Asks for every line of a page at once: a search through it then waits
+// for the memory about once instead of at each of its steps.
+template <class P>
+void prefetch(const P& p) {
+  for (std::size_t at = 0; at < kNtxPageSize; at += 64) __builtin_prefetch(p.data + at);
+}
+
+}  // namespace
+
 struct NtxIndex::Page {
   alignas(64) std::uint8_t data[kNtxPageSize];
   std::uint32_t offset = 0;  // 0: the slot holds no page
@@ -505,7 +516,7 @@ std::size_t NtxIndex::cacheBytes() const { return slots_.size() * sizeof(Page); 
 // Slots the bound allows; never fewer than a walk from the root needs.
 std::size_t NtxIndex::slotLimit() const { return std::max<std::size_t>(8, cacheLimit_ / sizeof(Page)); }
 
-NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
+inline NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
   std::size_t n = offset / kNtxPageSize;
   return n < pages_.size() ? pages_[n] : nullptr;
 }
@@ -575,7 +586,21 @@ void NtxIndex::hold(Page& p, std::uint32_t offset) {
   p.used = false;
 }
 
-NtxIndex::Page& NtxIndex::page(std::uint32_t offset, bool keep) {
+inline NtxIndex::Page& NtxIndex::page(std::uint32_t offset, bool keep) {
+  // A page cached and checked: small enough to be inlined where the
+  // index is walked.
+  Page* p = offset % kNtxPageSize == 0 && offset >= kNtxPageSize && offset + std::uint64_t{kNtxPageSize} <= fileSize_
+                ? cachedPage(offset)
+                : nullptr;
+  if (!p || !p->validated) return loadPage(offset, keep);
+  if (keep) {
+    p->operation = operation_;
+    p->used = true;
+  }
+  return *p;
+}
+
+NtxIndex::Page& NtxIndex::loadPage(std::uint32_t offset, bool keep) {
   if (offset < kNtxPageSize || offset % kNtxPageSize != 0 || offset + static_cast<std::uint64_t>(kNtxPageSize) > fileSize_)
     damaged("a page link points outside the index");
   Page* p = cachedPage(offset);
@@ -654,8 +679,7 @@ void NtxIndex::refuseSecondLock(bool write) const {
       raise(EG_LOCK, EDBF_LOCKED, path_, "the index is locked by this program in another work area");
 }
 
-void NtxIndex::lockRead() {
-  if (!shared_) return;
+void NtxIndex::lockReadShared() {
   if (lockDepth_ > 0) {
     ++lockDepth_;
     return;
@@ -697,8 +721,8 @@ void NtxIndex::tookLock(bool write) {
   }
 }
 
-void NtxIndex::unlock() {
-  if (!shared_ || lockDepth_ == 0) return;
+void NtxIndex::unlockShared() {
+  if (lockDepth_ == 0) return;
   if (--lockDepth_ > 0) return;
   if (writeLocked_ && modifiedUnderLock_) {
     ++version_;
@@ -871,7 +895,7 @@ int NtxIndex::comparePrefix(const std::uint8_t* key, std::string_view k) const {
   return params_.descend ? -c : c;
 }
 
-NtxIndex::Page& NtxIndex::framePage(const NtxCursor::Frame& f, bool onKey) {
+inline NtxIndex::Page& NtxIndex::framePage(const NtxCursor::Frame& f, bool onKey) {
   Page& p = page(f.page);
   if (f.pos > p.count() || (onKey && f.pos == p.count())) damaged("an index position lies past the keys of its page");
   return p;
@@ -879,9 +903,13 @@ NtxIndex::Page& NtxIndex::framePage(const NtxCursor::Frame& f, bool onKey) {
 
 bool NtxIndex::capture(NtxCursor& c) { return capture(c, framePage(c.path.back(), true)); }
 
-bool NtxIndex::capture(NtxCursor& c, Page& p) {
+inline bool NtxIndex::capture(NtxCursor& c, Page& p) {
   unsigned i = c.path.back().pos;
-  c.key.assign(reinterpret_cast<const char*>(p.key(i)), static_cast<std::size_t>(params_.keySize));
+  const std::size_t n = static_cast<std::size_t>(params_.keySize);
+  if (c.key.size() == n)  // the key before it had the same size: copied over
+    std::memcpy(c.key.data(), p.key(i), n);
+  else
+    c.key.assign(reinterpret_cast<const char*>(p.key(i)), n);
   c.recno = p.rec(i);
   c.generation = generation_;
   return true;
@@ -997,6 +1025,7 @@ bool NtxIndex::seek(NtxCursor& c, std::string_view key, bool last) {
     for (;;) {
       if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
       Page& p = page(pg);
+      prefetch(p);
       unsigned lo = 0, hi = p.count();
       while (lo < hi) {
         unsigned mid = (lo + hi) / 2;

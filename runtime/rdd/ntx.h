@@ -97,9 +97,13 @@ public:
   // holds through another handle of the same file is refused with an
   // error instead of waited for. lockWrite without `wait` answers false
   // when another process holds the lock.
-  void lockRead();
+  void lockRead() {
+    if (shared_) lockReadShared();
+  }
   bool lockWrite(bool wait = true);
-  void unlock();
+  void unlock() {
+    if (shared_) unlockShared();
+  }
 
   // Navigation in index order. Each answers false, leaving the cursor on
   // no entry, when there is no such entry; one that raises an error leaves
@@ -174,6 +178,8 @@ private:
   // operation ends, unless `keep` is false (a walk that reads what it
   // needs of the page at once).
   Page& page(std::uint32_t offset, bool keep = true);
+  // page() for a page not cached or not yet checked.
+  Page& loadPage(std::uint32_t offset, bool keep);
   Page* cachedPage(std::uint32_t offset) const;
   Page* freeSlot(bool mayGrow);
   void release(Page& p);
@@ -211,6 +217,8 @@ private:
   void setChild(Page& p, std::uint16_t pos, std::uint32_t child);
   void removeAt(Page& p, std::uint16_t pos);
   void rebalance(std::vector<NtxCursor::Frame>& path, std::size_t depth);
+  void lockReadShared();
+  void unlockShared();
   void refuseSecondLock(bool write) const;
   void tookLock(bool write);
   [[noreturn]] void damaged(const std::string& what) const;

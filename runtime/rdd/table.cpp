@@ -263,7 +263,7 @@ std::string_view Table::field(int i) {
   return std::string_view(reinterpret_cast<const char*>(record()) + f.offset, f.len);
 }
 
-bool Table::visible() {
+inline bool Table::visible() {
   if (!visible_) return true;
   load();
   return visible_();
@@ -324,7 +324,7 @@ bool Table::inOrder(Order& o) {
   return o.cond();
 }
 
-void Table::takeEntry(Order& o) {
+inline void Table::takeEntry(Order& o) {
   std::uint32_t r = o.cursor.recno;
   if (r == 0 || r > file_->recordCount()) {
     file_->refresh();
@@ -355,7 +355,7 @@ int boundCompare(const Table::Order& o, std::string_view key, const std::string&
 
 }  // namespace
 
-bool Table::inScope(const Order& o, std::string_view key) const {
+inline bool Table::inScope(const Order& o, std::string_view key) const {
   return (!o.low || boundCompare(o, key, *o.low) >= 0) && (!o.high || boundCompare(o, key, *o.high) <= 0);
 }
 
