@@ -540,11 +540,13 @@ NtxIndex::Page* NtxIndex::freeSlot(bool mayGrow) {
   for (std::size_t step = 0; step < 2 * n && !found; ++step) {
     Page& p = *slots_[hand_];
     hand_ = (hand_ + 1) % n;
-    if (p.operation == operation_ || inner(p)) continue;
+    if (p.operation == operation_) continue;
+    // The used mark first: it is in the slot, the page's kind in its bytes.
     if (p.used) {
       p.used = false;
       continue;
     }
+    if (inner(p)) continue;
     found = &p;
   }
   for (std::size_t step = 0; step < n && !found; ++step) {
