@@ -240,10 +240,13 @@ void WorkArea::syncFilter() {
 // The set of areas
 
 WorkAreas& makeWorkAreas() {
-  auto* areas = new WorkAreas;
-  areas->setDefaultDriver(findDriver("DBFNTX"));
-  setFieldResolver(areas);
-  return *areas;
+  if (!g_workAreas) {
+    auto* areas = new WorkAreas;
+    areas->setDefaultDriver(findDriver("DBFNTX"));
+    setFieldResolver(areas);
+    g_workAreas = areas;
+  }
+  return *g_workAreas;
 }
 
 void WorkAreas::changed() {

@@ -140,12 +140,10 @@ private:
 };
 
 // The process's areas, made on first use; called on every database
-// function, so the check is inline.
+// function, so the check is inline (one thread uses them).
 WorkAreas& makeWorkAreas();
-inline WorkAreas& workAreas() {
-  static WorkAreas& w = makeWorkAreas();
-  return w;
-}
+inline WorkAreas* g_workAreas = nullptr;
+inline WorkAreas& workAreas() { return g_workAreas ? *g_workAreas : makeWorkAreas(); }
 
 // Raises a storage failure through the error block, as the area's driver;
 // true when the handler asks to try again.
