@@ -101,13 +101,27 @@ Value onTable(const char* operation, const Args& args, F&& f, Value dflt = Value
   }
 }
 
-// Readers that answer a default on an unused area.
+// onTable for an operation that moves the record pointer: the children
+// of the area's relations follow.
+template <class F>
+Value onMove(const char* operation, const Args& args, F&& f, Value dflt = Value()) {
+  return onTable(
+      operation, args,
+      [&](WorkArea& a, rdd::Table& t) {
+        Value v = f(a, t);
+        if (!a.relations.empty()) areas().relate(a);
+        return v;
+      },
+      std::move(dflt));
+}
+
+// Readers that answer a default on an unused area. They do not move, so
+// the filter need not be in place.
 template <class F>
 Value query(F&& f, Value dflt) {
   WorkArea& a = cur();
   if (!a.used()) return dflt;
   try {
-    a.syncFilter();
     return f(a, *a.table);
   } catch (const rdd::DbError& e) {
     dbFailure(e, "", &a);
@@ -378,7 +392,8 @@ XB_FUNC(FIELDGET) {
 XB_FUNC(FIELDPUT) {
   std::int64_t n = args.ni(1);
   WorkArea& a = cur();
-  if (!a.used() || n < 1 || n > static_cast<std::int64_t>(a.table->fields().size())) return Value();
+  // NIL leaves the field as it is.
+  if (!a.used() || n < 1 || n > static_cast<std::int64_t>(a.table->fields().size()) || args[2].isNil()) return Value();
   a.put(static_cast<int>(n - 1), args[2]);
   return args[2];
 }
@@ -386,14 +401,14 @@ XB_FUNC(FIELDPUT) {
 // Navigation
 
 XB_FUNC(DBGOTOP) {
-  return onTable("DBGOTOP", args, [](WorkArea&, rdd::Table& t) {
+  return onMove("DBGOTOP", args, [](WorkArea&, rdd::Table& t) {
     t.goTop();
     return Value();
   });
 }
 
 XB_FUNC(DBGOBOTTOM) {
-  return onTable("DBGOBOTTOM", args, [](WorkArea&, rdd::Table& t) {
+  return onMove("DBGOBOTTOM", args, [](WorkArea&, rdd::Table& t) {
     t.goBottom();
     return Value();
   });
@@ -401,7 +416,7 @@ XB_FUNC(DBGOBOTTOM) {
 
 XB_FUNC(DBSKIP) {
   std::int64_t n = args[1].isNumber() ? args.ni(1) : 1;
-  return onTable("DBSKIP", args, [n](WorkArea&, rdd::Table& t) {
+  return onMove("DBSKIP", args, [n](WorkArea&, rdd::Table& t) {
     t.skip(n);
     return Value();
   });
@@ -409,7 +424,7 @@ XB_FUNC(DBSKIP) {
 
 XB_FUNC(DBGOTO) {
   std::int64_t n = args.ni(1);
-  return onTable("DBGOTO", args, [n](WorkArea&, rdd::Table& t) {
+  return onMove("DBGOTO", args, [n](WorkArea&, rdd::Table& t) {
     t.goTo(n > 0 && n <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(n) : 0);
     return Value();
   });
@@ -419,7 +434,7 @@ XB_FUNC(DBGOTO) {
 // skipped (the browses' skip block).
 XB_FUNC(DBSKIPPER) {
   std::int64_t n = args.ni(1);
-  return onTable(
+  return onMove(
       "DBSKIPPER", args,
       [n](WorkArea&, rdd::Table& t) {
         std::int64_t done = 0;
@@ -476,20 +491,31 @@ namespace {
 template <class F>
 void walkScope(WorkArea& a, rdd::Table& t, const WorkArea::Scope& s, F&& visit) {
   auto accepted = [](const Value& b) { return !b.isBlock() || eval(b).asLogical(); };
+  auto moved = [&] {
+    if (!a.relations.empty()) areas().relate(a);
+  };
   if (s.record.isNumber()) {
     std::int64_t r = s.record.asInt();
     t.goTo(r > 0 && r <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(r) : 0);
+    moved();
     if (!t.eof() && accepted(s.whileBlock) && accepted(s.forBlock)) visit();
     return;
   }
+  // NEXT n leaves the pointer on the last record it visited, unless the
+  // scope ran off the end.
   bool counted = s.next.isNumber();
-  if (!s.rest && !counted && !s.whileBlock.isBlock()) t.goTop();
-  for (std::int64_t n = 0; !t.eof() && (!counted || n < s.next.asInt()); ++n) {
+  if (!s.rest && !counted && !s.whileBlock.isBlock()) {
+    t.goTop();
+    moved();
+  }
+  for (std::int64_t n = 1; !t.eof() && (!counted || n <= s.next.asInt()); ++n) {
     if (!accepted(s.whileBlock)) break;
     if (accepted(s.forBlock) && !visit()) break;
     if (a.table.get() != &t) break;  // the block closed the table
+    if (counted && n == s.next.asInt()) break;
     a.syncFilter();
     t.skip(1);
+    moved();
   }
 }
 
@@ -501,6 +527,11 @@ XB_FUNC(DBEVAL) {
   Value body = args[1];
   WorkArea::Scope scope{args[2], args[3], args[4], args[5], args.lg(6)};
   return onTable("DBEVAL", args, [&](WorkArea& a, rdd::Table& t) {
+    auto blockOrNil = [](const Value& v) { return v.isNil() || v.isBlock(); };
+    if (!body.isBlock() || !blockOrNil(scope.forBlock) || !blockOrNil(scope.whileBlock)) {
+      raiseCmd(EG_ARG, 2019, "Argument error", "DBEVAL", args);
+      return Value();
+    }
     walkScope(a, t, scope, [&] {
       eval(body);
       return true;
@@ -509,12 +540,72 @@ XB_FUNC(DBEVAL) {
   });
 }
 
+// Relations
+
+// DBSETRELATION(xArea, bKey, cKey): a relation from the current area into
+// the area xArea (a number or an alias), after those it has; the child
+// goes at once to the record of the current one. SET RELATION TO is
+// DBCLEARRELATION() first, SET RELATION ADDITIVE TO not.
+XB_FUNC(DBSETRELATION) {
+  return onTable("DBSETRELATION", args, [&](WorkArea& a, rdd::Table&) {
+    WorkAreas& w = areas();
+    const std::int64_t n = args[1].isNumber() ? args.ni(1) : args[1].isString() ? w.findAlias(args.cs(1)) : 0;
+    if (n < 1 || n > WorkAreas::kMaxAreas || !w.area(static_cast<int>(n)).used()) {
+      raiseCmd(EG_NOALIAS, 1002, "Alias does not exist", "DBSETRELATION", args);
+      return Value();
+    }
+    const int child = static_cast<int>(n);
+    // A relation into the area itself, or one closing a loop, would move
+    // the areas round for ever.
+    if (!args[2].isBlock() || w.reaches(child, a.number)) {
+      raiseCmd(EG_ARG, 1006, "Argument error", "DBSETRELATION", args);
+      return Value();
+    }
+    if (a.relations.size() >= WorkAreas::kMaxRelations) {
+      raiseCmd(EG_LIMIT, 1006, "Limit exceeded", "DBSETRELATION", args);
+      return Value();
+    }
+    a.relations.push_back({child, args[2], trimmedCopy(args.cs(3))});
+    w.relate(a);
+    return Value();
+  });
+}
+
+XB_FUNC(DBCLEARRELATION) {
+  return onTable("DBCLEARRELATION", args, [](WorkArea& a, rdd::Table&) {
+    a.relations.clear();
+    return Value();
+  });
+}
+
+// DBRELATION(n): the key expression of the current area's relation n; ""
+// when there is none.
+XB_FUNC(DBRELATION) {
+  const std::int64_t n = args.ni(1);
+  return query(
+      [n](WorkArea& a, rdd::Table&) {
+        return n >= 1 && n <= static_cast<std::int64_t>(a.relations.size()) ? Value(a.relations[n - 1].text) : Value("");
+      },
+      Value(""));
+}
+
+// DBRSELECT(n): the number of the child area of relation n; 0 when there
+// is none.
+XB_FUNC(DBRSELECT) {
+  const std::int64_t n = args.ni(1);
+  return query(
+      [n](WorkArea& a, rdd::Table&) {
+        return Value(n >= 1 && n <= static_cast<std::int64_t>(a.relations.size()) ? a.relations[n - 1].child : 0);
+      },
+      Value(0));
+}
+
 // Records
 
 XB_FUNC(DBAPPEND) {
   bool release = args[1].isLogical() ? args.lg(1) : true;
   areas().setNetErr(false);
-  return onTable("DBAPPEND", args, [release](WorkArea&, rdd::Table& t) {
+  return onMove("DBAPPEND", args, [release](WorkArea&, rdd::Table& t) {
     // Another program appending for longer than an append takes is no
     // error: the program tests NETERR() and tries again.
     if (!t.append(release)) areas().setNetErr(true);
@@ -678,7 +769,12 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
         requireIndexes(a);
         Ref<Macro> m = macroCompile(expr);
         if (!m) return Value(false);
-        KeySpec s = keySpecFor(a, m, keyBlock.isBlock() ? keyBlock : Value());
+        // The key's type and size are those it has on the blank record.
+        KeySpec s;
+        {
+          rdd::Table::BlankRecord blank(t);
+          s = keySpecFor(a, m, keyBlock.isBlock() ? keyBlock : Value());
+        }
         if (!c.forText.empty() && !c.forBlock.isBlock()) {
           s.cond = macroCompile(c.forText);
           if (!s.cond) return Value(false);
@@ -715,6 +811,7 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
         t.createIndex(path, p, keyFunction(a, s), cond, step,
                       static_cast<std::uint32_t>(std::clamp<std::int64_t>(c.interval, 1, 0xFFFFFFFF)));
         t.order(t.currentOrder()).keyType = s.type;
+        if (!a.relations.empty()) areas().relate(a);
         return Value(true);
       },
       Value(false));
@@ -796,6 +893,7 @@ Value addIndex(const char* operation, Args& args) {
         if (t.currentOrder() == 0) {
           t.setOrder(n);
           t.goTop();
+          if (!a.relations.empty()) areas().relate(a);
         }
         return Value(true);
       },
@@ -857,7 +955,7 @@ XB_FUNC(ORDSCOPE) {
 }
 
 XB_FUNC(DBREINDEX) {
-  return onTable("DBREINDEX", args, [](WorkArea&, rdd::Table& t) {
+  return onMove("DBREINDEX", args, [](WorkArea&, rdd::Table& t) {
     t.reindex();
     return Value();
   });
@@ -867,7 +965,7 @@ XB_FUNC(DBSEEK) {
   Value key = args[1];
   bool soft = args[2].isLogical() ? args.lg(2) : setSoftSeek();
   bool last = args.lg(3);
-  return onTable(
+  return onMove(
       "DBSEEK", args,
       [&](WorkArea&, rdd::Table& t) {
         if (t.currentOrder() == 0) rdd::raise(EG_NOORDER, rdd::EDBF_NOTINDEXED, t.file().path(), "no index order is active");
@@ -992,7 +1090,7 @@ XB_FUNC(ORDKEYCOUNT) {
 
 XB_FUNC(ORDKEYGOTO) {
   std::int64_t n = args.ni(1);
-  return onTable(
+  return onMove(
       "ORDKEYGOTO", args,
       [n](WorkArea&, rdd::Table& t) {
         return Value(n > 0 && n <= 0xFFFFFFFFll && t.keyGoto(static_cast<std::uint32_t>(n)));

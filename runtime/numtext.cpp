@@ -99,11 +99,16 @@ std::string numberText(const Value& n, int width, int decimals) {
   }
   double d = n.asDouble();
   if (!std::isfinite(d)) return std::string(static_cast<size_t>(width < 1 ? 1 : width), '*');
-  double r = roundDecimals(d, decimals);
-  bool negative = r < 0;
-  std::string text = fixedDigits(std::fabs(r), decimals);
-  if (negative) text.insert(0, 1, '-');
+  std::string text = decimalText(d, decimals);
+  bool negative = text[0] == '-';
   return fit(std::move(text), negative, width);
+}
+
+std::string decimalText(double d, int decimals) {
+  double r = roundDecimals(d, decimals);
+  std::string text = fixedDigits(std::fabs(r), decimals);
+  if (r < 0) text.insert(0, 1, '-');
+  return text;
 }
 
 int numberSize(const Value& n) noexcept {

@@ -19,6 +19,10 @@ double roundDecimals(double d, int decimals) noexcept;
 // does not fit, an infinity or a NaN gives `width` asterisks; a positive
 // fraction may drop its leading "0" to fit (".50").
 std::string numberText(const Value& n, int width, int decimals);
+// The digits STR shows for a number with `decimals` places (0 or more):
+// rounded as roundDecimals does, at most 16 of them significant, a minus
+// sign in front of a negative one, no padding.
+std::string decimalText(double d, int decimals);
 // STR(n): the number's own width and decimals.
 std::string numberText(const Value& n);
 // The length of STR(n): the width, plus the decimals and the point.

@@ -222,7 +222,7 @@ void WorkArea::syncFilter() {
   if (!table) return;
   bool deleted = setDeleted();
   if (!deleted && filter.isNil()) {
-    if (table->filtered()) table->setFilter({}, false);
+    if (table->filtered()) table->setFilter({});
     return;
   }
   if (table->filtered() && deleted == deletedFilter_ && filter.sameAs(filterInstalled_)) return;
@@ -230,27 +230,23 @@ void WorkArea::syncFilter() {
   filterInstalled_ = filter;
   rdd::Table* t = table.get();
   Value blk = filter;
-  // SET DELETED hides records from moves alone; a filter expression also
-  // from the key counts.
-  table->setFilter(
-      [this, t, deleted, blk] {
-        if (deleted && t->deleted()) return false;
-        if (blk.isNil()) return true;
-        return inArea(*this, [&] { return eval(blk); }).asLogical();
-      },
-      !blk.isNil());
+  table->setFilter([this, t, deleted, blk] {
+    if (deleted && t->deleted()) return false;
+    if (blk.isNil()) return true;
+    return inArea(*this, [&] { return eval(blk); }).asLogical();
+  });
 }
 
 // The set of areas
 
-WorkAreas& workAreas() {
-  static WorkAreas* w = [] {
+WorkAreas& makeWorkAreas() {
+  if (!g_workAreas) {
     auto* areas = new WorkAreas;
     areas->setDefaultDriver(findDriver("DBFNTX"));
     setFieldResolver(areas);
-    return areas;
-  }();
-  return *w;
+    g_workAreas = areas;
+  }
+  return *g_workAreas;
 }
 
 void WorkAreas::changed() {
@@ -259,7 +255,7 @@ void WorkAreas::changed() {
   generation_ = ++counter;
 }
 
-WorkArea& WorkAreas::area(int n) {
+WorkArea& WorkAreas::makeArea(int n) {
   if (static_cast<std::size_t>(n) >= areas_.size()) areas_.resize(static_cast<std::size_t>(n) + 1);
   auto& slot = areas_[static_cast<std::size_t>(n)];
   if (!slot) {
@@ -294,9 +290,12 @@ void WorkAreas::select(int n) {
 namespace {
 
 // Takes the table out of its area and releases it, dropping a change that
-// could not be written.
+// could not be written; the area's relations go, and those into it.
 void releaseArea(WorkAreas& w, WorkArea& a) noexcept {
   std::unique_ptr<rdd::Table> t = std::move(a.table);
+  a.relations.clear();
+  for (int n : w.usedAreas())
+    std::erase_if(w.area(n).relations, [&a](const Relation& r) { return r.child == a.number; });
   a.alias.clear();
   a.filter = Value();
   a.filterText.clear();
@@ -354,6 +353,37 @@ void WorkAreas::close(int n) {
     throw;
   }
   release();
+}
+
+void WorkAreas::relate(WorkArea& parent) {
+  // A copy: the key's code may change the list.
+  const std::vector<Relation> relations = parent.relations;
+  for (const Relation& r : relations) {
+    if (!parent.used()) return;
+    WorkArea& child = area(r.child);
+    if (!child.used()) continue;
+    child.syncFilter();
+    rdd::Table& t = *child.table;
+    if (parent.table->eof()) {
+      t.goTo(0);
+    } else {
+      const Value key = inArea(parent, [&] { return eval(r.key); });
+      if (!child.used()) continue;
+      if (t.currentOrder() > 0)
+        t.seek(seekKey(*t.order(t.currentOrder()).index, key), false, false);
+      else
+        t.goTo(key.isNumber() && key.asDouble() >= 1 && key.asDouble() <= 0xFFFFFFFFu ? static_cast<std::uint32_t>(key.asInt()) : 0);
+    }
+    relate(child);
+  }
+}
+
+bool WorkAreas::reaches(int from, int to) {
+  if (from == to) return true;
+  const WorkArea& a = area(from);
+  for (const Relation& r : a.relations)
+    if (reaches(r.child, to)) return true;
+  return false;
 }
 
 std::vector<int> WorkAreas::usedAreas() const {

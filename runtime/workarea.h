@@ -30,6 +30,14 @@ struct Driver {
 const Driver* findDriver(std::string_view name);  // null when not configured
 const std::vector<Driver>& drivers();
 
+// A relation from a work area into a child area: after every move of the
+// area the child goes to the record its key names.
+struct Relation {
+  int child = 0;
+  Value key;  // block, evaluated in the parent area
+  std::string text;
+};
+
 class WorkArea {
 public:
   int number = 0;
@@ -41,6 +49,8 @@ public:
   // The scope values ORDSCOPE set, {top, bottom} for each order by
   // number (nil for none); emptied whenever the orders are.
   std::vector<std::array<Value, 2>> scopes;
+  // In the order they were set; at most WorkAreas::kMaxRelations.
+  std::vector<Relation> relations;
   // Records as DBEVAL and ORDCONDSET choose them (nil: not given).
   struct Scope {
     Value forBlock, whileBlock, next, record;
@@ -76,10 +86,14 @@ private:
 class WorkAreas final : public FieldResolver {
 public:
   static constexpr int kMaxAreas = 65535;
+  static constexpr std::size_t kMaxRelations = 8;
 
   int currentNumber() const { return current_; }
   WorkArea& current() { return area(current_); }
-  WorkArea& area(int n);  // 1..kMaxAreas
+  WorkArea& area(int n) {  // 1..kMaxAreas
+    std::size_t i = static_cast<std::size_t>(n);
+    return i < areas_.size() && areas_[i] ? *areas_[i] : makeArea(n);
+  }
   // The number of the area with this alias (any case), or 0.
   int findAlias(std::string_view alias) const;
   int firstFree() const;
@@ -88,6 +102,14 @@ public:
   void closeAll();
   // The numbers of the areas holding a table, in order.
   std::vector<int> usedAreas() const;
+  // Positions the children of the area's relations on its current
+  // record, and their children in turn: in the child's controlling order
+  // the record whose key is the relation's key, without an order the
+  // record of that number; the end of file when none matches or the
+  // parent stands at its end.
+  void relate(WorkArea& parent);
+  // True when area `to` is `from` or follows it through relations.
+  bool reaches(int from, int to);
   // Opens a table in the current area (closing what it held).
   void use(const Driver& driver, const std::string& path, const std::string& alias, bool shared, bool readOnly);
 
@@ -109,6 +131,7 @@ public:
 
 private:
   int areaOf(const Value& v) const;  // 0 when none
+  WorkArea& makeArea(int n);
   std::vector<std::unique_ptr<WorkArea>> areas_;
   int current_ = 1;
   const Driver* default_ = nullptr;
@@ -116,7 +139,11 @@ private:
   uint64_t generation_ = 1;
 };
 
-WorkAreas& workAreas();
+// The process's areas, made on first use; called on every database
+// function, so the check is inline (one thread uses them).
+WorkAreas& makeWorkAreas();
+inline WorkAreas* g_workAreas = nullptr;
+inline WorkAreas& workAreas() { return g_workAreas ? *g_workAreas : makeWorkAreas(); }
 
 // Raises a storage failure through the error block, as the area's driver;
 // true when the handler asks to try again.

@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "runtime/date.h"
+#include "runtime/numtext.h"
 
 namespace xb::rdd {
 
@@ -79,52 +79,12 @@ bool formatInteger(std::int64_t v, int len, int dec, char* out) noexcept {
 
 bool formatNumber(double v, int len, int dec, char* out) noexcept {
   if (!std::isfinite(v) || dec < 0 || dec > 30) return false;
-  double mag = std::fabs(v);
+  const std::string text = decimalText(v, dec);
   char digits[400];
-  std::size_t n;
-  if (mag < 1e15) {
-    // The value as its 15 significant decimal digits, then rounded half
-    // away from zero at the requested decimal.
-    char e[40];
-    std::snprintf(e, sizeof e, "%.14e", mag);
-    char sig[15];
-    sig[0] = e[0];
-    std::memcpy(sig + 1, e + 2, 14);
-    int exp = std::atoi(e + 17);
-    int keep = exp + 1 + dec;  // digits before the rounding point
-    if (keep <= 0) {
-      bool up = keep == 0 && sig[0] >= '5';
-      digits[0] = up ? '1' : '0';
-      n = 1;
-    } else if (keep >= 15) {
-      std::memcpy(digits, sig, 15);
-      std::memset(digits + 15, '0', keep - 15);
-      n = keep;
-    } else {
-      digits[0] = '0';  // room for a carry
-      std::memcpy(digits + 1, sig, keep);
-      n = keep + 1;
-      if (sig[keep] >= '5') {
-        std::size_t i = n;
-        while (i-- > 0) {
-          if (digits[i] == '9') {
-            digits[i] = '0';
-          } else {
-            ++digits[i];
-            break;
-          }
-        }
-      }
-    }
-  } else {
-    // Beyond 15 digits there are no significant decimals to round.
-    int w = std::snprintf(digits, sizeof digits, "%.*f", dec, mag);
-    if (w <= 0 || w >= static_cast<int>(sizeof digits)) return false;
-    n = 0;
-    for (int i = 0; i < w; ++i)
-      if (digits[i] != '.') digits[n++] = digits[i];
-  }
-  return place(digits, n, v < 0, len, dec, out);
+  std::size_t n = 0;
+  for (char c : text)
+    if (c >= '0' && c <= '9' && n < sizeof digits) digits[n++] = c;
+  return place(digits, n, text[0] == '-', len, dec, out);
 }
 
 Number parseNumber(const char* p, std::size_t n) noexcept {
@@ -157,9 +117,15 @@ Number parseNumber(const char* p, std::size_t n) noexcept {
     r.i = negative ? -v : v;
     return r;
   }
-  buf[len] = 0;
+  // As the runtime reads a field: every digit into one number, then the
+  // decimals divided off. Past 16 digits that differs from the nearest
+  // double in the last place, and the reference's programs see the same.
+  double v = 0;
+  for (std::size_t k = 0; k < len; ++k)
+    if (buf[k] != '.') v = v * 10 + (buf[k] - '0');
+  const std::size_t decimals = point ? len - intDigits - 1 : 0;
   r.integral = false;
-  r.d = std::strtod(buf, nullptr);
+  r.d = decimals ? v / std::pow(10.0, static_cast<double>(decimals)) : v;
   if (negative) r.d = -r.d;
   return r;
 }

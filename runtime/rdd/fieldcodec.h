@@ -1,6 +1,6 @@
 // The text forms the DBF driver stores values in: dates as YYYYMMDD,
 // numbers right-aligned with a fixed count of decimals, and the numeric key
-// form of NTX indexes. Independent of the runtime's Value.
+// form of NTX indexes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +13,10 @@ std::int32_t dateFromText(const char* p) noexcept;
 // 8 bytes; the empty date is 8 blanks.
 void dateToText(std::int32_t julian, char* out) noexcept;
 
-// Writes a number right-aligned in `len` bytes with `dec` decimals, rounded
-// half away from zero at the decimal digits the value shows (so 1.005 gives
-// 1.01). False, and nothing written, when it does not fit.
+// Writes a number right-aligned in `len` bytes with `dec` decimals, as STR
+// shows it: rounded half away from zero at the decimal digits the value
+// shows (so 1.005 gives 1.01), at most 16 digits significant. False, and
+// nothing written, when it does not fit.
 bool formatNumber(double v, int len, int dec, char* out) noexcept;
 bool formatInteger(std::int64_t v, int len, int dec, char* out) noexcept;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <exception>
 
 #include "runtime/rdd/bytes.h"
 #include "runtime/rdd/dberror.h"
@@ -17,23 +16,18 @@ std::size_t g_defaultCacheLimit = 8u << 20;
 // The indexes of this process that hold their lock now.
 std::vector<const NtxIndex*> g_lockHolders;
 
-// Leaves a cursor on no entry when a navigation fails part-way (a damaged
-// page, a read error), so that the next one starts afresh from a key
-// instead of from a half-moved position.
-class Moving {
-public:
-  explicit Moving(NtxCursor& c) : c_(c), failing_(std::uncaught_exceptions()) {}
-  ~Moving() {
-    if (std::uncaught_exceptions() > failing_) c_.path.clear();
+// Runs a navigation; one that fails part-way (a damaged page, a read
+// error) leaves the cursor on no entry, so that the next one starts afresh
+// from a key instead of from a half-moved position.
+template <class F>
+bool moving(NtxCursor& c, F&& f) {
+  try {
+    return f();
+  } catch (...) {
+    c.path.clear();
+    throw;
   }
-  Moving(const Moving&) = delete;
-  Moving& operator=(const Moving&) = delete;
-
-private:
-  NtxCursor& c_;
-  int failing_;
-};
-
+}
 
 // The page layout, on raw page bytes.
 std::uint16_t countOf(const std::uint8_t* d) { return le16(d); }
@@ -344,9 +338,19 @@ void writeTree(os::Handle file, const std::string& path, const NtxParams& p, std
 
 }  // namespace
 
+namespace {
+
+// Asks for every line of a page at once: a search through it then waits
+// for the memory about once instead of at each of its steps.
+template <class P>
+void prefetch(const P& p) {
+  for (std::size_t at = 0; at < kNtxPageSize; at += 64) __builtin_prefetch(p.data + at);
+}
+
+}  // namespace
+
 struct NtxIndex::Page {
-  std::unique_ptr<std::uint8_t[]> buffer{new std::uint8_t[kNtxPageSize]};
-  std::uint8_t* data = buffer.get();  // kNtxPageSize bytes
+  alignas(64) std::uint8_t data[kNtxPageSize];
   std::uint32_t offset = 0;  // 0: the slot holds no page
   std::uint32_t operation = 0;  // the last operation that kept it
   bool dirty = false;
@@ -507,12 +511,12 @@ void NtxIndex::setCacheLimit(std::size_t bytes) {
   cacheLimit_ = bytes;
 }
 
-std::size_t NtxIndex::cacheBytes() const { return slots_.size() * (kNtxPageSize + sizeof(Page)); }
+std::size_t NtxIndex::cacheBytes() const { return slots_.size() * sizeof(Page); }
 
 // Slots the bound allows; never fewer than a walk from the root needs.
-std::size_t NtxIndex::slotLimit() const { return std::max<std::size_t>(8, cacheLimit_ / (kNtxPageSize + sizeof(Page))); }
+std::size_t NtxIndex::slotLimit() const { return std::max<std::size_t>(8, cacheLimit_ / sizeof(Page)); }
 
-NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
+inline NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
   std::size_t n = offset / kNtxPageSize;
   return n < pages_.size() ? pages_[n] : nullptr;
 }
@@ -536,11 +540,13 @@ NtxIndex::Page* NtxIndex::freeSlot(bool mayGrow) {
   for (std::size_t step = 0; step < 2 * n && !found; ++step) {
     Page& p = *slots_[hand_];
     hand_ = (hand_ + 1) % n;
-    if (p.operation == operation_ || inner(p)) continue;
+    if (p.operation == operation_) continue;
+    // The used mark first: it is in the slot, the page's kind in its bytes.
     if (p.used) {
       p.used = false;
       continue;
     }
+    if (inner(p)) continue;
     found = &p;
   }
   for (std::size_t step = 0; step < n && !found; ++step) {
@@ -582,7 +588,21 @@ void NtxIndex::hold(Page& p, std::uint32_t offset) {
   p.used = false;
 }
 
-NtxIndex::Page& NtxIndex::page(std::uint32_t offset, bool keep) {
+inline NtxIndex::Page& NtxIndex::page(std::uint32_t offset, bool keep) {
+  // A page cached and checked: small enough to be inlined where the
+  // index is walked.
+  Page* p = offset % kNtxPageSize == 0 && offset >= kNtxPageSize && offset + std::uint64_t{kNtxPageSize} <= fileSize_
+                ? cachedPage(offset)
+                : nullptr;
+  if (!p || !p->validated) return loadPage(offset, keep);
+  if (keep) {
+    p->operation = operation_;
+    p->used = true;
+  }
+  return *p;
+}
+
+NtxIndex::Page& NtxIndex::loadPage(std::uint32_t offset, bool keep) {
   if (offset < kNtxPageSize || offset % kNtxPageSize != 0 || offset + static_cast<std::uint64_t>(kNtxPageSize) > fileSize_)
     damaged("a page link points outside the index");
   Page* p = cachedPage(offset);
@@ -661,8 +681,7 @@ void NtxIndex::refuseSecondLock(bool write) const {
       raise(EG_LOCK, EDBF_LOCKED, path_, "the index is locked by this program in another work area");
 }
 
-void NtxIndex::lockRead() {
-  if (!shared_) return;
+void NtxIndex::lockReadShared() {
   if (lockDepth_ > 0) {
     ++lockDepth_;
     return;
@@ -704,8 +723,8 @@ void NtxIndex::tookLock(bool write) {
   }
 }
 
-void NtxIndex::unlock() {
-  if (!shared_ || lockDepth_ == 0) return;
+void NtxIndex::unlockShared() {
+  if (lockDepth_ == 0) return;
   if (--lockDepth_ > 0) return;
   if (writeLocked_ && modifiedUnderLock_) {
     ++version_;
@@ -878,16 +897,21 @@ int NtxIndex::comparePrefix(const std::uint8_t* key, std::string_view k) const {
   return params_.descend ? -c : c;
 }
 
-NtxIndex::Page& NtxIndex::framePage(const NtxCursor::Frame& f, bool onKey) {
+inline NtxIndex::Page& NtxIndex::framePage(const NtxCursor::Frame& f, bool onKey) {
   Page& p = page(f.page);
   if (f.pos > p.count() || (onKey && f.pos == p.count())) damaged("an index position lies past the keys of its page");
   return p;
 }
 
-bool NtxIndex::capture(NtxCursor& c) {
-  Page& p = framePage(c.path.back(), true);
+bool NtxIndex::capture(NtxCursor& c) { return capture(c, framePage(c.path.back(), true)); }
+
+inline bool NtxIndex::capture(NtxCursor& c, Page& p) {
   unsigned i = c.path.back().pos;
-  c.key.assign(reinterpret_cast<const char*>(p.key(i)), static_cast<std::size_t>(params_.keySize));
+  const std::size_t n = static_cast<std::size_t>(params_.keySize);
+  if (c.key.size() == n)  // the key before it had the same size: copied over
+    std::memcpy(c.key.data(), p.key(i), n);
+  else
+    c.key.assign(reinterpret_cast<const char*>(p.key(i)), n);
   c.recno = p.rec(i);
   c.generation = generation_;
   return true;
@@ -945,88 +969,104 @@ void NtxIndex::ensureCurrent(NtxCursor& c) {
 }
 
 bool NtxIndex::first(NtxCursor& c) {
-  Moving m(c);
-  ensureCurrent(c);
-  c.path.clear();
-  descendLeft(c, root_);
-  return settleForward(c);
+  return moving(c, [&] {
+    ensureCurrent(c);
+    c.path.clear();
+    descendLeft(c, root_);
+    return settleForward(c);
+  });
 }
 
 bool NtxIndex::last(NtxCursor& c) {
-  Moving m(c);
-  ensureCurrent(c);
-  c.path.clear();
-  descendRight(c, root_);
-  return settleBackward(c);
+  return moving(c, [&] {
+    ensureCurrent(c);
+    c.path.clear();
+    descendRight(c, root_);
+    return settleBackward(c);
+  });
 }
 
 bool NtxIndex::next(NtxCursor& c) {
-  Moving m(c);
-  ensureCurrent(c);
-  if (!c.onEntry()) return false;
-  NtxCursor::Frame& f = c.path.back();
-  Page& p = framePage(f, true);
-  ++f.pos;
-  std::uint32_t child = p.child(f.pos);
-  if (child) descendLeft(c, child);
-  return settleForward(c);
+  return moving(c, [&] {
+    ensureCurrent(c);
+    if (!c.onEntry()) return false;
+    NtxCursor::Frame& f = c.path.back();
+    Page& p = framePage(f, true);
+    ++f.pos;
+    std::uint32_t child = p.child(f.pos);
+    if (child)
+      descendLeft(c, child);
+    else if (f.pos < p.count())
+      return capture(c, p);  // the next key of the same leaf
+    return settleForward(c);
+  });
 }
 
 bool NtxIndex::prev(NtxCursor& c) {
-  Moving m(c);
-  ensureCurrent(c);
-  if (!c.onEntry()) return false;
-  NtxCursor::Frame& f = c.path.back();
-  std::uint32_t child = framePage(f, true).child(f.pos);
-  if (child) descendRight(c, child);
-  return settleBackward(c);
+  return moving(c, [&] {
+    ensureCurrent(c);
+    if (!c.onEntry()) return false;
+    NtxCursor::Frame& f = c.path.back();
+    Page& p = framePage(f, true);
+    std::uint32_t child = p.child(f.pos);
+    if (child) {
+      descendRight(c, child);
+    } else if (f.pos > 0) {
+      --f.pos;
+      return capture(c, p);  // the key before on the same leaf
+    }
+    return settleBackward(c);
+  });
 }
 
 bool NtxIndex::seek(NtxCursor& c, std::string_view key, bool last) {
-  Moving m(c);
-  ensureCurrent(c);
-  c.path.clear();
-  std::uint32_t pg = root_;
-  for (;;) {
-    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
-    Page& p = page(pg);
-    unsigned lo = 0, hi = p.count();
-    while (lo < hi) {
-      unsigned mid = (lo + hi) / 2;
-      int cmp = comparePrefix(p.key(mid), key);
-      if (last ? cmp <= 0 : cmp < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
+  return moving(c, [&] {
+    ensureCurrent(c);
+    c.path.clear();
+    std::uint32_t pg = root_;
+    for (;;) {
+      if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+      Page& p = page(pg);
+      prefetch(p);
+      unsigned lo = 0, hi = p.count();
+      while (lo < hi) {
+        unsigned mid = (lo + hi) / 2;
+        int cmp = comparePrefix(p.key(mid), key);
+        if (last ? cmp <= 0 : cmp < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
+      std::uint32_t child = p.child(lo);
+      if (child == 0) break;
+      pg = child;
     }
-    c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
-    std::uint32_t child = p.child(lo);
-    if (child == 0) break;
-    pg = child;
-  }
-  return last ? settleBackward(c) : settleForward(c);
+    return last ? settleBackward(c) : settleForward(c);
+  });
 }
 
 bool NtxIndex::seekEntry(NtxCursor& c, std::string_view key, std::uint32_t recno) {
-  Moving m(c);
-  ensureCurrent(c);
-  c.path.clear();
-  std::uint32_t pg = root_;
-  for (;;) {
-    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
-    Page& p = page(pg);
-    unsigned lo = lowerBound(p, key, recno);
-    c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
-    if (lo < p.count() && compare(p.key(lo), p.rec(lo), key, recno) == 0) return capture(c);
-    std::uint32_t child = p.child(lo);
-    if (child == 0) break;
-    pg = child;
-  }
-  return settleForward(c);
+  return moving(c, [&] {
+    ensureCurrent(c);
+    c.path.clear();
+    std::uint32_t pg = root_;
+    for (;;) {
+      if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+      Page& p = page(pg);
+      unsigned lo = lowerBound(p, key, recno);
+      c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
+      if (lo < p.count() && compare(p.key(lo), p.rec(lo), key, recno) == 0) return capture(c);
+      std::uint32_t child = p.child(lo);
+      if (child == 0) break;
+      pg = child;
+    }
+    return settleForward(c);
+  });
 }
 
-// Finds (key, recno) also where equal keys are not in record order, as an
-// index written by another program may keep them.
+// Equal keys are in record order as built, but not after updates: the
+// search through them is the way back when the tree's search misses.
 bool NtxIndex::findEntry(NtxCursor& c, std::string_view key, std::uint32_t recno) {
   if (seekEntry(c, key, recno) && c.recno == recno && c.key == key) return true;
   bool more = seek(c, key);
@@ -1084,39 +1124,40 @@ std::uint32_t NtxIndex::position(NtxCursor& c) {
 }
 
 bool NtxIndex::gotoPosition(NtxCursor& c, std::uint32_t n) {
-  Moving m(c);
-  ensureCurrent(c);
-  c.path.clear();
-  if (n == 0) return false;
-  std::uint32_t pg = root_;
-  std::uint64_t left = n;
-  for (;;) {
-    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
-    Page& p = page(pg);
-    bool descended = false;
-    for (unsigned j = 0; j <= p.count(); ++j) {
-      std::uint32_t child = p.child(j);
-      std::uint32_t under = child ? subtree(child, static_cast<int>(c.path.size() + 1)) : 0;
-      if (left <= under) {
-        c.path.push_back({pg, static_cast<std::uint16_t>(j)});
-        pg = child;
-        descended = true;
-        break;
-      }
-      left -= under;
-      if (j < p.count()) {
-        if (left == 1) {
+  return moving(c, [&] {
+    ensureCurrent(c);
+    c.path.clear();
+    if (n == 0) return false;
+    std::uint32_t pg = root_;
+    std::uint64_t left = n;
+    for (;;) {
+      if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+      Page& p = page(pg);
+      bool descended = false;
+      for (unsigned j = 0; j <= p.count(); ++j) {
+        std::uint32_t child = p.child(j);
+        std::uint32_t under = child ? subtree(child, static_cast<int>(c.path.size() + 1)) : 0;
+        if (left <= under) {
           c.path.push_back({pg, static_cast<std::uint16_t>(j)});
-          return capture(c);
+          pg = child;
+          descended = true;
+          break;
         }
-        --left;
+        left -= under;
+        if (j < p.count()) {
+          if (left == 1) {
+            c.path.push_back({pg, static_cast<std::uint16_t>(j)});
+            return capture(c);
+          }
+          --left;
+        }
+      }
+      if (!descended) {
+        c.path.clear();
+        return false;
       }
     }
-    if (!descended) {
-      c.path.clear();
-      return false;
-    }
-  }
+  });
 }
 
 std::vector<NtxIndex::Entry> NtxIndex::entriesOf(Page& p, std::uint32_t& right) {
@@ -1181,8 +1222,9 @@ void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
   for (;;) {
     if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
     Page& p = page(pg);
-    unsigned lo = lowerBound(p, key, recno);
-    if (lo < p.count() && compare(p.key(lo), p.rec(lo), key, recno) == 0) return;  // already there
+    // After every key equal to it, whatever their records: no record
+    // number is as high as the one taken here.
+    unsigned lo = lowerBound(p, key, 0xFFFFFFFFu);
     c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
     std::uint32_t child = p.child(lo);
     if (child == 0) break;

@@ -2,8 +2,10 @@
 // expression at 282, the order's name at 538 when one was given) and a
 // B-tree of 1024-byte pages. A page holds a count, a table of item offsets
 // and items of {child page offset, record number, key}; the item after the
-// last key carries only the rightmost child. Equal keys are kept in
-// record-number order.
+// last key carries only the rightmost child. A build puts equal keys in
+// record-number order; a key inserted afterwards goes after the keys equal
+// to it, as the runtime's own index puts it, so equal keys need not stay
+// in record-number order.
 //
 // A new index is built from all its keys at once: sorted, then written page
 // by page from the leaves up, full pages first and the last two pages of a
@@ -95,9 +97,13 @@ public:
   // holds through another handle of the same file is refused with an
   // error instead of waited for. lockWrite without `wait` answers false
   // when another process holds the lock.
-  void lockRead();
+  void lockRead() {
+    if (shared_) lockReadShared();
+  }
   bool lockWrite(bool wait = true);
-  void unlock();
+  void unlock() {
+    if (shared_) unlockShared();
+  }
 
   // Navigation in index order. Each answers false, leaving the cursor on
   // no entry, when there is no such entry; one that raises an error leaves
@@ -109,8 +115,12 @@ public:
   // The first entry whose key begins with `key` or follows it (with
   // `last`, the last entry whose key begins with it or precedes it).
   bool seek(NtxCursor& c, std::string_view key, bool last = false);
-  // The entry (key, recno), or the first after it.
+  // The entry (key, recno), or the first after it, where equal keys are in
+  // record-number order.
   bool seekEntry(NtxCursor& c, std::string_view key, std::uint32_t recno);
+  // Finds the entry (key, recno) wherever it stands among equal keys;
+  // false when there is none (the cursor is then where seekEntry puts it).
+  bool findEntry(NtxCursor& c, std::string_view key, std::uint32_t recno);
   // Puts a cursor whose index has changed back on its entry; false when
   // the entry is gone (the cursor is then on the entry after it, if any).
   bool revalidate(NtxCursor& c);
@@ -168,6 +178,8 @@ private:
   // operation ends, unless `keep` is false (a walk that reads what it
   // needs of the page at once).
   Page& page(std::uint32_t offset, bool keep = true);
+  // page() for a page not cached or not yet checked.
+  Page& loadPage(std::uint32_t offset, bool keep);
   Page* cachedPage(std::uint32_t offset) const;
   Page* freeSlot(bool mayGrow);
   void release(Page& p);
@@ -194,15 +206,19 @@ private:
   // keys: on one of them, or (onKey false) also just after the last.
   Page& framePage(const NtxCursor::Frame& f, bool onKey);
   bool capture(NtxCursor& c);
+  // capture() where `p` is the page of the cursor's last frame, its
+  // position on one of the page's keys.
+  bool capture(NtxCursor& c, Page& p);
   void ensureCurrent(NtxCursor& c);
   std::uint32_t subtree(std::uint32_t page, int depth);
-  bool findEntry(NtxCursor& c, std::string_view key, std::uint32_t recno);
   std::vector<Entry> entriesOf(Page& p, std::uint32_t& right);
   void store(Page& p, const std::vector<Entry>& items, std::size_t from, std::size_t to, std::uint32_t right);
   void insertAt(Page& p, std::uint16_t pos, std::string_view key, std::uint32_t recno, std::uint32_t child);
   void setChild(Page& p, std::uint16_t pos, std::uint32_t child);
   void removeAt(Page& p, std::uint16_t pos);
   void rebalance(std::vector<NtxCursor::Frame>& path, std::size_t depth);
+  void lockReadShared();
+  void unlockShared();
   void refuseSecondLock(bool write) const;
   void tookLock(bool write);
   [[noreturn]] void damaged(const std::string& what) const;

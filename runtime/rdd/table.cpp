@@ -263,7 +263,7 @@ std::string_view Table::field(int i) {
   return std::string_view(reinterpret_cast<const char*>(record()) + f.offset, f.len);
 }
 
-bool Table::visible() {
+inline bool Table::visible() {
   if (!visible_) return true;
   load();
   return visible_();
@@ -278,9 +278,9 @@ void Table::setEof() {
 
 // Leaves the current record for another: writes it when changed.
 void Table::leave() {
-  flushRecord();
+  if (hot_) flushRecord();
   found_ = false;
-  file_->refresh();
+  if (file_->shared()) file_->refresh();
   cursorOnRecord_ = false;
 }
 
@@ -294,6 +294,20 @@ void Table::goTo(std::uint32_t recno) {
     setEof();
     bof_ = true;
   }
+}
+
+Table::BlankRecord::BlankRecord(Table& t) : t_(t), recno_(t.recno_), bof_(t.bof_), eof_(t.eof_), found_(t.found_) {
+  t_.leave();
+  t_.setEof();
+}
+
+Table::BlankRecord::~BlankRecord() {
+  t_.recno_ = recno_;
+  t_.bof_ = bof_;
+  t_.eof_ = eof_;
+  t_.found_ = found_;
+  t_.loaded_ = false;
+  t_.cursorOnRecord_ = false;
 }
 
 std::string Table::keyOf(Order& o) {
@@ -310,7 +324,7 @@ bool Table::inOrder(Order& o) {
   return o.cond();
 }
 
-void Table::takeEntry(Order& o) {
+inline void Table::takeEntry(Order& o) {
   std::uint32_t r = o.cursor.recno;
   if (r == 0 || r > file_->recordCount()) {
     file_->refresh();
@@ -325,7 +339,7 @@ void Table::takeEntry(Order& o) {
 // record has none there (the cursor is then on the entry after its place).
 bool Table::placeCursor(Order& o) {
   std::string k = keyOf(o);
-  bool exact = o.index->seekEntry(o.cursor, k, recno_) && o.cursor.recno == recno_ && o.cursor.key == k;
+  bool exact = o.index->findEntry(o.cursor, k, recno_);
   cursorOnRecord_ = exact;
   return exact;
 }
@@ -341,7 +355,7 @@ int boundCompare(const Table::Order& o, std::string_view key, const std::string&
 
 }  // namespace
 
-bool Table::inScope(const Order& o, std::string_view key) const {
+inline bool Table::inScope(const Order& o, std::string_view key) const {
   return (!o.low || boundCompare(o, key, *o.low) >= 0) && (!o.high || boundCompare(o, key, *o.high) <= 0);
 }
 
@@ -446,8 +460,8 @@ void Table::skip(std::int64_t n) {
   cursorOnRecord_ = keep;
   bool forward = n > 0;
   std::uint64_t steps = forward ? static_cast<std::uint64_t>(n) : 0 - static_cast<std::uint64_t>(n);
-  if (forward && eof_) return;
   bof_ = false;
+  if (forward && eof_) return;
   for (std::uint64_t i = 0; i < steps; ++i) {
     bool ok;
     do {
@@ -466,6 +480,9 @@ void Table::skip(std::int64_t n) {
   }
 }
 
+// A last-match seek lands on the last visible key that matches; a soft
+// one with no match on the last key below the value, at the end of file
+// when none is below it.
 void Table::seek(std::string_view key, bool soft, bool last) {
   leave();
   if (current_ == 0) raise(EG_NOORDER, EDBF_NOTINDEXED, file_->path(), "no index order is active");
@@ -475,21 +492,22 @@ void Table::seek(std::string_view key, bool soft, bool last) {
   IndexLock lock(*this, o, false);
   bool ok = o.index->seek(o.cursor, key, o.flipped ? !last : last);
   bool match = ok && matches();
-  if (!match && soft) ok = o.index->seek(o.cursor, key, o.flipped);
+  if (!match && soft && !last) ok = o.index->seek(o.cursor, key, o.flipped);
   if (ok && !inScope(o, o.cursor.key)) {
-    // Outside the scope: a soft seek before its top stops on the top.
-    const std::optional<std::string>& top = o.flipped ? o.high : o.low;
-    int side = top ? boundCompare(o, o.cursor.key, *top) : 0;
-    bool before = o.flipped ? side > 0 : side < 0;
+    // Outside the scope: a soft seek before its top stops on the top, a
+    // soft last-match seek after its bottom on the bottom.
+    const std::optional<std::string>& bound = (o.flipped != last) ? o.high : o.low;
+    int side = bound ? boundCompare(o, o.cursor.key, *bound) : 0;
+    bool beyond = (o.flipped != last) ? side > 0 : side < 0;
     match = false;
-    ok = soft && before && scopeEnd(o, o.flipped);
+    ok = soft && beyond && scopeEnd(o, o.flipped != last);
   }
   if (ok && (match || soft)) takeEntry(o);
   lock.done();
   bof_ = eof_ = false;
   if (ok && (match || soft)) {
     bool seen = true;
-    while (seen && !visible()) seen = orderStep(o, true);
+    while (seen && !visible()) seen = orderStep(o, !last);
     if (seen) {
       match = match && matches();
       if (match || soft) {
@@ -790,6 +808,9 @@ void Table::createIndex(const std::string& path, const NtxParams& params, KeyFn 
 
 int Table::addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond) {
   refuseWhileEvaluating("open an index");
+  // A pending change is written first: the new order holds the record's
+  // key as the file has it, not the key before the change.
+  flushRecord();
   auto o = std::make_unique<Order>();
   o->name = baseName(index->path());
   o->index = std::move(index);
@@ -798,7 +819,6 @@ int Table::addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond) {
   orders_.push_back(std::move(o));
   if (!orders_.back()->index->whole()) {
     try {
-      flushRecord();
       recover(*orders_.back());
     } catch (...) {
       orders_.pop_back();
@@ -838,92 +858,60 @@ void Table::reindex() {
 
 std::uint32_t Table::keyCount() {
   flushRecord();
-  if (!filterCounted_) {
-    if (current_ == 0) return lastRec();
-    Order& o = order(current_);
-    IndexLock lock(*this, o, false);
-    std::uint32_t first, last;
-    scopeRange(o, first, last);
-    lock.done();
-    return last >= first ? last - first + 1 : 0;
-  }
-  // Counting visible keys visits every record; the position is restored.
-  std::uint32_t saved = recno_;
-  bool savedBof = bof_, savedEof = eof_;
-  std::uint32_t n = 0;
-  goTop();
-  while (!eof_) {
-    ++n;
-    skip(1);
-  }
-  recno_ = saved;
-  bof_ = savedBof;
-  eof_ = savedEof;
-  loaded_ = false;
-  cursorOnRecord_ = false;
-  return n;
+  if (current_ == 0) return lastRec();
+  Order& o = order(current_);
+  IndexLock lock(*this, o, false);
+  std::uint32_t first, last;
+  scopeRange(o, first, last);
+  lock.done();
+  return last >= first ? last - first + 1 : 0;
 }
 
 std::uint32_t Table::keyNo() {
   flushRecord();
   if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return 0;
-  if (!filterCounted_) {
-    if (current_ == 0) return recno_;
-    Order& o = order(current_);
-    IndexLock lock(*this, o, false);
-    std::uint32_t pos = 0;
-    if ((cursorOnRecord_ || placeCursor(o)) && inScope(o, o.cursor.key)) {
-      std::uint32_t first, last;
-      scopeRange(o, first, last);
-      pos = o.index->position(o.cursor) - first + 1;
-      if (o.flipped) pos = last - first + 1 - pos + 1;
-    }
-    lock.done();
-    return pos;
+  if (current_ == 0) return recno_;
+  Order& o = order(current_);
+  IndexLock lock(*this, o, false);
+  std::uint32_t pos = 0;
+  if ((cursorOnRecord_ || placeCursor(o)) && inScope(o, o.cursor.key)) {
+    std::uint32_t first, last;
+    scopeRange(o, first, last);
+    pos = o.index->position(o.cursor) - first + 1;
+    if (o.flipped) pos = last - first + 1 - pos + 1;
   }
-  std::uint32_t target = recno_;
-  bool savedBof = bof_;
-  std::uint32_t n = 0, pos = 0;
-  goTop();
-  while (!eof_) {
-    ++n;
-    if (recno_ == target) {
-      pos = n;
-      break;
-    }
-    skip(1);
-  }
-  recno_ = target;
-  bof_ = savedBof;
-  eof_ = false;
-  loaded_ = false;
-  cursorOnRecord_ = false;
+  lock.done();
   return pos;
 }
 
 bool Table::keyGoto(std::uint32_t n) {
   if (n == 0) return false;
-  if (!filterCounted_) {
-    if (current_ == 0) {
-      if (n > lastRec()) return false;
-      goTo(n);
-      return true;
+  leave();
+  bool ok;
+  if (current_ == 0) {
+    ok = n <= file_->recordCount();
+    if (ok) {
+      recno_ = n;
+      loaded_ = false;
     }
-    leave();
+  } else {
     Order& o = order(current_);
     IndexLock lock(*this, o, false);
     std::uint32_t first, last;
     scopeRange(o, first, last);
-    bool ok = last >= first && n <= last - first + 1 &&
-              o.index->gotoPosition(o.cursor, o.flipped ? last - n + 1 : first + n - 1);
+    ok = last >= first && n <= last - first + 1 &&
+         o.index->gotoPosition(o.cursor, o.flipped ? last - n + 1 : first + n - 1);
     if (ok) takeEntry(o);
     lock.done();
-    if (ok) bof_ = eof_ = false;
-    return ok;
   }
-  goTop();
-  for (std::uint32_t i = 1; i < n && !eof_; ++i) skip(1);
-  return !eof_;
+  if (ok) {
+    bof_ = eof_ = false;
+  } else {
+    // Past the count: the phantom record, at both ends.
+    setEof();
+    bof_ = true;
+  }
+  return ok;
 }
 
 }  // namespace xb::rdd

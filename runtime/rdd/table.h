@@ -66,6 +66,21 @@ public:
     Table& t_;
   };
   bool evaluating() const { return evaluating_ > 0; }
+
+  // While one lives the cursor stands on the blank record past the end
+  // (the pending change written first); afterwards where it was.
+  class BlankRecord {
+  public:
+    explicit BlankRecord(Table& t);
+    ~BlankRecord();
+    BlankRecord(const BlankRecord&) = delete;
+    BlankRecord& operator=(const BlankRecord&) = delete;
+
+  private:
+    Table& t_;
+    std::uint32_t recno_;
+    bool bof_, eof_, found_;
+  };
   void refuseWhileEvaluating(const char* what) const;
 
   ~Table();
@@ -96,13 +111,10 @@ public:
   std::uint32_t lastRec();
 
   // Visible records: a filter over the current record (the deleted
-  // setting and the filter expression); empty for all. `counted`: key
-  // counts and positions count only the visible records (a filter
-  // expression); else they count every key of the order's scope.
-  void setFilter(CondFn visible, bool counted) {
-    visible_ = std::move(visible);
-    filterCounted_ = visible_ && counted;
-  }
+  // setting and the filter expression); empty for all. Moves pass over the
+  // hidden records; key counts and positions count every key of the
+  // order's scope, hidden or not.
+  void setFilter(CondFn visible) { visible_ = std::move(visible); }
   bool filtered() const { return static_cast<bool>(visible_); }
 
   void goTo(std::uint32_t recno);
@@ -196,7 +208,6 @@ private:
   std::vector<std::unique_ptr<Order>> orders_;
   int current_ = 0;
   CondFn visible_;
-  bool filterCounted_ = false;
 
   std::uint32_t recno_ = 0;
   bool bof_ = true, eof_ = true, found_ = false;

@@ -92,9 +92,13 @@ void workAreaLines(std::string& r) {
       if (key.empty()) continue;
       r += std::string(8, ' ') + (i == controlling ? "=> " : "   ") + pad(key, 35) + fn::ORDNAME(i).asString() + kEol;
     }
-    // The work areas have no relations between them yet: the heading stands
-    // alone.
     r += std::string(kEol) + "     Relations in use" + kEol;
+    for (int64_t i = 1; i <= 8; ++i) {
+      const int64_t child = fn::DBRSELECT(i).asInt();
+      if (child == 0) continue;
+      r += std::string(8, ' ') + str(Value(i)) + ": " + "TO " + fn::DBRELATION(i).asString() + " INTO " +
+           fn::ALIAS(child).asString() + kEol;
+    }
   }
   fn::DBSELECTAREA(current);
 }

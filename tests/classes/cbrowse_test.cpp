@@ -3,9 +3,10 @@
 // screen), sought incrementally by typing, and a cell edited by a double
 // click and written to the table; an array with a frozen column that
 // stays while the others scroll, headers dragged onto one another and an
-// edge dragged; a date order sought in the current date format; the
-// columns' alignment names and their record in the object stream; a
-// cell's and a report line's text under a picture.
+// edge dragged; a date order sought in the current date format; a column
+// of a related area's field following the rows; the columns' alignment
+// names and their record in the object stream; a cell's and a report
+// line's text under a picture.
 #include <windows.h>
 
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "tests/support/dialogs.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/gui.h"
+#include "tests/support/live.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -314,6 +316,74 @@ TEST_F(ColumnBrowses, DateOrderSeeksOnceTheDateIsComplete) {
   send(brw, "End");
   call("DBCLOSEAREA");
   call("SET", 4, format);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
+// A browse over a table whose relation positions another area: the
+// column of the child's field shows the child record of each row as the
+// user moves down, blank where no child matches, and up again.
+TEST_F(ColumnBrowses, ChildFieldOfARelationFollowsTheRow) {
+  const fs::path dir = fs::temp_directory_path() / ("cbrowse_relation_" + std::to_string(GetTickCount64()));
+  fs::create_directories(dir);
+  const std::string team = (dir / "team.dbf").string(), crew = (dir / "crew.dbf").string();
+  call("DBCREATE", team, Value::array({Value::array({Value("CODE"), Value("C"), Value(2), Value(0)}),
+                                       Value::array({Value("TNAME"), Value("C"), Value(8), Value(0)})}));
+  call("DBCREATE", crew, Value::array({Value::array({Value("KIN"), Value("C"), Value(6), Value(0)}),
+                                       Value::array({Value("TEAM"), Value("C"), Value(2), Value(0)})}));
+  call("DBUSEAREA", true, Value(), team, "TEAM", false);
+  for (const auto& [code, name] : std::vector<std::pair<const char*, const char*>>{{"C3", "Charlie"}, {"A1", "Alpha"}, {"B2", "Bravo"}}) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, code);
+    call("FIELDPUT", 2, name);
+  }
+  call("DBCREATEINDEX", (dir / "tcode.ntx").string(), "CODE", block([](Args&) { return call("FIELDGET", 1); }));
+  call("DBUSEAREA", true, Value(), crew, "CREW", false);
+  for (const auto& [kin, code] : std::vector<std::pair<const char*, const char*>>{{"Park", "B2"}, {"Lee", "A1"}, {"Kim", "Z9"}, {"Orr", "C3"}}) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, kin);
+    call("FIELDPUT", 2, code);
+  }
+  call("DBSETRELATION", "TEAM", block([](Args&) { return call("FIELDGET", 2); }), "TEAM");
+  // Twice: the first browse may leave what stays for good (fonts, bars);
+  // the second leaves nothing.
+  int64_t before = 0;
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) before = xbtest::liveObjects();
+    const Value brw = pixelBrowse(form, 300, 150);
+    send(brw, "AddColumn", column("Kin", fieldBlock("KIN"), 100));
+    send(brw, "AddColumn", column("Team", call("FIELDSETGETBLOCK", "TEAM", 2), 100));
+    send(brw, "Default");
+    send(brw, "GoTop");
+    HWND h = windowOf(brw);
+    SetFocus(h);
+    settle();
+    // The row as the browse paints it: its columns' data.
+    const auto row = [&] {
+      std::vector<std::string> cells;
+      for (const Value& c : send(brw, "aColumns").asArray()->items) cells.push_back(eval(send(c, "bData")).asString());
+      return cells;
+    };
+    EXPECT_EQ(row(), (std::vector<std::string>{"Park  ", "Bravo   "}));
+    const std::vector<std::vector<std::string>> down = {
+        {"Lee   ", "Alpha   "}, {"Kim   ", "        "}, {"Orr   ", "Charlie "}};
+    for (std::size_t i = 0; i < down.size(); ++i) {
+      xbtest::post::key(h, VK_DOWN);
+      ASSERT_TRUE(xbtest::waitUntil([&] { return call("RECNO").asInt() == static_cast<int64_t>(i) + 2; }, "the row below"));
+      EXPECT_EQ(row(), down[i]) << i;
+      call("DBSELECTAREA", "TEAM");
+      EXPECT_EQ(call("EOF").asLogical(), i == 1) << i;
+      call("DBSELECTAREA", "CREW");
+    }
+    xbtest::post::key(h, VK_UP);
+    ASSERT_TRUE(xbtest::waitUntil([] { return call("RECNO").asInt() == 3; }, "the row above"));
+    EXPECT_EQ(row(), down[1]);
+    xbtest::captureClient(h).saveArtifact("cbrowse_relation");
+    send(brw, "End");
+    settle();
+  }
+  EXPECT_EQ(xbtest::liveObjects(), before);
+  call("DBCLOSEALL");
   std::error_code ignored;
   fs::remove_all(dir, ignored);
 }

@@ -291,6 +291,36 @@ TEST_F(ErrorHandler, DialogAndReport) {
   EXPECT_EQ(lines.back().substr(0, 21), "      Highest Value: ");
 }
 
+// The databases of the report: each area with its orders and, under
+// "Relations in use", each relation it has, as TO key INTO child alias.
+TEST_F(ErrorHandler, ReportListsTheRelationsOfEachArea) {
+  call("DBCREATE", "kids", Value::array({Value::array({Value("CODE"), Value("C"), Value(2), Value(0)})}));
+  call("DBCREATE", "main", Value::array({Value::array({Value("CODE"), Value("C"), Value(2), Value(0)}),
+                                         Value::array({Value("NR"), Value("N"), Value(3), Value(0)})}));
+  call("DBUSEAREA", true, Value(), "kids", "KIDS", false);
+  call("DBCREATEINDEX", "kcode", "CODE", block([](Args&) { return call("FIELDGET", 1); }));
+  call("DBCREATE", "nums", Value::array({Value::array({Value("NAME"), Value("C"), Value(4), Value(0)})}));
+  call("DBUSEAREA", true, Value(), "nums", "BYNR", false);
+  call("DBUSEAREA", true, Value(), "main", "MAIN", false);
+  call("DBSETRELATION", "KIDS", block([](Args&) { return call("FIELDGET", 1); }), "CODE");
+  call("DBSETRELATION", 2, block([](Args&) { return call("FIELDGET", 2); }), "NR");
+  raise(fixedError(false, true), {press("&Default")});
+  call("DBCLOSEALL");
+  const std::vector<std::string> lines = fileLines("Error.log");
+  const auto main = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("  3: => MAIN", 0) == 0; });
+  ASSERT_NE(main, lines.end());
+  ASSERT_LT(main + 10, lines.end());
+  EXPECT_EQ(std::vector<std::string>(main + 4, main + 10),
+            (std::vector<std::string>{"", "     Indexes in use " + std::string(23, ' ') + "TagName", "",
+                                      "     Relations in use", std::string(17, ' ') + "1: TO CODE INTO KIDS",
+                                      std::string(17, ' ') + "2: TO NR INTO BYNR"}));
+  const auto kids = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("  1:    KIDS", 0) == 0; });
+  ASSERT_NE(kids, lines.end());
+  ASSERT_LT(kids + 10, lines.end());
+  EXPECT_EQ(kids[8], "     Relations in use");
+  EXPECT_EQ(kids[9], "");
+}
+
 // "See Error.log file" starts "Notepad.exe error.log", shown normally,
 // without waiting; the dialog stays. The program started is the stand-in
 // notepad.exe beside the test program, found before the system's.

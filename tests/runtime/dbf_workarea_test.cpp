@@ -328,7 +328,8 @@ TEST_F(Closed, IndexOrders) {
     ASSERT_GT(call("FIELDGET", 2).asInt(), 50);
   }
   EXPECT_EQ(visible, 490);
-  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), visible);
+  // The count is of every key, as the reference runtime counts them.
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 1000);
   call("DBCLEARFILTER");
   EXPECT_EQ(call("DBFILTER").asString(), "");
 
@@ -791,9 +792,9 @@ TEST_F(Closed, ScopesBoundTheControllingOrder) {
   EXPECT_FALSE(call("DBSEEK", "A", true).asLogical());
   EXPECT_TRUE(call("EOF").asLogical());
   call("ORDDESCEND", Value(), Value(), false);
-  // With a filter the count is of the visible records in the scope.
+  // With a filter the count is still of every key in the scope.
   call("DBSETFILTER", macroExprBlock("RIGHT(RTRIM(CODE), 1) == '1'"), "RIGHT(RTRIM(CODE), 1) == '1'");
-  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 2);
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 5);
   EXPECT_EQ(visitOrder(), (std::vector<std::int64_t>{4, 5}));
   call("DBCLEARFILTER");
   // An empty scope; then cleared, every record again.

@@ -250,10 +250,14 @@ private:
         if (!t.deleted()) byName.emplace_back(std::string(t.field(1)), r);
         byId.emplace_back(blank ? 0 : static_cast<long>(r), r);
       }
+      std::vector<std::string> nameOf(static_cast<std::size_t>(count) + 1);
+      std::vector<long> idOf(static_cast<std::size_t>(count) + 1);
+      for (const auto& e : byName) nameOf[e.second] = e.first;
+      for (const auto& e : byId) idOf[e.second] = e.first;
       std::sort(byName.begin(), byName.end());
       std::vector<std::uint32_t> names;
       for (auto& e : byName) names.push_back(e.second);
-      compare(out, "NAME", walk(t, 1), names);
+      compare(out, "NAME", byKey(walk(t, 1), nameOf), names);
       t.setOrder(1);
       if (t.keyCount() != names.size()) {
         ++out.disagreements;
@@ -262,13 +266,27 @@ private:
       std::sort(byId.begin(), byId.end());
       std::vector<std::uint32_t> ids;
       for (auto& e : byId) ids.push_back(e.second);
-      compare(out, "ID", walk(t, 2), ids);
+      compare(out, "ID", byKey(walk(t, 2), idOf), ids);
       call("DBCLOSEAREA");
     } catch (const std::exception& e) {
       ++out.disagreements;
       problem(out, std::string("reopening failed: ") + e.what());
       call("DBCLOSEAREA");
     }
+  }
+
+  // Equal keys stand in the order they entered the index, not by record
+  // number: a walk whose keys are in order is taken with its equal keys by
+  // record number, to compare with the records; one out of order as it is.
+  template <class K>
+  static std::vector<std::uint32_t> byKey(std::vector<std::uint32_t> walked, const std::vector<K>& keyOf) {
+    auto key = [&](std::uint32_t r) { return r < keyOf.size() ? keyOf[r] : K{}; };
+    auto byKeyOnly = [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); };
+    if (!std::is_sorted(walked.begin(), walked.end(), byKeyOnly)) return walked;
+    std::stable_sort(walked.begin(), walked.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return key(a) != key(b) ? key(a) < key(b) : a < b;
+    });
+    return walked;
   }
 
   void compare(Outcome& out, const char* order, const std::vector<std::uint32_t>& got,

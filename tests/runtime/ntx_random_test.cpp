@@ -1,6 +1,8 @@
 // Index maintenance under 20,000 random appends, changes and deletes: every
-// order then equals a sort of the keys the records hold, before and after
-// the files are closed and opened again.
+// order then equals a sort of the keys the records hold, equal keys in the
+// order they entered (a changed key goes after the keys equal to it, as the
+// reference runtime's index puts it), before and after the files are closed
+// and opened again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,8 +38,33 @@ Keys keysFor(Table& t, const Spec& s) {
   return k;
 }
 
+// When each record's key last entered an order: its key as the order
+// holds it, and a count that grows with every entry.
+struct Arrival {
+  bool in = false;
+  std::string key;
+  std::uint64_t seq = 0;
+};
+using Arrivals = std::vector<Arrival>;  // by record number
+
+// Notes the current record's keys as they stand now: one that entered or
+// changed is the latest arrival.
+void noteArrival(Table& t, const std::vector<Keys>& keys, std::vector<Arrivals>& arrivals, std::uint64_t& clock) {
+  const std::uint32_t r = t.recno();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    Arrivals& a = arrivals[i];
+    if (a.size() <= r) a.resize(r + 1);
+    bool in = !keys[i].fk.cond || keys[i].fk.cond();
+    std::string key;
+    if (in) keys[i].fk.key(key);
+    if (in && (!a[r].in || a[r].key != key)) a[r].seq = ++clock;
+    a[r].in = in;
+    a[r].key = key;
+  }
+}
+
 // The entries an order must hold, from the records, in index order.
-std::vector<std::pair<std::string, std::uint32_t>> expected(Table& t, const Keys& k) {
+std::vector<std::pair<std::string, std::uint32_t>> expected(Table& t, const Keys& k, const Arrivals& arrivals) {
   std::vector<std::pair<std::string, std::uint32_t>> v;
   int saved = t.currentOrder();
   t.setOrder(0);
@@ -49,7 +76,7 @@ std::vector<std::pair<std::string, std::uint32_t>> expected(Table& t, const Keys
   }
   std::sort(v.begin(), v.end(), [&](const auto& a, const auto& b) {
     if (a.first != b.first) return k.spec.descend ? a.first > b.first : a.first < b.first;
-    return a.second < b.second;
+    return arrivals[a.second].seq < arrivals[b.second].seq;
   });
   t.setOrder(saved);
   return v;
@@ -62,10 +89,10 @@ std::vector<std::pair<std::string, std::uint32_t>> actual(Table& t, int order) {
   return v;
 }
 
-void checkOrders(Table& t, const std::vector<Keys>& keys) {
+void checkOrders(Table& t, const std::vector<Keys>& keys, const std::vector<Arrivals>& arrivals) {
   for (int n = 1; n <= t.orderCount(); ++n) {
     SCOPED_TRACE(keys[n - 1].spec.file);
-    auto want = expected(t, keys[n - 1]);
+    auto want = expected(t, keys[n - 1], arrivals[static_cast<std::size_t>(n - 1)]);
     auto got = actual(t, n);
     if (keys[n - 1].spec.unique) {
       // A unique order keeps one record per key: which one depends on the
@@ -88,7 +115,7 @@ void checkOrders(Table& t, const std::vector<Keys>& keys) {
       EXPECT_EQ(t.recno(), want[pos - 1].second);
       EXPECT_EQ(t.keyNo(), pos);
     }
-    // An exact seek lands on the first of equal keys.
+    // An exact seek lands on the first of equal keys, the oldest entry.
     const std::string& k = want[want.size() / 2].first;
     std::size_t first = 0;
     while (want[first].first != k) ++first;
@@ -125,6 +152,8 @@ TEST(NtxRandom, TwentyThousandAppendsChangesDeletes) {
     formatInteger(static_cast<std::int64_t>(rng() % 10001) - 5000, 8, 0, buf);
     return std::string(buf, 8);
   };
+  std::vector<Arrivals> arrivals(keys.size());
+  std::uint64_t clock = 0;
   for (int op = 0; op < 20000; ++op) {
     t->setOrder(static_cast<int>(rng() % 5));
     unsigned kind = rng() % 10;
@@ -142,9 +171,10 @@ TEST(NtxRandom, TwentyThousandAppendsChangesDeletes) {
         t->setDeleted(!t->deleted());
       }
     }
-    if (op % 5000 == 4999) checkOrders(*t, keys);
+    noteArrival(*t, keys, arrivals, clock);
+    if (op % 5000 == 4999) checkOrders(*t, keys, arrivals);
   }
-  checkOrders(*t, keys);
+  checkOrders(*t, keys, arrivals);
   t->close();
 
   t = Table::open(path, false, false, MemoType::None);
@@ -153,7 +183,7 @@ TEST(NtxRandom, TwentyThousandAppendsChangesDeletes) {
     keys.push_back(keysFor(*t, s));
     t->addOrder(NtxIndex::open(dir + s.file, false, false), keys.back().fk.key, keys.back().fk.cond);
   }
-  checkOrders(*t, keys);
+  checkOrders(*t, keys, arrivals);
 }
 
 }  // namespace
