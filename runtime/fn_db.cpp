@@ -145,13 +145,18 @@ bool useTable(const Driver& d, const std::string& path, const std::string& alias
     raiseCmd(EG_BADALIAS, 1010, "Invalid alias", operation, args);
     return false;
   }
-  int other = w.findAlias(alias);
-  if (other != 0 && other != w.currentNumber()) {
-    raiseCmd(EG_DUPALIAS, 1011, "Alias already in use", operation, args);
-    return false;
-  }
+  // A table that cannot be opened says so before its alias is found taken:
+  // the table is opened first, and closed again when the alias is another
+  // area's.
+  const int other = w.findAlias(alias);
+  const bool aliasTaken = other != 0 && other != w.currentNumber();
   for (;;) {
     try {
+      if (aliasTaken) {
+        rdd::Table::open(path, shared, readOnly, d.memo);
+        raiseCmd(EG_DUPALIAS, 1011, "Alias already in use", operation, args);
+        return false;
+      }
       w.use(d, path, alias, shared, readOnly);
       return true;
     } catch (const rdd::DbError& e) {
@@ -309,18 +314,29 @@ XB_FUNC(RDDLIST) {
 XB_FUNC(DBCREATE) {
   const Driver* d = driverArg(args, 3, "DBCREATE");
   if (!d) return Value(false);
+  // The structure is an array of rows {name, type, length[, decimals]}:
+  // a name and a type as text, numbers after them. Anything else is the
+  // argument error, before any file is made.
   std::vector<rdd::FieldSpec> specs;
-  if (ArrayData* s = args[2].asArray())
-    for (const Value& item : s->items) {
-      ArrayData* f = item.asArray();
-      if (!f || f->items.size() < 2) continue;
-      rdd::FieldSpec spec;
-      spec.name = f->items[0].asString();
-      spec.type = f->items[1].asString().empty() ? ' ' : f->items[1].asString()[0];
-      spec.len = f->items.size() > 2 ? static_cast<int>(f->items[2].asInt()) : 0;
-      spec.dec = f->items.size() > 3 ? static_cast<int>(f->items[3].asInt()) : 0;
-      specs.push_back(std::move(spec));
+  ArrayData* structure = args[2].asArray();
+  if (!structure) {
+    raiseCmd(EG_ARG, 1014, "Argument error", "DBCREATE", args);
+    return Value(false);
+  }
+  for (const Value& item : structure->items) {
+    ArrayData* f = item.asArray();
+    if (!f || f->items.size() < 3 || !f->items[0].isString() || !f->items[1].isString() || !f->items[2].isNumber() ||
+        (f->items.size() > 3 && !f->items[3].isNil() && !f->items[3].isNumber())) {
+      raiseCmd(EG_ARG, 1014, "Argument error", "DBCREATE", args);
+      return Value(false);
     }
+    rdd::FieldSpec spec;
+    spec.name = f->items[0].asString();
+    spec.type = f->items[1].asString().empty() ? ' ' : f->items[1].asString()[0];
+    spec.len = static_cast<int>(f->items[2].asInt());
+    spec.dec = f->items.size() > 3 ? static_cast<int>(f->items[3].asInt()) : 0;
+    specs.push_back(std::move(spec));
+  }
   std::string path = fileName(args.cs(1), ".dbf");
   int block = static_cast<int>(setGet(SET_MBLOCKSIZE).asInt());
   for (;;) {

@@ -485,7 +485,7 @@ KeySpec keySpecFor(WorkArea& a, Ref<Macro> expr, Value block) {
     default: s.size = 1; break;
   }
   if (s.size < 1 || s.size > rdd::kNtxMaxKeySize)
-    rdd::raise(EG_DATAWIDTH, rdd::EDBF_DATAWIDTH, a.table->file().path(), "the key must be 1 to 256 bytes long");
+    rdd::raise(EG_DATAWIDTH, rdd::EDBF_INVALIDKEY, a.table->file().path(), "the key must be 1 to 256 bytes long");
   return s;
 }
 
