@@ -228,6 +228,18 @@ Value environmentArguments() {
 
 Value rcTypeText(const Value& n) { return Value(n.asInt() == 1 ? "external" : "linker built-in"); }
 
+// Why a form file's bytes hold no form that reads whole; "" when they do.
+std::string formFault(const std::string& data) {
+  switch (objstream::recordFault(data, "TDESIGNER")) {
+    case objstream::RecordFault::None: return std::string();
+    case objstream::RecordFault::CutShort: return "is cut short";
+    case objstream::RecordFault::TooDeep: return "nests its data too deeply";
+    case objstream::RecordFault::NotARecord:
+    case objstream::RecordFault::OtherClass: break;
+  }
+  return "is not a form file";
+}
+
 }  // namespace
 
 XB_CLASS(TWndPrj, TWindow) {
@@ -697,6 +709,12 @@ Value TWndPrj::OpenForm(const Value& cFile) {
     }
 
   const std::string record = fn::MEMOREAD(file).asString();
+  // A file that holds no whole form opens nothing, so nothing of it is
+  // ever saved over it.
+  if (const std::string fault = formFault(record); !fault.empty()) {
+    fn::MSGSTOP(file + " " + fault + ": the form was not opened", "Open Form");
+    return Value();
+  }
   const Value form = create<TDesigner>(file);
   auto* designer = as<TDesigner>(form);
   if (!designer) return Value();

@@ -98,6 +98,14 @@ Value readObject(std::string_view body);
 // record is too short.
 std::string_view recordBody(std::string_view record);
 
+// Whether `data` (a file's bytes: one record and whatever follows it)
+// begins with a whole record of the class named, every entry and every
+// array and object in it read within its own length and nested no deeper
+// than the readers take. Readers that stop where the data ends would make
+// an empty or partial object of anything else; a caller checks first.
+enum class RecordFault { None, NotARecord, OtherClass, CutShort, TooDeep };
+RecordFault recordFault(std::string_view data, std::string_view className);
+
 // Object text.
 //
 // A fresh instance of the object's class, made with New() without
