@@ -193,9 +193,14 @@ Value TAmbrelIDE::New() {
   oInspector = create<TInspector>();
   oWndCode = create<TWndCode>();
   // The Edit menu and the bar's UnDo and ReDo reach the code window's
-  // active page, the only part of the environment that keeps an undo list.
+  // active page, the only part of the environment that keeps an undo list
+  // and a text to cut, copy and paste.
   window->bUnDo = block([](Args&) { return onActivePage(&TTxtEdit::UnDo); });
   window->bReDo = block([](Args&) { return onActivePage(&TTxtEdit::ReDo); });
+  window->bCut = block([](Args&) { return onActivePage(&TTxtEdit::Cut); });
+  window->bCopy = block([](Args&) { return onActivePage(&TTxtEdit::Copy); });
+  window->bPaste = block([](Args&) { return onActivePage(&TTxtEdit::Paste); });
+  window->bDelete = block([](Args&) { return onActivePage(&TTxtEdit::DelBlock); });
   oProject = create<TWndPrj>();
   if (auto* project = as<TWndPrj>(oProject)) {
     setCaption(oWndMain, std::string(kCaption) + " - " + project->cName.asString());
