@@ -155,14 +155,6 @@ DataLine dataLineOf(const std::vector<std::string>& lines, const Value& cVarName
   return found;
 }
 
-// The page takes the focus again once the message being handled is done:
-// the control that asked for the insertion (the inspector's cell editor,
-// closing) gives the focus back to its own window first.
-void CALLBACK focusNow(HWND wnd, UINT, UINT_PTR id, DWORD) {
-  KillTimer(wnd, id);
-  if (auto* page = as<TWindow>(windowObject(wnd))) page->SetFocus();
-}
-
 // The caret at the end of line n (its indentation on a body line), the
 // page scrolled so that line `first` (the method's first) is on its
 // first row when the lines from it to n fit, and the page, shown, with the
@@ -174,7 +166,6 @@ void caretTo(TTxtEdit& page, size_t n, size_t first) {
   page.GoEndLine();
   if (auto* code = as<TWindow>(page.oWnd)) code->Show();
   page.SetFocus();
-  if (const HWND h = hwndOf(page.hWnd)) SetTimer(h, reinterpret_cast<UINT_PTR>(&focusNow), 0, &focusNow);
 }
 
 // Asks for a text to find; false when the prompt is cancelled.

@@ -388,6 +388,8 @@ TEST_F(Inspector, OnClickProposesButton1ClickAndInsertsItIntoTheFormsPageOnce) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "METHOD Button1Click( Sender ) CLASS " + className()), 1);
   EXPECT_EQ(invoke<&TTxtEdit::aLinesAccess>(*as<TTxtEdit>(other)).asArray()->items.size(), 2u);
   EXPECT_TRUE(send(code_, "oActiveEdit").sameAs(page));
+  // The keyboard is in the method's body, not back in the grid.
+  EXPECT_EQ(GetFocus(), handleOf(as<TTxtEdit>(page)->hWnd));
 }
 
 // EditMethod works on the inspected form's own page: "Frm" and the event,
