@@ -601,7 +601,9 @@ Value TWndPrj::Setup() {
       Value(field(compiler, 110, &TWndPrj::cChPath,
                   locate(1, &TWndPrj::cChPath, [] { return fn::CGETDIR("Header files location").asString(); }))
                 .get());
-  field(compiler, 120, &TWndPrj::cObjPath, block([](Args&) { return Value(); }));
+  // The object folder's button has no command: it shows disabled once
+  // the page has made it.
+  const Value objects(field(compiler, 120, &TWndPrj::cObjPath, block([](Args&) { return Value(); })).get());
   check(compiler, 130, &TWndPrj::lMemVar);
   check(compiler, 200, &TWndPrj::lWarnings);
   check(compiler, 118, &TWndPrj::lDebug);
@@ -621,7 +623,12 @@ Value TWndPrj::Setup() {
   radios(resources, 150, 170, &TWndPrj::nRcType);
   field(resources, 160, &TWndPrj::cRcName, Value());
 
-  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true, Value(), Value(),
+                             block(holding(objects), [](Args&, const Value& objects) {
+                               if (auto* get = as<TGet>(objects))
+                                 if (auto* button = as<TWindow>(get->oBtn)) button->Disable();
+                               return Value();
+                             }));
   if (dialog->nResult.asInt() == IDOK) {
     CompilerSave();
     LinkerSave();
