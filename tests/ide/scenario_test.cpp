@@ -1,6 +1,8 @@
 // The environment as a user meets it: the real program started in a
 // scratch folder and driven by real input through designing a form,
-// saving it, starting again and reopening it.
+// saving it, starting again and reopening it; a label's title through the
+// font dialog, a rename, Close Project with a change, and typing after an
+// event's method is inserted.
 #include <windows.h>
 
 #include <algorithm>
@@ -243,6 +245,92 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
       [&] { return xbtest::readFile(work / "form1.ffm").find("&Keep me") != std::string::npos; },
       "the edited caption in form1.ffm", std::chrono::milliseconds(10000)));
   EXPECT_EQ(xbtest::readFile(work / "form1.prg"), savedSource);
+  EXPECT_TRUE(app.quit());
+}
+
+// A label titled in the inspector keeps its title through the font
+// dialog, and Save writes that title; a button renamed in the inspector is
+// declared by its new name in the form's source. Close Project with a
+// change not saved asks first; No closes it and writes nothing.
+TEST(Scenario, ATitleSurvivesTheFontDialogAndARenameReachesTheSource) {
+  const fs::path work = scratch("ambrel_label");
+  xbtest::AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  const HWND form = app.window("TDESIGNER", "Form1");
+  ASSERT_NE(form, nullptr);
+  place(app, form, 1, {24, 24});  // Label
+  EXPECT_TRUE(shows(app, "oSay1 AS TSAY"));
+  typeInInspector(app, 0, L"&Name:");
+  const HWND label = controlOf(form, "Static", "&Name:");
+  ASSERT_NE(label, nullptr);
+  // oFont, the eleventh row: Enter opens the font dialog; OK takes a font.
+  const HWND grid = xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TXBROWSE");
+  xbtest::AmbrelApp::click(grid, {130, 30});
+  xbtest::AmbrelApp::key(VK_HOME);
+  for (int i = 0; i < 10; ++i) xbtest::AmbrelApp::key(VK_DOWN);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  ASSERT_TRUE(app.answer("Font", "OK"));
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(xbtest::windowText(label), "&Name:");
+
+  place(app, form, 2, {24, 120});  // Button
+  EXPECT_TRUE(shows(app, "oButton1 AS TBUTTON"));
+  typeInInspector(app, 1, L"oBtnCancel");
+  EXPECT_TRUE(shows(app, "oBtnCancel AS TBUTTON"));
+
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "form1.ffm"); }, "form1.ffm"));
+  const std::string record = xbtest::readFile(work / "form1.ffm");
+  EXPECT_NE(record.find("&Name:"), std::string::npos);
+  EXPECT_EQ(record.find("&Say1"), std::string::npos);
+  const std::string source = xbtest::readFile(work / "form1.prg");
+  EXPECT_NE(source.find("   DATA   oBtnCancel\r\n"), std::string::npos) << source;
+  EXPECT_EQ(source.find("oButton1"), std::string::npos) << source;
+
+  xbtest::AmbrelApp::click(label, xbtest::centreOf(label));
+  EXPECT_TRUE(shows(app, "oSay1 AS TSAY"));
+  typeInInspector(app, 0, L"&Changed");
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Close Project"}));
+  std::string asked;
+  ASSERT_TRUE(app.answer("Select an option", "No", &asked));
+  EXPECT_NE(asked.find("before closing it"), std::string::npos) << asked;
+  EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(form); }, "the form closed"));
+  EXPECT_EQ(xbtest::readFile(work / "form1.ffm"), record);
+  EXPECT_TRUE(app.quit());
+}
+
+// An event's method accepted in the inspector: what the user types next
+// goes into the method's body.
+TEST(Scenario, TypingAfterAnEventGoesIntoItsMethod) {
+  const fs::path work = scratch("ambrel_event");
+  xbtest::AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  const HWND form = app.window("TDESIGNER", "Form1");
+  ASSERT_NE(form, nullptr);
+  place(app, form, 2, {24, 24});  // Button
+  EXPECT_TRUE(shows(app, "oButton1 AS TBUTTON"));
+  const HWND inspector = app.window("TINSPECTOR");
+  const HWND tabs = xbtest::AmbrelApp::control(inspector, "TTABS");
+  ASSERT_NE(tabs, nullptr);
+  RECT r{};
+  GetClientRect(tabs, &r);
+  xbtest::AmbrelApp::click(tabs, {r.right * 58 / 100, r.bottom / 2});
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  xbtest::AmbrelApp::click(xbtest::AmbrelApp::control(inspector, "TXBROWSE"), {130, 30});
+  xbtest::AmbrelApp::key(VK_HOME);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  xbtest::input::text(L"nDone := 1");
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  std::string source;
+  ASSERT_TRUE(xbtest::waitUntil([&] {
+    source = xbtest::readFile(work / "form1.prg");
+    return source.find("nDone") != std::string::npos;
+  }, "the typed line saved")) << source;
+  // The method's body, after the class's end.
+  const size_t method = source.find("METHOD Button1Click", source.find("ENDCLASS"));
+  ASSERT_NE(method, std::string::npos) << source;
+  EXPECT_NE(source.find("\r\n\r\n   nDone := 1\r\n", method), std::string::npos) << source;
   EXPECT_TRUE(app.quit());
 }
 
