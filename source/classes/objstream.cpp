@@ -322,6 +322,17 @@ void readEntries(std::string_view body, const EntryFn& onEntry) {
   }
 }
 
+bool formHasEventMethod(const Value& form, const std::string& method) {
+  const HBObject* target = form.asObject();
+  if (!target || target->xbClass().hasMethod(method)) return true;
+  ErrorInfo e;
+  e.genCode = EG_NOMETHOD;
+  e.description = "Event names a method the form does not have";
+  e.operation = method;
+  errorLaunch(std::move(e));
+  return false;
+}
+
 void loadPlain(HBObject& self, std::string_view body) {
   const Value me(&self);
   readEntries(body, [&](const std::string& name, char, const Value& value) { send(me, "_" + name, value); });

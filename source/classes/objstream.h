@@ -82,6 +82,12 @@ private:
 };
 bool inDesignLoad();
 
+// Whether the form that an event read in a program's load will call has
+// the method the event names: when it lacks it, an EG_NOMETHOD error is
+// raised at the load, and the caller leaves the event unset. A nil form
+// is not known yet: nothing is checked.
+bool formHasEventMethod(const Value& form, const std::string& method);
+
 // Assigns every entry of a body to the object ("_" + name).
 void loadPlain(HBObject& self, std::string_view body);
 

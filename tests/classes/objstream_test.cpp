@@ -527,6 +527,31 @@ TEST_F(Streams, EventNamingAMethodTheFormLacksIsRefusedAtLoad) {
   EXPECT_TRUE(send(btn, "OnClick").isBlock());
 }
 
+// A menu item's and a column's event read for a program are checked as a
+// window's are, against the form being read (the default window).
+TEST_F(Streams, MenuItemsAndColumnsNamingAMethodTheFormLacksAreRefusedAtLoad) {
+  const Value f = streamForm();
+  defaultWindow() = f;
+  struct Case {
+    const char* cls;
+    const char* event;
+  };
+  for (const Case& c : {Case{"TMENUITEM", "OnClick"}, Case{"TCCOLUMN", "OnEdit"}}) {
+    SCOPED_TRACE(c.cls);
+    Value item = newObject(c.cls, {});
+    {
+      xbtest::ErrorCatcher errors;
+      send(item, "Load", i2(1) + entry(c.event, simple('C', "NoSuchMethod")));
+      ASSERT_EQ(errors.errors().size(), 1u);
+      EXPECT_EQ(send(errors.errors()[0], "GenCode").asInt(), EG_NOMETHOD);
+      EXPECT_EQ(send(errors.errors()[0], "Operation").asString(), "NoSuchMethod");
+    }
+    EXPECT_TRUE(send(item, c.event).isNil());
+    send(item, "Load", i2(1) + entry(c.event, simple('C', "Button1Click")));
+    EXPECT_TRUE(send(item, c.event).isBlock());
+  }
+}
+
 TEST_F(Streams, ObjectHoldingItselfIsRefusedWhole) {
   Value f = streamForm();
   send(f, "_cTitle", "Loop");
