@@ -9,8 +9,9 @@
 // written when its editor says it changed or its file is missing or
 // differs; a form when its stream differs from what its file was read or
 // last written with. A file the project never read or wrote that exists
-// with other text is overwritten only after the user agrees; the project
-// file itself is asked about whenever it exists with other text.
+// with other text, or one whose text on disk is no longer what the project
+// read or wrote there, is overwritten only after the user agrees; the
+// project file itself is asked about whenever it exists with other text.
 //
 // An existing project file gives its programs back: each listed program
 // whose file exists becomes a page read from that file, and the main
@@ -837,12 +838,19 @@ void TWndPrj::refreshBrowse() {
   if (auto* browse = as<TWBrowse>(oBrw)) browse->Refresh(Value());
 }
 
-// Whether the user lets a file the project does not know be replaced.
+// Whether a file may be replaced by the text: at once when it is missing,
+// holds the text already, or still holds what the project read or wrote
+// there; else (a file the project does not know, or one changed on disk
+// since) only when the user agrees.
 bool TWndPrj::mayReplace(const std::string& file, const std::string& text, bool source) {
-  if (!exists(file) || known_.count(keyOf(file))) return true;
+  if (!exists(file)) return true;
   const std::string disk = fn::MEMOREAD(file).asString();
-  if (source ? sameLines(disk, text) : disk == text) return true;
-  return fn::MSGYESNO(file + " already exists on disk" + kCrLf + "Do you want to overwrite it ?").asLogical();
+  const auto same = [source](const std::string& a, const std::string& b) { return source ? sameLines(a, b) : a == b; };
+  if (same(disk, text)) return true;
+  const auto known = known_.find(keyOf(file));
+  if (known != known_.end() && same(disk, known->second)) return true;
+  const std::string why = known == known_.end() ? " already exists on disk" : " has changed on disk since it was read";
+  return fn::MSGYESNO(file + why + kCrLf + "Do you want to overwrite it ?").asLogical();
 }
 
 void TWndPrj::savePages() {
