@@ -286,6 +286,15 @@ void placeButton(AmbrelApp& app, HWND& form) {
                                 "the button placed"));
 }
 
+// The program started with a button placed on Form1 and the project
+// saved.
+void savedWithAButton(AmbrelApp& app, HWND& form) {
+  ASSERT_TRUE(ready(app));
+  ASSERT_NO_FATAL_FAILURE(placeButton(app, form));
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(app.folder() / "form1.ffm"); }, "the form saved"));
+}
+
 // A file that holds no whole form, opened as a form, is said so and opens
 // nothing: a two-line text and the first 200 bytes of a real form file.
 // Saving the project afterwards leaves both as they were.
@@ -293,11 +302,8 @@ TEST(ScenarioFiles, AFileThatIsNoWholeFormOpensNothingAndIsNeverWritten) {
   const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_broken"};
   const fs::path& work = scratch.path();
   AmbrelApp app(work);
-  ASSERT_TRUE(ready(app));
   HWND form = nullptr;
-  ASSERT_NO_FATAL_FAILURE(placeButton(app, form));
-  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
-  ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "form1.ffm"); }, "the form saved"));
+  ASSERT_NO_FATAL_FAILURE(savedWithAButton(app, form));
   const std::string record = xbtest::readFile(work / "form1.ffm");
   ASSERT_GT(record.size(), 200u);
   const std::string source = xbtest::readFile(work / "form1.prg");
@@ -414,11 +420,8 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
   const fs::path& work = scratch.path();
   {
     AmbrelApp app(work);
-    ASSERT_TRUE(ready(app));
     HWND form = nullptr;
-    ASSERT_NO_FATAL_FAILURE(placeButton(app, form));
-    ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
-    ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "form1.ffm"); }, "the form saved"));
+    ASSERT_NO_FATAL_FAILURE(savedWithAButton(app, form));
     EXPECT_TRUE(app.quit());
   }
   AmbrelApp app(work);

@@ -98,23 +98,30 @@ void typeInInspector(const xbtest::AmbrelApp& app, int row, const std::wstring& 
   xbtest::pumpFor(std::chrono::milliseconds(200));
 }
 
-// The inspector's Events tab chosen with the mouse, the first event's
-// method proposed and accepted with Enter, and the Properties tab again.
-void acceptFirstEvent(const xbtest::AmbrelApp& app) {
-  const HWND inspector = app.window("TINSPECTOR");
-  const HWND tabs = xbtest::AmbrelApp::control(inspector, "TTABS");
+// A click on the inspector's tab strip, `percent` of its width in.
+void clickInspectorTab(const xbtest::AmbrelApp& app, int percent) {
+  const HWND tabs = xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TTABS");
   ASSERT_NE(tabs, nullptr);
   RECT r{};
   GetClientRect(tabs, &r);
-  xbtest::AmbrelApp::click(tabs, {r.right * 58 / 100, r.bottom / 2});
+  xbtest::AmbrelApp::click(tabs, {r.right * percent / 100, r.bottom / 2});
   xbtest::pumpFor(std::chrono::milliseconds(200));
-  const HWND grid = xbtest::AmbrelApp::control(inspector, "TXBROWSE");
-  xbtest::AmbrelApp::click(grid, {130, 30});
+}
+
+// The inspector's Events tab chosen with the mouse and the first event's
+// method proposed and accepted with Enter (nothing pumped after it).
+void acceptFirstEventMethod(const xbtest::AmbrelApp& app) {
+  ASSERT_NO_FATAL_FAILURE(clickInspectorTab(app, 58));
+  xbtest::AmbrelApp::click(xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TXBROWSE"), {130, 30});
   xbtest::AmbrelApp::key(VK_HOME);
   xbtest::AmbrelApp::key(VK_RETURN);
+}
+
+// The same, then the Properties tab again.
+void acceptFirstEvent(const xbtest::AmbrelApp& app) {
+  ASSERT_NO_FATAL_FAILURE(acceptFirstEventMethod(app));
   xbtest::pumpFor(std::chrono::milliseconds(300));
-  xbtest::AmbrelApp::click(tabs, {r.right * 22 / 100, r.bottom / 2});
-  xbtest::pumpFor(std::chrono::milliseconds(200));
+  clickInspectorTab(app, 22);
 }
 
 TEST(Scenario, StartsAndEndsAsked) {
@@ -248,6 +255,17 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
   EXPECT_TRUE(app.quit());
 }
 
+// Form1 of the started program, with a control of the palette's kind
+// `index` placed at `at` and shown in the inspector as `entry`.
+HWND formWith(const xbtest::AmbrelApp& app, size_t index, POINT at, const std::string& entry) {
+  const HWND form = app.started() ? app.window("TDESIGNER", "Form1") : nullptr;
+  EXPECT_NE(form, nullptr);
+  if (!form) return nullptr;
+  place(app, form, index, at);
+  EXPECT_TRUE(shows(app, entry));
+  return form;
+}
+
 // A label titled in the inspector keeps its title through the font
 // dialog, and Save writes that title; a button renamed in the inspector is
 // declared by its new name in the form's source. Close Project with a
@@ -255,11 +273,8 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
 TEST(Scenario, ATitleSurvivesTheFontDialogAndARenameReachesTheSource) {
   const fs::path work = scratch("ambrel_label");
   xbtest::AmbrelApp app(work);
-  ASSERT_TRUE(app.started());
-  const HWND form = app.window("TDESIGNER", "Form1");
+  const HWND form = formWith(app, 1, {24, 24}, "oSay1 AS TSAY");  // Label
   ASSERT_NE(form, nullptr);
-  place(app, form, 1, {24, 24});  // Label
-  EXPECT_TRUE(shows(app, "oSay1 AS TSAY"));
   typeInInspector(app, 0, L"&Name:");
   const HWND label = controlOf(form, "Static", "&Name:");
   ASSERT_NE(label, nullptr);
@@ -304,21 +319,8 @@ TEST(Scenario, ATitleSurvivesTheFontDialogAndARenameReachesTheSource) {
 TEST(Scenario, TypingAfterAnEventGoesIntoItsMethod) {
   const fs::path work = scratch("ambrel_event");
   xbtest::AmbrelApp app(work);
-  ASSERT_TRUE(app.started());
-  const HWND form = app.window("TDESIGNER", "Form1");
-  ASSERT_NE(form, nullptr);
-  place(app, form, 2, {24, 24});  // Button
-  EXPECT_TRUE(shows(app, "oButton1 AS TBUTTON"));
-  const HWND inspector = app.window("TINSPECTOR");
-  const HWND tabs = xbtest::AmbrelApp::control(inspector, "TTABS");
-  ASSERT_NE(tabs, nullptr);
-  RECT r{};
-  GetClientRect(tabs, &r);
-  xbtest::AmbrelApp::click(tabs, {r.right * 58 / 100, r.bottom / 2});
-  xbtest::pumpFor(std::chrono::milliseconds(200));
-  xbtest::AmbrelApp::click(xbtest::AmbrelApp::control(inspector, "TXBROWSE"), {130, 30});
-  xbtest::AmbrelApp::key(VK_HOME);
-  xbtest::AmbrelApp::key(VK_RETURN);
+  ASSERT_NE(formWith(app, 2, {24, 24}, "oButton1 AS TBUTTON"), nullptr);  // Button
+  ASSERT_NO_FATAL_FAILURE(acceptFirstEventMethod(app));
   xbtest::input::text(L"nDone := 1");
   xbtest::pumpFor(std::chrono::milliseconds(500));
   ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
