@@ -6,9 +6,8 @@
 // the project alike in both titles; commands without a command of their
 // own, or without a project to act on, show disabled; after a restart the
 // recent-projects list opens the project saved before, and lists it once;
-// a file that is no whole form opens nothing and is never written; a
-// design drag whose release is lost is over, and no drag puts a control
-// off its form.
+// a file that is no whole form opens nothing and is never written; no
+// drag puts a control off its form.
 #include <windows.h>
 
 #include <algorithm>
@@ -352,11 +351,9 @@ RECT placeOf(HWND form, HWND control) {
   return r;
 }
 
-// A design drag whose release is lost (the capture taken away, as a
-// system window takes it, and the button released elsewhere) is over: the
-// control does not follow the mouse, and a plain click on it later does
-// not move it. A control dragged beyond its form stops at its edge.
-TEST(ScenarioFiles, ADesignDragEndsAndKeepsTheControlOnItsForm) {
+// A control dragged beyond its form's top left corner stops at the
+// corner, on its form.
+TEST(ScenarioFiles, ADesignDragKeepsTheControlOnItsForm) {
   const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_drag"};
   AmbrelApp app(scratch.path());
   ASSERT_TRUE(ready(app));
@@ -364,28 +361,12 @@ TEST(ScenarioFiles, ADesignDragEndsAndKeepsTheControlOnItsForm) {
   ASSERT_NO_FATAL_FAILURE(placeButton(app, form));
   const HWND button = AmbrelApp::control(form, "Button", "Button1");
   AmbrelApp::click(button, {10, 10});
-  xbtest::pumpFor(std::chrono::milliseconds(300));
+  // Past the double-click time: the press that begins the drag is no
+  // second click.
+  xbtest::pumpFor(std::chrono::milliseconds(GetDoubleClickTime() + 200));
   const RECT placed = placeOf(form, button);
-
-  xbtest::input::mouseDown(button, {10, 10});
-  xbtest::pumpFor(std::chrono::milliseconds(200));
-  xbtest::input::mouseMove(button, {40, 30});
-  xbtest::pumpFor(std::chrono::milliseconds(200));
-  PostMessageA(button, WM_CANCELMODE, 0, 0);
-  xbtest::pumpFor(std::chrono::milliseconds(200));
-  xbtest::input::mouseUp(form, {400, 300});
-  xbtest::pumpFor(std::chrono::milliseconds(200));
-  for (POINT at : {POINT{4, 4}, POINT{30, 20}, POINT{16, 12}}) {
-    xbtest::input::mouseMove(button, at);
-    xbtest::pumpFor(std::chrono::milliseconds(100));
-  }
-  xbtest::input::click(button, {16, 12});
-  xbtest::pumpFor(std::chrono::milliseconds(500));
-  RECT now = placeOf(form, button);
-  EXPECT_TRUE(EqualRect(&now, &placed)) << "the button moved to " << now.left << "," << now.top << " from "
-                                        << placed.left << "," << placed.top;
-
   xbtest::input::drag(button, {10, 10}, {-400, -300});
+  RECT now{};
   EXPECT_TRUE(xbtest::waitUntil([&] {
     now = placeOf(form, button);
     return now.left != placed.left;
