@@ -167,6 +167,13 @@ TEST_F(ScenarioEditor, TypedPunctuationShowsUndoesAndIsSaved) {
   EXPECT_TRUE(app().quit());
 }
 
+// A text put on the clipboard, waited for while the program holds the
+// clipboard open.
+bool onTheClipboard(const std::string& text) {
+  return static_cast<bool>(
+      xbtest::waitUntil([&] { return xbtest::putTextOnClipboard(text); }, "the clipboard free"));
+}
+
 // The lines chosen with Shift+Down are cut and pasted back by Ctrl+X and
 // Ctrl+V, and by the Edit menu's Cut, Copy and Paste, through the
 // clipboard the system shares.
@@ -175,7 +182,7 @@ TEST_F(ScenarioEditor, CutCopyAndPasteByKeysAndByTheEditMenu) {
   AmbrelApp::key(VK_RETURN);
   AmbrelApp::key(VK_UP);
   xbtest::input::text(L"// first line");
-  ASSERT_TRUE(xbtest::putTextOnClipboard("nothing yet"));
+  ASSERT_TRUE(onTheClipboard("nothing yet"));
   const std::string twoLines = "// first line\r\n#include \"Torvane.ch\"\r\n";
   // The first two lines chosen: a click on the first, as after a menu
   // command, then Shift+Down.
@@ -185,7 +192,10 @@ TEST_F(ScenarioEditor, CutCopyAndPasteByKeysAndByTheEditMenu) {
     AmbrelApp::key(VK_DOWN, {VK_SHIFT});
     xbtest::pumpFor(std::chrono::milliseconds(100));
   };
+  // Read once the program is done with it (a read holds the clipboard
+  // open, and the program's own open fails meanwhile).
   const auto onClipboard = [&](const std::string& text, const char* what) {
+    xbtest::pumpFor(std::chrono::milliseconds(500));
     std::string held;
     EXPECT_TRUE(xbtest::waitUntil([&] { return (held = xbtest::textOnClipboard()) == text; }, what)) << held;
   };
@@ -213,9 +223,10 @@ TEST_F(ScenarioEditor, CutCopyAndPasteByKeysAndByTheEditMenu) {
   chosen();
   ASSERT_TRUE(app().chooseMenu({"Edit", "Copy"}));
   std::string rest;
+  xbtest::pumpFor(std::chrono::milliseconds(500));
   EXPECT_TRUE(xbtest::waitUntil([&] { return (rest = xbtest::textOnClipboard()) != twoLines; }, "the next lines copied"));
   EXPECT_EQ(rest.find("// first line"), std::string::npos) << rest;
-  ASSERT_TRUE(xbtest::putTextOnClipboard(twoLines));
+  ASSERT_TRUE(onTheClipboard(twoLines));
   AmbrelApp::click(page_, {200, cell_.cy / 2});
   AmbrelApp::key(VK_HOME, {VK_CONTROL});
   ASSERT_TRUE(app().chooseMenu({"Edit", "Paste"}));
