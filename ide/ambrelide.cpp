@@ -193,9 +193,14 @@ Value TAmbrelIDE::New() {
   oInspector = create<TInspector>();
   oWndCode = create<TWndCode>();
   // The Edit menu and the bar's UnDo and ReDo reach the code window's
-  // active page, the only part of the environment that keeps an undo list.
+  // active page, the only part of the environment that keeps an undo list
+  // and a text to cut, copy and paste.
   window->bUnDo = block([](Args&) { return onActivePage(&TTxtEdit::UnDo); });
   window->bReDo = block([](Args&) { return onActivePage(&TTxtEdit::ReDo); });
+  window->bCut = block([](Args&) { return onActivePage(&TTxtEdit::Cut); });
+  window->bCopy = block([](Args&) { return onActivePage(&TTxtEdit::Copy); });
+  window->bPaste = block([](Args&) { return onActivePage(&TTxtEdit::Paste); });
+  window->bDelete = block([](Args&) { return onActivePage(&TTxtEdit::DelBlock); });
   oProject = create<TWndPrj>();
   if (auto* project = as<TWndPrj>(oProject)) {
     setCaption(oWndMain, std::string(kCaption) + " - " + project->cName.asString());
@@ -203,7 +208,7 @@ Value TAmbrelIDE::New() {
   }
   untitled_ = true;
   NewForm();
-  startState_ = projectState();
+  savedState_ = projectState();
   return self;
 }
 
@@ -408,8 +413,10 @@ Value TAmbrelIDE::Save() {
   if (!project) return Value();
   if (project->SaveProject().asLogical()) {
     untitled_ = false;
-    startState_.clear();
-    if (auto* mru = as<TMru>(oMruPrjs)) mru->Save(project->cName);
+    savedState_ = projectState();
+    // Listed by its full path, however it was named, so that a project is
+    // listed once.
+    if (auto* mru = as<TMru>(oMruPrjs)) mru->Save(Value(fullPath(project->cName.asString())));
   }
   return Value();
 }
@@ -447,6 +454,19 @@ void TAmbrelIDE::openProject(const std::string& file) {
   }
   projectNamed(path);
   refreshCommands();
+  savedState_ = projectState();
+}
+
+void TAmbrelIDE::closeProject() {
+  auto* project = as<TWndPrj>(oProject);
+  if (!project) return;
+  if (projectState() != savedState_ &&
+      fn::MSGYESNO("Save the changes of " + project->cName.asString() + " before closing it ?").asLogical()) {
+    Save();
+    // Not saved (a file the user would not let be replaced): it stays open.
+    if (projectState() != savedState_) return;
+  }
+  Close();
 }
 
 void TAmbrelIDE::projectNamed(const std::string& name) {
@@ -459,7 +479,7 @@ void TAmbrelIDE::projectNamed(const std::string& name) {
 
 void TAmbrelIDE::saveChanges() {
   if (!oProject.isObject()) return;
-  if (untitled_ && projectState() == startState_) return;
+  if (untitled_ && projectState() == savedState_) return;
   Save();
 }
 

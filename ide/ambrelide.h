@@ -62,6 +62,9 @@ public:
 
   // Saves and closes the current project and opens the project file.
   void openProject(const std::string& file);
+  // Close Project: changes not saved are saved first when the user wants
+  // it (a project whose save does not happen stays open), then Close.
+  void closeProject();
 
 private:
   // Saves the project unless it is the one made at start and untouched.
@@ -76,7 +79,8 @@ private:
   void refreshCommands();
 
   bool untitled_ = false;
-  std::string startState_;
+  // What the project held when it was made at start, opened or last saved.
+  std::string savedState_;
 };
 
 // The environment held in the public variable oIDE; nullptr while there is

@@ -222,7 +222,7 @@ Value TAmbrelIDE::BuildMenu() {
   fn::MENUEND();
   projectItem("&Save...", nullptr, command([](TAmbrelIDE& env) { env.Save(); }), "Save");
   projectItem("Save &as...", nullptr, command([](TAmbrelIDE& env) { env.SaveAs(); }));
-  projectItem("Close Project", nullptr, command([](TAmbrelIDE& env) { env.Close(); }));
+  projectItem("Close Project", nullptr, command([](TAmbrelIDE& env) { env.closeProject(); }));
   fn::MENUADDITEM();
   projectItem("New &Form...", nullptr, command([](TAmbrelIDE& env) { env.NewForm(); }), "newform");
   projectItem("New &Program...", nullptr, command([](TAmbrelIDE& env) { env.NewProgram(); }), "newprg");

@@ -24,6 +24,7 @@
 #include "ide/inspector.h"
 #include "ide/wndcode.h"
 #include "native/geometry.h"
+#include "native/msgbox.h"
 #include "native/native.h"
 #include "native/ctrldraw.h"
 #include "native/wndfuncs.h"
@@ -636,6 +637,26 @@ void TDesigner::designControlDeleted(const Value& control) {
   if (TInspector* i = inspector()) i->relist(Value(this));
   auto* ctrl = as<TWindow>(control);
   if (TWndCode* code = codeWindow(); code && ctrl && ctrl->cVarName.isString()) code->RemoveData(oEdit, ctrl->cVarName);
+}
+
+bool TDesigner::renameControl(const Value& control, const std::string& name) {
+  auto* ctrl = as<TWindow>(control);
+  if (!ctrl) return false;
+  const Value old = ctrl->cVarName;
+  if (upper(name) == upper(old.isString() ? old.asString() : std::string())) return true;
+  bool taken = upper(name) == upper(cVarName.isString() ? cVarName.asString() : std::string());
+  if (const ArrayData* list = aControls.asArray())
+    for (const Value& other : list->items)
+      if (auto* w = as<TWindow>(other); w && !other.sameAs(control) && w->cVarName.isString())
+        taken = taken || upper(w->cVarName.asString()) == upper(name);
+  if (name.empty() || taken) {
+    fn::MSGALERT(name.empty() ? std::string("A control needs a name") : name + " names another object of the form");
+    return false;
+  }
+  ctrl->cVarName = name;
+  if (TWndCode* code = codeWindow(); code && old.isString()) code->RenameData(oEdit, old, Value(name));
+  if (TInspector* i = inspector()) i->relist(Value(this));
+  return true;
 }
 
 Value TDesigner::Close(const Value&) { return lValid().asLogical() ? Value() : Value(0); }

@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <string>
 
 #include "runtime/functions.h"
 #include "source/classes/form.h"
@@ -93,6 +94,11 @@ public:
   // a deleted one leaves the inspector's list and the form's class.
   void designControlMoved(const Value& control) override;
   void designControlDeleted(const Value& control) override;
+  // A control of the form takes a new variable name: refused with a
+  // message (false) when the name is empty or another object of the form
+  // has it; else its DATA line in the form's source declares the new name
+  // and the inspector lists it so.
+  bool renameControl(const Value& control, const std::string& name);
 
   // The form's grid becomes the grid that placed controls snap to.
   void applyGrid() const;

@@ -20,6 +20,7 @@
 #include "ide/idelayout.h"
 #include "ide/wndcode.h"
 #include "native/commdlg.h"
+#include "runtime/argerror.h"
 #include "runtime/block.h"
 #include "runtime/fn_date.h"
 #include "runtime/fn_memo.h"
@@ -95,7 +96,16 @@ std::string trimmed(const Value& v) { return fn::ALLTRIM(v.isString() ? v : fn::
 
 size_t countOf(const Value& v) { return v.isArray() ? v.asArray()->items.size() : 0; }
 
-TProperty& rowOf(Args& a) { return *as<TProperty>(a[1]); }
+// A row's block (bOnRead, bOnWrite): `f` runs on the row it is evaluated
+// with; evaluated without one, it raises an argument error instead.
+template <class F>
+Value rowBlock(const char* name, F f) {
+  return block([name, f](Args& a) -> Value {
+    TProperty* row = as<TProperty>(a[1]);
+    if (!row) return argError(a, 0, name);
+    return f(*row, a);
+  });
+}
 
 Value readProperty(const TProperty& row) { return send(row.oObject, row.cName.asString()); }
 
@@ -139,9 +149,8 @@ void makeList(TProperty& row, std::vector<const char*> labels, bool focus) {
   const Value choices = Value::array(items);
   row.nEditType = 2;
   row.bValues = block([choices](Args&) { return choices; });
-  row.bOnRead = block([](Args& a) { return rowOf(a).GetLabel(readProperty(rowOf(a))); });
-  row.bOnWrite = block([focus](Args& a) {
-    TProperty& r = rowOf(a);
+  row.bOnRead = rowBlock("bOnRead", [](TProperty& r, Args&) { return r.GetLabel(readProperty(r)); });
+  row.bOnWrite = rowBlock("bOnWrite", [focus](TProperty& r, Args& a) {
     const Value at = a[2].isNumber() ? a[2] : r.GetIndex(a[2]);
     if (at.asInt() < 1) return Value();
     writeProperty(r, at);
@@ -173,10 +182,20 @@ Value editItems(const TProperty& row) {
   return items;
 }
 
+// The window a control or menu item is designed on: the object itself
+// when it is a form.
+Value formOf(const Value& obj) {
+  if (as<TForm>(obj)) return obj;
+  if (auto* w = as<TWindow>(obj)) return w->oWnd;
+  return Value();
+}
+
 Value propertyRow(const Value& obj, const std::string& name) {
   Value rowValue = makeRow(obj, name, 1);
   TProperty& row = *as<TProperty>(rowValue);
-  const auto shows = [&row](auto f) { row.bOnRead = block([f](Args& a) { return Value(f(rowOf(a))); }); };
+  const auto shows = [&row](auto f) {
+    row.bOnRead = rowBlock("bOnRead", [f](TProperty& r, Args&) { return Value(f(r)); });
+  };
   if (name == "aControls") {
     row.nEditType = 0;
     shows([](const TProperty& r) { return arrayText(readProperty(r)); });
@@ -198,8 +217,8 @@ Value propertyRow(const Value& obj, const std::string& name) {
       if (auto* bitmap = as<TBitmap>(obj2)) bitmap->LoadBMP(file);
       return file;
     });
-    row.bOnWrite = block([](Args& a) {
-      writeProperty(rowOf(a), Value(trimmed(a[2])));
+    row.bOnWrite = rowBlock("bOnWrite", [](TProperty& r, Args& a) {
+      writeProperty(r, Value(trimmed(a[2])));
       return Value();
     });
   } else if (name == "nAlign") {
@@ -211,9 +230,9 @@ Value propertyRow(const Value& obj, const std::string& name) {
     shows([](const TProperty& r) { return padded(colourShown(readProperty(r))); });
     const Value obj2 = obj;
     row.bEdit = block([obj2, name](Args&) { return fn::CHOOSECOLOR(send(obj2, name)); });
-    row.bOnWrite = block([](Args& a) {
-      writeProperty(rowOf(a), a[2]);
-      refreshObject(rowOf(a));
+    row.bOnWrite = rowBlock("bOnWrite", [](TProperty& r, Args& a) {
+      writeProperty(r, a[2]);
+      refreshObject(r);
       return Value();
     });
   } else if (name == "nId") {
@@ -239,15 +258,22 @@ Value propertyRow(const Value& obj, const std::string& name) {
     })
                                 : block([](Args&) { return Value(); });
     // The object repaints with what its own dialog chose.
-    row.bOnWrite = block([](Args& a) {
-      refreshObject(rowOf(a));
+    row.bOnWrite = rowBlock("bOnWrite", [](TProperty& r, Args&) {
+      refreshObject(r);
+      return Value();
+    });
+  } else if (name == "cVarName" && as<TDesigner>(formOf(obj)) && !as<TForm>(obj)) {
+    // A control's new name reaches its form's source as well.
+    shows([](const TProperty& r) { return padded(readProperty(r).asString()); });
+    row.bOnWrite = rowBlock("bOnWrite", [](TProperty& r, Args& a) {
+      if (auto* form = as<TDesigner>(formOf(r.oObject))) form->renameControl(r.oObject, trimmed(a[2]));
       return Value();
     });
   } else if (name.size() > 1 && name[0] == 'l') {
     makeList(row, {"Yes", "No"}, false);
     shows([](const TProperty& r) { return padded(readProperty(r).asLogical() ? ".T." : ".F."); });
-    row.bOnWrite = block([](Args& a) {
-      writeProperty(rowOf(a), Value(trimmed(a[2]) == "Yes"));
+    row.bOnWrite = rowBlock("bOnWrite", [](TProperty& r, Args& a) {
+      writeProperty(r, Value(trimmed(a[2]) == "Yes"));
       return Value();
     });
   } else {
@@ -255,8 +281,7 @@ Value propertyRow(const Value& obj, const std::string& name) {
       const Value v = readProperty(r);
       return padded(v.isString() ? v.asString() : fn::CVALTOCHAR(v).asString());
     });
-    row.bOnWrite = block([](Args& a) {
-      TProperty& r = rowOf(a);
+    row.bOnWrite = rowBlock("bOnWrite", [](TProperty& r, Args& a) {
       const Value text(trimmed(a[2]));
       writeProperty(r, readProperty(r).isNumber() ? fn::VAL(text) : text);
       return Value();
@@ -279,14 +304,6 @@ std::string designedClass(const Value& form) {
   return o ? o->className() : std::string();
 }
 
-// The window a control or menu item is designed on: the object itself
-// when it is a form.
-Value formOf(const Value& obj) {
-  if (as<TForm>(obj)) return obj;
-  if (auto* w = as<TWindow>(obj)) return w->oWnd;
-  return Value();
-}
-
 // Inserts (or finds) an event's method in its form's own source page.
 void insertMethod(const Value& form, const std::string& method, const Value& aEvent) {
   TAmbrelIDE* env = environment();
@@ -303,8 +320,8 @@ Value eventRow(const Value& obj, const Value& event) {
   Value rowValue = makeRow(obj, name, 3);
   TProperty& row = *as<TProperty>(rowValue);
   row.aEvent = event;
-  row.bOnRead = block([](Args& a) {
-    const Value v = readProperty(rowOf(a));
+  row.bOnRead = rowBlock("bOnRead", [](TProperty& r, Args&) {
+    const Value v = readProperty(r);
     return Value(v.isString() ? padded(v.asString()) : kBlanks);
   });
   // The proposed name: the variable without its first letter and the
@@ -315,8 +332,7 @@ Value eventRow(const Value& obj, const Value& event) {
     const std::string var = w && w->cVarName.isString() ? w->cVarName.asString() : std::string();
     return Value((var.empty() ? var : var.substr(1)) + (name.size() > 2 ? name.substr(2) : std::string()));
   });
-  row.bOnWrite = block([](Args& a) {
-    TProperty& r = rowOf(a);
+  row.bOnWrite = rowBlock("bOnWrite", [](TProperty& r, Args& a) {
     const std::string method = trimmed(a[2]);
     if (method.empty()) return Value();
     writeProperty(r, Value(method));

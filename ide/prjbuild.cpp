@@ -97,14 +97,14 @@ public:
   }
 
   // The log text grows by a line end and the step's log; the field shows
-  // its end.
+  // its last line from its first character.
   void append(const std::string& text) {
     state_->log += "\r\n" + text;
     if (cancelled()) return;
     log_->Refresh(Value());
     HWND h = windowOf(log_->hWnd);
-    const LPARAM end = GetWindowTextLengthA(h);
-    SendMessageA(h, EM_SETSEL, end, end);
+    const LRESULT last = SendMessageA(h, EM_LINEINDEX, SendMessageA(h, EM_GETLINECOUNT, 0, 0) - 1, 0);
+    SendMessageA(h, EM_SETSEL, last, last);
     SendMessageA(h, EM_SCROLLCARET, 0, 0);
   }
 

@@ -46,6 +46,7 @@ XB_CLASS(TWndCode, TWindow) {
       .replaces<static_cast<Value (TWndCode::*)()>(&TWndCode::Close)>("Close")
       .method<&TWndCode::CloseActivePage>("CloseActivePage")
       .method<&TWndCode::EditMethod>("EditMethod")
+      .method<&TWndCode::RenameData>("RenameData")
       .overrides<&TWndCode::Destroy>("Destroy")
       .overrides<&TWndCode::GotFocus>("GotFocus")
       .method<&TWndCode::SaveAll>("SaveAll")
@@ -128,11 +129,42 @@ std::string parameterText(const Value& aEvent) {
   return text + " )";
 }
 
-// The caret at the end of line n (its indentation on a body line), with
-// the page's focus.
-void caretTo(TTxtEdit& page, size_t n) {
+// The DATA line that declares the variable in the page's first class (0
+// when none), the class's ENDCLASS line and the number of its other DATA
+// lines.
+struct DataLine {
+  size_t at = 0, endLine = 0, others = 0;
+};
+
+DataLine dataLineOf(const std::vector<std::string>& lines, const Value& cVarName) {
+  DataLine found;
+  const size_t classLine = findLine(lines, 1, [](const std::string& l) { return beginsWith(l, "CLASS"); });
+  found.endLine =
+      classLine ? findLine(lines, classLine + 1, [](const std::string& l) { return beginsWith(l, "ENDCLASS"); }) : 0;
+  const std::string declared = upper("DATA " + trimmed(cVarName.asString()));
+  for (size_t n = classLine + 1; n < found.endLine; ++n) {
+    if (!beginsWith(lines[n - 1], "DATA")) continue;
+    std::string words = upper(trimmed(lines[n - 1]));
+    words.erase(std::unique(words.begin(), words.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                words.end());
+    if (!found.at && words == declared)
+      found.at = n;
+    else
+      ++found.others;
+  }
+  return found;
+}
+
+// The caret at the end of line n (its indentation on a body line), the
+// page scrolled so that line `first` (the method's first) is on its
+// first row when the lines from it to n fit, and the page, shown, with the
+// focus.
+void caretTo(TTxtEdit& page, size_t n, size_t first) {
+  const int64_t rows = std::max<int64_t>(page.nVisLines.asInt(), 1);
+  page.nLineRow = std::clamp<int64_t>(static_cast<int64_t>(n) - static_cast<int64_t>(std::min(first, n)), 0, rows - 1);
   page.GoLine(Value(static_cast<int64_t>(n)));
   page.GoEndLine();
+  if (auto* code = as<TWindow>(page.oWnd)) code->Show();
   page.SetFocus();
 }
 
@@ -465,24 +497,27 @@ Value TWndCode::RemoveData(const Value& oPage, const Value& cVarName) {
   auto* page = as<TTxtEdit>(oPage);
   if (!page) return Value();
   const std::vector<std::string> lines = linesOf(*page);
-  const size_t classLine = findLine(lines, 1, [](const std::string& l) { return beginsWith(l, "CLASS"); });
-  const size_t endLine =
-      classLine ? findLine(lines, classLine + 1, [](const std::string& l) { return beginsWith(l, "ENDCLASS"); }) : 0;
-  const std::string declared = upper("DATA " + trimmed(cVarName.asString()));
-  size_t at = 0, others = 0;
-  for (size_t n = classLine + 1; n < endLine; ++n) {
-    if (!beginsWith(lines[n - 1], "DATA")) continue;
-    std::string words = upper(trimmed(lines[n - 1]));
-    words.erase(std::unique(words.begin(), words.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
-                words.end());
-    if (!at && words == declared)
-      at = n;
-    else
-      ++others;
-  }
+  const DataLine data = dataLineOf(lines, cVarName);
+  const size_t at = data.at;
   if (!at) return Value();
   page->DelLine(Value(static_cast<int64_t>(at)));
-  if (!others && at < endLine - 1 && trimmed(lines[at]).empty()) page->DelLine(Value(static_cast<int64_t>(at)));
+  if (!data.others && at < data.endLine - 1 && trimmed(lines[at]).empty())
+    page->DelLine(Value(static_cast<int64_t>(at)));
+  page->Refresh(Value());
+  return Value();
+}
+
+Value TWndCode::RenameData(const Value& oPage, const Value& cOld, const Value& cNew) {
+  auto* page = as<TTxtEdit>(oPage);
+  if (!page) return Value();
+  const size_t at = dataLineOf(linesOf(*page), cOld).at;
+  if (!at) {
+    setActiveEdit(oPage);
+    if (activeEdit() == page) AddData(cNew);
+    return Value();
+  }
+  page->DelLine(Value(static_cast<int64_t>(at)));
+  page->InsLine(Value(static_cast<int64_t>(at)), Value(kDataIndent + trimmed(cNew.asString())));
   page->Refresh(Value());
   return Value();
 }
@@ -499,7 +534,7 @@ Value TWndCode::EditMethod(const Value& cMethod, const Value& cClass, const Valu
       return namesMethod(l, method) && upper(l).find(" CLASS ") != std::string::npos;
     });
     if (at && at + 2 <= lines.size())
-      caretTo(*page, at + 2);
+      caretTo(*page, at + 2, at);
     else
       page->SetFocus();
     return Value();
@@ -517,8 +552,10 @@ Value TWndCode::EditMethod(const Value& cMethod, const Value& cClass, const Valu
     const auto end = static_cast<int64_t>(linesOf(*page).size()) + 1;
     page->InsLine(Value(end), Value(line));
   }
-  // The body's indented line: the fifth from the end.
-  caretTo(*page, linesOf(*page).size() - 4);
+  // The body's indented line: the fifth from the end, two below the
+  // METHOD line.
+  const size_t bodyLine = linesOf(*page).size() - 4;
+  caretTo(*page, bodyLine, bodyLine - 2);
   return Value();
 }
 

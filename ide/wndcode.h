@@ -40,6 +40,10 @@ public:
   // of that page, and with the class's last DATA line the blank line that
   // AddData put after it.
   Value RemoveData(const Value& oPage, const Value& cVarName);
+  // RenameData(oPage, cOld, cNew): the control's DATA line in the class of
+  // that page declares its new name (a line is added when the old one is
+  // missing).
+  Value RenameData(const Value& oPage, const Value& cOld, const Value& cNew);
   // AddPage(cFile, cText): a new page with the text, the active one.
   Value AddPage(const Value& cFile, const Value& cText);
   // BuildBar(): the command bar with its buttons and counters.

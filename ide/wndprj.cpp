@@ -9,8 +9,9 @@
 // written when its editor says it changed or its file is missing or
 // differs; a form when its stream differs from what its file was read or
 // last written with. A file the project never read or wrote that exists
-// with other text is overwritten only after the user agrees; the project
-// file itself is asked about whenever it exists with other text.
+// with other text, or one whose text on disk is no longer what the project
+// read or wrote there, is overwritten only after the user agrees; the
+// project file itself is asked about whenever it exists with other text.
 //
 // An existing project file gives its programs back: each listed program
 // whose file exists becomes a page read from that file, and the main
@@ -227,6 +228,18 @@ Value environmentArguments() {
 }
 
 Value rcTypeText(const Value& n) { return Value(n.asInt() == 1 ? "external" : "linker built-in"); }
+
+// Why a form file's bytes hold no form that reads whole; "" when they do.
+std::string formFault(const std::string& data) {
+  switch (objstream::recordFault(data, "TDESIGNER")) {
+    case objstream::RecordFault::None: return std::string();
+    case objstream::RecordFault::CutShort: return "is cut short";
+    case objstream::RecordFault::TooDeep: return "nests its data too deeply";
+    case objstream::RecordFault::NotARecord:
+    case objstream::RecordFault::OtherClass: break;
+  }
+  return "is not a form file";
+}
 
 }  // namespace
 
@@ -589,7 +602,9 @@ Value TWndPrj::Setup() {
       Value(field(compiler, 110, &TWndPrj::cChPath,
                   locate(1, &TWndPrj::cChPath, [] { return fn::CGETDIR("Header files location").asString(); }))
                 .get());
-  field(compiler, 120, &TWndPrj::cObjPath, block([](Args&) { return Value(); }));
+  // The object folder's button has no command: it shows disabled once
+  // the page has made it.
+  const Value objects(field(compiler, 120, &TWndPrj::cObjPath, block([](Args&) { return Value(); })).get());
   check(compiler, 130, &TWndPrj::lMemVar);
   check(compiler, 200, &TWndPrj::lWarnings);
   check(compiler, 118, &TWndPrj::lDebug);
@@ -609,7 +624,12 @@ Value TWndPrj::Setup() {
   radios(resources, 150, 170, &TWndPrj::nRcType);
   field(resources, 160, &TWndPrj::cRcName, Value());
 
-  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true, Value(), Value(),
+                             block(holding(objects), [](Args&, const Value& objects) {
+                               if (auto* get = as<TGet>(objects))
+                                 if (auto* button = as<TWindow>(get->oBtn)) button->Disable();
+                               return Value();
+                             }));
   if (dialog->nResult.asInt() == IDOK) {
     CompilerSave();
     LinkerSave();
@@ -697,6 +717,12 @@ Value TWndPrj::OpenForm(const Value& cFile) {
     }
 
   const std::string record = fn::MEMOREAD(file).asString();
+  // A file that holds no whole form opens nothing, so nothing of it is
+  // ever saved over it.
+  if (const std::string fault = formFault(record); !fault.empty()) {
+    fn::MSGSTOP(file + " " + fault + ": the form was not opened", "Open Form");
+    return Value();
+  }
   const Value form = create<TDesigner>(file);
   auto* designer = as<TDesigner>(form);
   if (!designer) return Value();
@@ -812,12 +838,19 @@ void TWndPrj::refreshBrowse() {
   if (auto* browse = as<TWBrowse>(oBrw)) browse->Refresh(Value());
 }
 
-// Whether the user lets a file the project does not know be replaced.
+// Whether a file may be replaced by the text: at once when it is missing,
+// holds the text already, or still holds what the project read or wrote
+// there; else (a file the project does not know, or one changed on disk
+// since) only when the user agrees.
 bool TWndPrj::mayReplace(const std::string& file, const std::string& text, bool source) {
-  if (!exists(file) || known_.count(keyOf(file))) return true;
+  if (!exists(file)) return true;
   const std::string disk = fn::MEMOREAD(file).asString();
-  if (source ? sameLines(disk, text) : disk == text) return true;
-  return fn::MSGYESNO(file + " already exists on disk" + kCrLf + "Do you want to overwrite it ?").asLogical();
+  const auto same = [source](const std::string& a, const std::string& b) { return source ? sameLines(a, b) : a == b; };
+  if (same(disk, text)) return true;
+  const auto known = known_.find(keyOf(file));
+  if (known != known_.end() && same(disk, known->second)) return true;
+  const std::string why = known == known_.end() ? " already exists on disk" : " has changed on disk since it was read";
+  return fn::MSGYESNO(file + why + kCrLf + "Do you want to overwrite it ?").asLogical();
 }
 
 void TWndPrj::savePages() {

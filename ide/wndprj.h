@@ -80,8 +80,9 @@ private:
   void refreshBrowse();
   // Saving: the pages that changed or whose file is missing, the forms
   // whose stream differs from their file; mayReplace asks before a file
-  // the project does not know is overwritten with other text (a source
-  // compared by its lines).
+  // the project does not know, or one changed on disk since the project
+  // read or wrote it, is overwritten with other text (a source compared by
+  // its lines).
   void savePages();
   void saveForms();
   bool mayReplace(const std::string& file, const std::string& text, bool source);

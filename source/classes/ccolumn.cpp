@@ -13,6 +13,7 @@
 #include "runtime/transform.h"
 #include "source/classes/members.h"
 #include "source/classes/objstream.h"
+#include "source/classes/window.h"
 #include "source/function/valtext.h"
 
 namespace xb {
@@ -127,7 +128,9 @@ Value TCColumn::Load(const Value& data) {
   const Value self(this);
   objstream::readEntries(data.asString(), [&](const std::string& name, char type, const Value& v) {
     if (type == 'C' && name == "OnEdit" && !objstream::inDesignLoad()) {
+      // The method must be the form's (the window being read) now.
       const std::string method = v.asString();
+      if (!objstream::formHasEventMethod(defaultWindow(), method)) return;
       OnEdit = block([method](Args& b) { return send(b[1], method, b[2], b[3]); });
     } else {
       send(self, "_" + name, v);

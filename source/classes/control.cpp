@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -565,6 +566,9 @@ Value TControl::HandleEvent(const Value& nMsg, const Value& wParam, const Value&
     case native::WM_QX_CHANGE: return Change();
     case native::WM_QX_COLORS: return Colors(wParam);
     case native::WM_QX_LOSTFOCUS: return QXLostFocus(wParam);
+    case WM_CAPTURECHANGED:
+      if (lDrag.asLogical() && lCaptured.asLogical()) cancelDesignDrag();
+      return TWindow::HandleEvent(nMsg, wParam, lParam);
     default: return TWindow::HandleEvent(nMsg, wParam, lParam);
   }
 }
@@ -834,17 +838,28 @@ Value TControl::LButtonDown(const Value& nRow, const Value& nCol, const Value& n
   // A press already released starts no drag: the mouse stays free.
   if (design().releases != releases) return Value(0);
   SetCursor(native::builtinCursor(native::BuiltinCursor::Catch));
-  if (!lCaptured.asLogical()) {
-    HWND h = hwndOf(hWnd);
-    const int row = snapRow(signed16(nRow)), col = snapCol(signed16(nCol));
-    nPoint = packPoint(row, col);
-    design().startRow = row;
-    design().startCol = col;
-    native::ctrlDrawFocus(h, 0, 0, 0, 0, 0);
-    SetCapture(h);
-    lCaptured = true;
-  }
+  // Every press starts its own drag from where it is.
+  if (lCaptured.asLogical()) cancelDesignDrag();
+  HWND h = hwndOf(hWnd);
+  const int row = snapRow(signed16(nRow)), col = snapCol(signed16(nCol));
+  nPoint = packPoint(row, col);
+  nMResize = 0;
+  design().startRow = row;
+  design().startCol = col;
+  native::ctrlDrawFocus(h, 0, 0, 0, 0, 0);
+  SetCapture(h);
+  lCaptured = true;
   return Value(0);
+}
+
+void TControl::cancelDesignDrag() {
+  HWND h = hwndOf(hWnd);
+  lCaptured = false;
+  const int row = pointRow(nPoint), col = pointCol(nPoint);
+  native::ctrlDrawFocus(h, row - design().startRow, col - design().startCol, row, col, intOf(nMResize));
+  nMResize = 0;
+  if (GetCapture() == h) ReleaseCapture();
+  ShowDots();
 }
 
 // Ends a design drag: the control moves by the dragged distance, or the
@@ -853,15 +868,23 @@ Value TControl::designButtonUp() {
   HWND h = hwndOf(hWnd);
   ++design().releases;
   if (lCaptured.asLogical()) {
-    ReleaseCapture();
+    // Not captured any more before the capture goes, so that its going
+    // does not read as a drag given up.
     lCaptured = false;
+    ReleaseCapture();
     const int row = pointRow(nPoint), col = pointCol(nPoint);
     const int dRow = row - design().startRow, dCol = col - design().startCol;
     const int mode = intOf(nMResize);
     native::ctrlDrawFocus(h, dRow, dCol, row, col, mode);
     RECT r = native::parentRect(h);
     if (mode == 0) {
-      Move(r.top + dRow, r.left + dCol, 0, 0, true);
+      // The control stays on its form: at most to its edges.
+      RECT area{};
+      GetClientRect(GetParent(h), &area);
+      const int width = r.right - r.left, height = r.bottom - r.top;
+      const int top = std::clamp<int>(r.top + dRow, 0, std::max<int>(0, area.bottom - height));
+      const int left = std::clamp<int>(r.left + dCol, 0, std::max<int>(0, area.right - width));
+      Move(top, left, 0, 0, true);
     } else {
       POINT p{col, row};
       ClientToScreen(h, &p);
@@ -921,6 +944,8 @@ Value TControl::MouseMove(const Value& nRow, const Value& nCol, const Value& nFl
       setCursorOf(oCursor);
       return Value(0);
     }
+    // The button is up though no release came: the drag ends here.
+    if (!(nFlags.asInt() & MK_LBUTTON)) return designButtonUp();
     const int mode = intOf(nMResize);
     if (mode == 0) SetCursor(native::builtinCursor(native::BuiltinCursor::Catch));
     const int oldRow = pointRow(nPoint), oldCol = pointCol(nPoint);

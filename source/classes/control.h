@@ -185,6 +185,10 @@ protected:
 private:
   void dotsFollow();
   Value designButtonUp();
+  // A design drag whose release will not come (the capture went to
+  // another window, or a new press began) ends where it is, moving
+  // nothing: its frame is erased and the dots come back.
+  void cancelDesignDrag();
 };
 
 // Raises library error 1 ("Non defined Id"), 2 ("Duplicated Id") or 3

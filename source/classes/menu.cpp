@@ -752,7 +752,9 @@ Value TMenuItem::Load(const Value& cData) {
   const Value self(this);
   objstream::readEntries(cData.asString(), [&](const std::string& name, char type, const Value& value) {
     if (type == 'C' && name.starts_with("On") && !objstream::inDesignLoad()) {
+      // The method must be the form's (the window being read) now.
       const std::string method = value.asString();
+      if (!objstream::formHasEventMethod(defaultWindow(), method)) return;
       send(self, "_" + name, block([method](Args& a) { return send(a[1], method, a[2]); }));
     } else {
       send(self, "_" + name, value);

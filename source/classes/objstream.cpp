@@ -322,6 +322,17 @@ void readEntries(std::string_view body, const EntryFn& onEntry) {
   }
 }
 
+bool formHasEventMethod(const Value& form, const std::string& method) {
+  const HBObject* target = form.asObject();
+  if (!target || target->xbClass().hasMethod(method)) return true;
+  ErrorInfo e;
+  e.genCode = EG_NOMETHOD;
+  e.description = "Event names a method the form does not have";
+  e.operation = method;
+  errorLaunch(std::move(e));
+  return false;
+}
+
 void loadPlain(HBObject& self, std::string_view body) {
   const Value me(&self);
   readEntries(body, [&](const std::string& name, char, const Value& value) { send(me, "_" + name, value); });
@@ -369,6 +380,49 @@ std::string_view recordBody(std::string_view record) {
   r.i2();
   r.bytes(r.i2());
   return r.rest();
+}
+
+namespace {
+
+// Whether the items of a block or record body read whole, nested values
+// included.
+RecordFault itemsWhole(std::string_view body, size_t depth, bool named) {
+  if (depth > kMaxNesting) return RecordFault::TooDeep;
+  Reader r(body);
+  const int count = r.i2();
+  if (count < 0) return RecordFault::CutShort;
+  for (int i = 0; i < count; ++i) {
+    if (named) r.bytes(r.i2());
+    const char type = r.letter();
+    const std::string_view bytes = r.bytes(r.i2());
+    if (!r.ok()) return RecordFault::CutShort;
+    RecordFault inner = RecordFault::None;
+    if (type == 'A') {
+      inner = itemsWhole(bytes, depth + 1, false);
+    } else if (type == 'O') {
+      Reader record(bytes);
+      record.bytes(record.i2());
+      inner = record.ok() ? itemsWhole(record.rest(), depth + 1, true) : RecordFault::CutShort;
+    }
+    if (inner != RecordFault::None) return inner;
+  }
+  return RecordFault::None;
+}
+
+}  // namespace
+
+RecordFault recordFault(std::string_view data, std::string_view className) {
+  Reader r(data);
+  if (r.letter() != 'O') return RecordFault::NotARecord;
+  const int length = r.i2();
+  if (!r.ok() || length < 4) return RecordFault::NotARecord;
+  const std::string_view rest = r.bytes(length);
+  if (!r.ok()) return RecordFault::CutShort;
+  Reader record(rest);
+  const std::string_view name = record.bytes(record.i2());
+  if (!record.ok()) return RecordFault::NotARecord;
+  if (upper(std::string(name)) != upper(std::string(className))) return RecordFault::OtherClass;
+  return itemsWhole(record.rest(), 1, true);
 }
 
 std::string textHeader(int indent, const std::string& varName, const std::string& className) {

@@ -82,6 +82,12 @@ private:
 };
 bool inDesignLoad();
 
+// Whether the form that an event read in a program's load will call has
+// the method the event names: when it lacks it, an EG_NOMETHOD error is
+// raised at the load, and the caller leaves the event unset. A nil form
+// is not known yet: nothing is checked.
+bool formHasEventMethod(const Value& form, const std::string& method);
+
 // Assigns every entry of a body to the object ("_" + name).
 void loadPlain(HBObject& self, std::string_view body);
 
@@ -97,6 +103,14 @@ Value readObject(std::string_view body);
 // The body of a whole record, from its entry count on; empty when the
 // record is too short.
 std::string_view recordBody(std::string_view record);
+
+// Whether `data` (a file's bytes: one record and whatever follows it)
+// begins with a whole record of the class named, every entry and every
+// array and object in it read within its own length and nested no deeper
+// than the readers take. Readers that stop where the data ends would make
+// an empty or partial object of anything else; a caller checks first.
+enum class RecordFault { None, NotARecord, OtherClass, CutShort, TooDeep };
+RecordFault recordFault(std::string_view data, std::string_view className);
 
 // Object text.
 //

@@ -29,6 +29,7 @@ XB_CLASS(TSay, TControl) {
       .data("lAdjust", &TSay::lAdjust)
       .overrides<&TSay::New>("New")
       .replaces<&TSay::ReDefine>("ReDefine")
+      .overridesAccessAssign<&TSay::cTitle>("cTitle")
       .overrides<&TSay::cToChar>("cToChar")
       .overrides<&TSay::Default>("Default")
       .overrides<&TSay::cGenPrg>("cGenPrg")
@@ -140,6 +141,11 @@ Value TSay::ReDefine(Args& a) {
   // The block's text replaces the resource text when the dialog starts.
   if (bGet.isBlock()) cCaption = textOf(eval(bGet));
   return Redefine(a[1], wnd);
+}
+
+Value TSay::cTitle(Args& a) {
+  if (!a.isNil(1)) VarPut(a[1]);
+  return TControl::cTitle(a);
 }
 
 Value TSay::cToChar(const Value&) { return TControl::cToChar("STATIC"); }

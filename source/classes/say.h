@@ -22,6 +22,9 @@ public:
   // ReDefine(nId, bText, oWnd, cPicture, nClrText, nClrBack, lUpdate,
   //          oFont, lTransparent, lAdjust): bound to a dialog item.
   Value ReDefine(Args& a);
+  // _cTitle(cText) fixes the text shown, as VarPut does, so that a Refresh
+  // (a new font, a colour) shows it again rather than the block's first one.
+  Value cTitle(Args& a) override;
   Value cToChar(const Value& cClassName) override;
   Value Default() override;
   // The source of the command that creates the control (the file is the

@@ -698,6 +698,11 @@ Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
   const std::string& line = lines_.line(n);
   if (key == 3 && keyDown(VK_CONTROL)) {
     Copy();
+  } else if (key == 24 && keyDown(VK_CONTROL)) {
+    // Ctrl+X and Ctrl+V, as the Edit menu shows them.
+    Cut();
+  } else if (key == 22 && keyDown(VK_CONTROL)) {
+    Paste();
   } else if (key == 26 && keyDown(VK_CONTROL)) {
     // Ctrl+Z and Ctrl+A, the keys the Edit menu shows for Undo and Redo.
     UnDo();

@@ -63,7 +63,8 @@ public:
   virtual Value ChildLevel(const Value& oClass);
   virtual Value CoorsUpdate();
   virtual Value Create(const Value& cClassName);
-  Value cTitle(Args& a);
+  // cTitle / _cTitle(cText): the window's text.
+  virtual Value cTitle(Args& a);
   virtual Value Disable();
   virtual Value Enable();
   virtual Value End();

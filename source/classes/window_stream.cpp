@@ -97,15 +97,7 @@ Value TWindow::Load(const Value& cBody) {
     }
     if (type == 'C' && name.starts_with("On") && !objstream::inDesignLoad()) {
       // The method must be the form's now, not at the first event.
-      const Value target = oWnd.isObject() ? oWnd : self;
-      if (!target.asObject()->xbClass().hasMethod(value.asString())) {
-        ErrorInfo e;
-        e.genCode = EG_NOMETHOD;
-        e.description = "Event names a method the form does not have";
-        e.operation = value.asString();
-        errorLaunch(std::move(e));
-        return;
-      }
+      if (!objstream::formHasEventMethod(oWnd.isObject() ? oWnd : self, value.asString())) return;
       send(self, "_" + name, eventHandler(hWnd, value.asString()));
       return;
     }

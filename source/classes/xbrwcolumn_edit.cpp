@@ -369,12 +369,15 @@ Value TXBrwColumn::PostEdit(const Value& uNewValue, const Value& lFromButton) {
     store = fieldKey != VK_ESCAPE;
     moveOn = type == 1 ? endingKey(fieldKey) : fieldKey == VK_RETURN;
   }
+  const HWND focusBefore = GetFocus();
   if (store) eval(bOnPostEdit, self, stored, Value(key));
 
-  // The browse takes the focus back unless it went to another window.
+  // The browse takes the focus back unless it went to another window,
+  // from the editor or from what the post-edit block did.
   HWND to = focusTo_;
   focusTo_ = nullptr;
   HWND browseWnd = hwndOf(b->hWnd);
+  if (const HWND now = GetFocus(); now && now != focusBefore && now != browseWnd && !IsChild(browseWnd, now)) to = now;
   if (!to || to == browseWnd || IsChild(browseWnd, to)) b->SetFocus();
   if (cOrder.asString().empty())
     b->DrawLine(Value(true), Value());

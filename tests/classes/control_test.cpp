@@ -346,6 +346,44 @@ TEST_F(Control, DeleteInDesignModeAsks) {
 // A double click on a design-mode button (down, up, double click, up)
 // leaves the mouse free: the next press elsewhere on the form is the
 // form's, and the button stays where it was.
+// A drag whose capture another window takes is given up: its frame is
+// erased and the control stays; the next press drags on its own, and a
+// drop beyond the form's corner leaves the control at the corner.
+TEST_F(Control, ADragWhoseCaptureIsLostIsGivenUp) {
+  Value ctl = testCtl({33, 45, 83, 27, form, "STATIC", static_cast<int64_t>(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS),
+                       Value(), static_cast<int64_t>(kRed)});
+  HWND h = windowOf(ctl), f = windowOf(form);
+  send(ctl, "_lDrag", true);
+  send(ctl, "CheckDots");
+  ASSERT_TRUE(xbtest::focus(h));
+  xbtest::pumpFor(std::chrono::milliseconds(50));
+  const RECT placed = rectInParent(h);
+
+  xbtest::post::mouseDown(h, {8, 8}, xbtest::Button::Left, MK_LBUTTON);
+  XB_WAIT_UNTIL(send(ctl, "lCaptured").asLogical());
+  xbtest::post::mouseMove(h, {8, 24}, MK_LBUTTON);
+  xbtest::pumpFor(std::chrono::milliseconds(30));
+  EXPECT_EQ(xbtest::captureClient(f).at(38, 60), kGreyXorWhite);
+  ReleaseCapture();
+  xbtest::pumpFor(std::chrono::milliseconds(30));
+  EXPECT_FALSE(send(ctl, "lCaptured").asLogical());
+  EXPECT_EQ(xbtest::captureClient(f).at(38, 60), kWhite) << "the frame was erased";
+  xbtest::post::mouseMove(h, {20, 20}, 0);
+  xbtest::post::mouseDown(h, {20, 20}, xbtest::Button::Left, MK_LBUTTON);
+  xbtest::post::mouseUp(h, {20, 20});
+  xbtest::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_FALSE(send(ctl, "lCaptured").asLogical());
+  EXPECT_TRUE(sameRect(rectInParent(h), placed)) << show(rectInParent(h));
+
+  xbtest::post::mouseDown(h, {8, 8}, xbtest::Button::Left, MK_LBUTTON);
+  XB_WAIT_UNTIL(send(ctl, "lCaptured").asLogical());
+  xbtest::post::mouseMove(h, {-200, -100}, MK_LBUTTON);
+  xbtest::post::mouseUp(h, {-200, -100});
+  XB_WAIT_UNTIL(!send(ctl, "lCaptured").asLogical());
+  EXPECT_EQ(rectInParent(h).left, 0);
+  EXPECT_EQ(rectInParent(h).top, 0);
+}
+
 TEST_F(Control, DesignDoubleClickLeavesNoCapture) {
   Value button = send(call("TBUTTON"), "New", 40, 40, "Ok", form, Value(), 80, 24, Value(), Value(), false, true, true);
   HWND h = windowOf(button), f = windowOf(form);

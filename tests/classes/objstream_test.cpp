@@ -482,6 +482,34 @@ TEST_F(Streams, FormWithControlsAndMenuRoundTrip) {
   EXPECT_TRUE(send(g, "aClicks").asArray()->items[0].sameAs(btn2));
 }
 
+// A record is read whole or found faulty before anything is made of it:
+// any cut of a form's record, nested control records and menu included, is
+// cut short; a text or another class's record is no record of the class.
+TEST_F(Streams, ARecordCutAnywhereIsFoundCutShort) {
+  using objstream::RecordFault;
+  Value f = streamForm();
+  send(f, "_cTitle", "Customers");
+  pixelButton(f, 40, 12, "&Go", Value(), 90, 26);
+  Value menu = newObject("TMENU", {});
+  send(menu, "Add", newObject("TMENUITEM", {"&File"}));
+  send(f, "SetMenu", menu);
+  const std::string record = send(f, "Save").asString();
+  ASSERT_GT(record.size(), 40u);
+  EXPECT_EQ(objstream::recordFault(record + "\x1A", "TSTREAMFORM"), RecordFault::None);
+  EXPECT_EQ(objstream::recordFault(record, "TStreamForm"), RecordFault::None);
+  EXPECT_EQ(objstream::recordFault(record, "TDESIGNER"), RecordFault::OtherClass);
+  for (size_t k = 0; k < record.size(); ++k)
+    EXPECT_EQ(objstream::recordFault(record.substr(0, k), "TSTREAMFORM"),
+              k < 3 ? RecordFault::NotARecord : RecordFault::CutShort)
+        << k;
+  // A record whose length is right but whose last entry claims more bytes
+  // than it has.
+  const std::string bad = "O" + i2(2 + 11 + 2 + 11) + i2(11) + "TSTREAMFORM" + i2(1) + entry("cTitle", "C" + i2(9));
+  EXPECT_EQ(objstream::recordFault(bad, "TSTREAMFORM"), RecordFault::CutShort);
+  EXPECT_EQ(objstream::recordFault("two lines\r\nof text\r\n", "TSTREAMFORM"), RecordFault::NotARecord);
+  EXPECT_EQ(objstream::recordFault("", "TSTREAMFORM"), RecordFault::NotARecord);
+}
+
 TEST_F(Streams, EventNamingAMethodTheFormLacksIsRefusedAtLoad) {
   Value f = streamForm();
   Value btn = pixelButton(f, 40, 12, "&Go", Value(), 90, 26);
@@ -497,6 +525,31 @@ TEST_F(Streams, EventNamingAMethodTheFormLacksIsRefusedAtLoad) {
   // The form's own method is taken.
   send(btn, "Load", i2(1) + entry("OnClick", simple('C', "Button1Click")));
   EXPECT_TRUE(send(btn, "OnClick").isBlock());
+}
+
+// A menu item's and a column's event read for a program are checked as a
+// window's are, against the form being read (the default window).
+TEST_F(Streams, MenuItemsAndColumnsNamingAMethodTheFormLacksAreRefusedAtLoad) {
+  const Value f = streamForm();
+  defaultWindow() = f;
+  struct Case {
+    const char* cls;
+    const char* event;
+  };
+  for (const Case& c : {Case{"TMENUITEM", "OnClick"}, Case{"TCCOLUMN", "OnEdit"}}) {
+    SCOPED_TRACE(c.cls);
+    Value item = newObject(c.cls, {});
+    {
+      xbtest::ErrorCatcher errors;
+      send(item, "Load", i2(1) + entry(c.event, simple('C', "NoSuchMethod")));
+      ASSERT_EQ(errors.errors().size(), 1u);
+      EXPECT_EQ(send(errors.errors()[0], "GenCode").asInt(), EG_NOMETHOD);
+      EXPECT_EQ(send(errors.errors()[0], "Operation").asString(), "NoSuchMethod");
+    }
+    EXPECT_TRUE(send(item, c.event).isNil());
+    send(item, "Load", i2(1) + entry(c.event, simple('C', "Button1Click")));
+    EXPECT_TRUE(send(item, c.event).isBlock());
+  }
 }
 
 TEST_F(Streams, ObjectHoldingItselfIsRefusedWhole) {

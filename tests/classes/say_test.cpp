@@ -164,3 +164,19 @@ TEST_F(Says, APictureShowsTheValueAsTheReferenceTransformsIt) {
     EXPECT_STREQ(window, shown);
   }
 }
+
+// A title assigned stays through what refreshes the text: a new font (the
+// inspector's font dialog ends in SetFont and Refresh) shows the title,
+// not the block's first text.
+TEST_F(Says, AnAssignedTitleStaysThroughANewFont) {
+  Value s = pixelSay(form, 10, 10, textBlock("&Say1"), 80, 20, false, false, true);
+  send(s, "_cTitle", "&Name:");
+  EXPECT_EQ(send(s, "GetText").asString(), "&Name:");
+  Value font = newObject("TFONT", {"Arial", 0, -16});
+  send(s, "SetFont", font);
+  send(s, "Refresh");
+  EXPECT_EQ(send(s, "GetText").asString(), "&Name:");
+  EXPECT_EQ(send(s, "cTitle").asString(), "&Name:");
+  EXPECT_EQ(send(s, "cCaption").asString(), "&Name:");
+  send(font, "End");
+}

@@ -33,6 +33,8 @@
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
 #include "runtime/block.h"
+#include "runtime/error.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/gui.h"
 #include "tests/support/live.h"
 #include "tests/support/steps.h"
@@ -386,6 +388,8 @@ TEST_F(Inspector, OnClickProposesButton1ClickAndInsertsItIntoTheFormsPageOnce) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "METHOD Button1Click( Sender ) CLASS " + className()), 1);
   EXPECT_EQ(invoke<&TTxtEdit::aLinesAccess>(*as<TTxtEdit>(other)).asArray()->items.size(), 2u);
   EXPECT_TRUE(send(code_, "oActiveEdit").sameAs(page));
+  // The keyboard is in the method's body, not back in the grid.
+  EXPECT_EQ(GetFocus(), handleOf(as<TTxtEdit>(page)->hWnd));
 }
 
 // EditMethod works on the inspected form's own page: "Frm" and the event,
@@ -406,6 +410,61 @@ TEST_F(Inspector, EditMethodStoresFrmAndTheEventInTheFormsOwnPage) {
   select("OnPaint");
   inspector().EditMethod();
   EXPECT_TRUE(send(form_, "OnPaint").isNil());
+}
+
+// A control renamed in the grid is renamed in its form's source and in
+// the object list; a name another object of the form has is refused with
+// a message and changes nothing.
+TEST_F(Inspector, ARenamedControlRenamesItsDataLine) {
+  makeForm();
+  auto* code = as<TWndCode>(code_);
+  code->setActiveEdit(as<TDesigner>(form_)->oEdit);
+  code->AddData("oButton1");
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  inspector().SetObject(button_);
+  const auto page = [&] { return as<TTxtEdit>(as<TDesigner>(form_)->oEdit)->GetText().asString(); };
+  select("cVarName");
+  typeValue(L"oBtnCancel");
+  EXPECT_EQ(as<TWindow>(button_)->cVarName.asString(), "oBtnCancel");
+  EXPECT_NE(page().find("   DATA   oBtnCancel\r\n"), std::string::npos) << page();
+  EXPECT_EQ(page().find("oButton1"), std::string::npos) << page();
+  std::vector<std::string> entries;
+  for (const Value& e : inspector().aInspect.asArray()->items) entries.push_back(e.asString());
+  EXPECT_EQ(entries.at(1), "oBtnCancel AS TBUTTON");
+  EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("cVarName"))), "oBtnCancel");
+
+  const std::string formName = as<TWindow>(form_)->cVarName.asString();
+  xbtest::DialogAnswerer taken(L"Alert", IDOK);
+  invoke<&TProperty::ValueAccess>(row("cVarName"), Value(formName));
+  ASSERT_EQ(taken.answered().size(), 1u);
+  EXPECT_EQ(taken.answered()[0].text, std::wstring(formName.begin(), formName.end()) + L" names another object of the form");
+  EXPECT_EQ(as<TWindow>(button_)->cVarName.asString(), "oBtnCancel");
+  EXPECT_NE(page().find("   DATA   oBtnCancel\r\n"), std::string::npos) << page();
+}
+
+// A row's blocks evaluated without their row raise an argument error and
+// touch nothing.
+TEST_F(Inspector, ARowBlockWithoutItsRowRaisesAnArgumentError) {
+  makeForm();
+  std::vector<Value> caught;
+  const Value old = setErrorBlock(block([&caught](Args& e) {
+    caught.push_back(e[1]);
+    return Value();
+  }));
+  size_t blocks = 0;
+  for (const Value& rows : {fn::GETPROPERTIES(button_), fn::GETEVENTS(button_)})
+    for (const Value& r : rows.asArray()->items)
+      for (const Value* b : {&as<TProperty>(r)->bOnRead, &as<TProperty>(r)->bOnWrite})
+        if (b->isBlock()) {
+          ++blocks;
+          eval(*b, Value(), Value("x"));
+        }
+  setErrorBlock(old);
+  ASSERT_GT(blocks, 20u);
+  ASSERT_EQ(caught.size(), blocks);
+  for (const Value& e : caught) EXPECT_EQ(send(e, "GenCode").asInt(), EG_ARG);
+  EXPECT_EQ(as<TWindow>(button_)->cVarName.asString(), "oButton1");
 }
 
 TEST_F(Inspector, ACancelledFileChoiceKeepsTheBitmapFile) {

@@ -1,10 +1,11 @@
 // The code window and the build as a user meets them in the real program:
 // a line typed with every punctuation mark shows every character readably
 // in a fixed face, Ctrl+Z and the Edit menu take it back and do it again,
-// the saved source holds what the page shows, the Find prompt shows its
+// the saved source holds what the page shows, Ctrl+X, Ctrl+V and the Edit
+// menu cut, copy and paste lines, the Find prompt shows its
 // controls whole, Find goes round the page and says when nothing is found,
 // and a build without the tools names the one missing and where it was
-// looked for.
+// looked for, its log shown from each line's first character.
 #include <windows.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ambrel_app.h"
+#include "tests/support/cliptext.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/layout.h"
 #include "tests/support/pump.h"
@@ -165,6 +167,73 @@ TEST_F(ScenarioEditor, TypedPunctuationShowsUndoesAndIsSaved) {
   EXPECT_TRUE(app().quit());
 }
 
+// A text put on the clipboard, waited for while the program holds the
+// clipboard open.
+bool onTheClipboard(const std::string& text) {
+  return static_cast<bool>(
+      xbtest::waitUntil([&] { return xbtest::putTextOnClipboard(text); }, "the clipboard free"));
+}
+
+// The lines chosen with Shift+Down are cut and pasted back by Ctrl+X and
+// Ctrl+V, and by the Edit menu's Cut, Copy and Paste, through the
+// clipboard the system shares.
+TEST_F(ScenarioEditor, CutCopyAndPasteByKeysAndByTheEditMenu) {
+  ASSERT_NO_FATAL_FAILURE(startOnThePage("ambrel_clipboard"));
+  AmbrelApp::key(VK_RETURN);
+  AmbrelApp::key(VK_UP);
+  xbtest::input::text(L"// first line");
+  ASSERT_TRUE(onTheClipboard("nothing yet"));
+  const std::string twoLines = "// first line\r\n#include \"Torvane.ch\"\r\n";
+  // The first two lines chosen: a click on the first, as after a menu
+  // command, then Shift+Down.
+  const auto chosen = [&] {
+    AmbrelApp::click(page_, {200, cell_.cy / 2});
+    AmbrelApp::key(VK_HOME, {VK_CONTROL});
+    AmbrelApp::key(VK_DOWN, {VK_SHIFT});
+    xbtest::pumpFor(std::chrono::milliseconds(100));
+  };
+  // Read once the program is done with it (a read holds the clipboard
+  // open, and the program's own open fails meanwhile).
+  const auto onClipboard = [&](const std::string& text, const char* what) {
+    xbtest::pumpFor(std::chrono::milliseconds(500));
+    std::string held;
+    EXPECT_TRUE(xbtest::waitUntil([&] { return (held = xbtest::textOnClipboard()) == text; }, what)) << held;
+  };
+  // Saved, the source begins with the first line or not.
+  const auto saved = [&](bool first, const char* what) {
+    EXPECT_TRUE(app().chooseMenu({"Projects", "Save"}));
+    EXPECT_TRUE(xbtest::waitUntil(
+        [&] { return (xbtest::readFile(folder() / "form1.prg").rfind("// first line", 0) == 0) == first; }, what))
+        << xbtest::readFile(folder() / "form1.prg").substr(0, 40);
+  };
+
+  saved(true, "the typed line saved");
+  chosen();
+  AmbrelApp::key('X', {VK_CONTROL});
+  onClipboard(twoLines, "the lines cut by Ctrl+X");
+  saved(false, "the page without the lines cut");
+  AmbrelApp::key(VK_HOME, {VK_CONTROL});
+  AmbrelApp::key('V', {VK_CONTROL});
+  saved(true, "the lines pasted back by Ctrl+V");
+
+  chosen();
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Cut"}));
+  onClipboard(twoLines, "the lines cut by Edit > Cut");
+  saved(false, "the page without the lines cut by the menu");
+  chosen();
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Copy"}));
+  std::string rest;
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+  EXPECT_TRUE(xbtest::waitUntil([&] { return (rest = xbtest::textOnClipboard()) != twoLines; }, "the next lines copied"));
+  EXPECT_EQ(rest.find("// first line"), std::string::npos) << rest;
+  ASSERT_TRUE(onTheClipboard(twoLines));
+  AmbrelApp::click(page_, {200, cell_.cy / 2});
+  AmbrelApp::key(VK_HOME, {VK_CONTROL});
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Paste"}));
+  saved(true, "the lines pasted back by Edit > Paste");
+  EXPECT_TRUE(app().quit());
+}
+
 // Find from a later line for a word on an earlier one goes round the page
 // and shows the line found as the block; a text the page does not hold is
 // said so.
@@ -215,6 +284,10 @@ TEST_F(ScenarioEditor, BuildWithoutToolsNamesTheMissingOne) {
   EXPECT_NE(controlText(log).find("The xBase compiler was not found: "), std::string::npos) << controlText(log);
   EXPECT_NE(controlText(log).find("(looked for "), std::string::npos) << controlText(log);
   EXPECT_EQ(controlText(GetDlgItem(building, IDCANCEL)), "&Close");
+  // The log shows its lines from their first character.
+  const LRESULT shown = SendMessageA(log, EM_LINEINDEX, SendMessageA(log, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_LT(static_cast<short>(LOWORD(SendMessageA(log, EM_POSFROMCHAR, static_cast<WPARAM>(shown), 0))), 8);
+  EXPECT_GE(static_cast<short>(LOWORD(SendMessageA(log, EM_POSFROMCHAR, static_cast<WPARAM>(shown), 0))), 0);
 
   ASSERT_TRUE(app().chooseMenu({"Projects", "Run"}));
   std::string message;

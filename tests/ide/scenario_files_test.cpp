@@ -5,7 +5,9 @@
 // a control moved with the mouse; Escape closes the dialogs; Save As names
 // the project alike in both titles; commands without a command of their
 // own, or without a project to act on, show disabled; after a restart the
-// recent-projects list opens the project saved before.
+// recent-projects list opens the project saved before, and lists it once;
+// a file that is no whole form opens nothing and is never written; no
+// drag puts a control off its form.
 #include <windows.h>
 
 #include <algorithm>
@@ -218,6 +220,13 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
   const HWND help = AmbrelApp::control(setup, "Button", "Help");
   ASSERT_NE(help, nullptr);
   EXPECT_FALSE(IsWindowEnabled(help));
+  // The folder fields' "..." buttons: the compiler's and the headers' act,
+  // the objects' has no command and is disabled.
+  std::vector<std::pair<int, bool>> locations;
+  for (HWND button : AmbrelApp::controls(setup, "Button", "..."))
+    locations.emplace_back(GetDlgCtrlID(GetParent(button)), IsWindowEnabled(button) != FALSE);
+  std::sort(locations.begin(), locations.end());
+  EXPECT_EQ(locations, (std::vector<std::pair<int, bool>>{{105, true}, {110, true}, {120, false}}));
   escapeFrom(app, "Project setup");
 
   // Save As: both titles name the project alike; the source declares only
@@ -276,6 +285,114 @@ void placeButton(AmbrelApp& app, HWND& form) {
                                 "the button placed"));
 }
 
+// The program started with a button placed on Form1 and the project
+// saved.
+void savedWithAButton(AmbrelApp& app, HWND& form) {
+  ASSERT_TRUE(ready(app));
+  ASSERT_NO_FATAL_FAILURE(placeButton(app, form));
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(app.folder() / "form1.ffm"); }, "the form saved"));
+}
+
+// A file that holds no whole form, opened as a form, is said so and opens
+// nothing: a two-line text and the first 200 bytes of a real form file.
+// Saving the project afterwards leaves both as they were.
+TEST(ScenarioFiles, AFileThatIsNoWholeFormOpensNothingAndIsNeverWritten) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_broken"};
+  const fs::path& work = scratch.path();
+  AmbrelApp app(work);
+  HWND form = nullptr;
+  ASSERT_NO_FATAL_FAILURE(savedWithAButton(app, form));
+  const std::string record = xbtest::readFile(work / "form1.ffm");
+  ASSERT_GT(record.size(), 200u);
+  const std::string source = xbtest::readFile(work / "form1.prg");
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* said;
+  };
+  const Case cases[] = {{"broken", "this is not\r\na form\r\n", "is not a form file"},
+                        {"cut", record.substr(0, 200), "is cut short"}};
+  for (const Case& c : cases) {
+    std::ofstream((work / (std::string(c.name) + ".ffm")).string(), std::ios::binary) << c.bytes;
+    std::ofstream((work / (std::string(c.name) + ".prg")).string(), std::ios::binary) << source;
+  }
+  const HWND objects = AmbrelApp::control(app.waitWindow("TINSPECTOR"), "ComboBox");
+  const std::vector<std::string> listed = app.itemTexts(objects);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(app.chooseMenu({"Projects", "Open Form"}));
+    ASSERT_NE(fileList(app, "Select a Form"), nullptr);
+    ASSERT_TRUE(app.chooseFile("Select a Form", (work / (std::string(c.name) + ".ffm")).string()));
+    std::string message;
+    ASSERT_TRUE(app.answer("Open Form", "OK", &message));
+    EXPECT_NE(lowered(message).find(std::string(c.name) + ".ffm " + c.said + ": the form was not opened"),
+              std::string::npos)
+        << message;
+  }
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  size_t forms = 0;
+  for (const xbtest::AppWindow& w : app.windows()) forms += w.visible && w.className == "TDESIGNER";
+  EXPECT_EQ(forms, 1u);
+  EXPECT_EQ(app.itemTexts(objects), listed);
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+  for (const Case& c : cases)
+    EXPECT_EQ(xbtest::readFile(work / (std::string(c.name) + ".ffm")), c.bytes) << c.name;
+  EXPECT_EQ(xbtest::readFile(work / "project1.fpr").find("broken"), std::string::npos);
+  EXPECT_TRUE(app.quit());
+}
+
+// Where a control is, in its form's client area.
+RECT placeOf(HWND form, HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// A control dragged beyond its form's top left corner stops at the
+// corner, on its form.
+TEST(ScenarioFiles, ADesignDragKeepsTheControlOnItsForm) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_drag"};
+  AmbrelApp app(scratch.path());
+  ASSERT_TRUE(ready(app));
+  HWND form = nullptr;
+  ASSERT_NO_FATAL_FAILURE(placeButton(app, form));
+  const HWND button = AmbrelApp::control(form, "Button", "Button1");
+  AmbrelApp::click(button, {10, 10});
+  // Past the double-click time: the press that begins the drag is no
+  // second click.
+  xbtest::pumpFor(std::chrono::milliseconds(GetDoubleClickTime() + 200));
+  const RECT placed = placeOf(form, button);
+  xbtest::input::drag(button, {10, 10}, {-400, -300});
+  RECT now{};
+  EXPECT_TRUE(xbtest::waitUntil([&] {
+    now = placeOf(form, button);
+    return now.left != placed.left;
+  }, "the button dragged"));
+  EXPECT_EQ(now.left, 0);
+  EXPECT_EQ(now.top, 0);
+  EXPECT_TRUE(app.quit());
+}
+
+// The items of the submenu under the main menu's item at that path of
+// texts, as the program's menu holds them now.
+std::vector<std::string> submenu(const AmbrelApp& app, std::initializer_list<std::string_view> path) {
+  const std::vector<AmbrelApp::MenuEntry> entries = app.menu();
+  size_t at = 0;
+  int depth = 0;
+  for (std::string_view step : path) {
+    while (at < entries.size() && !(entries[at].depth == depth && xbtest::sameCaption(entries[at].text, step))) ++at;
+    ++at;
+    ++depth;
+  }
+  std::vector<std::string> items;
+  for (; at < entries.size() && entries[at].depth >= depth; ++at)
+    if (entries[at].depth == depth) items.push_back(entries[at].text);
+  return items;
+}
+
 // A form saved and opened again after a restart: moving a control, a
 // rubber band or the form leaves no dotted rectangle behind; a copy of the
 // form opened into the project is listed under its own names.
@@ -284,11 +401,8 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
   const fs::path& work = scratch.path();
   {
     AmbrelApp app(work);
-    ASSERT_TRUE(ready(app));
     HWND form = nullptr;
-    ASSERT_NO_FATAL_FAILURE(placeButton(app, form));
-    ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
-    ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "form1.ffm"); }, "the form saved"));
+    ASSERT_NO_FATAL_FAILURE(savedWithAButton(app, form));
     EXPECT_TRUE(app.quit());
   }
   AmbrelApp app(work);
@@ -348,7 +462,15 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
     const std::vector<std::string> entries = app.itemTexts(objects);
     return !entries.empty() && entries[0] == "oForm2 AS TForm2";
   }, "the copy listed as oForm2 AS TForm2")) << app.itemTexts(objects).at(0);
-  // The project file now lists the copy too: its overwrite is agreed to.
+  // Saved again, the project (saved under its bare name before) is listed
+  // once among the recent projects; its file now lists the copy too, and
+  // its overwrite is agreed to.
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  EXPECT_TRUE(app.answer("Select an option", "Yes"));
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  const std::vector<std::string> recent = submenu(app, {"&Projects", "&Open..."});
+  ASSERT_EQ(recent.size(), 3u) << "the Search item, a separator and the project";
+  EXPECT_EQ(lowered(recent[2]), lowered("&1 " + (work / "project1.fpr").string()));
   EXPECT_TRUE(app.quit([&] {
     if (HWND box = app.window("#32770", "Select an option");
         box && AmbrelApp::messageText(box).find("already exists on disk") != std::string::npos)
@@ -357,23 +479,6 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
 }
 
 
-// The items of the submenu under the main menu's item at that path of
-// texts, as the program's menu holds them now.
-std::vector<std::string> submenu(const AmbrelApp& app, std::initializer_list<std::string_view> path) {
-  const std::vector<AmbrelApp::MenuEntry> entries = app.menu();
-  size_t at = 0;
-  int depth = 0;
-  for (std::string_view step : path) {
-    while (at < entries.size() && !(entries[at].depth == depth && xbtest::sameCaption(entries[at].text, step))) ++at;
-    ++at;
-    ++depth;
-  }
-  std::vector<std::string> items;
-  for (; at < entries.size() && entries[at].depth >= depth; ++at)
-    if (entries[at].depth == depth) items.push_back(entries[at].text);
-  return items;
-}
-
 // A project saved under a name, the program ended and started again: the
 // recent-projects list under Open names it, and choosing it opens the
 // project with its form, the form's button, its Forms item and its source.
@@ -381,12 +486,6 @@ TEST(ScenarioFiles, TheRecentListReopensAProjectAfterARestart) {
   const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_recent"};
   const fs::path& work = scratch.path();
   const std::string project = (work / "shop.fpr").string();
-  const auto placeOf = [](HWND form, HWND control) {
-    RECT r{};
-    GetWindowRect(control, &r);
-    MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-  };
   RECT placed{};
   xbtest::Capture source(0, 0, {});  // the form's page with the button declared
   {

@@ -1,6 +1,8 @@
 // The environment as a user meets it: the real program started in a
 // scratch folder and driven by real input through designing a form,
-// saving it, starting again and reopening it.
+// saving it, starting again and reopening it; a label's title through the
+// font dialog, a rename, Close Project with a change, and typing after an
+// event's method is inserted.
 #include <windows.h>
 
 #include <algorithm>
@@ -96,23 +98,30 @@ void typeInInspector(const xbtest::AmbrelApp& app, int row, const std::wstring& 
   xbtest::pumpFor(std::chrono::milliseconds(200));
 }
 
-// The inspector's Events tab chosen with the mouse, the first event's
-// method proposed and accepted with Enter, and the Properties tab again.
-void acceptFirstEvent(const xbtest::AmbrelApp& app) {
-  const HWND inspector = app.window("TINSPECTOR");
-  const HWND tabs = xbtest::AmbrelApp::control(inspector, "TTABS");
+// A click on the inspector's tab strip, `percent` of its width in.
+void clickInspectorTab(const xbtest::AmbrelApp& app, int percent) {
+  const HWND tabs = xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TTABS");
   ASSERT_NE(tabs, nullptr);
   RECT r{};
   GetClientRect(tabs, &r);
-  xbtest::AmbrelApp::click(tabs, {r.right * 58 / 100, r.bottom / 2});
+  xbtest::AmbrelApp::click(tabs, {r.right * percent / 100, r.bottom / 2});
   xbtest::pumpFor(std::chrono::milliseconds(200));
-  const HWND grid = xbtest::AmbrelApp::control(inspector, "TXBROWSE");
-  xbtest::AmbrelApp::click(grid, {130, 30});
+}
+
+// The inspector's Events tab chosen with the mouse and the first event's
+// method proposed and accepted with Enter (nothing pumped after it).
+void acceptFirstEventMethod(const xbtest::AmbrelApp& app) {
+  ASSERT_NO_FATAL_FAILURE(clickInspectorTab(app, 58));
+  xbtest::AmbrelApp::click(xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TXBROWSE"), {130, 30});
   xbtest::AmbrelApp::key(VK_HOME);
   xbtest::AmbrelApp::key(VK_RETURN);
+}
+
+// The same, then the Properties tab again.
+void acceptFirstEvent(const xbtest::AmbrelApp& app) {
+  ASSERT_NO_FATAL_FAILURE(acceptFirstEventMethod(app));
   xbtest::pumpFor(std::chrono::milliseconds(300));
-  xbtest::AmbrelApp::click(tabs, {r.right * 22 / 100, r.bottom / 2});
-  xbtest::pumpFor(std::chrono::milliseconds(200));
+  clickInspectorTab(app, 22);
 }
 
 TEST(Scenario, StartsAndEndsAsked) {
@@ -243,6 +252,87 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
       [&] { return xbtest::readFile(work / "form1.ffm").find("&Keep me") != std::string::npos; },
       "the edited caption in form1.ffm", std::chrono::milliseconds(10000)));
   EXPECT_EQ(xbtest::readFile(work / "form1.prg"), savedSource);
+  EXPECT_TRUE(app.quit());
+}
+
+// Form1 of the started program, with a control of the palette's kind
+// `index` placed at `at` and shown in the inspector as `entry`.
+HWND formWith(const xbtest::AmbrelApp& app, size_t index, POINT at, const std::string& entry) {
+  const HWND form = app.started() ? app.window("TDESIGNER", "Form1") : nullptr;
+  EXPECT_NE(form, nullptr);
+  if (!form) return nullptr;
+  place(app, form, index, at);
+  EXPECT_TRUE(shows(app, entry));
+  return form;
+}
+
+// A label titled in the inspector keeps its title through the font
+// dialog, and Save writes that title; a button renamed in the inspector is
+// declared by its new name in the form's source. Close Project with a
+// change not saved asks first; No closes it and writes nothing.
+TEST(Scenario, ATitleSurvivesTheFontDialogAndARenameReachesTheSource) {
+  const fs::path work = scratch("ambrel_label");
+  xbtest::AmbrelApp app(work);
+  const HWND form = formWith(app, 1, {24, 24}, "oSay1 AS TSAY");  // Label
+  ASSERT_NE(form, nullptr);
+  typeInInspector(app, 0, L"&Name:");
+  const HWND label = controlOf(form, "Static", "&Name:");
+  ASSERT_NE(label, nullptr);
+  // oFont, the eleventh row: Enter opens the font dialog; OK takes a font.
+  const HWND grid = xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TXBROWSE");
+  xbtest::AmbrelApp::click(grid, {130, 30});
+  xbtest::AmbrelApp::key(VK_HOME);
+  for (int i = 0; i < 10; ++i) xbtest::AmbrelApp::key(VK_DOWN);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  ASSERT_TRUE(app.answer("Font", "OK"));
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+  EXPECT_EQ(xbtest::windowText(label), "&Name:");
+
+  place(app, form, 2, {24, 120});  // Button
+  EXPECT_TRUE(shows(app, "oButton1 AS TBUTTON"));
+  typeInInspector(app, 1, L"oBtnCancel");
+  EXPECT_TRUE(shows(app, "oBtnCancel AS TBUTTON"));
+
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "form1.ffm"); }, "form1.ffm"));
+  const std::string record = xbtest::readFile(work / "form1.ffm");
+  EXPECT_NE(record.find("&Name:"), std::string::npos);
+  EXPECT_EQ(record.find("&Say1"), std::string::npos);
+  const std::string source = xbtest::readFile(work / "form1.prg");
+  EXPECT_NE(source.find("   DATA   oBtnCancel\r\n"), std::string::npos) << source;
+  EXPECT_EQ(source.find("oButton1"), std::string::npos) << source;
+
+  xbtest::AmbrelApp::click(label, xbtest::centreOf(label));
+  EXPECT_TRUE(shows(app, "oSay1 AS TSAY"));
+  typeInInspector(app, 0, L"&Changed");
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Close Project"}));
+  std::string asked;
+  ASSERT_TRUE(app.answer("Select an option", "No", &asked));
+  EXPECT_NE(asked.find("before closing it"), std::string::npos) << asked;
+  EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(form); }, "the form closed"));
+  EXPECT_EQ(xbtest::readFile(work / "form1.ffm"), record);
+  EXPECT_TRUE(app.quit());
+}
+
+// An event's method accepted in the inspector: what the user types next
+// goes into the method's body.
+TEST(Scenario, TypingAfterAnEventGoesIntoItsMethod) {
+  const fs::path work = scratch("ambrel_event");
+  xbtest::AmbrelApp app(work);
+  ASSERT_NE(formWith(app, 2, {24, 24}, "oButton1 AS TBUTTON"), nullptr);  // Button
+  ASSERT_NO_FATAL_FAILURE(acceptFirstEventMethod(app));
+  xbtest::input::text(L"nDone := 1");
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  std::string source;
+  ASSERT_TRUE(xbtest::waitUntil([&] {
+    source = xbtest::readFile(work / "form1.prg");
+    return source.find("nDone") != std::string::npos;
+  }, "the typed line saved")) << source;
+  // The method's body, after the class's end.
+  const size_t method = source.find("METHOD Button1Click", source.find("ENDCLASS"));
+  ASSERT_NE(method, std::string::npos) << source;
+  EXPECT_NE(source.find("\r\n\r\n   nDone := 1\r\n", method), std::string::npos) << source;
   EXPECT_TRUE(app.quit());
 }
 

@@ -226,6 +226,45 @@ TEST_F(CodeWindow, DataLinesGoIntoTheClassAfterItsLastDataLine) {
   }
 }
 
+// A renamed control's DATA line declares its new name in its place; a
+// page without the old line gets the new one as AddData puts it.
+TEST_F(CodeWindow, RenameDataRenamesTheLineInItsPlace) {
+  const Value p = addPage("form1.prg", formSource());
+  code()->AddData("oButton1");
+  code()->AddData("oButton2");
+  code()->RenameData(p, "oButton1", "oBtnOk");
+  std::vector<std::string> expected = formSource();
+  expected.insert(expected.begin() + 6, {"   DATA   oBtnOk", "   DATA   oButton2", ""});
+  EXPECT_EQ(linesOf(p), expected);
+  const Value other = addPage("main.prg", {"function Main()", "return nil"});
+  code()->RenameData(p, "oGone", "oNew");
+  expected.insert(expected.begin() + 8, "   DATA   oNew");
+  EXPECT_EQ(linesOf(p), expected);
+  EXPECT_EQ(linesOf(other), (std::vector<std::string>{"function Main()", "return nil"}));
+}
+
+// A method inserted at the end of a long page: the page scrolls so that
+// the method's first line is on its first row, and it has the focus, taken
+// from another window.
+TEST_F(CodeWindow, AnInsertedMethodIsShownAndItsPageHasTheFocus) {
+  std::vector<std::string> source = formSource();
+  for (int i = 0; i < 120; ++i) source.push_back("// line " + std::to_string(i));
+  const Value p = addPage("form1.prg", source);
+  page(p).GoTop();
+  const Value other = create<TWindow>(0, 0, 5, 20, "elsewhere");
+  ShowWindow(handleOf(as<TWindow>(other)->hWnd), SW_SHOWNORMAL);
+  SetFocus(handleOf(as<TWindow>(other)->hWnd));
+  code()->EditMethod("Button1Click", "TForm1", Value::array({Value("OnClick")}));
+  EXPECT_EQ(GetFocus(), handleOf(page(p).hWnd));
+  const std::vector<std::string> lines = linesOf(p);
+  const int64_t methodLine = static_cast<int64_t>(lines.size()) - 6;
+  ASSERT_EQ(lines.at(static_cast<size_t>(methodLine - 1)), "METHOD Button1Click() CLASS TForm1");
+  EXPECT_EQ(page(p).nLineTop.asInt(), methodLine);
+  EXPECT_EQ(invoke<&TTxtEdit::nLineAccess>(page(p)).asInt(), methodLine + 2);
+  EXPECT_GT(page(p).nVisLines.asInt(), 6);
+  DestroyWindow(handleOf(as<TWindow>(other)->hWnd));
+}
+
 TEST_F(CodeWindow, EditMethodInsertsTheDeclarationAndTheBodyOnce) {
   const Value p = addPage("form1.prg", formSource());
   code()->EditMethod("Button1Click", "TForm1", Value::array({Value("OnClick"), Value("Sender")}));

@@ -234,7 +234,8 @@ TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
 // of [FORMS]): its programs come back once each, the main program from its
 // file, the forms with their names, sources and class names, the form
 // counter past them; saving it again asks nothing and the project file is
-// read without anything written back.
+// read without anything written back; a source and a form changed on disk
+// since are not replaced unasked.
 TEST_F(Project, ReopenedProjectHasItsProgramsAndFormsBack) {
   {
     TWndPrj& p = open();
@@ -270,6 +271,21 @@ TEST_F(Project, ReopenedProjectHasItsProgramsAndFormsBack) {
   xbtest::DialogAnswerer no(L"Select an option", IDNO);
   EXPECT_TRUE(p.SaveProject().asLogical());
   EXPECT_TRUE(no.answered().empty());
+
+  // Another program changed a source and a form file meanwhile: changed
+  // here too, neither is replaced unasked, and No keeps them.
+  writeFile("form1.prg", "changed by another program");
+  writeFile("form1.ffm", "changed by another program");
+  page(2).InsLine(1, "// mine");
+  send(forms[0], "_cCaption", "Mine");
+  EXPECT_TRUE(p.SaveProject().asLogical());
+  std::vector<std::wstring> asked;
+  for (const auto& a : no.answered()) asked.push_back(a.text);
+  EXPECT_EQ(asked, (std::vector<std::wstring>{
+                       L"form1.prg has changed on disk since it was read\r\nDo you want to overwrite it ?",
+                       L"form1.ffm has changed on disk since it was read\r\nDo you want to overwrite it ?"}));
+  EXPECT_EQ(xbtest::readFile("form1.prg"), "changed by another program");
+  EXPECT_EQ(xbtest::readFile("form1.ffm"), "changed by another program");
   EXPECT_EQ(send(p.NewForm(), "cFileName").asString(), "form3.ffm");
 }
 
