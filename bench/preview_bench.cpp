@@ -23,6 +23,7 @@
 #include "runtime/block.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
+#include "source/classes/window.h"
 
 using namespace xb;
 
@@ -45,7 +46,7 @@ HWND previewWindow() {
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND h, LPARAM p) {
-        const Value wnd = call("OWNDFROMHWND", reinterpret_cast<intptr_t>(h));
+        const Value wnd = windowObject(h);
         if (!IsWindowVisible(h) || !wnd.isObject() || wnd.asObject()->className() != "TPREVIEWWINDOW") return TRUE;
         *reinterpret_cast<HWND*>(p) = h;
         return FALSE;
@@ -66,7 +67,7 @@ void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
   if (!running || running->closed) return;
   HWND h = previewWindow();
   if (!h) return;
-  const Value preview = send(call("OWNDFROMHWND", reinterpret_cast<intptr_t>(h)), "oPreview");
+  const Value preview = send(windowObject(h), "oPreview");
   if (!preview.isObject()) return;
   HWND page = reinterpret_cast<HWND>(send(send(preview, "oMeta1"), "hWnd").asInt());
   if (!IsWindowVisible(page) || GetUpdateRect(page, nullptr, FALSE) || GetUpdateRect(h, nullptr, FALSE)) return;
