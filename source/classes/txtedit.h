@@ -194,6 +194,7 @@ private:
   SourceLines lines_;
   bool hasCaret_ = false;
   int drawingHeld_ = 0;
+  bool repaintHeld_ = false;  // a whole repaint asked for while held
 };
 
 }  // namespace xb

@@ -158,7 +158,10 @@ void TTxtEdit::linesChanged() {
 void TTxtEdit::repaint() {
   if (HWND h = hwndOf(hWnd)) {
     InvalidateRect(h, nullptr, FALSE);
-    if (drawingHeld_ == 0) UpdateWindow(h);
+    if (drawingHeld_ == 0)
+      UpdateWindow(h);
+    else
+      repaintHeld_ = true;
   }
 }
 
@@ -173,7 +176,7 @@ TTxtEdit::DrawingHeld::~DrawingHeld() {
   if (--edit_.drawingHeld_ > 0) return;
   HWND h = hwndOf(edit_.hWnd);
   if (!h) return;
-  UpdateWindow(h);
+  if (std::exchange(edit_.repaintHeld_, false)) UpdateWindow(h);
   // The bar draws what changed while it was held, if anything did.
   if (bar) bar->SetPos(bar->GetPos());
 }
