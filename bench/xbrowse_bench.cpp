@@ -1,9 +1,10 @@
 // The extended browse scrolling a work area row by row and page by page, on
 // tables of 10,000, 100,000 and 1,000,000 records: each step moves the
 // current record, scrolls the data band and paints the new row (a page
-// repaints the browse). Prints the time per step at each size and the
-// growth from the smallest table to the largest, which stays near 1 when a
-// step's cost does not depend on the table's size.
+// repaints the browse); neither reaches the table's end. Prints the time
+// per step at each size and the growth from the smallest table to the
+// largest, which stays near 1 when a step's cost does not depend on the
+// table's size.
 //
 //   xbrowse_bench [folder]
 #include <windows.h>
@@ -58,6 +59,11 @@ Figures measure(int records, const std::string& dir, const Value& wnd) {
   auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < kRowSteps; ++i) x->GoDown(Value());
   const double row = since(t0) * 1e6 / kRowSteps;
+  // The pages from a quarter of the table on, so that the smallest one's
+  // end is not reached either (a step at the end only moves the cursor).
+  call("DBGOTO", records / 4);
+  x->Refresh(Value());
+  UpdateWindow(h);
   t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < kPageSteps; ++i) {
     x->PageDown(Value());

@@ -807,10 +807,13 @@ Value TWndPrj::SaveProject() {
   text += kCrLf;
 
   const std::string file = lower(cName.asString());
-  if (exists(file) && fn::MEMOREAD(file).asString() != text &&
+  // A project file that already says this is not written again: each
+  // write waits for the disk.
+  const bool written = exists(file) && fn::MEMOREAD(file).asString() == text;
+  if (!written && exists(file) &&
       !fn::MSGYESNO(cName.asString() + " already exists on disk" + kCrLf + "Do you want to overwrite it ?").asLogical())
     return Value(false);
-  if (!fn::MEMOWRIT(file, text).asLogical()) {
+  if (!written && !fn::MEMOWRIT(file, text).asLogical()) {
     fn::MSGALERT("The project file " + file + " could not be written");
     return Value(false);
   }

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "native/libmessages.h"
 #include "native/native.h"
@@ -27,6 +29,24 @@ Value slotObject(unsigned slot) {
   if (slot == 0 || slot > reg->items.size()) return Value();
   const Value& v = reg->items[slot - 1];
   return v.isObject() ? v : Value();
+}
+
+// The message target of a slot's object. The cross-cast is costly next to
+// a message's other work, so each slot keeps it for the object (of the
+// dynamic type) it last held.
+MessageTarget* slotTarget(unsigned slot, const Value& obj) {
+  struct Known {
+    const HBObject* object;
+    const std::type_info* type;
+    MessageTarget* target;
+  };
+  static std::vector<Known> known;
+  const HBObject* o = obj.asObject();
+  if (!o || slot == 0) return nullptr;
+  if (known.size() < slot) known.resize(slot, Known{nullptr, nullptr, nullptr});
+  Known& k = known[slot - 1];
+  if (k.object != o || k.type != &typeid(*o)) k = {o, &typeid(*o), messageTarget(obj)};
+  return k.target;
 }
 
 WNDPROC procOf(const Value& v) noexcept {
@@ -55,6 +75,24 @@ WNDPROC restProc(HWND hWnd, WNDPROC proc) noexcept {
   return reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
 }
 
+namespace {
+
+// The class-code side of a message, what _QXH answers: HandleEvent's answer
+// of the slot's object and the procedure its window had before, read
+// before HandleEvent runs (a window that HandleEvent unlinks, WM_DESTROY,
+// still passes the message on to it). False when the slot holds no object.
+bool answerMessage(Args& args, Value& result, Value& previous) {
+  const auto slot = static_cast<uint16_t>(args.ni(5));
+  const Value obj = slotObject(slot);
+  MessageTarget* target = slotTarget(slot, obj);
+  if (!target) return false;
+  previous = target->previousProc();
+  result = target->HandleEvent(args[2], args[3], args[4]);
+  return true;
+}
+
+}  // namespace
+
 LRESULT dispatchToObject(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, unsigned slot) {
   // One captured pointer keeps the guarded call free of allocations.
   struct Call {
@@ -63,18 +101,23 @@ LRESULT dispatchToObject(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, unsi
     WPARAM wParam;
     LPARAM lParam;
     unsigned slot;
-    Value answer;
-  } call{hWnd, msg, wParam, lParam, slot & 0xFFFF, Value()};
+    Value result, previous;
+    bool answered;
+  } call{hWnd, msg, wParam, lParam, slot & 0xFFFF, Value(), Value(), false};
   const bool completed = guardBoundary([c = &call] {
-    c->answer = fn::_QXH(c->msg == WM_INITDIALOG ? handleValue(c->hWnd) : Value(static_cast<int64_t>(c->lParam)),
-                         c->msg, static_cast<int64_t>(c->wParam), static_cast<int64_t>(c->lParam), c->slot);
+    // The call of _QXH, with its frame on the call stack.
+    Value params[5] = {c->msg == WM_INITDIALOG ? handleValue(c->hWnd) : Value(static_cast<int64_t>(c->lParam)),
+                       Value(static_cast<int64_t>(c->msg)), Value(static_cast<int64_t>(c->wParam)),
+                       Value(static_cast<int64_t>(c->lParam)), Value(static_cast<int64_t>(c->slot))};
+    Args args(params, 5);
+    const CallFrame frame("_QXH", 0, &args);
+    c->answered = answerMessage(args, c->result, c->previous);
   });
 
   WNDPROC previous = nullptr;
-  if (ArrayData* pair = call.answer.asArray(); pair && pair->items.size() >= 2) {
-    const Value& result = pair->items[0];
-    if (!result.isNil()) return result.isNumber() ? static_cast<LRESULT>(result.asInt()) : 0;
-    previous = procOf(pair->items[1]);
+  if (call.answered) {
+    if (!call.result.isNil()) return call.result.isNumber() ? static_cast<LRESULT>(call.result.asInt()) : 0;
+    previous = procOf(call.previous);
   } else if (!completed) {
     // The object's method failed: the message is left to the procedure
     // that would have had it without the object.
@@ -109,15 +152,11 @@ XB_FUNC(RESTPROC) { return handleValue(restProc(handleArg<HWND>(args, 1), handle
 XB_FUNC(XFREEPROC) { return Value(); }
 
 // _QXH(nFirst, nMsg, wParam, lParam, nSlot): the class-code side of the
-// dispatcher. Answers {HandleEvent's answer, the previous procedure}; the
-// previous procedure is read before HandleEvent runs, so a window that
-// HandleEvent unlinks (WM_DESTROY) still passes the message on to it.
+// dispatcher (answerMessage). Answers {HandleEvent's answer, the previous
+// procedure}.
 XB_FUNC(_QXH) {
-  const Value obj = slotObject(static_cast<uint16_t>(args.ni(5)));
-  MessageTarget* target = messageTarget(obj);
-  if (!target) return Value();
-  Value previous = target->previousProc();
-  Value result = target->HandleEvent(args[2], args[3], args[4]);
+  Value result, previous;
+  if (!answerMessage(args, result, previous)) return Value();
   Value& answer = dispatcherAnswer();
   answer.asArray()->items[0] = std::move(result);
   answer.asArray()->items[1] = std::move(previous);

@@ -224,15 +224,27 @@ Value TScrollBar::PageDown() {
 
 Value TScrollBar::SetPage(const Value&, const Value&) { return Value(); }
 
-// The previous position.
+// The previous position. Drawing a bar costs milliseconds, so a bar is
+// drawn only when its thumb moves or it has a change to show; a position
+// it has already, with nothing waiting, is left alone.
 Value TScrollBar::SetPos(const Value& nPos) {
-  return Value(static_cast<int64_t>(SetScrollPos(target(), bar(), intOf(nPos), lReDraw.asLogical())));
+  const bool redraw = lReDraw.asLogical();
+  const int pos = intOf(nPos), previous = GetScrollPos(target(), bar());
+  if (pos == previous && !(redraw && undrawn_)) return Value(static_cast<int64_t>(previous));
+  SetScrollPos(target(), bar(), pos, redraw);
+  undrawn_ = !redraw;
+  return Value(static_cast<int64_t>(previous));
 }
 
 Value TScrollBar::SetRange(const Value& nMinimum, const Value& nMaximum) {
   nMin = nMinimum;
   nMax = nMaximum;
-  SetScrollRange(target(), bar(), intOf(nMin), intOf(nMax), lReDraw.asLogical());
+  const bool redraw = lReDraw.asLogical();
+  int low = 0, high = 0;
+  GetScrollRange(target(), bar(), &low, &high);
+  if (low == intOf(nMin) && high == intOf(nMax) && !(redraw && undrawn_)) return Value();
+  SetScrollRange(target(), bar(), intOf(nMin), intOf(nMax), redraw);
+  undrawn_ = !redraw;
   return Value();
 }
 

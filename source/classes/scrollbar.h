@@ -64,6 +64,9 @@ private:
   // The window and bar the scroll calls address.
   HWND target() const;
   int bar() const;
+  // A change made without drawing (lReDraw off) that the bar does not show
+  // yet: the next position set with drawing on draws it.
+  bool undrawn_ = false;
 };
 
 }  // namespace xb

@@ -688,6 +688,7 @@ void TTxtEdit::typed(std::string newText, size_t newCol) {
 }
 
 Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
+  const DrawingHeld held(*this);
   const int64_t key = nKey.asInt();
   if (lines_.empty()) {
     lines_.insertLine(1, "");
@@ -762,6 +763,7 @@ Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
 }
 
 Value TTxtEdit::KeyDown(const Value& nKey, const Value&) {
+  const DrawingHeld held(*this);
   const bool shift = keyDown(VK_SHIFT), ctrl = keyDown(VK_CONTROL);
   const auto line = static_cast<int64_t>(caretLine());
   const auto last = static_cast<int64_t>(lines_.size());

@@ -176,8 +176,25 @@ private:
   void scrollBy(int rows);
   void makeScrollBar();
 
+  // While one is alive (a keystroke's handling), a whole repaint only
+  // invalidates and the scroll bar changes without drawing; when the
+  // outermost goes, the page is painted and the bar drawn, once each.
+  class DrawingHeld {
+  public:
+    explicit DrawingHeld(TTxtEdit& edit);
+    ~DrawingHeld();
+    DrawingHeld(const DrawingHeld&) = delete;
+    DrawingHeld& operator=(const DrawingHeld&) = delete;
+
+  private:
+    TTxtEdit& edit_;
+    Value self_, bar_, redraw_;
+  };
+
   SourceLines lines_;
   bool hasCaret_ = false;
+  int drawingHeld_ = 0;
+  bool repaintHeld_ = false;  // a whole repaint asked for while held
 };
 
 }  // namespace xb

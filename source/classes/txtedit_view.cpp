@@ -158,8 +158,27 @@ void TTxtEdit::linesChanged() {
 void TTxtEdit::repaint() {
   if (HWND h = hwndOf(hWnd)) {
     InvalidateRect(h, nullptr, FALSE);
-    UpdateWindow(h);
+    if (drawingHeld_ == 0)
+      UpdateWindow(h);
+    else
+      repaintHeld_ = true;
   }
+}
+
+TTxtEdit::DrawingHeld::DrawingHeld(TTxtEdit& edit) : edit_(edit), self_(&edit), bar_(edit.oVScroll) {
+  if (auto* bar = as<TScrollBar>(bar_)) redraw_ = std::exchange(bar->lReDraw, Value(false));
+  ++edit_.drawingHeld_;
+}
+
+TTxtEdit::DrawingHeld::~DrawingHeld() {
+  auto* bar = as<TScrollBar>(bar_);
+  if (bar) bar->lReDraw = redraw_;
+  if (--edit_.drawingHeld_ > 0) return;
+  HWND h = hwndOf(edit_.hWnd);
+  if (!h) return;
+  if (std::exchange(edit_.repaintHeld_, false)) UpdateWindow(h);
+  // The bar draws what changed while it was held, if anything did.
+  if (bar) bar->SetPos(bar->GetPos());
 }
 
 void TTxtEdit::setScrollPos() {

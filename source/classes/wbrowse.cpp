@@ -168,6 +168,25 @@ Value appendBlock() {
   });
 }
 
+// The lines of a page drawn through one device context of the browse's
+// window, not one each: every context got and given back is a round to
+// the display.
+class PageDC {
+public:
+  explicit PageDC(TWBrowse& browse) : browse_(browse), own_(browse.hDC.isNil() && browse.hWnd.asInt() != 0) {
+    if (own_) browse_.GetDC();
+  }
+  ~PageDC() {
+    if (own_) browse_.ReleaseDC();
+  }
+  PageDC(const PageDC&) = delete;
+  PageDC& operator=(const PageDC&) = delete;
+
+private:
+  TWBrowse& browse_;
+  bool own_;
+};
+
 }  // namespace
 
 const ControlKind& TWBrowse::kind() const {
@@ -796,6 +815,7 @@ Value TWBrowse::PageDown(const Value& nRows) {
   if (readLength() < 1) return Value();
   const int64_t n = nRows.isNumber() ? nRows.asInt() : rowCount();
   if (!lHitBottom.asLogical()) {
+    const PageDC page(*this);
     const int64_t row = nRowPos.asInt();
     DrawLine(Value());
     const int64_t target = 2 * n - row;
