@@ -768,3 +768,146 @@ TEST_F(TableWindow, EditsEveryKindInItsCell) {
   EXPECT_EQ(independentRead("kinds.dbf"), "R\tANNE\t12.25\t1999-12-24\tTrue\tHello memo\n");
 }
 
+
+namespace {
+
+// A table of 20 records whose names sort in another order than the
+// records: record n holds "N" + the letter (7 n mod 20) + 'A', so the
+// index on UPPER(NAME) visits the records out of their numbers' order.
+void makeShuffled(const std::string& file) {
+  ASSERT_TRUE(call("DBCREATE", file, Value::array({Value::array({"NAME", "C", 10, 0}), Value::array({"AGE", "N", 3, 0})}))
+                  .asLogical());
+  call("DBUSEAREA", true, Value(), file, "MADE", false);
+  for (int n = 1; n <= 20; ++n) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, std::string("n") + static_cast<char>('A' + (7 * n) % 20));
+    call("FIELDPUT", 2, n);
+  }
+  call("DBCLOSEAREA");
+}
+
+// The records of the table's area in the order's sequence.
+std::vector<int64_t> orderOf(const Value& alias) {
+  const int was = static_cast<int>(call("SELECT").asInt());
+  call("DBSELECTAREA", alias);
+  const Value record = call("RECNO");
+  std::vector<int64_t> records;
+  for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) records.push_back(call("RECNO").asInt());
+  call("DBGOTO", record);
+  call("DBSELECTAREA", was);
+  return records;
+}
+
+int64_t recordOf(const Value& alias) {
+  const int was = static_cast<int>(call("SELECT").asInt());
+  call("DBSELECTAREA", alias);
+  const int64_t record = call("RECNO").asInt();
+  call("DBSELECTAREA", was);
+  return record;
+}
+
+// The records the browse shows, one a screen row, read as its paint reads
+// them: back from the current record to the first row, then down.
+std::vector<int64_t> shownRecords(TWBrowse& b) {
+  std::vector<int64_t> shown;
+  const Value alias = b.cAlias;
+  const int64_t record = recordOf(alias);
+  const int64_t back = b.Skip(1 - b.nRowPos.asInt()).asInt();
+  EXPECT_EQ(back, 1 - b.nRowPos.asInt()) << "rows above the current one";
+  for (int64_t row = 1; row <= b.rowCount(); ++row) {
+    shown.push_back(recordOf(alias));
+    if (b.Skip(1).asInt() != 1) break;
+  }
+  call("DBSELECTAREA", alias);
+  call("DBGOTO", record);
+  return shown;
+}
+
+}  // namespace
+
+// With an index active, Go To puts the browse on the record asked for, in
+// the order's sequence, and every move of the window goes on from it: the
+// screen rows are the order's records around it and the record under the
+// cursor is the one the counter names.
+TEST_F(TableWindow, GoToAndMovesFollowTheActiveIndex) {
+  makeShuffled("many.dbf");
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        const Value alias = b->cAlias;
+        xbtest::DialogAnswerer info(L"Information", IDOK);
+        call("DBSELECTAREA", alias);
+        // The build moves a meter; once built, the index's keys move it no
+        // more (nor handle messages from inside a move).
+        auto reached = std::make_shared<Value>(int64_t{0});
+        const Value meter = create<TMeter>(
+            0, 0, block([reached](Args& a) { return a.count() == 0 ? *reached : (*reached = a[1]); }), 0, Value(), 100, 20);
+        fn::BUILDINDEX("byname", "UPPER(NAME)", meter);
+        ASSERT_EQ(info.answered().size(), 1u);
+        *reached = int64_t{-1};
+        const std::vector<int64_t> order = orderOf(alias);
+        ASSERT_EQ(order.size(), 20u);
+        const auto at = [&](int64_t record) {
+          return static_cast<int64_t>(std::find(order.begin(), order.end(), record) - order.begin());
+        };
+        HWND h = hwndOf(b->hWnd);
+        // The cursor is on `record`, the rows are the order's records
+        // around it, and the counter names it.
+        const auto expectOn = [&](int64_t record, const char* move) {
+          xbtest::pumpFor(std::chrono::milliseconds(30));
+          UpdateWindow(h);
+          EXPECT_EQ(recordOf(alias), record) << move;
+          EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: " + std::to_string(record) + "/20") << move;
+          const std::vector<int64_t> shown = shownRecords(*b);
+          ASSERT_GE(b->nRowPos.asInt(), 1) << move;
+          ASSERT_LE(static_cast<size_t>(b->nRowPos.asInt()), shown.size()) << move;
+          EXPECT_EQ(shown[static_cast<size_t>(b->nRowPos.asInt()) - 1], record) << move;
+          const int64_t first = at(shown.front());
+          for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i], order[static_cast<size_t>(first) + i]) << move << ", row " << i + 1;
+        };
+        const auto goTo = [&](int64_t record) {
+          drive({in("Go To", [record](HWND d) { typeInto(d, 110, std::to_wstring(record), false); }),
+                 in("Go To", [](HWND d) { clickItem(d, 120); })},
+                [&] { fn::DLGGOTO(Value(b), item(wnd, 1)); });
+          expectOn(record, "Go To");
+        };
+        goTo(15);
+        b->GoDown();
+        expectOn(order[static_cast<size_t>(at(15)) + 1], "Down");
+        b->GoUp();
+        b->GoUp();
+        expectOn(order[static_cast<size_t>(at(15)) - 1], "Up");
+        // A click on the first row moves the record to that row's.
+        const int64_t firstShown = shownRecords(*b).front();
+        const Value r = fn::ABRWPOSRECT(b->hWnd, 1, b->widths(), b->nColPos, 2, send(b->oFont, "hFont"));
+        POINT p{static_cast<LONG>(r.asArray()->items[1].asInt() + 5), static_cast<LONG>(r.asArray()->items[0].asInt() + 3)};
+        ScreenToClient(h, &p);
+        xbtest::input::click(h, p);
+        expectOn(firstShown, "a click on the first row");
+        goTo(3);
+        // A page on: further on in the order, wherever the end stops it.
+        b->PageDown(Value());
+        const int64_t paged = recordOf(alias);
+        EXPECT_GT(at(paged), at(3));
+        expectOn(paged, "PageDown");
+        b->GoTop();
+        expectOn(order.front(), "Top");
+        b->GoBottom();
+        expectOn(order.back(), "Bottom");
+        b->PageUp(Value());
+        const int64_t back = recordOf(alias);
+        EXPECT_LT(at(back), 19);
+        expectOn(back, "PageUp");
+        goTo(order.front());
+        goTo(order.back());
+        // A seek in the order moves the browse with it.
+        call("DBSELECTAREA", alias);
+        ASSERT_TRUE(call("DBSEEK", "NK").asLogical());
+        const int64_t found = call("RECNO").asInt();
+        b->UpStable();
+        expectOn(found, "a seek");
+        EXPECT_EQ(reached->asInt(), -1) << "the build's progress ran after the build";
+      },
+      "many");
+}
