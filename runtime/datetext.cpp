@@ -113,10 +113,7 @@ bool centuryOn() {
   return four;
 }
 
-bool setCentury(bool on) {
-  bool was = centuryOn();
-  if (was == on) return was;
-  const std::string& format = setDateFormat();
+std::string withCentury(std::string_view format, bool on) {
   std::string out;
   for (size_t i = 0; i < format.size();) {
     if (lowerChar(format[i]) != 'y') {
@@ -128,7 +125,13 @@ bool setCentury(bool on) {
     out.append(on ? 4 : 2, format[i]);
     i = j;
   }
-  setPut(SET_DATEFORMAT, Value(out));
+  return out;
+}
+
+bool setCentury(bool on) {
+  bool was = centuryOn();
+  if (was == on) return was;
+  setPut(SET_DATEFORMAT, Value(withCentury(setDateFormat(), on)));
   return was;
 }
 

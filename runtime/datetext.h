@@ -23,6 +23,9 @@ std::string dateTemplate(std::string_view format);
 // "dd/mm/yyyy" (the @E picture function).
 std::string britishDateFormat();
 
+// The format with its years in four digits (`on`) or two.
+std::string withCentury(std::string_view format, bool on);
+
 // SET CENTURY: whether the current date format shows four-digit years, and
 // switching it by rewriting the format's year. setCentury answers the
 // previous state.

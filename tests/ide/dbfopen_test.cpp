@@ -749,10 +749,29 @@ TEST_F(TableWindow, EditsEveryKindInItsCell) {
               xbtest::input::key(VK_RETURN);
             },
             "12/24/1999");
-        // The logical by its letter, then by Down and Up.
-        edit(5, Click, [] { xbtest::input::text(L"t"); }, ".T.");
-        edit(5, Enter, [] { xbtest::input::key(VK_DOWN); }, ".F.");
-        edit(5, Enter, [] { xbtest::input::key(VK_UP); }, ".T.");
+        // The logical by its letter, then by Down and Up, each taken by
+        // Enter, as the other editors take what they hold.
+        edit(
+            5, Click,
+            [] {
+              xbtest::input::text(L"t");
+              xbtest::input::key(VK_RETURN);
+            },
+            ".T.");
+        edit(
+            5, Enter,
+            [] {
+              xbtest::input::key(VK_DOWN);
+              xbtest::input::key(VK_RETURN);
+            },
+            ".F.");
+        edit(
+            5, Enter,
+            [] {
+              xbtest::input::key(VK_UP);
+              xbtest::input::key(VK_RETURN);
+            },
+            ".T.");
         // The memo in its dialog, ended by its Ok button (Tab reaches it).
         xbtest::input::click(h, cellCentre(*b, 6));
         xbtest::input::key(VK_RETURN);
@@ -910,4 +929,110 @@ TEST_F(TableWindow, GoToAndMovesFollowTheActiveIndex) {
         EXPECT_EQ(reached->asInt(), -1) << "the build's progress ran after the build";
       },
       "many");
+}
+
+// The cell editors as a user leaves them: a logical's list picked with the
+// mouse closes it, the keys after it go to the browse and the window
+// answers clicks after them; a date takes the year typed in full whatever
+// the century setting, and a date that does not exist is refused with a
+// message, the editor staying open until Esc, the field as it was.
+TEST_F(TableWindow, CellEditorsCloseAndDatesReadAsTyped) {
+  std::vector<Value> specs = {Value::array({"NAME", "C", 10, 0}), Value::array({"BORN", "D", 8, 0}),
+                              Value::array({"PAID", "L", 1, 0})};
+  ASSERT_TRUE(call("DBCREATE", "dates.dbf", Value::array(specs)).asLogical());
+  call("DBUSEAREA", true, Value(), "dates.dbf", "MADE", false);
+  for (const char* name : {"ANN", "BOB"}) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, name);
+    call("FIELDPUT", 2, call("STOD", "20010203"));
+    call("FIELDPUT", 3, false);
+  }
+  call("DBCLOSEAREA");
+  ASSERT_FALSE(call("__SETCENTURY").asLogical());
+
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        HWND h = hwndOf(b->hWnd), window = hwndOf(send(wnd, "hWnd"));
+        ASSERT_TRUE(xbtest::focus(h));
+        const auto field = [](int n) {
+          call("DBSELECTAREA", "DATES");
+          return call("DTOS", call("FIELDGET", n)).asString();
+        };
+        const auto closed = [&] { return GetFocus() == h; };
+        xbtest::DialogAnswerer refused(L"Please, try again", IDOK);
+
+        // Dates, the century off: eight digits are the date they read as,
+        // six put the year in the epoch's century. (One click chooses the
+        // cell: a second one there would make a double click.)
+        xbtest::input::click(h, cellCentre(*b, 3));
+        for (const auto& [typed, stored] : std::vector<std::pair<std::wstring, std::string>>{
+                 {L"05171983", "19830517"}, {L"122499", "19991224"}}) {
+          xbtest::input::key(VK_RETURN);
+          xbtest::input::text(typed);
+          xbtest::input::key(VK_RETURN);
+          ASSERT_TRUE(xbtest::waitUntil([&] { return field(2) == stored && closed(); }, "the date stored"))
+              << field(2);
+        }
+        EXPECT_TRUE(refused.answered().empty());
+        // Dates that do not exist: said so, the editor open (its field has
+        // the keyboard), the field kept once Esc leaves it.
+        for (const std::wstring typed : {L"13459", L"02302000"}) {
+          const size_t before = refused.answered().size();
+          bool editorStayed = false;
+          drive({[&] {
+                  if (refused.answered().size() != before + 1) return false;
+                  editorStayed = GetFocus() && GetAncestor(GetFocus(), GA_ROOT) != window;
+                  xbtest::input::key(VK_ESCAPE);
+                  return true;
+                }},
+                [&] {
+                  xbtest::input::key(VK_RETURN);
+                  xbtest::input::text(typed);
+                  xbtest::input::key(VK_RETURN);
+                  ASSERT_TRUE(xbtest::waitUntil([&] { return refused.answered().size() == before + 1 && closed(); },
+                                                "the date refused and the editor closed by Esc"));
+                });
+          EXPECT_EQ(refused.answered().back().text, L"Not a valid date!");
+          EXPECT_TRUE(editorStayed) << "the editor stays for the date to be corrected";
+          EXPECT_EQ(field(2), "19991224");
+        }
+
+        // The logical's list dropped and an item picked in it.
+        const auto paid = [] {
+          call("DBSELECTAREA", "DATES");
+          return call("FIELDGET", 3).asLogical();
+        };
+        drive({[&] {
+                HWND combo = GetFocus();
+                char cls[32] = {};
+                if (combo) GetClassNameA(combo, cls, sizeof cls);
+                if (std::string(cls) != "ComboBox") return false;
+                // The list opened, ".T." chosen in it and the list closed on it.
+                xbtest::input::key(VK_F4);
+                xbtest::input::key(VK_UP);
+                xbtest::input::key(VK_RETURN);
+                return true;
+              }},
+              [&] {
+                xbtest::input::click(h, cellCentre(*b, 4));
+                xbtest::input::key(VK_RETURN);
+                ASSERT_TRUE(xbtest::waitUntil([&] { return paid() && closed(); }, "the item picked stored"));
+              });
+        // The keys after it go to the browse; the window answers: enabled,
+        // and a click on the other row moves.
+        xbtest::input::key(VK_RIGHT);
+        xbtest::input::key(VK_TAB);
+        xbtest::input::key(VK_ESCAPE);
+        xbtest::pumpFor(std::chrono::milliseconds(50));
+        EXPECT_TRUE(IsWindowEnabled(window));
+        const int64_t row = b->nRowPos.asInt();
+        const Value r = fn::ABRWPOSRECT(b->hWnd, row == 1 ? 2 : 1, b->widths(), b->nColPos, 2, send(b->oFont, "hFont"));
+        POINT p{static_cast<LONG>(r.asArray()->items[1].asInt() + 5), static_cast<LONG>(r.asArray()->items[0].asInt() + 3)};
+        ScreenToClient(h, &p);
+        xbtest::input::click(h, p);
+        EXPECT_TRUE(xbtest::waitUntil([&] { return b->nRowPos.asInt() != row; }, "a click on the other row"));
+      },
+      "dates");
+  EXPECT_EQ(independentRead("dates.dbf"), "R\tANN\t1999-12-24\tTrue\nR\tBOB\t2001-02-03\tFalse\n");
 }
