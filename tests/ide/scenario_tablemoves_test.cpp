@@ -1,5 +1,6 @@
 // The table window with an index active, as a user meets it through the
-// real program: a table of twenty records opened from Use DataBase, an
+// real program: a table of twenty records opened from Use DataBase (the
+// window beside the inspector, not over it), an
 // index on UPPER(NAME) built from the "Index:" item (Indexes, Modify, Build,
 // Use), then Go To through the "Rec:" item, the keys, the bar's buttons and
 // clicks on the rows, each followed by an edit of the record the cursor is
@@ -133,6 +134,18 @@ TEST(ScenarioTableMoves, GoToSeekAndEveryMoveWithAnIndexActive) {
   ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "people.dbf"));
   HWND table = app.waitWindow("TWNDAREA", "DataBase: PEOPLE");
   ASSERT_NE(table, nullptr);
+  // Below the main window's band and beside the inspector, which stays in
+  // view.
+  {
+    RECT tableRect{}, mainRect{}, inspectorRect{};
+    GetWindowRect(table, &tableRect);
+    GetWindowRect(app.mainWindow(), &mainRect);
+    const HWND inspector = app.window("TINSPECTOR");
+    ASSERT_NE(inspector, nullptr);
+    GetWindowRect(inspector, &inspectorRect);
+    EXPECT_GE(tableRect.top, mainRect.bottom);
+    EXPECT_GE(tableRect.left, inspectorRect.right);
+  }
   HWND browse = AmbrelApp::control(table, "TWBROWSE"), bar = AmbrelApp::control(table, "TMSGBAR");
   ASSERT_NE(browse, nullptr);
   ASSERT_NE(bar, nullptr);
