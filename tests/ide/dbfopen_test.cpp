@@ -1036,3 +1036,22 @@ TEST_F(TableWindow, CellEditorsCloseAndDatesReadAsTyped) {
       "dates");
   EXPECT_EQ(independentRead("dates.dbf"), "R\tANN\t1999-12-24\tTrue\nR\tBOB\t2001-02-03\tFalse\n");
 }
+
+// The Go To dialog goes with the garbage, left by Ok or by Cancel: its Ok
+// holds the dialog, its field, the browse and the item where the
+// collector sees them.
+TEST_F(TableWindow, GoToLeavesNothingBehind) {
+  withWindow([&](const Value& wnd) {
+    TWBrowse* b = browseOf(wnd);
+    for (const int button : {120, static_cast<int>(IDCANCEL)}) {
+      SCOPED_TRACE(button);
+      xbtest::expectGoesWithTheGarbage(
+          [&] {
+            drive({in("Go To", [](HWND d) { typeInto(d, 110, L"2", false); }),
+                   in("Go To", [button](HWND d) { clickItem(d, button); })},
+                  [&] { fn::DLGGOTO(Value(b), item(wnd, 1)); });
+          },
+          "the Go To dialog");
+    }
+  });
+}
