@@ -49,29 +49,35 @@ XB_FUNC(DLGGOTO) {
   const Value getValue(get.get());
   invoke<&TGet::ReDefine>(*get, 110, block([record](Args& a) { return a.count() == 0 ? *record : (*record = a[1]); }),
                           dlg, Value(), std::string(digits, '9'));
+  // The block holds the dialog, the field, the browse and the item where
+  // the collector sees them: the dialog holds the block, through its button.
   Ref<TButton> ok = make<TButton>();
-  invoke<&TButton::ReDefine>(*ok, 120, block([=](Args&) {
-                               as<TGet>(getValue)->Assign();
-                               const int64_t n = record->asInt();
-                               if (n < 1 || n > count) {
-                                 fn::MSGSTOP("Record must be in range 1-" + fn::STR(count).asString());
-                                 as<TGet>(getValue)->SetFocus();
-                                 return Value();
-                               }
-                               as<TDialog>(dlg)->EndWith(IDOK);
-                               {
-                                 InWorkArea area(alias);
-                                 fn::DBGOTO(n);
-                               }
-                               if (auto* b = as<TWBrowse>(brw)) b->UpStable();
-                               if (auto* msg = as<TMsgItem>(item)) {
-                                 InWorkArea area(alias);
-                                 msg->SetText("Rec: " + std::to_string(fn::RECNO().asInt()) + "/" +
-                                              std::to_string(fn::RECCOUNT().asInt()));
-                               }
-                               return Value();
-                             }),
-                             dlg);
+  invoke<&TButton::ReDefine>(
+      *ok, 120,
+      block(holding(dlg, getValue, brw, item),
+            [record, count, alias](Args&, const Value& dlg, const Value& getValue, const Value& brw,
+                                   const Value& item) {
+              as<TGet>(getValue)->Assign();
+              const int64_t n = record->asInt();
+              if (n < 1 || n > count) {
+                fn::MSGSTOP("Record must be in range 1-" + fn::STR(count).asString());
+                as<TGet>(getValue)->SetFocus();
+                return Value();
+              }
+              as<TDialog>(dlg)->EndWith(IDOK);
+              {
+                InWorkArea area(alias);
+                fn::DBGOTO(n);
+              }
+              if (auto* b = as<TWBrowse>(brw)) b->UpStable();
+              if (auto* msg = as<TMsgItem>(item)) {
+                InWorkArea area(alias);
+                msg->SetText("Rec: " + std::to_string(fn::RECNO().asInt()) + "/" +
+                             std::to_string(fn::RECCOUNT().asInt()));
+              }
+              return Value();
+            }),
+      dlg);
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
   return Value();
 }

@@ -26,6 +26,7 @@
 #include "native/commdlg.h"
 #include "native/msgbox.h"
 #include "native/native.h"
+#include "native/wndfuncs.h"
 #include "runtime/block.h"
 #include "runtime/fn_db.h"
 #include "runtime/fn_file.h"
@@ -193,7 +194,10 @@ void addCommands(const Value& bar, const Value& window, const Value& alias) {
          }
          b.DrawSelect();
        }},
-      {"Print", nullptr, true, "Print", [](TWBrowse& b) { b.Report(Value(), Value()); }},
+      // The report is titled by the window ("DataBase: NAME"): the browse's
+      // own parent is the untitled panel.
+      {"Print", nullptr, true, "Print",
+       [](TWBrowse& b) { b.Report(Value(native::windowText(GetAncestor(hwndOf(b.hWnd), GA_ROOT))), Value()); }},
       {"PrjAdd", "Add this DataBase to a Project", false, nullptr, nullptr},
       {"Top", "Go to first record", true, "Top", [](TWBrowse& b) { b.GoTop(); }},
       {"Rewind", "Go to previous page", false, "PageUp", [](TWBrowse& b) { b.PageUp(Value()); }},

@@ -27,13 +27,26 @@ RECT freeArea() {
   return area;
 }
 
+// The free area less the inspector's column on its left, while the
+// inspector shows: a document window leaves it in view.
+RECT documentArea() {
+  RECT area = freeArea();
+  TAmbrelIDE* env = environment();
+  auto* inspector = env ? as<TWindow>(env->oInspector) : nullptr;
+  RECT r{};
+  if (HWND h = inspector ? reinterpret_cast<HWND>(static_cast<intptr_t>(inspector->hWnd.asInt())) : nullptr;
+      h && IsWindowVisible(h) && GetWindowRect(h, &r) && r.right > area.left && r.right < area.right)
+    area.left = r.right;
+  return area;
+}
+
 }  // namespace
 
 void placeDocumentWindow(HWND wnd) {
   static HWND last = nullptr;
   RECT own{};
   if (!GetWindowRect(wnd, &own)) return;
-  const RECT area = freeArea();
+  const RECT area = documentArea();
   const int width = own.right - own.left, height = own.bottom - own.top;
   const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
   POINT at{area.left, area.top};

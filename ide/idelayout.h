@@ -13,8 +13,9 @@ namespace xb {
 int64_t toolWindowHeight();
 
 // Moves a new document window (a table's browse) into the free part of the
-// screen below the main window, offset from the last one placed while that
-// one is open, and back to the free part's corner when it would not fit.
+// screen below the main window and right of the inspector while it shows,
+// offset from the last one placed while that one is open, and back to the
+// free part's corner when it would not fit.
 void placeDocumentWindow(HWND wnd);
 
 }  // namespace xb

@@ -75,26 +75,29 @@ void assign(const Value& get) {
   if (auto* g = as<TGet>(get)) g->Assign();
 }
 
-// BUILDINDEX with a cancel flag that the key block reads.
+// BUILDINDEX with a cancel flag that the progress block reads. The meter
+// moves and the messages are handled from ORDCONDSET's block, which runs
+// only while the build reads the records; the order keeps the key as the
+// expression alone, so a later key (a skip finding the current record's
+// entry) pumps no messages from inside whatever moves the table.
 void build(const std::string& file, const std::string& expr, const std::string& cond, const Value& meter,
            const std::shared_ptr<bool>& cancelled) {
-  const Value key = macroExprBlock(expr);
-  if (!key.isBlock()) return;
+  if (!macroExprBlock(expr).isBlock()) return;
   auto* m = as<TMeter>(meter);
-  const Value eval = block([key, meter, cancelled](Args&) {
+  const Value progress = block(holding(meter), [cancelled](Args&, const Value& meter) {
     if (auto* bar = as<TMeter>(meter)) {
       invoke<&TMeter::Set>(*bar, fn::RECNO());
       bar->Refresh(false);
     }
     fn::SYSREFRESH();
     if (*cancelled) doBreak(Value());
-    return xb::eval(key);
+    return Value();
   });
   if (m) m->SetTotal(fn::RECCOUNT());
   *cancelled = false;
   try {
-    fn::ORDCONDSET(cond.empty() ? Value() : Value(cond));
-    fn::ORDCREATE(file, Value(), expr, eval, false);
+    fn::ORDCONDSET(cond.empty() ? Value() : Value(cond), Value(), Value(), Value(), progress, 1);
+    fn::ORDCREATE(file, Value(), expr, Value(), false);
   } catch (const BreakException&) {
     fn::MSGINFO("The index was not built");
     return;

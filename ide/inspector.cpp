@@ -20,6 +20,7 @@
 #include "ide/idelayout.h"
 #include "ide/wndcode.h"
 #include "native/commdlg.h"
+#include "native/msgbox.h"
 #include "runtime/argerror.h"
 #include "runtime/block.h"
 #include "runtime/fn_date.h"
@@ -281,9 +282,17 @@ Value propertyRow(const Value& obj, const std::string& name) {
       const Value v = readProperty(r);
       return padded(v.isString() ? v.asString() : fn::CVALTOCHAR(v).asString());
     });
+    // A number property takes only a text that is a number: anything else
+    // is refused with a message and the property keeps its value.
     row.bOnWrite = rowBlock("bOnWrite", [](TProperty& r, Args& a) {
       const Value text(trimmed(a[2]));
-      writeProperty(r, readProperty(r).isNumber() ? fn::VAL(text) : text);
+      if (!readProperty(r).isNumber()) {
+        writeProperty(r, text);
+      } else if (readsAsNumber(text.asString())) {
+        writeProperty(r, fn::VAL(text));
+      } else {
+        fn::MSGSTOP("Not a valid number!", "Please, try again");
+      }
       return Value();
     });
   }

@@ -82,7 +82,12 @@ XB_FUNC(RECEDIT) {
     const Value v = n >= 1 && n <= fn::FCOUNT().asInt() ? fn::FIELDGET(n) : Value();
     return Value::array({typePicture(f.type), Value(f.name), Value(v.isMemo() ? std::string("<Memo>") : cValToChar(v))});
   });
-  const Value change = block([alias, msgBar, typeItem, lenItem, decItem](Args& a) -> Value {
+  // The items are held where the collector sees them: the bar holds the
+  // window that holds the browse that holds this block.
+  const Value change = block(holding(msgBar, typeItem, lenItem, decItem), [alias](Args& a, const Value& msgBar,
+                                                                               const Value& typeItem,
+                                                                               const Value& lenItem,
+                                                                               const Value& decItem) -> Value {
     TWBrowse* b = as<TWBrowse>(a[1]);
     const FieldInfo f = fieldInfo(alias, b ? b->nAt.asInt() : 0);
     // The bar's own message, which it shows again after any other.

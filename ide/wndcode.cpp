@@ -176,7 +176,8 @@ bool askFindText(std::string& text, const Value& owner) {
     if (a.count() > 0) *typed = a[1];
     return *typed;
   });
-  runPrompt("Find", "Text:", 30, textBlock, Value(), owner, [confirmed] { *confirmed = true; });
+  // The last search is shown; the first key typed replaces it (@K).
+  runPrompt("Find", "Text:", 30, textBlock, Value("@K"), owner, [confirmed] { *confirmed = true; });
   if (!*confirmed) return false;
   text = trimmed(typed->asString());
   return !text.empty();

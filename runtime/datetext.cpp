@@ -127,10 +127,7 @@ bool centuryOn() {
   return four;
 }
 
-bool setCentury(bool on) {
-  bool was = centuryOn();
-  if (was == on) return was;
-  const std::string& format = setDateFormat();
+std::string withCentury(std::string_view format, bool on) {
   std::string out;
   for (size_t i = 0; i < format.size();) {
     if (lowerChar(format[i]) != 'y') {
@@ -142,7 +139,14 @@ bool setCentury(bool on) {
     out.append(on ? 4 : 2, format[i]);
     i = j;
   }
+  return out;
+}
+
+bool setCentury(bool on) {
+  bool was = centuryOn();
+  if (was == on) return was;
   // The reference's rewritten format is in upper case.
+  std::string out = withCentury(setDateFormat(), on);
   for (char& c : out) c = upperChar(c);
   setPut(SET_DATEFORMAT, Value(out));
   return was;

@@ -25,6 +25,9 @@ std::string dateTemplate(std::string_view format);
 // "dd/mm/yy" or "dd/mm/yyyy" for a format without three fields.
 std::string britishDateFormat();
 
+// The format with its years in four digits (`on`) or two.
+std::string withCentury(std::string_view format, bool on);
+
 // SET CENTURY: whether the current date format shows four-digit years, and
 // switching it by rewriting the format's year (the format then in upper
 // case, as the reference writes it). setCentury answers the previous state.

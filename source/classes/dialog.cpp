@@ -474,7 +474,7 @@ Value TDialog::EndWith(const Value& nCode) {
   fn::ENDDIALOG(hWnd, code);
   ended_ = h;
   hWnd = 0;
-  native::sysRefresh();
+  native::sysRefresh(true);
   return Value(true);
 }
 

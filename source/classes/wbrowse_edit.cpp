@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +12,13 @@
 #include "native/brwpaint.h"
 #include "native/msgbox.h"
 #include "runtime/block.h"
+#include "runtime/datetext.h"
 #include "runtime/fn_date.h"
 #include "runtime/fn_db.h"
 #include "runtime/fn_number.h"
 #include "runtime/fn_string.h"
 #include "runtime/operators.h"
+#include "runtime/set.h"
 #include "source/classes/brwscope.h"
 #include "source/classes/button.h"
 #include "source/classes/combobox.h"
@@ -58,17 +59,6 @@ Value secondItem(const Value& items) {
   return a && a->items.size() > 1 ? a->items[1] : Value("");
 }
 
-// Whether a text reads entirely as a number (blanks around it allowed;
-// an empty text is zero).
-bool isNumberText(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return true;
-  const std::string trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  char* end = nullptr;
-  std::strtod(trimmed.c_str(), &end);
-  return end && *end == '\0' && end != trimmed.c_str();
-}
-
 // Whether a date text holds nothing but blanks and separators.
 bool isBlankDate(const std::string& text) {
   return text.find_first_not_of(" /.-") == std::string::npos;
@@ -98,8 +88,16 @@ Value TWBrowse::lEditCol(Args& a) {
   const int width = cell.right - cell.left, height = cell.bottom - cell.top;
   const bool logical = entry.isLogical();
   const Value listItems = logical ? itemsOr(items) : items;
+  // A date is edited as the text of its digits with a four-digit year,
+  // whatever the century setting, and read back as typed: a year typed in
+  // full is that year, one of two digits falls in the epoch's century. The
+  // first character typed replaces the old date (@K).
+  const bool date = entry.isDate();
+  const std::string dateFormat = date ? withCentury(setDateFormat(), true) : std::string();
 
-  auto value = std::make_shared<Value>(logical ? (entry.asLogical() ? firstItem(listItems) : secondItem(listItems)) : entry);
+  auto value = std::make_shared<Value>(logical ? (entry.asLogical() ? firstItem(listItems) : secondItem(listItems))
+                                       : date  ? Value(dateToText(entry.asDate(), dateFormat))
+                                               : entry);
   auto accepted = std::make_shared<bool>(false);
   const Value font = editFont(0);
   const Value dlg = create<TDialog>(cell.top + 1, cell.left + 1, cell.bottom, cell.right, "", Value(), Value(), false,
@@ -111,7 +109,14 @@ Value TWBrowse::lEditCol(Args& a) {
     if (b.count() > 0) *value = b[1];
     return *value;
   });
-  const Value accept = block(holding(dlg), [accepted](Args&, const Value& d) -> Value {
+  // A date that does not exist is refused with a message, and the editor
+  // stays for it to be corrected.
+  const Value accept = block(holding(dlg), [accepted, value, dateFormat](Args&, const Value& d) -> Value {
+    if (!dateFormat.empty() && !isBlankDate(value->asString()) &&
+        dateFromText(value->asString(), dateFormat, setEpoch()) == 0) {
+      fn::MSGSTOP("Not a valid date!", "Please, try again");
+      return Value();
+    }
     *accepted = true;
     as<TDialog>(d)->End();
     return Value();
@@ -119,23 +124,35 @@ Value TWBrowse::lEditCol(Args& a) {
   Value control, button;
   if (listItems.isArray()) {
     const int comboWidth = logical ? width + 3 : std::max(width / 2, 20);
-    control = create<TComboBox>(0, 0, setGet, listItems, comboWidth, 50, dlg, Value(), accept, valid, fore, back, true,
+    // Down, Up and a logical's letters choose an item; Enter accepts it, as
+    // it accepts in the other editors, and so does an item picked from the
+    // open list.
+    control = create<TComboBox>(0, 0, setGet, listItems, comboWidth, 50, dlg, Value(), Value(), valid, fore, back, true,
                                 font);
-    // A logical also takes its letters: T or Y chooses true, F or N false.
-    if (auto* combo = as<TComboBox>(control); combo && logical) {
-      combo->bKeyChar =
-          block(holding(control, accept), [listItems, value](Args& k, const Value& c, const Value& accept) -> Value {
-            const int key = std::toupper(static_cast<int>(k.ni(1) & 0xFF));
-            if (key != 'T' && key != 'Y' && key != 'F' && key != 'N') return Value();
-            *value = key == 'T' || key == 'Y' ? firstItem(listItems) : secondItem(listItems);
-            as<TComboBox>(c)->Set(*value);
-            eval(accept);
-            return 0;
-          });
+    if (auto* combo = as<TComboBox>(control)) {
+      // The list closes before it reports the item picked: the value
+      // follows the list's selection first.
+      combo->bCloseUp = block(holding(control, accept), [value, entryText = *value](Args&, const Value& c,
+                                                                                      const Value& accept) -> Value {
+        as<TComboBox>(c)->Change();
+        if (!opExactEqual(*value, entryText).asLogical()) eval(accept);
+        return Value();
+      });
+      // A logical also takes its letters: T or Y chooses true, F or N false.
+      if (logical)
+        combo->bKeyChar = block(holding(control), [listItems, value](Args& k, const Value& c) -> Value {
+          const int key = std::toupper(static_cast<int>(k.ni(1) & 0xFF));
+          if (key != 'T' && key != 'Y' && key != 'F' && key != 'N') return Value();
+          *value = key == 'T' || key == 'Y' ? firstItem(listItems) : secondItem(listItems);
+          as<TComboBox>(c)->Set(*value);
+          return 0;
+        });
     }
   } else {
     const int fieldWidth = action.isBlock() ? width - 12 : width;
-    control = create<TGet>(0, 0, setGet, dlg, fieldWidth, height, picture, valid, fore, back, font, false, Value(), true);
+    const Value fieldPicture = date ? Value("@K " + dateTemplate(dateFormat)) : picture;
+    control =
+        create<TGet>(0, 0, setGet, dlg, fieldWidth, height, fieldPicture, valid, fore, back, font, false, Value(), true);
     if (action.isBlock()) {
       const Value browse(this);
       button = create<TButton>(0, fieldWidth, "...", dlg,
@@ -190,6 +207,8 @@ Value TWBrowse::lEditCol(Args& a) {
   }
   if (logical)
     a.out(2, opExactEqual(*value, firstItem(listItems)));
+  else if (date)
+    a.out(2, Value::date(dateFromText(value->asString(), dateFormat, setEpoch())));
   else
     a.out(2, *value);
   return true;
@@ -276,22 +295,19 @@ Value TWBrowse::Edit(const Value& nCol, const Value&) {
         fn::MSGSTOP("Record locked!", "Please, try again");
         return Value();
       }
-      Value edited = text;
+      const Value record = fn::RECNO();
+      const Value old = isField ? fn::FIELDGET(col) : Value();
+      // A date field is edited as a date, which the editor reads with its
+      // year as typed.
+      Value edited = old.isDate() ? old : text;
       accepted = invoke<&TWBrowse::lEditCol>(*this, col, byRef(edited)).asLogical();
       if (accepted && isField) {
-        const Value old = fn::FIELDGET(col);
         const std::string entered = edited.isString() ? edited.asString() : std::string();
         Value stored = edited;
-        if (old.isDate()) {
-          stored = fn::CTOD(entered);
-          if (stored.asDate() == 0 && !isBlankDate(entered)) {
-            fn::MSGSTOP("Not a valid date!", "Please, try again");
-            accepted = false;
-          }
-        } else if (old.isLogical()) {
+        if (old.isLogical()) {
           stored = fn::UPPER(fn::ALLTRIM(entered)).asString() == ".T.";
         } else if (old.isNumber()) {
-          if (isNumberText(entered)) {
+          if (readsAsNumber(entered)) {
             stored = fn::VAL(entered);
           } else {
             fn::MSGSTOP("Not a valid number!", "Please, try again");
@@ -299,8 +315,19 @@ Value TWBrowse::Edit(const Value& nCol, const Value&) {
           }
         }
         if (accepted) {
+          // The value goes to the record it was edited on, also where what
+          // ran while the editor was open moved the table, which is left
+          // where it was moved to.
+          const Value current = fn::RECNO();
+          const bool moved = current.asInt() != record.asInt();
+          if (moved) fn::DBGOTO(record);
           fn::FIELDPUT(col, stored);
-          DrawSelect();
+          if (moved) {
+            fn::DBGOTO(current);
+            refresh();
+          } else {
+            DrawSelect();
+          }
         }
       }
       fn::DBUNLOCK();

@@ -372,8 +372,8 @@ Value TXBrowse::KeyChar(const Value& nKey, const Value& nFlags) {
     // Ctrl+R and Ctrl+C page the thumb only when the rows follow: a thumb
     // moved alone would no longer show the current row.
     if (key == 18) PageUp(Value()); else PageDown(Value());
-  } else if (key == VK_SPACE && nMarqueeStyle.asInt() <= 3 && col && col->hChecked.asLogical() &&
-             col->bOnPostEdit.isBlock() && (col->bEditWhen.isNil() || eval(col->bEditWhen).asLogical())) {
+  } else if (key == VK_SPACE && nMarqueeStyle.asInt() <= 3 && col && col->hEditType.asInt() > 0 &&
+             col->hChecked.asLogical() && col->bOnPostEdit.isBlock() && (col->bEditWhen.isNil() || eval(col->bEditWhen).asLogical())) {
     Args none;
     eval(col->bOnPostEdit, Value(col), Value(!col->ValueAccess(none).asLogical()), Value(13));
     DrawLine(Value(true), Value());

@@ -1,6 +1,8 @@
 // Values as text, blank values of a type, and formatted values.
 #include "source/function/valtext.h"
 
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "runtime/datetext.h"
@@ -56,6 +58,15 @@ std::string dateByPicture(const Value& date, const std::string& picture) {
 }
 
 }  // namespace
+
+bool readsAsNumber(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return true;
+  const std::string trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  char* end = nullptr;
+  std::strtod(trimmed.c_str(), &end);
+  return end && *end == '\0' && end != trimmed.c_str();
+}
 
 }  // namespace xb
 

@@ -12,6 +12,10 @@ namespace xb {
 // for an object, "" for anything else.
 std::string cValToChar(const Value& v);
 
+// Whether a text reads entirely as a number, as VAL would take all of it
+// (blanks around it allowed; an empty text is zero).
+bool readsAsNumber(const std::string& text);
+
 }  // namespace xb
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).

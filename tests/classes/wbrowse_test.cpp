@@ -388,7 +388,8 @@ std::function<void()> typeInCell(const std::wstring& text, HWND* popup) {
 
 // Cells edited in the popup over them are written to the table's fields,
 // converted to the field's type; a date or number text that does not
-// convert is refused with a message and the field keeps its value; the
+// convert is refused with a message (a date's editor staying open for it to
+// be corrected, until Esc) and the field keeps its value; the
 // table is kept in the artifacts for the independent reader.
 TEST_F(Browses, EditedCellsAreWrittenToTheTable) {
   // The reader's copy is made again below, or not at all.
@@ -423,7 +424,18 @@ TEST_F(Browses, EditedCellsAreWrittenToTheTable) {
   for (const Edit& e : edits) {
     HWND popup = nullptr;
     send(brw, "_nColPos", e.firstShown);
-    xbtest::playSteps({typeInCell(e.typed, &popup)}, [&] { send(brw, "Edit", e.column); });
+    // A date is refused in its editor, which stays open until Esc.
+    std::vector<std::function<bool()>> steps = {[type = typeInCell(e.typed, &popup)] {
+      type();
+      return true;
+    }};
+    if (e.column == 9)
+      steps.push_back([&] {
+        if (stop.answered().size() != refusals + 1 || GetAncestor(GetFocus(), GA_ROOT) != popup) return false;
+        xbtest::post::key(GetFocus(), VK_ESCAPE);
+        return true;
+      });
+    xbtest::driveSteps(steps, [&] { send(brw, "Edit", e.column); }, 600);
     EXPECT_NE(popup, h) << e.what;
     if (e.refused) ++refusals;
     XB_WAIT_UNTIL(stop.answered().size() == refusals);

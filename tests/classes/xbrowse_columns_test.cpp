@@ -428,7 +428,8 @@ TEST_F(XBrowseColumns, DraggingARowEdgeResizesEveryRow) {
 
 // A check-box column over a table's logical field: a double click on the
 // current cell writes the other value to the record, releases the lock it
-// took, and the cell shows it.
+// took, and the cell shows it; Space toggles it too, only while the column
+// is editable.
 TEST_F(XBrowseColumns, ADoubleClickTogglesALogicalFieldOfATable) {
   const Value st = Value::array({Value::array({"NAME", "C", 10, 0}), Value::array({"PAID", "L", 1, 0})});
   ASSERT_TRUE(call("DBCREATE", "flags", st).asLogical());
@@ -462,6 +463,16 @@ TEST_F(XBrowseColumns, ADoubleClickTogglesALogicalFieldOfATable) {
     const xbtest::Capture cap = xbtest::captureClient(h);
     EXPECT_GT(cap.count(kChecked, inner), 0);
     EXPECT_EQ(cap.count(kUnchecked, inner), 0);
+    // Space toggles the column only while it is editable.
+    TXBrwColumn* paid = x.columns()[1];
+    send(Value(paid), "_nEditType", 0);
+    xbtest::input::key(VK_SPACE);
+    pump();
+    EXPECT_TRUE(x.inArea([] { return fn::FIELDGET(2); }).asLogical()) << "space toggled a column not edited";
+    send(Value(paid), "_nEditType", 1);
+    xbtest::input::key(VK_SPACE);
+    pump();
+    EXPECT_FALSE(x.inArea([] { return fn::FIELDGET(2); }).asLogical());
     x.End();
     pump();
   }

@@ -786,10 +786,29 @@ TEST_F(TableWindow, EditsEveryKindInItsCell) {
               xbtest::input::key(VK_RETURN);
             },
             "12/24/1999");
-        // The logical by its letter, then by Down and Up.
-        edit(5, Click, [] { xbtest::input::text(L"t"); }, ".T.");
-        edit(5, Enter, [] { xbtest::input::key(VK_DOWN); }, ".F.");
-        edit(5, Enter, [] { xbtest::input::key(VK_UP); }, ".T.");
+        // The logical by its letter, then by Down and Up, each taken by
+        // Enter, as the other editors take what they hold.
+        edit(
+            5, Click,
+            [] {
+              xbtest::input::text(L"t");
+              xbtest::input::key(VK_RETURN);
+            },
+            ".T.");
+        edit(
+            5, Enter,
+            [] {
+              xbtest::input::key(VK_DOWN);
+              xbtest::input::key(VK_RETURN);
+            },
+            ".F.");
+        edit(
+            5, Enter,
+            [] {
+              xbtest::input::key(VK_UP);
+              xbtest::input::key(VK_RETURN);
+            },
+            ".T.");
         // The memo in its dialog, ended by its Ok button (Tab reaches it).
         xbtest::input::click(h, cellCentre(*b, 6));
         xbtest::input::key(VK_RETURN);
@@ -805,3 +824,271 @@ TEST_F(TableWindow, EditsEveryKindInItsCell) {
   EXPECT_EQ(independentRead("kinds.dbf"), "R\tANNE\t12.25\t1999-12-24\tTrue\tHello memo\n");
 }
 
+
+namespace {
+
+// A table of 20 records whose names sort in another order than the
+// records: record n holds "N" + the letter (7 n mod 20) + 'A', so the
+// index on UPPER(NAME) visits the records out of their numbers' order.
+void makeShuffled(const std::string& file) {
+  ASSERT_TRUE(call("DBCREATE", file, Value::array({Value::array({"NAME", "C", 10, 0}), Value::array({"AGE", "N", 3, 0})}))
+                  .asLogical());
+  call("DBUSEAREA", true, Value(), file, "MADE", false);
+  for (int n = 1; n <= 20; ++n) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, std::string("n") + static_cast<char>('A' + (7 * n) % 20));
+    call("FIELDPUT", 2, n);
+  }
+  call("DBCLOSEAREA");
+}
+
+// The records of the table's area in the order's sequence.
+std::vector<int64_t> orderOf(const Value& alias) {
+  const int was = static_cast<int>(call("SELECT").asInt());
+  call("DBSELECTAREA", alias);
+  const Value record = call("RECNO");
+  std::vector<int64_t> records;
+  for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) records.push_back(call("RECNO").asInt());
+  call("DBGOTO", record);
+  call("DBSELECTAREA", was);
+  return records;
+}
+
+int64_t recordOf(const Value& alias) {
+  const int was = static_cast<int>(call("SELECT").asInt());
+  call("DBSELECTAREA", alias);
+  const int64_t record = call("RECNO").asInt();
+  call("DBSELECTAREA", was);
+  return record;
+}
+
+// The records the browse shows, one a screen row, read as its paint reads
+// them: back from the current record to the first row, then down.
+std::vector<int64_t> shownRecords(TWBrowse& b) {
+  std::vector<int64_t> shown;
+  const Value alias = b.cAlias;
+  const int64_t record = recordOf(alias);
+  const int64_t back = b.Skip(1 - b.nRowPos.asInt()).asInt();
+  EXPECT_EQ(back, 1 - b.nRowPos.asInt()) << "rows above the current one";
+  for (int64_t row = 1; row <= b.rowCount(); ++row) {
+    shown.push_back(recordOf(alias));
+    if (b.Skip(1).asInt() != 1) break;
+  }
+  call("DBSELECTAREA", alias);
+  call("DBGOTO", record);
+  return shown;
+}
+
+}  // namespace
+
+// With an index active, Go To puts the browse on the record asked for, in
+// the order's sequence, and every move of the window goes on from it: the
+// screen rows are the order's records around it and the record under the
+// cursor is the one the counter names.
+TEST_F(TableWindow, GoToAndMovesFollowTheActiveIndex) {
+  makeShuffled("many.dbf");
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        const Value alias = b->cAlias;
+        xbtest::DialogAnswerer info(L"Information", IDOK);
+        call("DBSELECTAREA", alias);
+        // The build moves a meter; once built, the index's keys move it no
+        // more (nor handle messages from inside a move).
+        auto reached = std::make_shared<Value>(int64_t{0});
+        const Value meter = create<TMeter>(
+            0, 0, block([reached](Args& a) { return a.count() == 0 ? *reached : (*reached = a[1]); }), 0, Value(), 100, 20);
+        fn::BUILDINDEX("byname", "UPPER(NAME)", meter);
+        ASSERT_EQ(info.answered().size(), 1u);
+        *reached = int64_t{-1};
+        const std::vector<int64_t> order = orderOf(alias);
+        ASSERT_EQ(order.size(), 20u);
+        const auto at = [&](int64_t record) {
+          return static_cast<int64_t>(std::find(order.begin(), order.end(), record) - order.begin());
+        };
+        HWND h = hwndOf(b->hWnd);
+        // The cursor is on `record`, the rows are the order's records
+        // around it, and the counter names it.
+        const auto expectOn = [&](int64_t record, const char* move) {
+          xbtest::pumpFor(std::chrono::milliseconds(30));
+          UpdateWindow(h);
+          EXPECT_EQ(recordOf(alias), record) << move;
+          EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: " + std::to_string(record) + "/20") << move;
+          const std::vector<int64_t> shown = shownRecords(*b);
+          ASSERT_GE(b->nRowPos.asInt(), 1) << move;
+          ASSERT_LE(static_cast<size_t>(b->nRowPos.asInt()), shown.size()) << move;
+          EXPECT_EQ(shown[static_cast<size_t>(b->nRowPos.asInt()) - 1], record) << move;
+          const int64_t first = at(shown.front());
+          for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(shown[i], order[static_cast<size_t>(first) + i]) << move << ", row " << i + 1;
+        };
+        const auto goTo = [&](int64_t record) {
+          drive({in("Go To", [record](HWND d) { typeInto(d, 110, std::to_wstring(record), false); }),
+                 in("Go To", [](HWND d) { clickItem(d, 120); })},
+                [&] { fn::DLGGOTO(Value(b), item(wnd, 1)); });
+          expectOn(record, "Go To");
+        };
+        goTo(15);
+        b->GoDown();
+        expectOn(order[static_cast<size_t>(at(15)) + 1], "Down");
+        b->GoUp();
+        b->GoUp();
+        expectOn(order[static_cast<size_t>(at(15)) - 1], "Up");
+        // A click on the first row moves the record to that row's.
+        const int64_t firstShown = shownRecords(*b).front();
+        const Value r = fn::ABRWPOSRECT(b->hWnd, 1, b->widths(), b->nColPos, 2, send(b->oFont, "hFont"));
+        POINT p{static_cast<LONG>(r.asArray()->items[1].asInt() + 5), static_cast<LONG>(r.asArray()->items[0].asInt() + 3)};
+        ScreenToClient(h, &p);
+        xbtest::input::click(h, p);
+        expectOn(firstShown, "a click on the first row");
+        goTo(3);
+        // A page on: further on in the order, wherever the end stops it.
+        b->PageDown(Value());
+        const int64_t paged = recordOf(alias);
+        EXPECT_GT(at(paged), at(3));
+        expectOn(paged, "PageDown");
+        b->GoTop();
+        expectOn(order.front(), "Top");
+        b->GoBottom();
+        expectOn(order.back(), "Bottom");
+        b->PageUp(Value());
+        const int64_t back = recordOf(alias);
+        EXPECT_LT(at(back), 19);
+        expectOn(back, "PageUp");
+        goTo(order.front());
+        goTo(order.back());
+        // A seek in the order moves the browse with it.
+        call("DBSELECTAREA", alias);
+        ASSERT_TRUE(call("DBSEEK", "NK").asLogical());
+        const int64_t found = call("RECNO").asInt();
+        b->UpStable();
+        expectOn(found, "a seek");
+        EXPECT_EQ(reached->asInt(), -1) << "the build's progress ran after the build";
+      },
+      "many");
+}
+
+// The cell editors as a user leaves them: a logical's list picked with the
+// mouse closes it, the keys after it go to the browse and the window
+// answers clicks after them; a date takes the year typed in full whatever
+// the century setting, and a date that does not exist is refused with a
+// message, the editor staying open until Esc, the field as it was.
+TEST_F(TableWindow, CellEditorsCloseAndDatesReadAsTyped) {
+  std::vector<Value> specs = {Value::array({"NAME", "C", 10, 0}), Value::array({"BORN", "D", 8, 0}),
+                              Value::array({"PAID", "L", 1, 0})};
+  ASSERT_TRUE(call("DBCREATE", "dates.dbf", Value::array(specs)).asLogical());
+  call("DBUSEAREA", true, Value(), "dates.dbf", "MADE", false);
+  for (const char* name : {"ANN", "BOB"}) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, name);
+    call("FIELDPUT", 2, call("STOD", "20010203"));
+    call("FIELDPUT", 3, false);
+  }
+  call("DBCLOSEAREA");
+  ASSERT_FALSE(call("__SETCENTURY").asLogical());
+
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        HWND h = hwndOf(b->hWnd), window = hwndOf(send(wnd, "hWnd"));
+        ASSERT_TRUE(xbtest::focus(h));
+        const auto field = [](int n) {
+          call("DBSELECTAREA", "DATES");
+          return call("DTOS", call("FIELDGET", n)).asString();
+        };
+        const auto closed = [&] { return GetFocus() == h; };
+        xbtest::DialogAnswerer refused(L"Please, try again", IDOK);
+
+        // Dates, the century off: eight digits are the date they read as,
+        // six put the year in the epoch's century. (One click chooses the
+        // cell: a second one there would make a double click.)
+        xbtest::input::click(h, cellCentre(*b, 3));
+        for (const auto& [typed, stored] : std::vector<std::pair<std::wstring, std::string>>{
+                 {L"05171983", "19830517"}, {L"122499", "19991224"}}) {
+          xbtest::input::key(VK_RETURN);
+          xbtest::input::text(typed);
+          xbtest::input::key(VK_RETURN);
+          ASSERT_TRUE(xbtest::waitUntil([&] { return field(2) == stored && closed(); }, "the date stored"))
+              << field(2);
+        }
+        EXPECT_TRUE(refused.answered().empty());
+        // Dates that do not exist: said so, the editor open (its field has
+        // the keyboard), the field kept once Esc leaves it.
+        for (const std::wstring typed : {L"13459", L"02302000"}) {
+          const size_t before = refused.answered().size();
+          bool editorStayed = false;
+          drive({[&] {
+                  if (refused.answered().size() != before + 1) return false;
+                  editorStayed = GetFocus() && GetAncestor(GetFocus(), GA_ROOT) != window;
+                  xbtest::input::key(VK_ESCAPE);
+                  return true;
+                }},
+                [&] {
+                  xbtest::input::key(VK_RETURN);
+                  xbtest::input::text(typed);
+                  xbtest::input::key(VK_RETURN);
+                  ASSERT_TRUE(xbtest::waitUntil([&] { return refused.answered().size() == before + 1 && closed(); },
+                                                "the date refused and the editor closed by Esc"));
+                });
+          EXPECT_EQ(refused.answered().back().text, L"Not a valid date!");
+          EXPECT_TRUE(editorStayed) << "the editor stays for the date to be corrected";
+          EXPECT_EQ(field(2), "19991224");
+        }
+
+        // The logical's list dropped and an item picked in it.
+        const auto paid = [] {
+          call("DBSELECTAREA", "DATES");
+          return call("FIELDGET", 3).asLogical();
+        };
+        drive({[&] {
+                HWND combo = GetFocus();
+                char cls[32] = {};
+                if (combo) GetClassNameA(combo, cls, sizeof cls);
+                if (std::string(cls) != "ComboBox") return false;
+                // The list opened, ".T." chosen in it and the list closed on it.
+                xbtest::input::key(VK_F4);
+                xbtest::input::key(VK_UP);
+                xbtest::input::key(VK_RETURN);
+                return true;
+              }},
+              [&] {
+                xbtest::input::click(h, cellCentre(*b, 4));
+                xbtest::input::key(VK_RETURN);
+                ASSERT_TRUE(xbtest::waitUntil([&] { return paid() && closed(); }, "the item picked stored"));
+              });
+        // The keys after it go to the browse; the window answers: enabled,
+        // and a click on the other row moves.
+        xbtest::input::key(VK_RIGHT);
+        xbtest::input::key(VK_TAB);
+        xbtest::input::key(VK_ESCAPE);
+        xbtest::pumpFor(std::chrono::milliseconds(50));
+        EXPECT_TRUE(IsWindowEnabled(window));
+        const int64_t row = b->nRowPos.asInt();
+        const Value r = fn::ABRWPOSRECT(b->hWnd, row == 1 ? 2 : 1, b->widths(), b->nColPos, 2, send(b->oFont, "hFont"));
+        POINT p{static_cast<LONG>(r.asArray()->items[1].asInt() + 5), static_cast<LONG>(r.asArray()->items[0].asInt() + 3)};
+        ScreenToClient(h, &p);
+        xbtest::input::click(h, p);
+        EXPECT_TRUE(xbtest::waitUntil([&] { return b->nRowPos.asInt() != row; }, "a click on the other row"));
+      },
+      "dates");
+  EXPECT_EQ(independentRead("dates.dbf"), "R\tANN\t1999-12-24\tTrue\nR\tBOB\t2001-02-03\tFalse\n");
+}
+
+// The Go To dialog goes with the garbage, left by Ok or by Cancel: its Ok
+// holds the dialog, its field, the browse and the item where the
+// collector sees them.
+TEST_F(TableWindow, GoToLeavesNothingBehind) {
+  withWindow([&](const Value& wnd) {
+    TWBrowse* b = browseOf(wnd);
+    for (const int button : {120, static_cast<int>(IDCANCEL)}) {
+      SCOPED_TRACE(button);
+      xbtest::expectGoesWithTheGarbage(
+          [&] {
+            drive({in("Go To", [](HWND d) { typeInto(d, 110, L"2", false); }),
+                   in("Go To", [button](HWND d) { clickItem(d, button); })},
+                  [&] { fn::DLGGOTO(Value(b), item(wnd, 1)); });
+          },
+          "the Go To dialog");
+    }
+  });
+}

@@ -196,6 +196,16 @@ TEST_F(Inspector, AFormsPropertiesAreTypedAndChosenInTheGrid) {
   GetWindowRect(handleOf(as<TWindow>(form_)->hWnd), &r);
   EXPECT_EQ(r.top, 50);
   EXPECT_EQ(shown(row("nTop")), "50" + std::string(28, ' '));
+  // A text that is not a number is refused with a message: the form stays.
+  {
+    xbtest::DialogAnswerer refused(L"Please, try again", IDOK);
+    select("nTop");
+    typeValue(L"abc");
+    ASSERT_EQ(refused.answered().size(), 1u);
+    EXPECT_EQ(refused.answered()[0].text, L"Not a valid number!");
+    GetWindowRect(handleOf(as<TWindow>(form_)->hWnd), &r);
+    EXPECT_EQ(r.top, 50);
+  }
 
   select("lMaxButton");
   EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("lMaxButton"))), ".T.");

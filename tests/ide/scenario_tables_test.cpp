@@ -99,7 +99,7 @@ void waitMemoDialog() {
 // The values of one record typed into the browse's cells from NAME on,
 // each cell opened with Enter and left for the next with Right: a name, a
 // number, a date as the default date format writes it, a logical's letter
-// and the memo in its dialog (Tab to its "&Ok", Space presses it).
+// taken by Enter, and the memo in its dialog (Tab to its "&Ok", Space presses it).
 void typeRecord(HWND browse, std::wstring_view name, std::wstring_view qty, std::wstring_view born, wchar_t paid,
                 std::wstring_view note) {
   for (std::wstring_view value : {name, qty, born}) {
@@ -113,6 +113,7 @@ void typeRecord(HWND browse, std::wstring_view name, std::wstring_view qty, std:
   AmbrelApp::key(VK_RETURN);
   waitEditorOpened(browse);
   xbtest::input::text(std::wstring(1, paid));
+  AmbrelApp::key(VK_RETURN);
   waitEditorClosed(browse);
   AmbrelApp::key(VK_RIGHT);
   AmbrelApp::key(VK_RETURN);

@@ -432,13 +432,14 @@ TEST_F(CodeWindow, TheSearchButtonsFindTheTextFromTheCaret) {
   EXPECT_EQ(page(p).nBlkEndRow.asInt(), 2);
   EXPECT_EQ(page(p).GetCol().asInt(), 5);
 
-  // A text the page does not hold is said so.
+  // A text the page does not hold is said so; typed over the last search
+  // it replaces that search, not mixes with it.
   HWND box = nullptr;
   bool answered = false;
   xbtest::driveSteps(
       {[&] { return (dlg = FindWindowA(nullptr, "Find")) != nullptr && IsWindowVisible(dlg); },
        [&] {
-         xbtest::post::text(GetFocus(), L"missing");
+         xbtest::post::text(GetFocus(), L"gone");
          return true;
        },
        [&] {
@@ -447,7 +448,7 @@ TEST_F(CodeWindow, TheSearchButtonsFindTheTextFromTheCaret) {
        },
        [&] {
          box = FindWindowA("#32770", "Find");
-         return box && FindWindowExA(box, nullptr, "Static", "Can't find: missing") != nullptr;
+         return box && FindWindowExA(box, nullptr, "Static", "Can't find: gone") != nullptr;
        },
        [&] {
          PostMessageA(box, WM_COMMAND, IDOK, 0);
