@@ -17,16 +17,18 @@ namespace xb {
 namespace {
 
 // Whether the window paints all it shows itself: a window of a class of
-// ours, whose procedure before the object's is the system's default one.
+// ours (its procedure before the object's is the system's default one)
+// with no child windows, whose pictures it does not paint.
 bool paintsItself(const TWindow& w) {
-  return reinterpret_cast<WNDPROC>(static_cast<intptr_t>(w.nOldProc.asInt())) == &DefWindowProcA;
+  return reinterpret_cast<WNDPROC>(static_cast<intptr_t>(w.nOldProc.asInt())) == &DefWindowProcA &&
+         !GetWindow(hwndOf(w.hWnd), GW_CHILD);
 }
 
 // The window's client picture at (x, y) of `target`, both sides times
-// `scale` (1 for 0). A window that paints itself paints afresh into a memory bitmap,
-// so what the screen does not show of it (past the screen's edge, under
-// another window) prints as it is; any other window's picture is copied
-// from the screen.
+// `scale` (1 for 0). A window that paints itself paints afresh into a
+// memory bitmap, so what the screen does not show of it (past the screen's
+// edge, under another window) prints as it is; any other window's picture,
+// its controls' included, is copied from the screen.
 void printPicture(TWindow& w, HDC target, int x, int y, int scale) {
   HWND h = hwndOf(w.hWnd);
   if (scale == 0) scale = 1;
