@@ -337,53 +337,58 @@ private:
 // Inside an MDI frame main window the preview is a document of the frame:
 // a child of its client, maximised, the frame's menu left as it was; its
 // pages turn and zoom, print to the PDF queue, and it goes with its frame,
-// its pages erased.
+// its pages erased and nothing of it left once the garbage is collected.
 TEST_F(Preview, InsideAnMdiFrameItIsADocumentOfTheFrame) {
-  record("Preview in a frame", 3);
-  const Value frame = send(call("TMDIFRAME"), "New", 40, 40, 479, 639, "Frame", Value(), Value(), Value(), Value(),
-                           Value(), Value(), false, false, Value(), Value(), Value(), true);
-  const HWND frameWnd = hwndOf(frame);
-  MainWindowOfPreviews main(frame);
-  const HMENU frameMenu = GetMenu(frameWnd);
-  xbtest::playSteps({[&] {
-                       preview = call("RPREVIEW", job);
-                       ASSERT_TRUE(preview.isObject());
-                       const HWND wnd = hwndOf(send(preview, "oWnd"));
-                       EXPECT_EQ(GetParent(wnd), hwndOf(send(frame, "oWndClient")));
-                       EXPECT_TRUE(IsZoomed(wnd));
-                       EXPECT_EQ(GetMenu(frameWnd), frameMenu);
-                       EXPECT_TRUE(send(preview, "aFactor").isNil()) << "no menu of its own";
-                       xbtest::pumpFor(std::chrono::milliseconds(100));
-                       expectShows(1);
-                       key(VK_NEXT);
-                       EXPECT_EQ(send(preview, "nPage").asInt(), 2);
-                       expectShows(2);
-                       EXPECT_EQ(send(send(preview, "oPage"), "cCaption").asString(), "Page: 2 / 3");
+  const auto once = [&] {
+    record("Preview in a frame", 3);
+    const Value frame = send(call("TMDIFRAME"), "New", 40, 40, 479, 639, "Frame", Value(), Value(), Value(), Value(),
+                             Value(), Value(), false, false, Value(), Value(), Value(), true);
+    const HWND frameWnd = hwndOf(frame);
+    MainWindowOfPreviews main(frame);
+    const HMENU frameMenu = GetMenu(frameWnd);
+    xbtest::playSteps({[&] {
+                         preview = call("RPREVIEW", job);
+                         ASSERT_TRUE(preview.isObject());
+                         const HWND wnd = hwndOf(send(preview, "oWnd"));
+                         EXPECT_EQ(GetParent(wnd), hwndOf(send(frame, "oWndClient")));
+                         EXPECT_TRUE(IsZoomed(wnd));
+                         EXPECT_EQ(GetMenu(frameWnd), frameMenu);
+                         EXPECT_TRUE(send(preview, "aFactor").isNil()) << "no menu of its own";
+                         xbtest::pumpFor(std::chrono::milliseconds(100));
+                         expectShows(1);
+                         key(VK_NEXT);
+                         EXPECT_EQ(send(preview, "nPage").asInt(), 2);
+                         expectShows(2);
+                         EXPECT_EQ(send(send(preview, "oPage"), "cCaption").asString(), "Page: 2 / 3");
 
-                       send(preview, "Zoom");
-                       EXPECT_TRUE(send(preview, "lZoom").asLogical());
-                       int low = 0, high = 0;
-                       GetScrollRange(wnd, SB_VERT, &low, &high);
-                       EXPECT_EQ(high, 20);
-                       send(preview, "SetFactor", 2);
-                       EXPECT_EQ(send(send(preview, "oMeta1"), "nXZoom").asInt(), 2);
-                       send(preview, "Zoom");
-                       EXPECT_EQ(send(preview, "nZFactor").asInt(), 1);
+                         send(preview, "Zoom");
+                         EXPECT_TRUE(send(preview, "lZoom").asLogical());
+                         int low = 0, high = 0;
+                         GetScrollRange(wnd, SB_VERT, &low, &high);
+                         EXPECT_EQ(high, 20);
+                         send(preview, "SetFactor", 2);
+                         EXPECT_EQ(send(send(preview, "oMeta1"), "nXZoom").asInt(), 2);
+                         send(preview, "Zoom");
+                         EXPECT_EQ(send(preview, "nZFactor").asInt(), 1);
 
-                       send(preview, "PrintPrv", Value(), 1, 0, 0);
-                       ASSERT_TRUE(xbtest::waitForPrintJobs());
-                       const xbtest::PrintedPdf pdf = xbtest::printedPdf("Preview in a frame");
-                       ASSERT_TRUE(pdf.found());
-                       EXPECT_EQ(pdf.pages(), 3);
-                       EXPECT_NE(pdf.text().find("Page 3"), std::string::npos);
-                     },
-                     [&] { PostMessageA(frameWnd, WM_CLOSE, 0, 0); }},
-                    [&] { send(frame, "Activate"); });
-  xb::native::loopState().mainWindow = nullptr;
-  EXPECT_FALSE(IsWindow(frameWnd));
-  EXPECT_TRUE(send(preview, "lExit").asLogical());
-  EXPECT_EQ(send(job, "hDC").asInt(), 0);
-  for (const Value& f : files) EXPECT_EQ(GetFileAttributesA(f.asString().c_str()), INVALID_FILE_ATTRIBUTES);
+                         send(preview, "PrintPrv", Value(), 1, 0, 0);
+                         ASSERT_TRUE(xbtest::waitForPrintJobs());
+                         const xbtest::PrintedPdf pdf = xbtest::printedPdf("Preview in a frame");
+                         ASSERT_TRUE(pdf.found());
+                         EXPECT_EQ(pdf.pages(), 3);
+                         EXPECT_NE(pdf.text().find("Page 3"), std::string::npos);
+                       },
+                       [&] { PostMessageA(frameWnd, WM_CLOSE, 0, 0); }},
+                      [&] { send(frame, "Activate"); });
+    xb::native::loopState().mainWindow = nullptr;
+    EXPECT_FALSE(IsWindow(frameWnd));
+    EXPECT_TRUE(send(preview, "lExit").asLogical());
+    EXPECT_EQ(send(job, "hDC").asInt(), 0);
+    for (const Value& f : files) EXPECT_EQ(GetFileAttributesA(f.asString().c_str()), INVALID_FILE_ATTRIBUTES);
+    preview = job = Value();
+    files.clear();
+  };
+  xbtest::expectGoesWithTheGarbage(once, "the preview in a frame");
 }
 
 // In the 2007 look (the main window's bar is a 2007 bar) the preview's bar
