@@ -1,7 +1,8 @@
-// Printing as a user meets it, through the real program under the PDF
-// queue of scripts/cups-env: a table opened with "Use DataBase...", its
-// window's Print button making the report, which shows in the preview, and
-// the preview's Print button sending it to the queue; the PDF holds the
+// The table window's bar as a user meets it, through the real program
+// under the PDF queue of scripts/cups-env: a table opened with "Use
+// DataBase...", fast clicks on its New button each adding a record, its
+// Print button making the report, which shows in the preview, and the
+// preview's Print button sending it to the queue; the PDF holds the
 // table's rows.
 #include <windows.h>
 
@@ -54,6 +55,16 @@ TEST(ScenarioPrinting, TheTableWindowsReportReachesThePrinter) {
     // New, Edit, Del, then Print.
     const std::vector<HWND> tableButtons = barButtonsOf(table);
     ASSERT_GE(tableButtons.size(), 4u);
+
+    // Fast clicks on the bar are each a press: New clicked once and then
+    // double-clicked adds three records.
+    clickCentre(tableButtons[0]);
+    xbtest::pumpFor(std::chrono::milliseconds(300));
+    RECT newButton{};
+    GetClientRect(tableButtons[0], &newButton);
+    AmbrelApp::doubleClick(tableButtons[0], {newButton.right / 2, newButton.bottom / 2});
+    xbtest::pumpFor(std::chrono::milliseconds(500));
+
     clickCentre(tableButtons[3]);
     const HWND preview = app.waitWindow("TPREVIEWWINDOW");
     ASSERT_NE(preview, nullptr) << "the report shows in the preview";
@@ -83,6 +94,11 @@ TEST(ScenarioPrinting, TheTableWindowsReportReachesThePrinter) {
     EXPECT_TRUE(IsWindow(table));
     EXPECT_TRUE(app.quit());
   }
+  // The header's record count (bytes 4 to 7): the 14 records and the three
+  // added.
+  const std::string header = xbtest::readFile(work / "types.dbf").substr(0, 8);
+  ASSERT_EQ(header.size(), 8u);
+  EXPECT_EQ(static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8, 17);
   std::error_code ignored;
   fs::remove_all(work, ignored);
 }
