@@ -21,6 +21,7 @@
 #include "ide/wndcode.h"
 #include "native/commdlg.h"
 #include "native/msgbox.h"
+#include "native/wndfuncs.h"
 #include "runtime/argerror.h"
 #include "runtime/block.h"
 #include "runtime/fn_date.h"
@@ -33,6 +34,7 @@
 #include "source/classes/dialog.h"
 #include "source/classes/font.h"
 #include "source/classes/form.h"
+#include "source/classes/get.h"
 #include "source/classes/listbox.h"
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
@@ -490,16 +492,35 @@ Value TInspector::New(Args& a) {
   b->nColSel = 2;
   fn::SETEDITTYPE(brw);
 
-  // The object list.
+  // The object list. Its edit part edits the entry shown padded with
+  // blanks, so a name of up to kTypedNameRoom characters can be typed over
+  // it, whatever the entry's length; the variable keeps the entry itself.
+  static constexpr int64_t kTypedNameRoom = 64;
   const Value font = create<TFont>("Ms Sans Serif", 0, -8);
   auto chosen = std::make_shared<Value>(Value(""));
-  oCombo = create<TComboBox>(3, 3, block([chosen](Args& s) { return s.count() > 0 ? (*chosen = s[1]) : *chosen; }),
+  oCombo = create<TComboBox>(3, 3, block([chosen](Args& s) {
+                               if (s.count() > 0) *chosen = fn::RTRIM(s[1]);
+                               return fn::PADR(*chosen, kTypedNameRoom);
+                             }),
                              aInspect, 203, 100, self, Value(), block([wnd](Args&) {
                                if (TInspector* i = inspectorOf(wnd); i && !i->filling_) i->objectChosen();
                                return Value();
                              }),
                              Value(), Value(), Value(), true, font, Value(), Value(), Value(), Value(), Value(), Value(),
-                             static_cast<int64_t>(CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP));
+                             static_cast<int64_t>(CBS_DROPDOWN), Value("@K"));
+  // A name typed into it and Enter, the list closed, inspect that object;
+  // every other key is the combo box's.
+  if (auto* field = as<TGet>(as<TComboBox>(oCombo)->oGet)) {
+    field->bKeyChar = block(holding(field->bKeyChar), [wnd](Args& k, const Value& own) -> Value {
+      TInspector* i = inspectorOf(wnd);
+      auto* combo = i ? as<TComboBox>(i->oCombo) : nullptr;
+      if (combo && k[1].asInt() == VK_RETURN && !combo->IsOpen().asLogical()) {
+        i->nameTyped();
+        return Value(0);
+      }
+      return evalArgs(own, k);
+    });
+  }
 
   // The tabs.
   oTabs = create<TTabs>(274, 0, Value::array({Value("&Properties"), Value("&Events")}), block([wnd](Args& t) {
@@ -550,6 +571,24 @@ void TInspector::objectChosen() {
   }
   const Value control = elementAt(form->aControls, static_cast<size_t>(at - 2));
   if (auto* c = as<TWindow>(control)) c->SetFocus();
+}
+
+void TInspector::nameTyped() {
+  auto* combo = as<TComboBox>(oCombo);
+  if (!combo) return;
+  const std::string typed = fn::ALLTRIM(Value(native::windowText(hwndOf(combo->hWnd)))).asString();
+  const std::string wanted = upper(typed);
+  if (const ArrayData* entries = combo->aItems.asArray())
+    for (size_t n = 0; n < entries->items.size(); ++n) {
+      const std::string entry = upper(entries->items[n].asString());
+      if (wanted.empty() || (entry != wanted && entry.substr(0, entry.find(" AS ")) != wanted)) continue;
+      combo->Select(Value(static_cast<int64_t>(n + 1)));
+      objectChosen();
+      return;
+    }
+  combo->Select(Value(0));
+  SetWindowTextA(hwndOf(combo->hWnd), typed.c_str());
+  fn::MSGSTOP("The form holds no object named \"" + typed + "\"", "Object inspector");
 }
 
 void TInspector::showRows(const Value& rows) {

@@ -52,6 +52,10 @@ private:
   // The object list's choice: the form, or one of its controls, takes the
   // focus.
   void objectChosen();
+  // Enter in the object list: the object whose name (or whole entry) was
+  // typed, in any case, is chosen; a name the form does not hold chooses
+  // nothing and is refused with a message.
+  void nameTyped();
   // The grid shows these rows from the first.
   void showRows(const Value& rows);
   // The rows of the tab shown, for the inspected object.

@@ -412,6 +412,9 @@ Value TWndCode::AddPage(const Value& cFile, const Value& cText) {
   edit->SetFont(oFont);
   edit->SetText(cText);
   edit->cFileName = cFile;
+  // The page's window text is its file's name: what its printed job is
+  // named by.
+  SetWindowTextA(pageWnd, cFile.asString().c_str());
   itemsOf(aSources).push_back(page);
   activeEdit_ = page;
 

@@ -60,13 +60,24 @@ XB_FUNC(BARADJUST) {
 }
 
 // BARPAINT(hWnd, hDC): the shadow line along the top (a raised frame in a
-// maximised child window) and the gripper; a window DC when hDC is 0.
+// maximised child window) and the gripper. Without a DC (hDC 0) the bar's
+// window DC is taken and released, its origin moved to the client area's
+// corner (inside the bar's border), so the drawing lands where it does on a
+// client DC.
 XB_FUNC(BARPAINT) {
   HWND h = handleArg<HWND>(args, 1);
   if (!h) return {};
   HDC dc = handleArg<HDC>(args, 2);
   const bool own = dc == nullptr;
-  if (own) dc = GetDC(h);
+  POINT previous{};
+  if (own) {
+    dc = GetWindowDC(h);
+    RECT frame{};
+    POINT corner{0, 0};
+    GetWindowRect(h, &frame);
+    ClientToScreen(h, &corner);
+    SetViewportOrgEx(dc, corner.x - frame.left, corner.y - frame.top, &previous);
+  }
   RECT r{};
   GetClientRect(h, &r);
   HWND parent = GetParent(h);
@@ -84,6 +95,9 @@ XB_FUNC(BARPAINT) {
     raised(dc, 2, 2, r.right - 3, 4);
     raised(dc, 2, 5, r.right - 3, 7);
   }
-  if (own) ReleaseDC(h, dc);
+  if (own) {
+    SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
+    ReleaseDC(h, dc);
+  }
   return {};
 }

@@ -10,6 +10,7 @@
 #include "native/painters.h"
 #include "native/themes.h"
 #include "native/widetext.h"
+#include "native/winproc.h"
 #include "runtime/block.h"
 
 namespace xb::native {
@@ -130,7 +131,10 @@ XB_FUNC(WBRWLINE) {
   RECT window{};
   GetWindowRect(hWnd, &window);
   int usable = window.right - window.left;
-  if (!args.isNil(16) && args[16].isObject() && eval(args[17], args[16]).asInt() > 1) usable -= GetSystemMetrics(SM_CYHSCROLL) + 3;
+  // The logical length, as every navigation block, is the browse's: its
+  // block takes the browse, the window's object.
+  if (!args.isNil(16) && args[16].isObject() && eval(args[17], windowObjectOf(hWnd)).asInt() > 1)
+    usable -= GetSystemMetrics(SM_CYHSCROLL) + 3;
 
   LineDC lineDC(hWnd, handleArg<HDC>(args, 2));
   HDC dc = lineDC.get();

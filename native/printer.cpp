@@ -4,6 +4,32 @@
 // device-mode settings. The record is set up at its first use from the
 // default printer (no dialog shown) and PRINTERINIT makes the next use set
 // it up again. The record has the build's own size.
+//
+// Further functions of the family, for programs (nothing in the library
+// calls them):
+//   PRINTEREND()                      frees the record's device mode and
+//                                     names; the next use sets it up again
+//   PRNPAGESETUP(hWnd, nTop, nLeft, nRight, nBottom)
+//                                     the page-setup dialog with the stored
+//                                     margins (0.01 mm), each one given
+//                                     replacing its own
+//   PRNGETMARGINS()                   {top, left, right, bottom} stored
+//   PRNESCAPE(hDC, nEscape, cInput, @cOutput)
+//                                     a driver escape; the escape's answer
+//   PRNSETCOLLATE(lCollate), PRNGETCOLLATE()
+//   PRNDUPLEX([nDuplex])              the duplex field, set when given
+//   PRNGETCOPIES()                    the copies field
+//   PRNGETPAGES()                     {from page, to page} of the record
+//   PRNGETSELECTION()                 whether the user chose "Selection"
+//   PRNPASSTHROUGH(hDC, cData)        up to 10 bytes straight to the printer
+//   PRNFONTFAMILIES(hDC, [cFace])     whether the DC has a font (of that
+//                                     face): 0 when it has, 1 when not
+//   PRNSTATUS(cPrinter)               the spooler's status word of the
+//                                     printer, 0x1000 when it cannot be opened
+//   ABORTDOC(hDC)                     gives up the document being printed
+//   PRNDEVCAPS(cPrinter, nCapability, @cBuffer)
+//                                     a capability through the printer's
+//                                     driver library
 #include "native/printer.h"
 
 #include <windows.h>
@@ -14,9 +40,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "native/native.h"
+#include "native/procaddress.h"
 #include "runtime/functions.h"
 
 namespace xb::native {
@@ -101,8 +129,18 @@ DeviceNames deviceNames() {
   return names;
 }
 
-// The set-up dialog's hook: it leaves every message to the dialog.
+// The set-up and page-setup dialogs' hook: it leaves every message to the
+// dialog.
 UINT_PTR CALLBACK setupHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+// The page-setup dialog's margins, in 0.01 mm, kept between its uses.
+RECT& pageMargins() {
+  static RECT margins{};
+  return margins;
+}
+
+// The font enumeration's callback: the first font ends it.
+int CALLBACK firstFontOnly(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM) { return 0; }
 
 Value dc(HDC h) { return handleValue(h); }
 
@@ -115,6 +153,49 @@ using namespace xb::native;
 XB_FUNC(PRINTERINIT) {
   settings().ready = false;
   return {};
+}
+
+// PRINTEREND(): the record's device mode and names are freed.
+XB_FUNC(PRINTEREND) {
+  PrintSettings& s = settings();
+  for (HGLOBAL* h : {&s.pd.hDevMode, &s.pd.hDevNames}) {
+    if (*h) GlobalFree(*h);
+    *h = nullptr;
+  }
+  s.ready = false;
+  return {};
+}
+
+// PRNPAGESETUP(hWndOwner, nTop, nLeft, nRight, nBottom) → .T. for OK: the
+// page-setup dialog on the record's printer with the stored margins, each
+// one given replacing its own. The record takes the printer and settings
+// the dialog leaves, and the margins are stored, also after a cancel.
+XB_FUNC(PRNPAGESETUP) {
+  PRINTDLGA& pd = block();
+  RECT& margins = pageMargins();
+  const std::pair<LONG*, size_t> given[] = {{&margins.top, 2}, {&margins.left, 3}, {&margins.right, 4},
+                                            {&margins.bottom, 5}};
+  for (const auto& [side, pos] : given)
+    if (args.given(pos)) *side = intArg(args, pos);
+  PAGESETUPDLGA psd{};
+  psd.lStructSize = sizeof psd;
+  psd.hwndOwner = handleArg<HWND>(args, 1);
+  psd.hDevMode = pd.hDevMode;
+  psd.hDevNames = pd.hDevNames;
+  psd.Flags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS | PSD_ENABLEPAGESETUPHOOK;
+  psd.rtMargin = margins;
+  psd.lpfnPageSetupHook = &setupHook;
+  const bool ok = PageSetupDlgA(&psd) != 0;
+  settings().lastError = ok ? 0 : CommDlgExtendedError();
+  pd.hDevMode = psd.hDevMode;
+  pd.hDevNames = psd.hDevNames;
+  margins = psd.rtMargin;
+  return Value(ok);
+}
+
+XB_FUNC(PRNGETMARGINS) {
+  const RECT& m = pageMargins();
+  return Value::array({int64_t{m.top}, int64_t{m.left}, int64_t{m.right}, int64_t{m.bottom}});
 }
 
 // GETPRINTDC(hWndOwner, lSelection, lPageNums): the print dialog.
@@ -279,6 +360,45 @@ XB_FUNC(DRAFTMODE) {
   return {};
 }
 
+// PRNSETCOLLATE(lCollate) → .T.: copies printed collated or not.
+XB_FUNC(PRNSETCOLLATE) {
+  if (DevMode dm; dm) {
+    dm->dmFields |= DM_COLLATE;
+    dm->dmCollate = args.lg(1) ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+  }
+  return Value(true);
+}
+
+XB_FUNC(PRNGETCOLLATE) {
+  DevMode dm;
+  return Value(dm && dm->dmCollate == DMCOLLATE_TRUE);
+}
+
+// PRNDUPLEX([nDuplex]): the duplex mode before the call (1 simplex, 2 and
+// 3 both sides); set when an argument is given.
+XB_FUNC(PRNDUPLEX) {
+  DevMode dm;
+  if (!dm) return Value(0);
+  const int previous = dm->dmDuplex;
+  if (args.given(1)) {
+    dm->dmFields |= DM_DUPLEX;
+    dm->dmDuplex = static_cast<short>(args.ni(1));
+  }
+  return Value(previous);
+}
+
+XB_FUNC(PRNGETCOPIES) {
+  DevMode dm;
+  return Value(dm ? dm->dmCopies : 0);
+}
+
+XB_FUNC(PRNGETPAGES) {
+  const PRINTDLGA& pd = block();
+  return Value::array({int64_t{pd.nFromPage}, int64_t{pd.nToPage}});
+}
+
+XB_FUNC(PRNGETSELECTION) { return Value((block().Flags & PD_SELECTION) != 0); }
+
 XB_FUNC(PRNGETPAGNUMS) { return Value((block().Flags & PD_PAGENUMS) != 0); }
 XB_FUNC(PRNGETNAME) { return Value(deviceNames().device); }
 XB_FUNC(PRNGETDRIVE) { return Value(deviceNames().driver); }
@@ -312,4 +432,88 @@ XB_FUNC(IMPORTRAWFILE) {
     if (ExtEscape(h, PASSTHROUGH, n + sizeof n, buffer.data(), 0, nullptr) <= 0) return Value(false);
   }
   return Value(true);
+}
+
+// PRNESCAPE(hDC, nEscape, cInput, @cOutput): the escape's answer; with a
+// fourth argument the driver's output, as long as the input, goes into it.
+XB_FUNC(PRNESCAPE) {
+  const std::string input = args.cs(3);
+  std::string output(input.size(), '\0');
+  const int answer = ExtEscape(handleArg<HDC>(args, 1), intArg(args, 2), static_cast<int>(input.size()), input.data(),
+                               static_cast<int>(output.size()), output.empty() ? nullptr : output.data());
+  if (args.count() >= 4) args.out(4, Value(output));
+  return Value(answer);
+}
+
+// PRNPASSTHROUGH(hDC, cData) → .T. when the printer took the bytes: at
+// most 10 of them, after their count as a 16-bit word; longer data is not
+// sent.
+XB_FUNC(PRNPASSTHROUGH) {
+  const std::string data = args.cs(2);
+  if (data.size() > 10) return Value(false);
+  char buffer[sizeof(WORD) + 10] = {};
+  const WORD n = static_cast<WORD>(data.size());
+  MemCopy(buffer, &n, sizeof n);
+  MemCopy(buffer + sizeof n, data.data(), n);
+  return Value(ExtEscape(handleArg<HDC>(args, 1), PASSTHROUGH, n + sizeof n, buffer, 0, nullptr) > 0);
+}
+
+// PRNFONTFAMILIES(hDC, [cFace]): the enumeration stops at the first font
+// of the DC (of that face), answering 0; a DC without one answers 1.
+XB_FUNC(PRNFONTFAMILIES) {
+  return Value(EnumFontFamiliesA(handleArg<HDC>(args, 1), textArg(args, 2), &firstFontOnly, 0));
+}
+
+// PRNSTATUS(cPrinter): the spooler's status word of the printer (0 when
+// idle and ready), PRINTER_STATUS_NOT_AVAILABLE when it cannot be read.
+XB_FUNC(PRNSTATUS) {
+  std::string name = args.cs(1);
+  HANDLE printer = nullptr;
+  if (name.empty() || !OpenPrinterA(name.data(), &printer, nullptr)) return Value(PRINTER_STATUS_NOT_AVAILABLE);
+  DWORD needed = 0;
+  GetPrinterA(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(std::max<DWORD>(needed, sizeof(PRINTER_INFO_2A)));
+  const bool read = needed && GetPrinterA(printer, 2, info.data(), static_cast<DWORD>(info.size()), &needed);
+  ClosePrinter(printer);
+  if (!read) return Value(PRINTER_STATUS_NOT_AVAILABLE);
+  return Value(static_cast<int64_t>(reinterpret_cast<const PRINTER_INFO_2A*>(info.data())->Status));
+}
+
+XB_FUNC(ABORTDOC) { return Value(AbortDoc(handleArg<HDC>(args, 1))); }
+
+// PRNDEVCAPS(cPrinter, nCapability, @cBuffer): the count the printer's
+// driver library gives for the capability, its data into cBuffer. The
+// library and the port come from the printer's "devices" entry of the
+// profile ("driver,port"; a driver named without its extension is a .drv);
+// an entry without a comma gives 0.
+XB_FUNC(PRNDEVCAPS) {
+  const std::string device = args.cs(1);
+  char entry[51] = {};
+  GetProfileStringA("devices", device.c_str(), "", entry, sizeof entry);
+  const std::string text = entry;
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) return Value(0);
+  std::string driver = text.substr(0, comma);
+  if (driver.find('.') == std::string::npos) driver += ".drv";
+  const std::string port = text.substr(comma + 1);
+  HMODULE library = LoadLibraryA(driver.c_str());
+  if (!library) {
+    MessageBoxA(nullptr, "Could not load driver", "Attention", MB_OK);
+    return Value(0);
+  }
+  using Capabilities = DWORD(WINAPI*)(LPCSTR, LPCSTR, WORD, LPSTR, const DEVMODEA*);
+  const auto capabilities = procAddress<Capabilities>(library, "DeviceCapabilities");
+  if (!capabilities) {
+    FreeLibrary(library);
+    MessageBoxA(nullptr, "DeviceCapabilities not supported by this driver", "Attention", MB_OK);
+    return Value(0);
+  }
+  const WORD capability = static_cast<WORD>(args.ni(2));
+  const auto count = static_cast<int>(capabilities(device.c_str(), port.c_str(), capability, nullptr, nullptr));
+  // Room for the longest kind of element (a paper's name, 64 characters).
+  std::string buffer(static_cast<size_t>(std::max(count, 0)) * 64, '\0');
+  if (count > 0) capabilities(device.c_str(), port.c_str(), capability, buffer.data(), nullptr);
+  FreeLibrary(library);
+  args.out(3, Value(buffer));
+  return Value(count);
 }

@@ -71,6 +71,13 @@ WNDPROC xchangeProc(HWND hWnd, unsigned slot) noexcept {
       SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
 }
 
+Value windowObjectOf(HWND hWnd) {
+  if (!hWnd) return Value();
+  // Only a window subclassed here holds a slot in its user data.
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hWnd, GWLP_WNDPROC)) != &SubclassProc) return Value();
+  return slotObject(static_cast<unsigned>(GetWindowLongPtrA(hWnd, GWLP_USERDATA) & 0xFFFF));
+}
+
 WNDPROC restProc(HWND hWnd, WNDPROC proc) noexcept {
   return reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
 }

@@ -22,6 +22,9 @@ Value& windowRegistry();
 WNDPROC xchangeProc(HWND hWnd, unsigned slot) noexcept;
 // Installs `proc` as the window procedure; answers the one it replaced.
 WNDPROC restProc(HWND hWnd, WNDPROC proc) noexcept;
+// The object of a subclassed window (by the slot in its GWLP_USERDATA);
+// nil for a window without one.
+Value windowObjectOf(HWND hWnd);
 
 // Delivers a message to the object of a registry slot: the object answers
 // through HandleEvent; a nil answer passes the message to the previous

@@ -69,6 +69,7 @@ XB_CLASS(TBtnBmp, TControl) {
       .overrides<&TBtnBmp::KeyChar>("KeyChar")
       .overrides<&TBtnBmp::KeyDown>("KeyDown")
       .overrides<&TBtnBmp::LButtonDown>("LButtonDown")
+      .overrides<&TBtnBmp::LDblClick>("LDblClick")
       .overrides<&TBtnBmp::LButtonUp>("LButtonUp")
       .overrides<&TBtnBmp::MouseMove>("MouseMove")
       .overrides<&TBtnBmp::HandleEvent>("HandleEvent")
@@ -394,6 +395,13 @@ Value TBtnBmp::LButtonDown(const Value& nRow, const Value& nCol, const Value& nF
   lWorking = false;
   if (lBtnUp.asLogical()) LButtonUp(nRow, nCol, nFlags);
   return Value(0);
+}
+
+// The second of two quick clicks comes as a double click: a press like the
+// first, so no click on the button is lost.
+Value TBtnBmp::LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  if (lDrag.asLogical() || oDragCursor.isObject()) return TControl::LDblClick(nRow, nCol, nFlags);
+  return LButtonDown(nRow, nCol, nFlags);
 }
 
 Value TBtnBmp::LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) {

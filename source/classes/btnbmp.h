@@ -54,6 +54,7 @@ public:
   Value KeyChar(const Value& nKey, const Value& nFlags) override;
   Value KeyDown(const Value& nKey, const Value& nFlags) override;
   Value LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) override;
+  Value LDblClick(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value MouseMove(const Value& nRow, const Value& nCol, const Value& nFlags) override;
   Value HandleEvent(const Value& nMsg, const Value& wParam, const Value& lParam) override;

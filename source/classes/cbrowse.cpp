@@ -304,6 +304,13 @@ Value TCBrowse::SetoDBF(const Value& db) {
     auto* b = as<TCBrowse>(a[2]);
     return b ? send(b->oDbf, "Skipper", a[1]) : Value(0);
   });
+  // The object's own blocks for running into its first and last record
+  // (DATA bBoF and bEoF, where its class has them) are cleared: the browse
+  // runs into both ends as it moves and tells the user itself, and what the
+  // object would do there (a message, a beep) must not interrupt it.
+  if (const HBObject* obj = db.asObject())
+    for (const char* end : {"bBoF", "bEoF"})
+      if (obj->xbClass().hasData(end)) send(db, std::string("_") + end, Value());
   readLength();
   lHitTop = lHitBottom = false;
   return Value();

@@ -25,6 +25,7 @@
 #include "source/classes/dialog.h"
 #include "source/classes/font.h"
 #include "source/classes/get.h"
+#include "source/classes/mdi.h"
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
 #include "source/classes/metafile.h"
@@ -40,6 +41,17 @@
 
 namespace xb {
 
+namespace {
+
+// The preview window's object lets go of its preview and tells it that the
+// window went.
+void previewGone(Value& preview) {
+  const Value gone = std::exchange(preview, Value());
+  if (auto* p = as<TPreview>(gone)) p->windowGone();
+}
+
+}  // namespace
+
 // The preview's window: a plain top-level window that tells its preview
 // when it goes, and holds it until then.
 class TPreviewWindow : public TWindow {
@@ -47,15 +59,29 @@ class TPreviewWindow : public TWindow {
 public:
   Value oPreview;
   Value Destroy() override {
-    const Value preview = oPreview;
-    oPreview = Value();
-    if (auto* p = as<TPreview>(preview)) p->windowGone();
+    previewGone(oPreview);
     return TWindow::Destroy();
   }
 };
 
 XB_CLASS(TPreviewWindow, TWindow) {
   c.data("oPreview", &TPreviewWindow::oPreview).overrides<&TPreviewWindow::Destroy>("Destroy");
+}
+
+// The same inside an MDI frame main window: a document window of the
+// frame, without a menu of its own, that goes with the frame.
+class TPreviewChild : public TMdiChild {
+  XB_OBJECT(TPreviewChild)
+public:
+  Value oPreview;
+  Value Destroy() override {
+    previewGone(oPreview);
+    return TMdiChild::Destroy();
+  }
+};
+
+XB_CLASS(TPreviewChild, TMdiChild) {
+  c.data("oPreview", &TPreviewChild::oPreview).overrides<&TPreviewChild::Destroy>("Destroy");
 }
 
 Value TPreview::oWndMain;
@@ -230,17 +256,26 @@ Value TPreview::BuildWindow() {
   }
   LibraryCurrent current(lib);
 
-  Args none;
   oFont = create<TFont>(fn::GETSYSFONT(), 0, -12);
-  Ref<TPreviewWindow> wnd = make<TPreviewWindow>();
-  {
+  if (as<TMdiFrame>(oWndMain)) {
+    // A document of the frame; the frame's menu stays.
+    Ref<TPreviewChild> wnd = make<TPreviewChild>();
+    Value a[16] = {0,    0, 599, 799, title, Value(), Value(), oWndMain, Value(), true, 0, static_cast<int64_t>(kBack),
+                   Value(), Value(), true, true};
+    Args args(a, 16);
+    wnd->New(args);
+    wnd->oPreview = self;
+    oWnd = Value(wnd.get());
+  } else {
+    Ref<TPreviewWindow> wnd = make<TPreviewWindow>();
     Value a[21] = {0, 0, 599, 799, title, Value(), BuildMenu(), Value(), Value(), Value(), true, true, 0,
                    static_cast<int64_t>(kBack), Value(), Value(), Value(), Value(), Value(), Value(), true};
     Args args(a, 21);
     wnd->New(args);
+    wnd->oPreview = self;
+    oWnd = Value(wnd.get());
   }
-  wnd->oPreview = self;
-  oWnd = Value(wnd.get());
+  auto* wnd = as<TWindow>(oWnd);
   HWND h = windowOf(oWnd);
   HICON icon = nullptr;
   if (auto* main = as<TWindow>(oWndMain)) icon = reinterpret_cast<HICON>(SendMessageA(hwndOf(main->hWnd), WM_GETICON, ICON_BIG, 0));
@@ -252,9 +287,7 @@ Value TPreview::BuildWindow() {
   cPageNum = text(19);
   BuildButtonBar();
   // The status line: in the 2007 look a message bar, else a status bar.
-  auto* mainWnd = as<TWindow>(oWndMain);
-  const auto* mainBar = mainWnd ? as<TBar>(mainWnd->oBar) : nullptr;
-  const bool look2007 = mainBar && mainBar->l2007.asLogical();
+  const bool look2007 = in2007Look();
   if (look2007)
     create<TMsgBar>(oWnd, text(3), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), true);
   else
@@ -278,8 +311,10 @@ Value TPreview::BuildWindow() {
   as<TMetaFile>(oMeta2)->Hide();
 
   SetFactor(Value());
-  oSay = create<TSay>(7, 285, block([](Args&) { return Value("Factor:"); }), oBar, Value(), oFont, false, false,
-                      false, true, 0, static_cast<int64_t>(kBack), 45, 15);
+  // In the 2007 look the bar paints both labels itself (BuildButtonBar).
+  if (!look2007)
+    oSay = create<TSay>(7, 285, block([](Args&) { return Value("Factor:"); }), oBar, Value(), oFont, false, false,
+                        false, true, 0, static_cast<int64_t>(kBack), 45, 15);
   Value items = Value::array({"1", "2", "3", "4", "5", "6", "7", "8", "9"});
   Value setGet = action(this, [](TPreview& p, Args& a) {
     if (a.count() > 0 && !a.isNil(1)) p.nZFactor = std::clamp<int64_t>(fn::VAL(a[1]).asInt(), 1, 9);
@@ -288,8 +323,9 @@ Value TPreview::BuildWindow() {
   oFactor = create<TComboBox>(3, 325, setGet, items, 35, 200, oBar, Value(),
                               action(this, [](TPreview& p, Args&) { return p.SetFactor(p.nZFactor); }), Value(),
                               Value(), Value(), true, oFont);
-  oPage = create<TSay>(7, 370, action(this, [](TPreview& p, Args&) { return Value(p.pageCaption()); }), oBar, Value(), oFont, false, false, false,
-                       true, 0, static_cast<int64_t>(kBack), 180, 15);
+  if (!look2007)
+    oPage = create<TSay>(7, 370, action(this, [](TPreview& p, Args&) { return Value(p.pageCaption()); }), oBar,
+                         Value(), oFont, false, false, false, true, 0, static_cast<int64_t>(kBack), 180, 15);
   showPage();
   // Themed or in the 2007 look, the labels show the bar through them.
   if (look2007 || fn::ISAPPTHEMED().asLogical()) fn::FIXSAYS(native::handleValue(h));
@@ -302,9 +338,32 @@ Value TPreview::BuildWindow() {
   return true;
 }
 
+bool TPreview::in2007Look() const {
+  const auto* mainWnd = as<TWindow>(oWndMain);
+  const auto* mainBar = mainWnd ? as<TBar>(mainWnd->oBar) : nullptr;
+  return mainBar && mainBar->l2007.asLogical();
+}
+
 Value TPreview::BuildButtonBar() {
   const bool large = largeFonts();
-  oBar = create<TBar>(oWnd, 26, large ? 30 : 26);
+  const bool look2007 = in2007Look();
+  oBar = create<TBar>(oWnd, 26, large ? 30 : 26, Value(), Value(), Value(), look2007);
+  // The 2007 bar's gradient shows under "Factor:" and the page text, which
+  // it paints itself.
+  if (look2007)
+    as<TBar>(oBar)->bPainted = action(this, [](TPreview& p, Args& a) {
+      HDC dc = handleOf<HDC>(a[1]);
+      const auto* font = as<TFont>(p.oFont);
+      const HGDIOBJ old = font ? SelectObject(dc, handleOf<HFONT>(font->hFont)) : nullptr;
+      const int mode = SetBkMode(dc, TRANSPARENT);
+      const COLORREF colour = SetTextColor(dc, 0);
+      for (const auto& [left, label] : {std::pair{285, std::string("Factor:")}, std::pair{380, p.pageCaption()}})
+        TextOutA(dc, left, 7, label.data(), static_cast<int>(label.size()));
+      SetTextColor(dc, colour);
+      SetBkMode(dc, mode);
+      if (old) SelectObject(dc, old);
+      return Value();
+    });
   oHand = create<TCursor>(Value(), "HAND");
   struct Button {
     const char* bitmap;

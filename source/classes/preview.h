@@ -52,6 +52,9 @@ public:
   void windowGone();
 
 private:
+  // The main window's bar is in the 2007 look: the preview's bar is too,
+  // and so are its labels and status line.
+  bool in2007Look() const;
   int pageCount() const;
   // The page label: string 19, the page and, with more than one, the count.
   std::string pageCaption() const;

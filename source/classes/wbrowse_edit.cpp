@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "native/arrays.h"
 #include "native/brwpaint.h"
 #include "native/msgbox.h"
 #include "runtime/block.h"
@@ -170,21 +171,11 @@ Value TWBrowse::lEditCol(Args& a) {
   create<TButton>(0, 0, "", dlg, accept, 0, 0, Value(), Value(), true, true);
   const bool afterText = caretAfterText;
   const Value init = block(holding(dlg, control, button),
-                           [cell, width, height, logical, entry, afterText](Args&, const Value& d, const Value& control,
-                                                                            const Value& button) -> Value {
-                             HWND h = windowOf(d);
-                             MoveWindow(h, cell.left + 1, cell.top + 1, width, height, TRUE);
+                           [cell, logical, entry, afterText](Args&, const Value& d, const Value& control,
+                                                             const Value& button) -> Value {
+                             fn::DLGADJUST(d, Value::array({cell.top, cell.left, cell.bottom, cell.right}), control,
+                                           button, logical);
                              if (HWND c = windowOf(control)) {
-                               // The logical's list covers the cell; a list of items keeps its half
-                               // of the cell's width.
-                               if (as<TComboBox>(control)) {
-                                 if (logical) MoveWindow(c, -3, -1, width + 3, 50, TRUE);
-                               } else if (HWND btn = windowOf(button)) {
-                                 MoveWindow(c, -3, -1, width - 14, height + 6, TRUE);
-                                 MoveWindow(btn, width - 15, 0, 15, height, TRUE);
-                               } else {
-                                 MoveWindow(c, -2, 0, width + 2, height, TRUE);
-                               }
                                ::SetFocus(c);
                                if (auto* field = as<TGet>(control); field && afterText && !logical && entry.isString())
                                  field->SetPos(static_cast<int64_t>(fn::RTRIM(entry).asString().size()) + 1, Value());
@@ -350,3 +341,28 @@ Value TWBrowse::Edit(const Value& nCol, const Value&) {
 }
 
 }  // namespace xb
+
+using namespace xb;
+
+// DLGADJUST(oDlg, aCell, oControl, oButton, lLogical): the cell editor's
+// dialog laid over the cell {top, left, bottom, right} (screen pixels), one
+// pixel in, and its control over the dialog: a logical's list covering the
+// cell, a field with a button beside the button at the cell's right edge,
+// a plain field over the whole cell. A list of items keeps its half of the
+// cell's width.
+XB_FUNC(DLGADJUST) {
+  const auto side = [&](size_t i) { return static_cast<int>(native::itemInt(args[2], i)); };
+  const int top = side(1), left = side(2), width = side(4) - left, height = side(3) - top;
+  if (HWND h = windowOf(args[1])) MoveWindow(h, left + 1, top + 1, width, height, TRUE);
+  HWND c = windowOf(args[3]);
+  if (!c) return Value();
+  if (as<TComboBox>(args[3])) {
+    if (args.lg(5)) MoveWindow(c, -3, -1, width + 3, 50, TRUE);
+  } else if (HWND btn = windowOf(args[4])) {
+    MoveWindow(c, -3, -1, width - 14, height + 6, TRUE);
+    MoveWindow(btn, width - 15, 0, 15, height, TRUE);
+  } else {
+    MoveWindow(c, -2, 0, width + 2, height, TRUE);
+  }
+  return Value();
+}

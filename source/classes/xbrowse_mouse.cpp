@@ -298,25 +298,29 @@ Value TXBrowse::HorzLine(const Value& nY, const Value& nAction, const Value& nRo
 }
 
 Value TXBrowse::SetColumns(const Value& nY, const Value& nX, const Value&) {
-  HMENU menu = CreatePopupMenu();
   const std::vector<TXBrwColumn*> cols = columns();
   const size_t shown = GetVisibleCols().asArray()->items.size();
+  fn::MENUBEGIN(true);
   for (size_t i = 0; i < cols.size(); ++i) {
     const bool visible = !cols[i]->lHide.asLogical();
-    UINT flags = MF_STRING | (visible ? MF_CHECKED : 0);
-    if (visible && shown == 1) flags |= MF_GRAYED;
-    AppendMenuA(menu, flags, i + 1, cols[i]->cHeader.asString().c_str());
+    fn::MENUADDITEM(cols[i]->cHeader, Value(), visible, !(visible && shown == 1),
+                    fn::GENMENUBLOCK(aCols, static_cast<int64_t>(i + 1)));
   }
-  POINT p{static_cast<LONG>(nX.asInt()), static_cast<LONG>(nY.asInt())};
-  HWND h = hwndOf(hWnd);
-  ClientToScreen(h, &p);
-  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN, p.x, p.y, 0, h, nullptr);
-  DestroyMenu(menu);
-  if (chosen > 0 && chosen <= static_cast<int>(cols.size())) {
-    TXBrwColumn* c = cols[chosen - 1];
-    c->lHide.asLogical() ? c->Show() : c->Hide();
-  }
+  const Value popup = fn::MENUEND();
+  if (auto* menu = as<TMenu>(popup)) menu->Activate(nY, nX, Value(this), Value());
   return Value();
 }
 
 }  // namespace xb
+
+// GENMENUBLOCK(aCols, n): the action of the column menu's item n: column n
+// of aCols is shown when hidden and hidden when shown.
+XB_FUNC(GENMENUBLOCK) {
+  return xb::block(xb::holding(args[1]), [n = args.ni(2)](xb::Args&, const xb::Value& cols) -> xb::Value {
+    const xb::ArrayData* items = cols.asArray();
+    if (!items || n < 1 || n > static_cast<int64_t>(items->items.size())) return xb::Value();
+    if (auto* c = xb::as<xb::TXBrwColumn>(items->items[static_cast<size_t>(n) - 1]))
+      c->lHide.asLogical() ? c->Show() : c->Hide();
+    return xb::Value();
+  });
+}

@@ -474,6 +474,10 @@ Value TXBrowse::Select(const Value& nOpArg) {
   if (nMarqueeStyle.asInt() != 6) return Value();
   auto& sel = aSelected.asArray()->items;
   int64_t op = nOpArg.isNil() ? 1 : nOpArg.asInt();
+  // An empty selection turns every operation but "all" into adding the
+  // current row, except "none": emptying an empty selection selects
+  // nothing, or a SelectNone, and every move key (which clears before it
+  // moves), would leave the row it started on selected.
   if (op != 4 && op != 0 && sel.empty()) op = 1;
   const Value mark = bookMark();
   const auto indexOf = [&](const Value& m) -> int {

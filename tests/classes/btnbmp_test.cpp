@@ -262,6 +262,23 @@ TEST_F(BitmapButtons, ABarButtonMadePressedStaysDown) {
   });
 }
 
+// Two quick clicks on a bar button (the second arrives as a double click)
+// run its action twice, and the button comes up again.
+TEST_F(BitmapButtons, FastClicksOnABarButtonAreEachAPress) {
+  onOwnForm([&](const Value& wnd) {
+    int clicks = 0;
+    mouseAway();
+    const Value bar = makeBar(wnd, true, false);
+    const Value btn = barButton(bar, counter(clicks), true, false);
+    const HWND h = windowOf(btn);
+    xbtest::input::doubleClick(h, {8, 8});
+    XB_WAIT_UNTIL(clicks == 2);
+    EXPECT_FALSE(send(btn, "lPressed").asLogical());
+    EXPECT_NE(GetCapture(), h);
+    mouseAway();
+  });
+}
+
 // A bar button with a popup menu, in each bar look: a click on the 13
 // pixels at its right edge opens the menu below the button (and runs no
 // action), a click anywhere else runs the action and opens nothing. An

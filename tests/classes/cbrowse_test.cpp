@@ -9,6 +9,7 @@
 // line's text under a picture.
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -502,4 +503,66 @@ TEST(ColumnObjects, CellsAndReportLinesShowTheValueUnderThePicture) {
     EXPECT_EQ(as<TRColumn>(line)->dataText(1), std::string(c.shown).substr(0, std::string(c.shown).find_last_not_of(' ') + 1))
         << c.picture << ": the report's line";
   }
+}
+
+namespace {
+
+// A database object of three records whose blocks for its first and last
+// record count how often they ran.
+class TTinyTable : public HBObject {
+  XB_OBJECT(TTinyTable)
+public:
+  Value bBoF, bEoF, nRec{int64_t{1}};
+  Value RecCount() { return Value(int64_t{3}); }
+  Value RecNo() { return nRec; }
+  Value GoTop() { return nRec = 1; }
+  Value GoBottom() { return nRec = 3; }
+  Value Skipper(const Value& n) {
+    const int64_t at = nRec.asInt();
+    nRec = std::clamp<int64_t>(at + n.asInt(), 1, 3);
+    return Value(nRec.asInt() - at);
+  }
+};
+
+}  // namespace
+
+XB_CLASS(TTinyTable, HBObject) {
+  c.data("bBoF", &TTinyTable::bBoF)
+      .data("bEoF", &TTinyTable::bEoF)
+      .data("nRec", &TTinyTable::nRec)
+      .method<&TTinyTable::RecCount>("RecCount")
+      .method<&TTinyTable::RecNo>("RecNo")
+      .method<&TTinyTable::GoTop>("GoTop")
+      .method<&TTinyTable::GoBottom>("GoBottom")
+      .method<&TTinyTable::Skipper>("Skipper");
+}
+
+// A database object bound to the browse loses its blocks for either end,
+// and the browse moves over its records by itself.
+TEST_F(ColumnBrowses, ADatabaseObjectIsBrowsedWithoutItsEndBlocks) {
+  Value db(make<TTinyTable>());
+  auto& table = *as<TTinyTable>(db);
+  int ran = 0;
+  table.bBoF = table.bEoF = block([&ran](Args&) {
+    ++ran;
+    return Value();
+  });
+  const Value brw = pixelBrowse(form, 200, 120);
+  send(brw, "SetoDBF", db);
+  EXPECT_TRUE(table.bBoF.isNil());
+  EXPECT_TRUE(table.bEoF.isNil());
+  EXPECT_EQ(send(brw, "cAlias").asString(), "DBFOBJECT");
+  EXPECT_EQ(send(brw, "nLen").asInt(), 3);
+  send(brw, "AddColumn", column("Rec", block([db](Args&) { return send(db, "nRec"); }), 60));
+  send(brw, "Default");
+  HWND h = windowOf(brw);
+  SetFocus(h);
+  for (int i = 0; i < 4; ++i) xbtest::post::key(h, VK_DOWN);
+  settle();
+  EXPECT_EQ(table.nRec.asInt(), 3);
+  xbtest::post::key(h, VK_HOME);
+  settle();
+  EXPECT_EQ(table.nRec.asInt(), 1);
+  EXPECT_EQ(ran, 0);
+  send(brw, "End");
 }

@@ -344,6 +344,30 @@ TEST_F(ComboBoxes, TheEditPartEditsThroughItsGetField) {
   XB_WAIT_UNTIL(GetFocus() == windowOf(before));
 }
 
+// Taking the focus, the field of a combo box starts from the variable's
+// value as it is, where a field of its own shows it through its picture;
+// typed text goes through the picture, and the next focus starts from the
+// value typed.
+TEST_F(ComboBoxes, TheEditPartStartsFromTheValueItHad) {
+  Value var = Value("two  "), own = Value("two  ");
+  Value cbx = pixelCombo(form, 10, 10, bound(var), texts({"one", "two", "three"}), CBS_DROPDOWN, Value(),
+                         {Value("@! XXXXX")});
+  Value field = newObject("TGET", {60, 10, bound(own), form, 120, 20, "@! XXXXX", Value(), Value(), Value(), Value(),
+                                   false, Value(), true});
+  HWND edit = infoOf(windowOf(cbx)).hwndItem;
+  ASSERT_TRUE(xbtest::focus(windowOf(field)));
+  EXPECT_EQ(textOf(windowOf(field)), "TWO  ");
+  ASSERT_TRUE(xbtest::focus(edit));
+  EXPECT_EQ(textOf(edit), "two  ");
+  xbtest::input::key(VK_HOME);
+  xbtest::input::text(L"s");
+  XB_WAIT_UNTIL(textOf(edit) == "Swo  ");
+  ASSERT_TRUE(xbtest::focus(windowOf(field)));
+  ASSERT_TRUE(xbtest::focus(edit));
+  EXPECT_EQ(textOf(edit), var.asString()) << "the value as it is now";
+  endCombo(cbx);
+}
+
 // Owner-drawn items: as high as the first bitmap, which comes from a .bmp
 // file or a resource; the bitmap that bDrawItem picks shows at the item's
 // left, its corner colour transparent, in the selection field and in the

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -163,6 +164,53 @@ TEST_F(MultiGets, ConstructionPlacesAndStyles) {
   EXPECT_EQ(send(field, "cGenPrg").asString(), "\r\n   @  10,  20 GET oGet VAR cText MEMO SIZE 120,  60 PIXEL OF oWnd\r\n");
   EXPECT_TRUE(send(field, "lReadOnly").isLogical());
   EXPECT_TRUE(send(field, "aProperties").isArray());
+}
+
+// Placed anew by SetCoors or by Move, the field's text box follows: its
+// formatting rectangle spans its client area (less the control's own
+// margins, down to its last whole line) and a long line wraps at the new
+// width on screen.
+TEST_F(MultiGets, TheTextBoxFollowsTheField) {
+  Var var(Value(std::string("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj")));
+  Value field = pixelField(form, 10, 10, var.blk, 80, 80);
+  HWND h = windowOf(field);
+  const auto lines = [h] { return SendMessageA(h, EM_GETLINECOUNT, 0, 0); };
+  const auto followsClient = [h] {
+    RECT format{}, client{};
+    SendMessageA(h, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    GetClientRect(h, &client);
+    // The control keeps its own inner margins of a pixel or two.
+    return format.left >= client.left && format.left <= client.left + 4 && format.right <= client.right &&
+           format.right >= client.right - 4 && format.bottom <= client.bottom;
+  };
+  const LRESULT narrow = lines();
+  ASSERT_GT(narrow, 2);
+  struct Step {
+    const char* how;
+    std::function<void()> move;
+    bool wide;
+  } steps[] = {
+      {"SetCoors", [&] { send(field, "SetCoors", send(call("TRECT"), "New", 10, 10, 89, 409)); }, true},
+      {"Move", [&] { send(field, "Move", 10, 10, 80, 80, true); }, false},
+      {"Move wide", [&] { send(field, "Move", 10, 10, 400, 80, true); }, true},
+  };
+  for (const Step& s : steps) {
+    s.move();
+    settle();
+    EXPECT_TRUE(followsClient()) << s.how;
+    if (s.wide)
+      EXPECT_LT(lines(), narrow) << s.how;
+    else
+      EXPECT_EQ(lines(), narrow) << s.how;
+  }
+  // On screen: the wide field shows the line's end on its first row.
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const xbtest::Capture shot = xbtest::captureClient(h);
+  RECT client{};
+  GetClientRect(h, &client);
+  const RECT firstRowRight{client.right / 2, 0, client.right - 2, 14};
+  EXPECT_LT(shot.count(GetSysColor(COLOR_WINDOW), firstRowRight), (firstRowRight.right - firstRowRight.left) * 14)
+      << "text on the right half of the first row";
 }
 
 // The focus passing through the field leaves its variable alone, trailing

@@ -176,6 +176,51 @@ TEST_F(Browses, ScopedTableFollowsKeysWheelAndClicks) {
   fs::remove_all(dir, ignored);
 }
 
+// A scoped browse keeps room for its vertical scroll bar: the last
+// column's right-aligned number is wholly on screen, every digit left of
+// the bar.
+TEST_F(Browses, AScopedBrowsesLastRightAlignedNumberIsWhollyShown) {
+  const fs::path dir = xbtest::fixtureCopies("wbrowse_room", {"big.dbf", "big_id.ntx"});
+  call("DBUSEAREA", true, Value(), (dir / "big.dbf").string(), "BIG", false);
+  call("DBSETINDEX", (dir / "big_id.ntx").string());
+  const std::string number = "123456789";
+  const Value brw = pixelBrowse(form, 300, 150, block([number](Args&) { return Value::array({"row", number}); }),
+                                "ID", 1000, 1999, Value::array({60, 500}));
+  send(brw, "_aHeaders", Value::array({"A", "N"}));
+  send(brw, "_aJustify", Value::array({false, true}));
+  HWND h = windowOf(brw);
+  ASSERT_TRUE(GetWindowLongPtrA(h, GWL_STYLE) & WS_VSCROLL);
+  EXPECT_TRUE(send(brw, "bLogicLen").isBlock());
+  RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  settle();
+  const xbtest::Capture shot = xbtest::captureClient(h);
+  shot.saveArtifact("scoped_room");
+  const int line = lineHeight(brw);
+  // The ink of the second data line (the first is drawn selected), right
+  // of the first column.
+  int left = shot.width(), right = -1;
+  for (int y = 2 * line; y < 3 * line - 1; ++y)
+    for (int x = 70; x < shot.width(); ++x)
+      if (GetRValue(shot.at(x, y)) < 100 && GetGValue(shot.at(x, y)) < 100 && GetBValue(shot.at(x, y)) < 100) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  HDC dc = GetDC(h);
+  const Value font = send(brw, "oFont");
+  const HGDIOBJ old =
+      font.isObject() ? SelectObject(dc, reinterpret_cast<HFONT>(send(font, "hFont").asInt())) : nullptr;
+  SIZE text{};
+  GetTextExtentPoint32A(dc, number.c_str(), static_cast<int>(number.size()), &text);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  ASSERT_GE(right, 0) << "no number drawn";
+  EXPECT_LT(right, shot.width() - 1) << "the number runs to the client's edge";
+  EXPECT_GE(right - left + 1, text.cx - 3) << "digits cut off";
+  call("DBCLOSEAREA");
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
 TEST_F(Browses, ScopeBottomOfFractionsAndTextsEndingInCharacter255) {
   // Salaries: the last record of SALARY 1000..2000 is not above 2000, though
   // the seek past the bound lands after keys such as 2000.50.

@@ -178,6 +178,15 @@ TEST_F(XBrowses, ControlAndShiftClicksSelectRows) {
   EXPECT_EQ(selected(), (std::vector<int64_t>{3, 4, 5}));
   x.SelectNone();
   EXPECT_EQ(x.nMarqueeStyle.asInt(), 3) << "clearing the selection goes back to style 3";
+
+  // Emptying an empty selection selects nothing, so a move from no
+  // selection leaves only the row it arrives on selected.
+  x.nMarqueeStyle = 6;
+  x.SelectNone();
+  EXPECT_TRUE(selected().empty());
+  xbtest::post::key(h, VK_DOWN);
+  pump();
+  EXPECT_EQ(selected().size(), 1u);
 }
 
 // A navigation block the caller set before binding the array survives it.
@@ -887,4 +896,50 @@ TEST_F(XBrowses, NothingOutlivesTheWindow) {
     pump();
   }
   EXPECT_EQ(xbtest::liveObjects(), before);
+}
+
+// A right click on the headers offers every column, checked when shown and
+// greyed when it is the only one shown; choosing one hides a shown column
+// and shows a hidden one.
+TEST_F(XBrowses, TheHeaderMenuHidesAndShowsColumns) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  x.lAllowColHiding = true;
+  HWND h = hwnd(b);
+  struct Item {
+    std::string text;
+    bool checked, enabled;
+    bool operator==(const Item&) const = default;
+  };
+  // Opens the menu on the first header, reads it and chooses item `pick`.
+  const auto choose = [&](int pick) {
+    std::vector<Item> items;
+    xbtest::playSteps({[] {},
+                       [&] {
+                         HWND popup = FindWindowA("#32768", nullptr);
+                         ASSERT_NE(popup, nullptr);
+                         HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+                         const std::vector<Value> objects = send(send(b, "oPopup"), "aMenuItems").asArray()->items;
+                         for (size_t i = 0; i < objects.size(); ++i) {
+                           const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+                           items.push_back({send(objects[i], "cPrompt").asString(), (state & MF_CHECKED) != 0,
+                                            !(state & (MF_GRAYED | MF_DISABLED))});
+                         }
+                         for (int k = 0; k < pick; ++k) PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+                         PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+                       }},
+                      [&] {
+                        PostMessageA(h, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(cell(b, 1, 1).x, 3));
+                        pump();
+                      });
+    pump();
+    return items;
+  };
+  EXPECT_EQ(choose(2), (std::vector<Item>{{"Col-1", true, true}, {"Col-2", true, true}, {"Col-3", true, true}}));
+  EXPECT_TRUE(x.columns()[1]->lHide.asLogical());
+  choose(3);
+  EXPECT_EQ(choose(2), (std::vector<Item>{{"Col-1", true, false}, {"Col-2", false, true}, {"Col-3", false, true}}));
+  EXPECT_FALSE(x.columns()[0]->lHide.asLogical());
+  EXPECT_FALSE(x.columns()[1]->lHide.asLogical());
+  EXPECT_TRUE(x.columns()[2]->lHide.asLogical());
 }

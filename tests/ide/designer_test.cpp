@@ -219,8 +219,9 @@ TEST_F(Designer, ADeletedControlLeavesTheInspectorListAndTheClass) {
   auto* inspector = as<TInspector>(ide().oInspector);
   const HWND list = handleOf(as<TComboBox>(inspector->oCombo)->hWnd);
   ASSERT_TRUE(xbtest::focus(handleOf(form.hWnd)));
-  ASSERT_TRUE(xbtest::focus(list));
-  xbtest::post::key(list, VK_DOWN);
+  const HWND edit = FindWindowExA(list, nullptr, "Edit", nullptr);
+  ASSERT_TRUE(xbtest::focus(edit));
+  xbtest::post::key(edit, VK_DOWN);
   ASSERT_TRUE(xbtest::waitUntil([&] { return inspector->oInspected.sameAs(second); }, "the second button inspected"));
 
   remove(second);

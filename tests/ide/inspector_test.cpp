@@ -260,13 +260,56 @@ TEST_F(Inspector, TheGridsRowsAndTheObjectList) {
   auto* combo = as<TComboBox>(inspector().oCombo);
   const HWND list = handleOf(combo->hWnd);
   EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
-  ASSERT_TRUE(xbtest::focus(list));
-  xbtest::post::key(list, VK_DOWN);
+  const HWND edit = FindWindowExA(list, nullptr, "Edit", nullptr);
+  ASSERT_TRUE(xbtest::focus(edit));
+  xbtest::post::key(edit, VK_DOWN);
   ASSERT_TRUE(xbtest::waitUntil([&] { return inspector().oInspected.sameAs(button_); }, "the button inspected"));
   EXPECT_EQ(GetFocus(), handleOf(as<TWindow>(button_)->hWnd));
   const std::vector<std::string> all = names();
   EXPECT_NE(std::find(all.begin(), all.end(), "nAlign"), all.end());
   EXPECT_EQ(std::find(all.begin(), all.end(), "lMaxButton"), all.end());
+}
+
+// The object list takes a typed name: the button's name, in any case, and
+// Enter inspect the button (which takes the focus), the form's whole entry
+// the form; a name the form does not hold selects nothing, says so and
+// leaves the inspected object as it was.
+TEST_F(Inspector, AnObjectIsNamedByTypingItIntoTheObjectList) {
+  makeForm();
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  pump();
+  auto* combo = as<TComboBox>(inspector().oCombo);
+  const HWND list = handleOf(combo->hWnd);
+  const HWND edit = FindWindowExA(list, nullptr, "Edit", nullptr);
+  ASSERT_NE(edit, nullptr) << "the object list has an edit part";
+  // Over the entry shown, selected first as a user would.
+  const auto typeName = [&](const std::wstring& name) {
+    ASSERT_TRUE(xbtest::focus(edit));
+    xbtest::input::key(VK_HOME);
+    xbtest::input::key(VK_END, {VK_SHIFT});
+    xbtest::input::text(name);
+    pump();
+    xbtest::input::key(VK_RETURN);
+    pump();
+  };
+  typeName(L"obutton1");
+  ASSERT_TRUE(xbtest::waitUntil([&] { return inspector().oInspected.sameAs(button_); }, "the button inspected"));
+  EXPECT_EQ(GetFocus(), handleOf(as<TWindow>(button_)->hWnd));
+  EXPECT_EQ(combo->nAt.asInt(), 2);
+
+  {
+    xbtest::DialogAnswerer refused(L"Object inspector", IDOK);
+    typeName(L"oNothing");
+    ASSERT_TRUE(xbtest::waitUntil([&] { return refused.answered().size() == 1; }, "the refusal"));
+    EXPECT_EQ(refused.answered()[0].text, L"The form holds no object named \"oNothing\"");
+  }
+  EXPECT_TRUE(inspector().oInspected.sameAs(button_));
+  EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), CB_ERR);
+
+  const Value formEntry = combo->aItems.asArray()->items.at(0);
+  typeName(std::wstring(formEntry.asString().begin(), formEntry.asString().end()));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return inspector().oInspected.sameAs(form_); }, "the form inspected"));
 }
 
 // The aItems row holds itself through its editing block: the rows of an

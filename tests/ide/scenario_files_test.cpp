@@ -184,6 +184,32 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
   EXPECT_EQ(app.itemTexts(objects),
             (std::vector<std::string>{"oForm1 AS TForm1", "oButton1 AS TBUTTON", "oButton2 AS TBUTTON"}));
 
+  // A name typed into the object list and Enter: that button is inspected;
+  // a name the form does not hold is refused and inspects nothing else.
+  const HWND objectName = FindWindowExA(objects, nullptr, "Edit", nullptr);
+  ASSERT_NE(objectName, nullptr);
+  const auto typeObject = [&](const std::wstring& name) {
+    AmbrelApp::type(objectName, L"");
+    AmbrelApp::key(VK_HOME);
+    AmbrelApp::key(VK_END, {VK_SHIFT});
+    AmbrelApp::type(objectName, name);
+    AmbrelApp::key(VK_RETURN);
+  };
+  typeObject(L"oButton1");
+  const auto shownEntry = [&] {
+    std::string entry = xbtest::windowText(objects);
+    entry.erase(entry.find_last_not_of(' ') + 1);
+    return entry;
+  };
+  EXPECT_TRUE(xbtest::waitUntil([&] { return shownEntry() == "oButton1 AS TBUTTON"; }, "oButton1 inspected"))
+      << shownEntry();
+  typeObject(L"oButton9");
+  std::string refusal;
+  ASSERT_TRUE(app.answer("Object inspector", "OK", &refusal));
+  EXPECT_EQ(refusal, "The form holds no object named \"oButton9\"");
+  EXPECT_EQ(app.itemTexts(objects),
+            (std::vector<std::string>{"oForm1 AS TForm1", "oButton1 AS TBUTTON", "oButton2 AS TBUTTON"}));
+
   // Deleted: out of the object list.
   AmbrelApp::click(first, {10, 10});
   AmbrelApp::key(VK_DELETE);

@@ -70,9 +70,12 @@ HWND controlOf(HWND form, const char* cls, const char* text = "") {
   return h;
 }
 
-// The inspector's object list: the entry of the object it shows.
+// The inspector's object list: the entry of the object it shows (its edit
+// part shows the entry with room for typing after it).
 std::string inspected(const xbtest::AmbrelApp& app) {
-  return xbtest::windowText(xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "ComboBox"));
+  std::string entry = xbtest::windowText(xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "ComboBox"));
+  entry.erase(entry.find_last_not_of(' ') + 1);
+  return entry;
 }
 
 // Whether the inspector comes to show the object of that entry.

@@ -683,7 +683,9 @@ TEST_F(CodeWindow, TheFormButtonShowsTheActiveForm) {
 
 
 // Under the PDF queue (a CTest entry of its own): the print button prints
-// the active page's picture on one page, its text at the top.
+// the active page's picture on one page, its text at the top, in a job
+// named by the page's file. The window runs past the screen's bottom: the
+// part the screen does not show prints as the page is, not black.
 class CodeWindowPrinting : public CodeWindow {
 protected:
   void SetUp() override {
@@ -697,11 +699,15 @@ TEST_F(CodeWindowPrinting, ThePrintButtonPrintsThePagesPicture) {
   const std::string line = "PRINTED-PAGE-WITH-ONE-LONG-LINE-LONGER-THAN-THE-OTHER-PAGE";
   addPage("other.prg", {"X"});
   addPage("printed.prg", {line});
+  const HWND wnd = handleOf(code()->hWnd);
+  RECT frame{};
+  GetWindowRect(wnd, &frame);
+  SetWindowPos(wnd, nullptr, frame.left, GetSystemMetrics(SM_CYSCREEN) - 150, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   clickButton("Print");
-  // The job is named by the page's text, which the printer cuts to 31
-  // characters.
   xbtest::PrintedPdf pdf("");
-  EXPECT_TRUE(xbtest::waitUntil([&] { return (pdf = xbtest::printedPdf(line.substr(0, 31))).found(); },
+  // The queue writes the PDF under the job's name less its extension.
+  EXPECT_TRUE(xbtest::waitUntil([&] { return (pdf = xbtest::printedPdf("printed")).found(); },
                                 "the printed page", std::chrono::seconds(30)));
   ASSERT_TRUE(pdf.found());
   EXPECT_EQ(pdf.pages(), 1);

@@ -223,3 +223,32 @@ TEST(FixSays, PictureFrameAndOwnerDrawnStaticsAreLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shadow line and gripper of a bar with a border, drawn on the DC given and
+// on the bar's own window DC (no DC given): the same pixels of its client
+// area, the line along its top row.
+TEST(BarPaint, WithoutADcTheBarsWindowDcDrawsOnItsClientArea) {
+  PaintWindow parent(300, 60, kWhite);
+  HWND bar = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_BORDER | SS_WHITERECT, 10, 10, 200, 30,
+                             parent.hwnd(), nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(bar, nullptr);
+  UpdateWindow(bar);
+  const auto drawn = [bar](bool ownDc) {
+    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC dc = ownDc ? nullptr : GetDC(bar);
+    call("BARPAINT", hv(bar), hv(dc));
+    if (dc) ReleaseDC(bar, dc);
+    return xbtest::captureClient(bar);
+  };
+  const Capture given = drawn(false), own = drawn(true);
+  EXPECT_EQ(own.differing(given, own.rect()), 0);
+  RECT client{};
+  GetClientRect(bar, &client);
+  for (int x : {60, 120, static_cast<int>(client.right) - 1}) EXPECT_EQ(own.at(x, 0), shadow()) << x;
+  EXPECT_NE(own.at(60, 1), shadow());
+  DestroyWindow(bar);
+}
+
+}  // namespace

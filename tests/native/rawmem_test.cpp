@@ -60,4 +60,8 @@ TEST(Console, AllocateAndTitle) {
   FreeConsole();
 }
 
+// With no debugger to stop in, the request answers nil and the program
+// goes on.
+TEST(Debugger, ARequestAnswersNil) { EXPECT_TRUE(call("REQUESTDEBUG").isNil()); }
+
 }  // namespace

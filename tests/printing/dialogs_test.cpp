@@ -7,6 +7,7 @@
 
 #include <dlgs.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ TEST_F(Dialogs, PrintDialogKeepsTheChosenPageRangeForTheNextJob) {
       },
       150);
   EXPECT_TRUE(call("PRNGETPAGNUMS").asLogical());
+  const Value range = call("PRNGETPAGES");
+  EXPECT_EQ(range.asArray()->items.at(0).asInt(), 2);
+  EXPECT_EQ(range.asArray()->items.at(1).asInt(), 3);
 
   // The next job's dialog opens on that range; with a selection it offers
   // "Selection" and keeps no range.
@@ -149,6 +153,60 @@ TEST_F(Dialogs, PrintDialogKeepsTheChosenPageRangeForTheNextJob) {
       [&] { EXPECT_EQ(call("GETPRINTDC", 0, true, true).asInt(), 0); }, 150);
   EXPECT_TRUE(selectionOffered);
   EXPECT_FALSE(rangeKept);
+
+  // "Selection" chosen is the record's.
+  xbtest::playSteps({[&] { clickItem(dialogTitled("Print"), rad2); }, [&] { clickItem(dialogTitled("Print"), IDOK); }},
+                    [&] {
+                      const Value dc = call("GETPRINTDC", 0, true, false);
+                      EXPECT_NE(dc.asInt(), 0);
+                      DeleteDC(reinterpret_cast<HDC>(static_cast<intptr_t>(dc.asInt())));
+                    },
+                    150);
+  EXPECT_TRUE(call("PRNGETSELECTION").asLogical());
+}
+
+// The page-setup dialog ("Setup Page" under Wine) opens on the margins
+// given (0.01 mm) and takes the ones typed; cancelled, it keeps the margins
+// given; the orientation clicked becomes the record's.
+TEST_F(Dialogs, PageSetupTakesTypedMarginsAndTheOrientation) {
+  const auto margins = [] {
+    std::vector<int64_t> m;
+    const Value stored = call("PRNGETMARGINS");
+    for (const Value& v : stored.asArray()->items) m.push_back(v.asInt());
+    return m;
+  };
+  std::string leftShown;
+  Value ok;
+  xbtest::playSteps(
+      {[&] {
+         HWND dialog = dialogTitled("Setup Page");
+         ASSERT_NE(dialog, nullptr);
+         char text[32] = {};
+         GetDlgItemTextA(dialog, edt4, text, sizeof text);
+         leftShown = text;
+         clickItem(dialog, edt4);
+       },
+       [&] {
+         xbtest::input::key(VK_HOME);
+         xbtest::input::key(VK_END, {VK_SHIFT});
+         xbtest::input::text(L"25");
+       },
+       [&] { clickItem(dialogTitled("Setup Page"), IDOK); }},
+      [&] { ok = call("PRNPAGESETUP", send(form, "hWnd"), 1000, 2000, 3000, 4000); }, 150);
+  EXPECT_TRUE(ok.asLogical());
+  EXPECT_DOUBLE_EQ(std::atof(leftShown.c_str()), 20.0) << leftShown;
+  EXPECT_EQ(margins(), (std::vector<int64_t>{1000, 2500, 3000, 4000}));
+
+  xbtest::playSteps({[&] { clickItem(dialogTitled("Setup Page"), IDCANCEL); }},
+                    [&] { ok = call("PRNPAGESETUP", send(form, "hWnd"), 500); }, 150);
+  EXPECT_FALSE(ok.asLogical());
+  EXPECT_EQ(margins(), (std::vector<int64_t>{500, 2500, 3000, 4000}));
+
+  xbtest::playSteps({[&] { clickItem(dialogTitled("Setup Page"), rad2); },  // Landscape
+                     [&] { clickItem(dialogTitled("Setup Page"), IDOK); }},
+                    [&] { ok = call("PRNPAGESETUP", send(form, "hWnd")); }, 150);
+  EXPECT_TRUE(ok.asLogical());
+  EXPECT_EQ(call("PRNGETORIENTATION").asInt(), 2);
 }
 
 TEST_F(Dialogs, HardCopyPrintsTheWindowsPicture) {

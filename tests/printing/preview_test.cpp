@@ -5,7 +5,9 @@
 // resets the factor when it ends; printing every page, the current one, a
 // range and, through the print dialog, all pages to the PDF queue; the page
 // files gone once the window has closed; a modal preview returns to its
-// caller only after its window has closed.
+// caller only after its window has closed; inside an MDI frame main window
+// the preview is a document of the frame; in the 2007 look its bar paints
+// its labels.
 #include <windows.h>
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "native/loop.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
+#include "source/classes/preview.h"
 #include "tests/support/capture.h"
 #include "tests/support/dialogs.h"
 #include "tests/support/live.h"
@@ -312,4 +315,121 @@ TEST_F(Preview, ModalPreviewReturnsOnlyAfterItsWindowHasClosed) {
                      [&] { PostQuitMessage(0); }},
                     [&] { call("WINRUN", 0); });
   xb::native::loopState().mainWindow = nullptr;
+}
+
+namespace {
+
+// The previews' main window is `main` while this lives (the class keeps
+// the one it took at its first preview).
+class MainWindowOfPreviews {
+public:
+  explicit MainWindowOfPreviews(const Value& main) : saved_(std::exchange(TPreview::oWndMain, main)) {}
+  ~MainWindowOfPreviews() { TPreview::oWndMain = saved_; }
+  MainWindowOfPreviews(const MainWindowOfPreviews&) = delete;
+  MainWindowOfPreviews& operator=(const MainWindowOfPreviews&) = delete;
+
+private:
+  Value saved_;
+};
+
+}  // namespace
+
+// Inside an MDI frame main window the preview is a document of the frame:
+// a child of its client, maximised, the frame's menu left as it was; its
+// pages turn and zoom, print to the PDF queue, and it goes with its frame,
+// its pages erased and nothing of it left once the garbage is collected.
+TEST_F(Preview, InsideAnMdiFrameItIsADocumentOfTheFrame) {
+  const auto once = [&] {
+    record("Preview in a frame", 3);
+    const Value frame = send(call("TMDIFRAME"), "New", 40, 40, 479, 639, "Frame", Value(), Value(), Value(), Value(),
+                             Value(), Value(), false, false, Value(), Value(), Value(), true);
+    const HWND frameWnd = hwndOf(frame);
+    MainWindowOfPreviews main(frame);
+    const HMENU frameMenu = GetMenu(frameWnd);
+    xbtest::playSteps({[&] {
+                         preview = call("RPREVIEW", job);
+                         ASSERT_TRUE(preview.isObject());
+                         const HWND wnd = hwndOf(send(preview, "oWnd"));
+                         EXPECT_EQ(GetParent(wnd), hwndOf(send(frame, "oWndClient")));
+                         EXPECT_TRUE(IsZoomed(wnd));
+                         EXPECT_EQ(GetMenu(frameWnd), frameMenu);
+                         EXPECT_TRUE(send(preview, "aFactor").isNil()) << "no menu of its own";
+                         xbtest::pumpFor(std::chrono::milliseconds(100));
+                         expectShows(1);
+                         key(VK_NEXT);
+                         EXPECT_EQ(send(preview, "nPage").asInt(), 2);
+                         expectShows(2);
+                         EXPECT_EQ(send(send(preview, "oPage"), "cCaption").asString(), "Page: 2 / 3");
+
+                         send(preview, "Zoom");
+                         EXPECT_TRUE(send(preview, "lZoom").asLogical());
+                         int low = 0, high = 0;
+                         GetScrollRange(wnd, SB_VERT, &low, &high);
+                         EXPECT_EQ(high, 20);
+                         send(preview, "SetFactor", 2);
+                         EXPECT_EQ(send(send(preview, "oMeta1"), "nXZoom").asInt(), 2);
+                         send(preview, "Zoom");
+                         EXPECT_EQ(send(preview, "nZFactor").asInt(), 1);
+
+                         send(preview, "PrintPrv", Value(), 1, 0, 0);
+                         ASSERT_TRUE(xbtest::waitForPrintJobs());
+                         const xbtest::PrintedPdf pdf = xbtest::printedPdf("Preview in a frame");
+                         ASSERT_TRUE(pdf.found());
+                         EXPECT_EQ(pdf.pages(), 3);
+                         EXPECT_NE(pdf.text().find("Page 3"), std::string::npos);
+                       },
+                       [&] { PostMessageA(frameWnd, WM_CLOSE, 0, 0); }},
+                      [&] { send(frame, "Activate"); });
+    xb::native::loopState().mainWindow = nullptr;
+    EXPECT_FALSE(IsWindow(frameWnd));
+    EXPECT_TRUE(send(preview, "lExit").asLogical());
+    EXPECT_EQ(send(job, "hDC").asInt(), 0);
+    for (const Value& f : files) EXPECT_EQ(GetFileAttributesA(f.asString().c_str()), INVALID_FILE_ATTRIBUTES);
+    preview = job = Value();
+    files.clear();
+  };
+  xbtest::expectGoesWithTheGarbage(once, "the preview in a frame");
+}
+
+// In the 2007 look (the main window's bar is a 2007 bar) the preview's bar
+// is one too and paints "Factor:" and the page text on its gradient itself,
+// the page text following the page; no label windows are made.
+TEST_F(Preview, In2007LookTheBarPaintsItsLabels) {
+  record("Preview 2007", 2);
+  const Value owner = send(call("TWINDOW"), "New", 0, 0, 200, 300, "Main of 2007");
+  send(call("TBAR"), "New", owner, 28, 28, Value(), Value(), Value(), true);
+  MainWindowOfPreviews main(owner);
+  run([&] {
+    EXPECT_TRUE(send(preview, "oSay").isNil());
+    EXPECT_TRUE(send(preview, "oPage").isNil());
+    const Value bar = send(preview, "oBar");
+    EXPECT_TRUE(send(bar, "l2007").asLogical());
+    const HWND h = hwndOf(bar);
+    const auto shot = [h] {
+      RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      return xbtest::captureClient(h);
+    };
+    // Ink within a band of the bar, x from `left` to `right`, the labels' rows.
+    const auto ink = [](const xbtest::Capture& cap, int left, int right) {
+      int n = 0;
+      for (int y = 7; y < 20 && y < cap.height(); ++y)
+        for (int x = left; x < right && x < cap.width(); ++x) {
+          const COLORREF c = cap.at(x, y);
+          if (GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100) ++n;
+        }
+      return n;
+    };
+    const xbtest::Capture first = shot();
+    first.saveArtifact("bar_2007");
+    EXPECT_GT(ink(first, 285, 325), 0) << "Factor:";
+    EXPECT_GT(ink(first, 380, 470), 0) << "the page text";
+    EXPECT_EQ(ink(first, 470, 560), 0);
+    send(preview, "NextPage");
+    const xbtest::Capture second = shot();
+    bool changed = false;
+    for (int y = 7; y < 20 && !changed; ++y)
+      for (int x = 380; x < 470 && !changed; ++x) changed = first.at(x, y) != second.at(x, y);
+    EXPECT_TRUE(changed) << "the page text follows the page";
+  });
+  send(owner, "End");
 }

@@ -421,6 +421,85 @@ TEST_F(Printing, ImportedMetafileCoversThePage) {
   EXPECT_EQ(page.dark(0, 0.52, 1, 1), 0);
 }
 
+// The settings nothing in the library changes, read back through the
+// record's device mode: collate, duplex and copies; the page range and the
+// selection flag of the record; freed, the record is set up afresh from the
+// default printer.
+TEST_F(Printing, CollateDuplexAndCopiesReadBackThroughTheDeviceMode) {
+  EXPECT_TRUE(call("PRNSETCOLLATE", true).asLogical());
+  EXPECT_TRUE(call("PRNGETCOLLATE").asLogical());
+  call("PRNSETCOLLATE", false);
+  EXPECT_FALSE(call("PRNGETCOLLATE").asLogical());
+  const int64_t duplex = call("PRNDUPLEX", DMDUP_VERTICAL).asInt();
+  EXPECT_EQ(call("PRNDUPLEX").asInt(), DMDUP_VERTICAL);
+  EXPECT_EQ(call("PRNDUPLEX", duplex).asInt(), DMDUP_VERTICAL) << "the mode before the call";
+  call("PRNSETCOPIES", 3);
+  EXPECT_EQ(call("PRNGETCOPIES").asInt(), 3);
+  // What a device context of the record takes.
+  const Value dc = call("GETPRINTDEFAULT", 0);
+  ASSERT_NE(dc.asInt(), 0);
+  DeleteDC(dcOf(dc));
+
+  const Value pages = call("PRNGETPAGES");
+  EXPECT_EQ(pages.asArray()->items.at(0).asInt(), 1);
+  EXPECT_EQ(pages.asArray()->items.at(1).asInt(), 1);
+  EXPECT_FALSE(call("PRNGETSELECTION").asLogical());
+
+  call("PRINTEREND");
+  EXPECT_EQ(call("PRNGETCOPIES").asInt(), 1);
+  EXPECT_EQ(call("PRNGETNAME").asString(), "PDF");
+}
+
+// The spooler's status word: the PDF queue is there and idle; a queue that
+// does not exist is not available.
+TEST_F(Printing, TheStatusOfAQueue) {
+  EXPECT_EQ(call("PRNSTATUS", "PDF").asInt(), 0);
+  EXPECT_EQ(call("PRNSTATUS", "No such printer").asInt(), PRINTER_STATUS_NOT_AVAILABLE);
+}
+
+// A started document given up reaches no PDF; the driver answers its
+// escapes: which ones it has, its technology, data passed through (ten
+// bytes at most) and its fonts.
+TEST_F(Printing, EscapesFontsAndAnAbortedDocument) {
+  const Value dc = call("GETPRINTDEFAULT", 0);
+  ASSERT_NE(dc.asInt(), 0);
+  const int query = PASSTHROUGH;
+  EXPECT_GT(call("PRNESCAPE", dc, QUERYESCSUPPORT, std::string(reinterpret_cast<const char*>(&query), sizeof query))
+                .asInt(),
+            0);
+  Value technology;
+  EXPECT_GT(call("PRNESCAPE", dc, GETTECHNOLOGY, std::string(20, ' '), byRef(technology)).asInt(), 0);
+  EXPECT_EQ(technology.asString().substr(0, 10), "PostScript");
+  EXPECT_EQ(call("PRNFONTFAMILIES", dc).asInt(), 0);
+  EXPECT_EQ(call("PRNFONTFAMILIES", dc, "No such face at all").asInt(), 1);
+
+  EXPECT_GT(call("STARTDOC", dc, "Given up").asInt(), 0);
+  call("STARTPAGE", dc);
+  TextOutA(dcOf(dc), 100, 100, "given up", 8);
+  EXPECT_TRUE(call("PRNPASSTHROUGH", dc, "%comment\n").asLogical());
+  EXPECT_FALSE(call("PRNPASSTHROUGH", dc, "%comment 11").asLogical()) << "more than ten bytes";
+  call("ABORTDOC", dc);
+  DeleteDC(dcOf(dc));
+  EXPECT_FALSE(xbtest::printedPdf("Given up").found());
+}
+
+// Device capabilities through the driver library the printer's "devices"
+// entry names: this printer's driver has no such entry point, which is
+// said; a printer without an entry gives 0 and says nothing.
+TEST_F(Printing, DeviceCapabilitiesThroughTheDriverLibrary) {
+  char entry[64] = {};
+  GetProfileStringA("devices", "PDF", "", entry, sizeof entry);
+  ASSERT_NE(std::string(entry).find(','), std::string::npos) << entry;
+  Value papers;
+  {
+    xbtest::DialogAnswerer attention(L"Attention", IDOK);
+    EXPECT_EQ(call("PRNDEVCAPS", "PDF", DC_PAPERS, byRef(papers)).asInt(), 0);
+    ASSERT_EQ(attention.answered().size(), 1u);
+    EXPECT_EQ(attention.answered()[0].text, L"DeviceCapabilities not supported by this driver") << entry;
+  }
+  EXPECT_EQ(call("PRNDEVCAPS", "No such printer", DC_PAPERS, byRef(papers)).asInt(), 0);
+}
+
 // Raw printer data goes to the printer as it is: PostScript for this one.
 // A page recording takes none, and says so.
 TEST_F(Printing, RawDataReachesThePrinterOrIsRefusedAloud) {
