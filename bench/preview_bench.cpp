@@ -21,24 +21,17 @@
 
 #include "native/loop.h"
 #include "runtime/block.h"
+#include "bench/winbench.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "source/classes/window.h"
 
 using namespace xb;
+using winbench::Clock;
+using winbench::msSince;
+using winbench::pump;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
 
 // The preview's window, once it is shown.
 HWND previewWindow() {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/winbench.h"
 #include "ide/ambrelide.h"
 #include "ide/designer.h"
 #include "ide/inspector.h"
@@ -28,22 +29,11 @@
 #include "source/classes/control.h"
 
 using namespace xb;
+using winbench::Clock;
+using winbench::msSince;
+using winbench::pump;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
 
 HWND handleOf(const Value& hWnd) { return reinterpret_cast<HWND>(static_cast<intptr_t>(hWnd.asInt())); }
 

@@ -13,20 +13,18 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/winbench.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "source/classes/srclines.h"
 #include "source/classes/txtedit.h"
 
 using namespace xb;
+using winbench::Clock;
+using winbench::msSince;
+using winbench::pump;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 std::string source(int lines) {
   std::string text;
@@ -40,11 +38,6 @@ std::string source(int lines) {
     }
   }
   return text;
-}
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
 void measure(int lines) {

@@ -13,12 +13,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/winbench.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "runtime/os.h"
 #include "runtime/value.h"
 
 using namespace xb;
+using winbench::pump;
 
 namespace {
 
@@ -30,11 +32,6 @@ struct Figures {
   double build, open, pages;
   int64_t recno, restarts;
 };
-
-void pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-}
 
 Figures measure(int records, const std::string& dir) {
   const std::string table = dir + "\\wbrowse_bench.dbf", index = dir + "\\wbrowse_bench.ntx";
