@@ -109,7 +109,7 @@ Value onMove(const char* operation, const Args& args, F&& f, Value dflt = Value(
       operation, args,
       [&](WorkArea& a, rdd::Table& t) {
         Value v = f(a, t);
-        if (!a.relations.empty()) areas().relate(a);
+        areas().relate(a);
         return v;
       },
       std::move(dflt));
@@ -507,9 +507,7 @@ namespace {
 template <class F>
 void walkScope(WorkArea& a, rdd::Table& t, const WorkArea::Scope& s, F&& visit) {
   auto accepted = [](const Value& b) { return !b.isBlock() || eval(b).asLogical(); };
-  auto moved = [&] {
-    if (!a.relations.empty()) areas().relate(a);
-  };
+  auto moved = [&] { areas().relate(a); };
   if (s.record.isNumber()) {
     std::int64_t r = s.record.asInt();
     t.goTo(r > 0 && r <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(r) : 0);
@@ -827,7 +825,7 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
         t.createIndex(path, p, keyFunction(a, s), cond, step,
                       static_cast<std::uint32_t>(std::clamp<std::int64_t>(c.interval, 1, 0xFFFFFFFF)));
         t.order(t.currentOrder()).keyType = s.type;
-        if (!a.relations.empty()) areas().relate(a);
+        areas().relate(a);
         return Value(true);
       },
       Value(false));
@@ -909,7 +907,7 @@ Value addIndex(const char* operation, Args& args) {
         if (t.currentOrder() == 0) {
           t.setOrder(n);
           t.goTop();
-          if (!a.relations.empty()) areas().relate(a);
+          areas().relate(a);
         }
         return Value(true);
       },

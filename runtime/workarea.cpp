@@ -356,6 +356,7 @@ void WorkAreas::close(int n) {
 }
 
 void WorkAreas::relate(WorkArea& parent) {
+  if (parent.relations.empty()) return;
   // A copy: the key's code may change the list.
   const std::vector<Relation> relations = parent.relations;
   for (const Relation& r : relations) {
