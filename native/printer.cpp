@@ -109,6 +109,19 @@ private:
   DEVMODEA* dm_;
 };
 
+// A field of the device mode: its value before the call (0 without a
+// device mode), set to the first argument when one is given.
+Value swapField(const Args& args, DWORD field, short DEVMODEA::*member) {
+  DevMode dm;
+  if (!dm) return Value(0);
+  const int previous = dm.get()->*member;
+  if (args.given(1)) {
+    dm->dmFields |= field;
+    dm.get()->*member = static_cast<short>(args.ni(1));
+  }
+  return Value(previous);
+}
+
 // The record's device names: driver, device and port.
 struct DeviceNames {
   std::string driver, device, port;
@@ -341,16 +354,7 @@ XB_FUNC(PRNSETCOPIES) {
 }
 
 // PRNBINSOURCE([nBin]): the paper source before the call.
-XB_FUNC(PRNBINSOURCE) {
-  DevMode dm;
-  if (!dm) return Value(0);
-  const int previous = dm->dmDefaultSource;
-  if (args.given(1)) {
-    dm->dmFields |= DM_DEFAULTSOURCE;
-    dm->dmDefaultSource = static_cast<short>(args.ni(1));
-  }
-  return Value(previous);
-}
+XB_FUNC(PRNBINSOURCE) { return swapField(args, DM_DEFAULTSOURCE, &DEVMODEA::dmDefaultSource); }
 
 XB_FUNC(DRAFTMODE) {
   if (DevMode dm; dm) {
@@ -376,16 +380,7 @@ XB_FUNC(PRNGETCOLLATE) {
 
 // PRNDUPLEX([nDuplex]): the duplex mode before the call (1 simplex, 2 and
 // 3 both sides); set when an argument is given.
-XB_FUNC(PRNDUPLEX) {
-  DevMode dm;
-  if (!dm) return Value(0);
-  const int previous = dm->dmDuplex;
-  if (args.given(1)) {
-    dm->dmFields |= DM_DUPLEX;
-    dm->dmDuplex = static_cast<short>(args.ni(1));
-  }
-  return Value(previous);
-}
+XB_FUNC(PRNDUPLEX) { return swapField(args, DM_DUPLEX, &DEVMODEA::dmDuplex); }
 
 XB_FUNC(PRNGETCOPIES) {
   DevMode dm;
