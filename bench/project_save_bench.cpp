@@ -2,7 +2,8 @@
 // the palette placed nine controls (a label, a button, a get, a memo, a
 // check box, a list box, a combo box, a scroll bar and a group), saved as the
 // Save command saves it (the form's object stream, its source page, the
-// main program and the project file). Times the first save, then rounds of
+// main program and the project file), until the messages the save left are
+// done and the program is idle again. Times the first save, then rounds of
 // a control moved and the project saved again; prints each and the median.
 //
 //   project_save_bench [rounds [folder]]
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
 
   auto t0 = Clock::now();
   ide->Save();
+  pump();
   const double first = msSince(t0);
   std::printf("%zu controls; first save %8.1f ms\n", controls, first);
 
@@ -89,8 +91,10 @@ int main(int argc, char** argv) {
     pump();
     t0 = Clock::now();
     ide->Save();
-    saves.push_back(msSince(t0));
+    // What the save left queued (the ends of the controls it compared the
+    // form's with) runs before the program is idle again.
     pump();
+    saves.push_back(msSince(t0));
     std::printf("round %d: a control moved, the project saved %8.1f ms\n", r + 1, saves.back());
   }
   std::sort(saves.begin(), saves.end());

@@ -413,7 +413,7 @@ Value TAmbrelIDE::Save() {
   if (!project) return Value();
   if (project->SaveProject().asLogical()) {
     untitled_ = false;
-    savedState_ = projectState();
+    savedState_ = projectState(&project->savedRecords());
     // Listed by its full path, however it was named, so that a project is
     // listed once.
     if (auto* mru = as<TMru>(oMruPrjs)) mru->Save(Value(fullPath(project->cName.asString())));
@@ -485,7 +485,7 @@ void TAmbrelIDE::saveChanges() {
 
 // What saving the project would write: the programs' names, every page's
 // file name and text, and every form's object stream.
-std::string TAmbrelIDE::projectState() const {
+std::string TAmbrelIDE::projectState(const std::vector<std::string>* records) const {
   std::string state;
   auto* project = as<TWndPrj>(oProject);
   if (!project) return state;
@@ -493,9 +493,12 @@ std::string TAmbrelIDE::projectState() const {
   if (auto* code = as<TWndCode>(oWndCode); code && code->aSources.isArray())
     for (const Value& page : code->aSources.asArray()->items)
       if (auto* edit = as<TTxtEdit>(page)) state += edit->cFileName.asString() + '\n' + edit->GetText().asString();
-  if (project->aForms.isArray())
+  if (records) {
+    for (const std::string& record : *records) state += record;
+  } else if (project->aForms.isArray()) {
     for (const Value& form : project->aForms.asArray()->items)
       if (auto* w = as<TWindow>(form)) state += w->Save().asString();
+  }
   return state;
 }
 

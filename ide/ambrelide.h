@@ -5,6 +5,7 @@
 // other part of the environment reaches it through environment().
 #pragma once
 #include <string>
+#include <vector>
 
 #include "runtime/functions.h"
 #include "runtime/object.h"
@@ -69,7 +70,10 @@ public:
 private:
   // Saves the project unless it is the one made at start and untouched.
   void saveChanges();
-  std::string projectState() const;
+  // The project's programs, pages and forms' streams: `records` gives the
+  // streams when the save just made them (each costs a fresh instance of
+  // every control's class), else each form makes its own.
+  std::string projectState(const std::vector<std::string>* records = nullptr) const;
   void formOpened(const Value& form, bool withBitmap);
   // The project takes the name; the project window's title and the main
   // one show it alike.

@@ -874,11 +874,13 @@ void TWndPrj::savePages() {
 }
 
 void TWndPrj::saveForms() {
+  savedRecords_.clear();
   for (const Value& form : itemsOf(aForms)) {
     auto* designer = as<TDesigner>(form);
     if (!designer) continue;
     const std::string file = lower(designer->cFileName.asString());
     const std::string record = designer->Save().asString();
+    savedRecords_.push_back(record);
     const auto known = known_.find(keyOf(file));
     if (known != known_.end() && known->second == record && exists(file)) continue;
     if (!mayReplace(file, record, false)) continue;

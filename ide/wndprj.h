@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "runtime/functions.h"
 #include "source/classes/window.h"
@@ -65,6 +66,9 @@ public:
   // Save(): the changed pages and forms and the project file written;
   // false when the user declined to overwrite the project file.
   Value SaveProject();
+  // The stream of each form as the last SaveProject made it, in the order
+  // of the forms.
+  const std::vector<std::string>& savedRecords() const { return savedRecords_; }
   // Show(): every form shown, then the window.
   Value Show() override;
 
@@ -93,6 +97,7 @@ private:
   // lower-case full path: a file the project knows is written again only
   // when its text changed, one it does not know only after asking.
   std::map<std::string, std::string> known_;
+  std::vector<std::string> savedRecords_;
 };
 
 }  // namespace xb
