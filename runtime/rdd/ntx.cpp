@@ -507,11 +507,13 @@ void NtxIndex::setCacheLimit(std::size_t bytes) {
   flush();
   dropCache();
   slots_.clear();
+  blocks_.clear();
+  spare_ = 0;
   hand_ = 0;
   cacheLimit_ = bytes;
 }
 
-std::size_t NtxIndex::cacheBytes() const { return slots_.size() * sizeof(Page); }
+std::size_t NtxIndex::cacheBytes() const { return (slots_.size() + spare_) * sizeof(Page); }
 
 // Slots the bound allows; never fewer than a walk from the root needs.
 std::size_t NtxIndex::slotLimit() const { return std::max<std::size_t>(8, cacheLimit_ / sizeof(Page)); }
@@ -528,11 +530,7 @@ inline NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
 // With every page kept by the operation, a new slot (when `mayGrow`) or
 // none.
 NtxIndex::Page* NtxIndex::freeSlot(bool mayGrow) {
-  if (slots_.size() < slotLimit()) {
-    slots_.push_back(std::make_unique<Page>());
-    peakBytes_ = std::max(peakBytes_, cacheBytes());
-    return slots_.back().get();
-  }
+  if (slots_.size() < slotLimit()) return newSlot();
   const std::size_t n = slots_.size();
   // A page not yet checked (read ahead, not used) counts as a leaf.
   auto inner = [](const Page& p) { return p.offset != 0 && p.validated && le32(p.data + slotOf(p.data, 0)) != 0; };
@@ -558,10 +556,20 @@ NtxIndex::Page* NtxIndex::freeSlot(bool mayGrow) {
     release(*found);
     return found;
   }
-  if (!mayGrow) return nullptr;
-  slots_.push_back(std::make_unique<Page>());
+  return mayGrow ? newSlot() : nullptr;
+}
+
+// Slots come in blocks, as many at once as the bound leaves room for (up
+// to kSlotBlock): one allocation for many pages instead of one each.
+NtxIndex::Page* NtxIndex::newSlot() {
+  if (spare_ == 0) {
+    spare_ = std::clamp<std::size_t>(slotLimit() - std::min(slotLimit(), slots_.size()), 1, kSlotBlock);
+    blocks_.push_back(std::make_unique_for_overwrite<Page[]>(spare_));
+  }
+  Page* p = &blocks_.back()[--spare_];
+  slots_.push_back(p);
   peakBytes_ = std::max(peakBytes_, cacheBytes());
-  return slots_.back().get();
+  return p;
 }
 
 // Empties a slot, writing its page first when it changed.
@@ -606,15 +614,21 @@ NtxIndex::Page& NtxIndex::loadPage(std::uint32_t offset, bool keep) {
   if (offset < kNtxPageSize || offset % kNtxPageSize != 0 || offset + static_cast<std::uint64_t>(kNtxPageSize) > fileSize_)
     damaged("a page link points outside the index");
   Page* p = cachedPage(offset);
+  const std::uint32_t leafRun = lastMiss_;
+  bool single = false;
   if (!p) {
     // While the cache has room, the uncached pages after the page come in
     // the same read; when it is full, only a page after the one missed
-    // last starts such a run.
+    // last starts such a run. Cached pages right after a run count as
+    // missed with it: a walk through the leaves passes over the inner
+    // pages written among them, which stay cached.
     std::size_t n = offset / kNtxPageSize, last = static_cast<std::size_t>(fileSize_ / kNtxPageSize);
     std::size_t count = 1, room = slotLimit() - std::min(slotLimit(), slots_.size());
-    std::size_t run = room >= 64 ? 64 : n == lastMiss_ + 1u ? std::min<std::size_t>(16, slotLimit() / 8) : 1;
+    std::size_t run = room >= kReadRun ? kReadRun : n == lastMiss_ + 1u ? std::min(kReadRun, slotLimit() / 8) : 1;
     while (count < run && n + count < last && !cachedPage(static_cast<std::uint32_t>((n + count) * kNtxPageSize))) ++count;
-    lastMiss_ = static_cast<std::uint32_t>(n + count - 1);
+    std::size_t end = n + count;
+    while (end < last && end - n < 2 * run && cachedPage(static_cast<std::uint32_t>(end * kNtxPageSize))) ++end;
+    lastMiss_ = static_cast<std::uint32_t>(end - 1);
     std::size_t bytes = count * kNtxPageSize;
     if (count == 1) {  // straight into the slot's buffer
       Page* slot = freeSlot(true);
@@ -622,6 +636,7 @@ NtxIndex::Page& NtxIndex::loadPage(std::uint32_t offset, bool keep) {
         ioError(EG_READ, EDBF_READ, "cannot read an index page");
       hold(*slot, offset);
       count = 0;
+      single = true;
     } else {
       readBuf_.resize(bytes);
       if (os::readAt(file_.get(), offset, readBuf_.data(), bytes) != static_cast<std::int64_t>(bytes))
@@ -641,6 +656,9 @@ NtxIndex::Page& NtxIndex::loadPage(std::uint32_t offset, bool keep) {
     p->used = true;
   }
   if (!p->validated) validate(*p);
+  // An inner page read alone, on the way down to the next leaf of a walk,
+  // does not end the walk's run of leaves.
+  if (single && p->child(0) != 0) lastMiss_ = leafRun;
   return *p;
 }
 
@@ -782,8 +800,7 @@ void NtxIndex::writeHeader() {
 void NtxIndex::flush() {
   if (readOnly_) return;
   bool any = evictedWrites_;
-  for (auto& s : slots_) {
-    Page* p = s.get();
+  for (Page* p : slots_) {
     if (p->offset == 0 || !p->dirty) continue;
     unsynced_ = true;
     if (!os::writeAt(file_.get(), p->offset, p->data, kNtxPageSize))

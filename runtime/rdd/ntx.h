@@ -182,6 +182,7 @@ private:
   Page& loadPage(std::uint32_t offset, bool keep);
   Page* cachedPage(std::uint32_t offset) const;
   Page* freeSlot(bool mayGrow);
+  Page* newSlot();
   void release(Page& p);
   void hold(Page& p, std::uint32_t offset);
   std::size_t slotLimit() const;
@@ -246,10 +247,15 @@ private:
   std::array<std::uint8_t, kNtxPageSize> header_{};  // as last read or written
 
   // The page cache: the slots holding pages (each with its own buffer,
-  // reused for the next page), the cached ones by page number, the clock
-  // hand choosing the next slot to reuse, the operation running.
+  // reused for the next page; made in blocks), the cached ones by page
+  // number, the clock hand choosing the next slot to reuse, the operation
+  // running.
   std::vector<Page*> pages_;
-  std::vector<std::unique_ptr<Page>> slots_;
+  std::vector<Page*> slots_;
+  static constexpr std::size_t kSlotBlock = 64;
+  static constexpr std::size_t kReadRun = 64;  // pages read at once, at most
+  std::vector<std::unique_ptr<Page[]>> blocks_;
+  std::size_t spare_ = 0;  // slots of the last block not given out yet
   std::size_t hand_ = 0;
   std::size_t cacheLimit_ = defaultCacheLimit();
   std::size_t peakBytes_ = 0;

@@ -711,10 +711,13 @@ bool Table::isLocked(std::uint32_t recno) const {
   return !file_->shared() || fileLocked_ || std::find(locks_.begin(), locks_.end(), recno) != locks_.end();
 }
 
+// A lock newly taken in shared use reads the current record again when
+// it covers it: another process may have changed it before the lock.
 bool Table::lockRecord(std::uint32_t recno) {
   if (isLocked(recno)) return true;
   if (!file_->lockRecord(recno)) return false;
   locks_.push_back(recno);
+  if (recno == recno_ && !hot_) loaded_ = false;  // a pending change stays
   return true;
 }
 
@@ -732,6 +735,7 @@ bool Table::lockFile() {
   while (!locks_.empty()) unlockRecord(locks_.back());
   if (!file_->lockFile()) return false;
   fileLocked_ = file_->shared();
+  loaded_ = false;
   return true;
 }
 

@@ -103,6 +103,45 @@ TEST(DbfShare, RecordFileAndAppendLocks) {
   EXPECT_EQ(a->recno(), 11u);
 }
 
+// A record read before its lock is read again once locked: a change
+// another handle committed meanwhile is seen, and writing the record keeps
+// it. Moves read no record, so what a field, DELETED() or a change sees is
+// the record as it stands when it is first needed after the move.
+TEST(DbfShare, ALockReadsTheRecordAgain) {
+  std::string path = makeTable("relock");
+  auto a = Table::open(path, true, false, MemoType::None);
+  auto b = Table::open(path, true, false, MemoType::None);
+  for (bool fileLock : {false, true}) {
+    SCOPED_TRACE(fileLock ? "file lock" : "record lock");
+    const std::uint32_t r = fileLock ? 4 : 3;
+    b->goTo(r - 1);
+    b->skip(1);
+    EXPECT_EQ(b->field(0), "name" + std::to_string(r) + "     ");
+    ASSERT_TRUE(a->lockRecord(r));
+    a->goTo(r);
+    a->putField(0, "changed");
+    a->unlockAll();
+    ASSERT_TRUE(fileLock ? b->lockFile() : b->lockRecord(r));
+    EXPECT_EQ(b->field(0), "changed   ");
+    b->putField(1, "42");
+    b->unlockAll();
+    a->goTo(r);
+    EXPECT_EQ(a->field(0), "changed   ");
+    EXPECT_EQ(a->field(1), "42 ");
+  }
+
+  // Deleted by the other handle after this one stood on the record: a skip
+  // back onto it sees the mark; a pending change is written before a move.
+  ASSERT_TRUE(a->lockRecord(6));
+  a->goTo(6);
+  a->setDeleted(true);
+  a->goTo(7);
+  b->goTo(5);
+  b->skip(1);
+  EXPECT_TRUE(b->deleted());
+  a->unlockAll();
+}
+
 TEST(DbfShare, SharedIndexSeesOtherWriters) {
   std::string path = makeTable("sharedindex");
   std::string ntx = path.substr(0, path.size() - 4) + ".ntx";
