@@ -24,28 +24,35 @@ Value& dispatcherAnswer() {
   return answer;
 }
 
-Value slotObject(unsigned slot) {
+const Value* slotItem(unsigned slot) {
   ArrayData* reg = windowRegistry().asArray();
-  if (slot == 0 || slot > reg->items.size()) return Value();
-  const Value& v = reg->items[slot - 1];
-  return v.isObject() ? v : Value();
+  if (slot == 0 || slot > reg->items.size()) return nullptr;
+  return &reg->items[slot - 1];
 }
 
-// The message target of a slot's object. The cross-cast is costly next to
-// a message's other work, so each slot keeps it for the object (of the
-// dynamic type) it last held.
-MessageTarget* slotTarget(unsigned slot, const Value& obj) {
+Value slotObject(unsigned slot) {
+  const Value* v = slotItem(slot);
+  return v && v->isObject() ? *v : Value();
+}
+
+// The message target of a slot's object, held for the message by `hold`
+// (a handler may unlink the window and drop the registry's reference). The
+// cross-cast is costly next to a message's other work, so each slot keeps
+// it for the object (of the dynamic type) it last held.
+MessageTarget* slotTarget(unsigned slot, Ref<HBObject>& hold) {
   struct Known {
     const HBObject* object;
     const std::type_info* type;
     MessageTarget* target;
   };
   static std::vector<Known> known;
-  const HBObject* o = obj.asObject();
-  if (!o || slot == 0) return nullptr;
+  const Value* v = slotItem(slot);
+  HBObject* o = v ? v->asObject() : nullptr;
+  if (!o) return nullptr;
   if (known.size() < slot) known.resize(slot, Known{nullptr, nullptr, nullptr});
   Known& k = known[slot - 1];
-  if (k.object != o || k.type != &typeid(*o)) k = {o, &typeid(*o), messageTarget(obj)};
+  if (k.object != o || k.type != &typeid(*o)) k = {o, &typeid(*o), messageTarget(*v)};
+  if (k.target) hold = Ref<HBObject>(o);
   return k.target;
 }
 
@@ -82,56 +89,43 @@ WNDPROC restProc(HWND hWnd, WNDPROC proc) noexcept {
   return reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
 }
 
-namespace {
-
-// The class-code side of a message, what _QXH answers: HandleEvent's answer
-// of the slot's object and the procedure its window had before, read
-// before HandleEvent runs (a window that HandleEvent unlinks, WM_DESTROY,
-// still passes the message on to it). False when the slot holds no object.
-bool answerMessage(Args& args, Value& result, Value& previous) {
-  const auto slot = static_cast<uint16_t>(args.ni(5));
-  const Value obj = slotObject(slot);
-  MessageTarget* target = slotTarget(slot, obj);
-  if (!target) return false;
-  previous = target->previousProc();
-  result = target->HandleEvent(args[2], args[3], args[4]);
-  return true;
-}
-
-}  // namespace
-
 LRESULT dispatchToObject(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, unsigned slot) {
-  // One captured pointer keeps the guarded call free of allocations.
+  // One captured pointer keeps the guarded call free of allocations. The
+  // answer is read inside the call, as _QXH's pair gives it: a numeric
+  // result, 0 for another non-nil one, or nil and the previous procedure.
+  // That procedure is read before HandleEvent runs: a window that
+  // HandleEvent unlinks (WM_DESTROY) still passes the message on to it, and
+  // a message whose method fails is left to the procedure that would have
+  // had it without the object.
   struct Call {
     HWND hWnd;
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
     unsigned slot;
-    Value result, previous;
-    bool answered;
-  } call{hWnd, msg, wParam, lParam, slot & 0xFFFF, Value(), Value(), false};
-  const bool completed = guardBoundary([c = &call] {
+    LRESULT result;
+    WNDPROC previous;
+    bool resulted;
+  } call{hWnd, msg, wParam, lParam, slot & 0xFFFF, 0, nullptr, false};
+  guardBoundary([c = &call] {
     // The call of _QXH, with its frame on the call stack.
     Value params[5] = {c->msg == WM_INITDIALOG ? handleValue(c->hWnd) : Value(static_cast<int64_t>(c->lParam)),
                        Value(static_cast<int64_t>(c->msg)), Value(static_cast<int64_t>(c->wParam)),
                        Value(static_cast<int64_t>(c->lParam)), Value(static_cast<int64_t>(c->slot))};
     Args args(params, 5);
     const CallFrame frame("_QXH", 0, &args);
-    c->answered = answerMessage(args, c->result, c->previous);
+    Ref<HBObject> hold;
+    MessageTarget* target = slotTarget(c->slot, hold);
+    if (!target) return;
+    c->previous = procOf(target->previousProc());
+    const Value result = target->HandleEvent(args[2], args[3], args[4]);
+    if (result.isNil()) return;
+    c->resulted = true;
+    c->result = result.isNumber() ? static_cast<LRESULT>(result.asInt()) : 0;
   });
 
-  WNDPROC previous = nullptr;
-  if (call.answered) {
-    if (!call.result.isNil()) return call.result.isNumber() ? static_cast<LRESULT>(call.result.asInt()) : 0;
-    previous = procOf(call.previous);
-  } else if (!completed) {
-    // The object's method failed: the message is left to the procedure
-    // that would have had it without the object.
-    guardBoundary([&] {
-      if (MessageTarget* target = messageTarget(slotObject(call.slot))) previous = procOf(target->previousProc());
-    });
-  }
+  if (call.resulted) return call.result;
+  WNDPROC previous = call.previous;
   return previous ? CallWindowProcA(previous, hWnd, msg, wParam, lParam) : DefWindowProcA(hWnd, msg, wParam, lParam);
 }
 
@@ -159,11 +153,15 @@ XB_FUNC(RESTPROC) { return handleValue(restProc(handleArg<HWND>(args, 1), handle
 XB_FUNC(XFREEPROC) { return Value(); }
 
 // _QXH(nFirst, nMsg, wParam, lParam, nSlot): the class-code side of the
-// dispatcher (answerMessage). Answers {HandleEvent's answer, the previous
-// procedure}.
+// dispatcher. Answers {HandleEvent's answer, the previous procedure}.
 XB_FUNC(_QXH) {
-  Value result, previous;
-  if (!answerMessage(args, result, previous)) return Value();
+  Ref<HBObject> hold;
+  MessageTarget* target = slotTarget(static_cast<uint16_t>(args.ni(5)), hold);
+  if (!target) return Value();
+  // The previous procedure is read before HandleEvent runs: a window that
+  // HandleEvent unlinks (WM_DESTROY) still passes the message on to it.
+  Value previous = target->previousProc();
+  Value result = target->HandleEvent(args[2], args[3], args[4]);
   Value& answer = dispatcherAnswer();
   answer.asArray()->items[0] = std::move(result);
   answer.asArray()->items[1] = std::move(previous);
