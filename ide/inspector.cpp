@@ -483,6 +483,11 @@ Value TInspector::New(Args& a) {
   b->nMarqueeStyle = 5;
   b->nColDividerStyle = 2;
   b->lRecordSelector = false;
+  // The value column takes the room the window gives it beyond its 101
+  // pixels: with the 15 its button keeps, 101 leave 80 pixels of text, and
+  // a colour's source text ("RGB(255,255,128)") needs 89 in the window's
+  // font.
+  b->nStretchCol = 2;
   b->nClrPane = kEvenRows;
   b->bChange = block([wnd](Args&) {
     if (TInspector* i = inspectorOf(wnd)) fn::SETEDITTYPE(i->oBrw);
@@ -800,7 +805,11 @@ XB_FUNC(SETEDITTYPE) {
   TXBrwColumn* col = b ? valueColumn(*b) : nullptr;
   if (!row || !col) return Value();
   const int64_t type = row->nEditType.asInt();
-  col->hEditType = type;
+  // Through the column's own setter, which makes the list and ellipsis
+  // buttons that the current row shows.
+  Value typeValue(type);
+  Args typeArgs(&typeValue, 1);
+  col->nEditType(typeArgs);
   if (type == 1) {
     col->aEditListTxt = Value();
     col->aEditListBound = Value();

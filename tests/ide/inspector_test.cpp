@@ -251,7 +251,11 @@ TEST_F(Inspector, TheGridsRowsAndTheObjectList) {
   const xbtest::Capture shot = xbtest::captureClient(gridWnd());
   shot.saveArtifact("form_rows");
   const int rh = grid().rowHeight(), top = grid().headerHeight();
-  const RECT first{0, top, shot.width(), top + rh}, second{0, top + rh, shot.width(), top + 2 * rh};
+  // The cells are painted up to 4 pixels short of the browse's right edge;
+  // the value column, stretched to that edge, leaves those to the grid's
+  // background.
+  const int cells = grid().brwWidth() - 4;
+  const RECT first{0, top, cells, top + rh}, second{0, top + rh, cells, top + 2 * rh};
   constexpr COLORREF kOdd = 16634813, kEven = 16772320;
   EXPECT_GT(shot.count(kOdd, first), shot.width() * rh / 4);
   EXPECT_EQ(shot.count(kEven, first), 0);

@@ -1,0 +1,232 @@
+// The object inspector as a user meets it in the real program: a colour
+// chosen for a button through the inspector's colour dialog shows whole in
+// its row, selected (its "..." button shown beside it) or not; on the way
+// (palette and bars hovered, the colour and font dialogs, the code window)
+// the program shows no top-level window but its own windows, its dialogs
+// and tooltips that hold a text.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/ambrel_app.h"
+#include "tests/support/dialogsteps.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/pump.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path scratch(const std::string& name) {
+  const fs::path dir = xbtest::tempFolder() / (name + "_" + std::to_string(GetCurrentProcessId()));
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+  fs::create_directories(dir);
+  return dir;
+}
+
+HWND parentOf(HWND h) { return GetAncestor(h, GA_PARENT); }
+
+// The palette's buttons of the tab shown, left to right.
+std::vector<HWND> paletteButtons(const xbtest::AmbrelApp& app) {
+  std::vector<HWND> buttons;
+  for (HWND tabs : xbtest::AmbrelApp::controls(app.mainWindow(), "TTABS"))
+    for (HWND b : xbtest::AmbrelApp::controls(parentOf(tabs), "TBTNBMP"))
+      if (IsWindowVisible(b) && xbtest::windowClass(parentOf(b)) == "TBAR") buttons.push_back(b);
+  std::sort(buttons.begin(), buttons.end(), [](HWND a, HWND b) {
+    RECT ra{}, rb{};
+    GetWindowRect(a, &ra);
+    GetWindowRect(b, &rb);
+    return ra.left < rb.left;
+  });
+  return buttons;
+}
+
+// The mouse rests on a window as a hand's does: a few small moves, then
+// long enough for a tooltip to come.
+void rest(HWND h, POINT at) {
+  for (int i = 0; i < 5; ++i) {
+    xbtest::input::mouseMove(h, {at.x + i, at.y});
+    xbtest::pumpFor(std::chrono::milliseconds(60));
+  }
+  xbtest::pumpFor(std::chrono::milliseconds(1200));
+}
+
+// Every visible top-level window of the program is one of its own windows,
+// a dialog, or a tooltip with a text: nothing else floats over them.
+void onlyOwnWindows(const xbtest::AmbrelApp& app, const std::string& step) {
+  static const std::set<std::string> kOwn = {"TWINDOW", "TDESIGNER", "TWNDCODE", "TINSPECTOR", "#32770"};
+  for (const xbtest::AppWindow& w : app.windows()) {
+    if (!w.visible) continue;
+    RECT r{};
+    GetWindowRect(w.hwnd, &r);
+    if (w.className == TOOLTIPS_CLASSA) {
+      // A tooltip's window text is the text it shows.
+      EXPECT_NE(w.title, "")
+          << step << ": a tooltip shown without text at " << r.left << "," << r.top;
+      continue;
+    }
+    EXPECT_TRUE(kOwn.count(w.className)) << step << ": a stray window " << w.className << " \"" << w.title
+                                         << "\" at " << r.left << "," << r.top << ", " << r.right - r.left << " x "
+                                         << r.bottom - r.top;
+  }
+}
+
+bool dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 300; }
+
+// The width from the first to the last dark column of `area`.
+int inkWidth(const xbtest::Capture& shot, const RECT& area) {
+  int first = -1, last = -1;
+  for (int x = std::max(0L, area.left); x < std::min<LONG>(shot.width(), area.right); ++x)
+    for (int y = std::max(0L, area.top); y < std::min<LONG>(shot.height(), area.bottom); ++y)
+      if (dark(shot.at(x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// The same for `text` drawn whole in the inspector's font.
+int inkWidth(const std::string& text) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 300, 30);
+  HGDIOBJ oldBmp = SelectObject(dc, bmp);
+  HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Ms Sans Serif");
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  const RECT all{0, 0, 300, 30};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(dc, RGB(0, 0, 0));
+  TextOutA(dc, 5, 5, text.data(), static_cast<int>(text.size()));
+  int first = -1, last = -1;
+  for (int x = 0; x < 300; ++x)
+    for (int y = 0; y < 30; ++y)
+      if (dark(GetPixel(dc, x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+  SelectObject(dc, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return first < 0 ? 0 : last - first + 1;
+}
+
+// The grid's visible button (the current row's "..."), or null.
+HWND rowButton(HWND grid) {
+  for (HWND b : xbtest::AmbrelApp::controls(grid, "TBTNBMP"))
+    if (IsWindowVisible(b)) return b;
+  return nullptr;
+}
+
+RECT inGrid(HWND grid, HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  MapWindowPoints(nullptr, grid, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+TEST(ScenarioInspector, AChosenColourShowsWholeAndNothingStrayFloats) {
+  const fs::path work = scratch("ambrel_inspector");
+  xbtest::AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  const HWND form = app.window("TDESIGNER", "Form1");
+  ASSERT_NE(form, nullptr);
+
+  // The palette and the bars hovered: each shows its tooltip's text.
+  const std::vector<HWND> palette = paletteButtons(app);
+  ASSERT_GT(palette.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    rest(palette[i], {5, 5});
+    onlyOwnWindows(app, "palette button " + std::to_string(i) + " hovered");
+  }
+  for (HWND b : xbtest::AmbrelApp::controls(app.mainWindow(), "TBTNBMP"))
+    if (IsWindowVisible(b) && std::find(palette.begin(), palette.end(), b) == palette.end()) {
+      rest(b, {5, 5});
+      onlyOwnWindows(app, "a bar button hovered");
+      break;
+    }
+
+  // A button placed; its nClrPane row (the fifth) chosen and opened.
+  xbtest::AmbrelApp::click(palette[2], xbtest::centreOf(palette[2]));
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  xbtest::AmbrelApp::click(form, {24, 24});
+  ASSERT_TRUE(xbtest::waitUntil([&] { return xbtest::AmbrelApp::control(form, "Button") != nullptr; },
+                                "the button placed"));
+  const HWND inspector = app.window("TINSPECTOR");
+  const HWND grid = xbtest::AmbrelApp::control(inspector, "TXBROWSE");
+  ASSERT_NE(grid, nullptr);
+  rest(grid, {40, 60});
+  onlyOwnWindows(app, "the inspector hovered");
+  xbtest::AmbrelApp::click(grid, {130, 30});
+  xbtest::AmbrelApp::key(VK_HOME);
+  for (int i = 0; i < 4; ++i) xbtest::AmbrelApp::key(VK_DOWN);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  const HWND colour = app.waitDialog("Color");
+  ASSERT_NE(colour, nullptr);
+  onlyOwnWindows(app, "the colour dialog");
+  // Red, green and blue typed into the dialog's fields.
+  const int parts[] = {255, 255, 128};
+  for (int i = 0; i < 3; ++i) {
+    const HWND field = GetDlgItem(colour, 706 + i);
+    ASSERT_NE(field, nullptr);
+    xbtest::AmbrelApp::click(field, {5, 5});
+    xbtest::AmbrelApp::key(VK_HOME);
+    xbtest::AmbrelApp::key(VK_END, {VK_SHIFT});
+    xbtest::input::text(std::to_wstring(parts[i]));
+    xbtest::pumpFor(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(app.answer("Color", "OK"));
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+
+  // The row selected: its button shows beside the whole value.
+  const int whole = inkWidth("RGB(255,255,128)");
+  ASSERT_GT(whole, 0);
+  HWND button = nullptr;
+  ASSERT_TRUE(xbtest::waitUntil([&] { return (button = rowButton(grid)) != nullptr; }, "the row's button"));
+  const RECT box = inGrid(grid, button);
+  // The value column's text lies right of the Property column (80 wide)
+  // and left of the button and its frame.
+  const RECT valueText{84, box.top, box.left - 2, box.bottom};
+  xbtest::Capture shot = app.capture(grid);
+  shot.saveArtifact("selected");
+  EXPECT_EQ(inkWidth(shot, valueText), whole) << "the selected value is cut";
+
+  // Another row selected: the value still shows whole, without the button.
+  xbtest::AmbrelApp::key(VK_DOWN);
+  ASSERT_TRUE(xbtest::waitUntil([&] {
+    const HWND b = rowButton(grid);
+    return !b || inGrid(grid, b).top != box.top;
+  }, "the button moved off the row"));
+  shot = app.capture(grid);
+  shot.saveArtifact("unselected");
+  EXPECT_EQ(inkWidth(shot, valueText), whole) << "the value is cut";
+
+  // oFont (the eleventh row): the font dialog, then the code window.
+  xbtest::AmbrelApp::key(VK_HOME);
+  for (int i = 0; i < 10; ++i) xbtest::AmbrelApp::key(VK_DOWN);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  ASSERT_NE(app.waitDialog("Font"), nullptr);
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  onlyOwnWindows(app, "the font dialog");
+  ASSERT_TRUE(app.answer("Font", "OK"));
+  const HWND code = app.window("TWNDCODE");
+  ASSERT_NE(code, nullptr);
+  xbtest::AmbrelApp::click(code, {300, 300});
+  rest(code, {300, 300});
+  onlyOwnWindows(app, "the code window");
+  EXPECT_TRUE(app.quit());
+}
+
+}  // namespace
