@@ -980,7 +980,7 @@ bool NtxIndex::settleBackward(NtxCursor& c) {
   return false;
 }
 
-void NtxIndex::ensureCurrent(NtxCursor& c) {
+inline void NtxIndex::ensureCurrent(NtxCursor& c) {
   beginOperation();
   if (c.onEntry() && c.generation != generation_) revalidate(c);
 }
