@@ -19,7 +19,7 @@ namespace xb {
 namespace {
 
 WorkAreas& areas() { return workAreas(); }
-WorkArea& cur() { return workAreas().current(); }
+inline WorkArea& cur() { return workAreas().current(); }
 
 std::string trimmedCopy(std::string_view s) {
   std::size_t a = s.find_first_not_of(' ');
