@@ -19,7 +19,7 @@ namespace xb {
 namespace {
 
 WorkAreas& areas() { return workAreas(); }
-WorkArea& cur() { return workAreas().current(); }
+inline WorkArea& cur() { return workAreas().current(); }
 
 std::string trimmedCopy(std::string_view s) {
   std::size_t a = s.find_first_not_of(' ');
@@ -85,7 +85,7 @@ const Driver* driverArg(const Args& a, std::size_t pos, const char* operation) {
 // in use", a storage failure goes through the error block (and f runs
 // again when the handler asks to retry).
 template <class F>
-Value onTable(const char* operation, const Args& args, F&& f, Value dflt = Value()) {
+Value onTable(const char* operation, const Args& args, F&& f, const Value& dflt = {}) {
   WorkArea& a = cur();
   if (!a.used()) {
     raiseCmd(EG_NOTABLE, 2001, "Workarea not in use", operation, args);
@@ -104,7 +104,7 @@ Value onTable(const char* operation, const Args& args, F&& f, Value dflt = Value
 // onTable for an operation that moves the record pointer: the children
 // of the area's relations follow.
 template <class F>
-Value onMove(const char* operation, const Args& args, F&& f, Value dflt = Value()) {
+Value onMove(const char* operation, const Args& args, F&& f, const Value& dflt = {}) {
   return onTable(
       operation, args,
       [&](WorkArea& a, rdd::Table& t) {
@@ -112,13 +112,13 @@ Value onMove(const char* operation, const Args& args, F&& f, Value dflt = Value(
         areas().relate(a);
         return v;
       },
-      std::move(dflt));
+      dflt);
 }
 
 // Readers that answer a default on an unused area. They do not move, so
 // the filter need not be in place.
 template <class F>
-Value query(F&& f, Value dflt) {
+Value query(F&& f, const Value& dflt) {
   WorkArea& a = cur();
   if (!a.used()) return dflt;
   try {
@@ -478,15 +478,19 @@ XB_FUNC(DBSKIPPER) {
       Value(0));
 }
 
-// In an area with no table both are .T., as in the reference.
+// In an area with no table both are .T., as in the reference. The three
+// flags are read as they stand: nothing here touches the files.
 XB_FUNC(BOF) {
-  return query([](WorkArea&, rdd::Table& t) { return Value(t.bof()); }, Value(true));
+  WorkArea& a = cur();
+  return Value(!a.used() || a.table->bof());
 }
 XB_FUNC(EOF) {
-  return query([](WorkArea&, rdd::Table& t) { return Value(t.eof()); }, Value(true));
+  WorkArea& a = cur();
+  return Value(!a.used() || a.table->eof());
 }
 XB_FUNC(FOUND) {
-  return query([](WorkArea&, rdd::Table& t) { return Value(t.found()); }, Value(false));
+  WorkArea& a = cur();
+  return Value(a.used() && a.table->found());
 }
 XB_FUNC(RECNO) {
   return query([](WorkArea&, rdd::Table& t) { return Value(static_cast<std::int64_t>(t.recno())); }, Value(0));

@@ -218,8 +218,7 @@ void WorkArea::put(int field, const Value& v) {
   }
 }
 
-void WorkArea::syncFilter() {
-  if (!table) return;
+void WorkArea::installFilter() {
   bool deleted = setDeleted();
   if (!deleted && filter.isNil()) {
     if (table->filtered()) table->setFilter({});
@@ -355,8 +354,7 @@ void WorkAreas::close(int n) {
   release();
 }
 
-void WorkAreas::relate(WorkArea& parent) {
-  if (parent.relations.empty()) return;
+void WorkAreas::relateChildren(WorkArea& parent) {
   // A copy: the key's code may change the list.
   const std::vector<Relation> relations = parent.relations;
   for (const Relation& r : relations) {

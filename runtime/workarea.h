@@ -14,6 +14,7 @@
 #include "runtime/fields.h"
 #include "runtime/rdd/dberror.h"
 #include "runtime/rdd/table.h"
+#include "runtime/set.h"
 #include "runtime/value.h"
 
 namespace xb {
@@ -75,10 +76,14 @@ public:
   void put(int field, const Value& v);
   // get() for callers joining text (FieldResolver::getText).
   bool getText(int field, std::string& out, Value& other);
-  // Makes the table's visibility follow SET DELETED and the filter.
-  void syncFilter();
+  // Makes the table's visibility follow SET DELETED and the filter; with
+  // neither, and none installed, there is nothing to do.
+  void syncFilter() {
+    if (table && (setDeleted() || !filter.isNil() || table->filtered())) installFilter();
+  }
 
 private:
+  void installFilter();
   bool deletedFilter_ = false;
   Value filterInstalled_;
 };
@@ -107,7 +112,9 @@ public:
   // the record whose key is the relation's key, without an order the
   // record of that number; the end of file when none matches or the
   // parent stands at its end.
-  void relate(WorkArea& parent);
+  void relate(WorkArea& parent) {
+    if (!parent.relations.empty()) relateChildren(parent);
+  }
   // True when area `to` is `from` or follows it through relations.
   bool reaches(int from, int to);
   // Opens a table in the current area (closing what it held).
@@ -131,6 +138,7 @@ public:
 
 private:
   int areaOf(const Value& v) const;  // 0 when none
+  void relateChildren(WorkArea& parent);
   WorkArea& makeArea(int n);
   std::vector<std::unique_ptr<WorkArea>> areas_;
   int current_ = 1;

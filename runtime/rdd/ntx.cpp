@@ -925,12 +925,12 @@ bool NtxIndex::capture(NtxCursor& c) { return capture(c, framePage(c.path.back()
 inline bool NtxIndex::capture(NtxCursor& c, Page& p) {
   unsigned i = c.path.back().pos;
   const std::size_t n = static_cast<std::size_t>(params_.keySize);
-  if (c.key.size() == n)  // the key before it had the same size: copied over
-    std::memcpy(c.key.data(), p.key(i), n);
-  else
-    c.key.assign(reinterpret_cast<const char*>(p.key(i)), n);
-  c.recno = p.rec(i);
+  const std::uint8_t* item = p.item(i);
+  c.recno = le32(item + 4);
   c.generation = generation_;
+  if (c.key.size() != n) [[unlikely]]
+    c.key.resize(n);  // the first key, or one of another index: the rest are copied over
+  std::memcpy(c.key.data(), item + 8, n);
   return true;
 }
 
@@ -980,7 +980,7 @@ bool NtxIndex::settleBackward(NtxCursor& c) {
   return false;
 }
 
-void NtxIndex::ensureCurrent(NtxCursor& c) {
+inline void NtxIndex::ensureCurrent(NtxCursor& c) {
   beginOperation();
   if (c.onEntry() && c.generation != generation_) revalidate(c);
 }
