@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-  const fs::path dir = xbtest::tempFolder() / (name + "_" + std::to_string(GetCurrentProcessId()));
-  std::error_code ignored;
-  fs::remove_all(dir, ignored);
-  fs::create_directories(dir);
-  return dir;
-}
-
 HWND parentOf(HWND h) { return GetAncestor(h, GA_PARENT); }
 
 // The palette's buttons of the tab shown, left to right.
@@ -138,7 +130,8 @@ RECT inGrid(HWND grid, HWND h) {
 }
 
 TEST(ScenarioInspector, AChosenColourShowsWholeAndNothingStrayFloats) {
-  const fs::path work = scratch("ambrel_inspector");
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_inspector"};
+  const fs::path& work = scratch.path();
   xbtest::AmbrelApp app(work);
   ASSERT_TRUE(app.started());
   const HWND form = app.window("TDESIGNER", "Form1");
