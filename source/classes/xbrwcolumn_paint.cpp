@@ -316,10 +316,8 @@ void TXBrwColumn::showButton(HDC dc, const RECT& inner) {
   fn::WNDBOXRAISED(native::handleValue(dc), inner.top - 1, x - 1, inner.bottom, x + 11);
   MoveWindow(h, x, inner.top, 11, inner.bottom - inner.top, FALSE);
   ShowWindow(h, SW_SHOWNA);
-  // Painted when its own paint message comes, after the browse's picture
-  // is on screen: the browse does not clip its children, so a button
-  // painted now would be covered when that picture is copied out.
   InvalidateRect(h, nullptr, TRUE);
+  UpdateWindow(h);
 }
 
 Value TXBrwColumn::PaintData(Args& a) {
