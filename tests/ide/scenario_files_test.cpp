@@ -21,6 +21,7 @@
 #include "tests/support/ambrel_app.h"
 #include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/layout.h"
 #include "tests/support/pump.h"
 
 namespace fs = std::filesystem;
@@ -369,14 +370,6 @@ TEST(ScenarioFiles, AFileThatIsNoWholeFormOpensNothingAndIsNeverWritten) {
   EXPECT_TRUE(app.quit());
 }
 
-// Where a control is, in its form's client area.
-RECT placeOf(HWND form, HWND control) {
-  RECT r{};
-  GetWindowRect(control, &r);
-  MapWindowPoints(nullptr, form, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 // A control dragged beyond its form's top left corner stops at the
 // corner, on its form.
 TEST(ScenarioFiles, ADesignDragKeepsTheControlOnItsForm) {
@@ -390,11 +383,11 @@ TEST(ScenarioFiles, ADesignDragKeepsTheControlOnItsForm) {
   // Past the double-click time: the press that begins the drag is no
   // second click.
   xbtest::pumpFor(std::chrono::milliseconds(GetDoubleClickTime() + 200));
-  const RECT placed = placeOf(form, button);
+  const RECT placed = xbtest::placeIn(button, form);
   xbtest::input::drag(button, {10, 10}, {-400, -300});
   RECT now{};
   EXPECT_TRUE(xbtest::waitUntil([&] {
-    now = placeOf(form, button);
+    now = xbtest::placeIn(button, form);
     return now.left != placed.left;
   }, "the button dragged"));
   EXPECT_EQ(now.left, 0);
@@ -520,7 +513,7 @@ TEST(ScenarioFiles, TheRecentListReopensAProjectAfterARestart) {
     EXPECT_EQ(submenu(app, {"&Projects", "&Open..."}), std::vector<std::string>{"&Search... "});
     HWND form = nullptr;
     ASSERT_NO_FATAL_FAILURE(placeButton(app, form));
-    placed = placeOf(form, AmbrelApp::control(form, "Button", "Button1"));
+    placed = xbtest::placeIn(AmbrelApp::control(form, "Button", "Button1"), form);
     ASSERT_TRUE(app.chooseMenu({"Views", "Source code editor"}));
     const HWND code = app.waitWindow("TWNDCODE");
     ASSERT_NE(code, nullptr);
@@ -562,7 +555,7 @@ TEST(ScenarioFiles, TheRecentListReopensAProjectAfterARestart) {
   // pixels higher).
   const RECT lines{0, 0, shown.width(), std::min(shown.height(), source.height())};
   EXPECT_EQ(shown.differing(source, lines), 0) << "the reopened page shows another text";
-  const RECT reopened = placeOf(form, AmbrelApp::control(form, "Button", "Button1"));
+  const RECT reopened = xbtest::placeIn(AmbrelApp::control(form, "Button", "Button1"), form);
   EXPECT_TRUE(EqualRect(&reopened, &placed)) << "the button at " << reopened.left << "," << reopened.top << " was at "
                                              << placed.left << "," << placed.top;
   EXPECT_TRUE(app.quit());

@@ -18,6 +18,7 @@
 #include "tests/support/ambrel_app.h"
 #include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/layout.h"
 #include "tests/support/pump.h"
 
 namespace fs = std::filesystem;
@@ -122,13 +123,6 @@ HWND rowButton(HWND grid) {
   return nullptr;
 }
 
-RECT inGrid(HWND grid, HWND h) {
-  RECT r{};
-  GetWindowRect(h, &r);
-  MapWindowPoints(nullptr, grid, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 TEST(ScenarioInspector, AChosenColourShowsWholeAndNothingStrayFloats) {
   const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_inspector"};
   const fs::path& work = scratch.path();
@@ -188,7 +182,7 @@ TEST(ScenarioInspector, AChosenColourShowsWholeAndNothingStrayFloats) {
   ASSERT_GT(whole, 0);
   HWND button = nullptr;
   ASSERT_TRUE(xbtest::waitUntil([&] { return (button = rowButton(grid)) != nullptr; }, "the row's button"));
-  const RECT box = inGrid(grid, button);
+  const RECT box = xbtest::placeIn(button, grid);
   // The value column's text lies right of the Property column (80 wide)
   // and left of the button and its frame.
   const RECT valueText{84, box.top, box.left - 2, box.bottom};
@@ -200,7 +194,7 @@ TEST(ScenarioInspector, AChosenColourShowsWholeAndNothingStrayFloats) {
   xbtest::AmbrelApp::key(VK_DOWN);
   ASSERT_TRUE(xbtest::waitUntil([&] {
     const HWND b = rowButton(grid);
-    return !b || inGrid(grid, b).top != box.top;
+    return !b || xbtest::placeIn(b, grid).top != box.top;
   }, "the button moved off the row"));
   shot = app.capture(grid);
   shot.saveArtifact("unselected");

@@ -5,6 +5,13 @@
 
 namespace xbtest {
 
+RECT placeIn(HWND h, HWND parent) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
 namespace {
 
 std::string classOf(HWND h) {
@@ -50,14 +57,6 @@ std::vector<HWND> visibleChildren(HWND parent) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
     if (IsWindowVisible(c)) children.push_back(c);
   return children;
-}
-
-// The window's rectangle in its parent's client coordinates.
-RECT placeIn(HWND h, HWND parent) {
-  RECT r{};
-  GetWindowRect(h, &r);
-  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-  return r;
 }
 
 std::string describe(HWND h, HWND parent) {

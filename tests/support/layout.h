@@ -18,4 +18,7 @@ namespace xbtest {
 // each described with the controls' classes, texts and rectangles.
 std::vector<std::string> layoutFaults(HWND window);
 
+// The window's rectangle in its parent's client coordinates.
+RECT placeIn(HWND h, HWND parent);
+
 }  // namespace xbtest
