@@ -237,8 +237,19 @@ bool exists(const std::string& path) noexcept {
 
 bool remove(const std::string& path) noexcept { return DeleteFileA(path.c_str()) ? ok() : fail(); }
 
+// A file that another program holds open refuses to be replaced for as
+// long as it is open (most programs open a file without delete sharing),
+// and readers such as indexers, virus scanners or a second program's
+// MEMOREAD hold it only for a moment: the replace is tried again for up to
+// a second before it fails.
 bool rename(const std::string& from, const std::string& to, bool replace) noexcept {
-  return MoveFileExA(from.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0) ? ok() : fail();
+  const DWORD flags = replace ? MOVEFILE_REPLACE_EXISTING : 0;
+  for (int tries = 0;; ++tries) {
+    if (MoveFileExA(from.c_str(), to.c_str(), flags)) return ok();
+    const DWORD error = GetLastError();
+    if (!replace || tries == 40 || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return fail();
+    Sleep(25);
+  }
 }
 
 LocalTime now() noexcept {

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "runtime/functions.h"
 
@@ -58,6 +60,21 @@ TEST_F(Files, MemoWritAddsOneEndByteAndMemoReadDropsOne) {
   int files = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(dir_)) ++files;
   EXPECT_EQ(files, 3);
+}
+
+// A reader that holds the old file open for a moment, as another program
+// reading it would, delays the rewrite but does not make it fail.
+TEST_F(Files, MemoWritWaitsForAReaderOfTheOldFile) {
+  write("read.txt", "old");
+  std::thread reader;
+  {
+    auto in = std::make_shared<std::ifstream>(path("read.txt"), std::ios::binary);
+    ASSERT_TRUE(in->is_open());
+    reader = std::thread([in] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); in->close(); });
+  }
+  EXPECT_TRUE(call("MEMOWRIT", path("read.txt"), "new").asLogical());
+  reader.join();
+  EXPECT_EQ(bytes("read.txt"), "new\x1A");
 }
 
 TEST_F(Files, LowLevelReadWriteSeekThroughHandles) {
