@@ -157,6 +157,7 @@ Value TXBrowse::Paint() {
   }
   paintDividers(dc, edges, painted, top + painted * rh);
   DispEnd(disp);
+  for (TXBrwColumn* c : columns()) c->updateButtons();
   return Value(0);
 }
 

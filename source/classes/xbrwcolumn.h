@@ -126,6 +126,9 @@ public:
   // The current row's list or ellipsis button at the right of the cell's
   // inner box.
   void showButton(HDC dc, const RECT& inner);
+  // Paints the shown button that is waiting for it (one shown while the
+  // browse painted its off-screen picture).
+  void updateButtons() const;
   void eraseData(int top, int left, int height, HBRUSH brush, bool whole);
   void box(int top, int left, int height, int kind);
 

@@ -112,9 +112,12 @@ Value TXBrwColumn::CreateButtons() {
   COLORREF text = 0, back = 0;
   colours(bClrHeader.isNil() ? b->bClrHeader : bClrHeader, text, back);
   const Value self(this), brw(b);
+  // Borderless: the cell draws the raised frame around the button, and a
+  // window border of its own would leave a row's height less two pixels,
+  // where the frame's bottom line covers the dots of the caption.
   const auto make = [&](const Value& caption, const Value& action) {
     Value btn = create<TBtnBmp>(0, 0, 11, b->rowHeight(), Value(), Value(), Value(), Value(), action, brw, Value(),
-                                Value(), false, false, caption, oDataFont);
+                                Value(), false, false, caption, oDataFont, Value(), Value(), false);
     if (auto* w = as<TBtnBmp>(btn)) {
       w->SetColor(Value(static_cast<int64_t>(text)), Value(static_cast<int64_t>(back)), Value());
       hide(btn);

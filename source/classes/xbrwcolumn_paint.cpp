@@ -317,7 +317,15 @@ void TXBrwColumn::showButton(HDC dc, const RECT& inner) {
   MoveWindow(h, x, inner.top, 11, inner.bottom - inner.top, FALSE);
   ShowWindow(h, SW_SHOWNA);
   InvalidateRect(h, nullptr, TRUE);
-  UpdateWindow(h);
+  // Into the browse's off-screen picture the button is painted once that
+  // picture is on screen (the browse does not clip its children, so the
+  // copy would cover it): the browse's Paint updates it then.
+  if (GetObjectType(dc) != OBJ_MEMDC) UpdateWindow(h);
+}
+
+void TXBrwColumn::updateButtons() const {
+  for (const Value* btn : {&oBtnList, &oBtnElip})
+    if (HWND h = windowOf(*btn); h && IsWindowVisible(h)) UpdateWindow(h);
 }
 
 Value TXBrwColumn::PaintData(Args& a) {

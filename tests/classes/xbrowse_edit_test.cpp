@@ -360,6 +360,32 @@ TEST_F(XBrowseEdits, TheButtonOfTheCurrentRowOpensTheListOrRunsTheBlock) {
   EXPECT_EQ(cellOf(rows, 1, 2).asInt(), 2);
 }
 
+// The ellipsis button of the current row, 11 pixels by the cell's inner
+// height in a 12-pixel MS Sans Serif, shows its three dots (a pixel of ink
+// each) on its face.
+TEST_F(XBrowseEdits, TheEllipsisButtonShowsItsDots) {
+  const Value font = xbtest::newObject("TFONT", {"MS Sans Serif", 0, -12});
+  const Value rows = fiveRows();
+  Value b = browse([&](TXBrowse& x) {
+    x.SetArray(rows, Value(), Value(), Value());
+    for (TXBrwColumn* c : x.columns()) {
+      c->nWidth = 80;
+      c->oDataFont = font;
+    }
+  });
+  TXBrwColumn* name = X(b).columns()[1];
+  setType(name, 3);
+  X(b).Refresh(Value());
+  pump();
+  HWND elip = xbtest::windowOf(name->oBtnElip);
+  ASSERT_TRUE(elip && IsWindowVisible(elip));
+  const xbtest::Capture shot = xbtest::captureClient(elip);
+  shot.saveArtifact("ellipsis");
+  EXPECT_GE(shot.count(GetSysColor(COLOR_BTNTEXT)), 3) << "the dots do not show";
+  DestroyWindow(xbtest::windowOf(b));
+  send(font, "End");
+}
+
 // A double click opens every editing type's editor as Enter does: the
 // field for 1, 4 and 5, the list for 2, the edit block's answer for 3.
 TEST_F(XBrowseEdits, ADoubleClickOpensEveryEditingType) {

@@ -189,6 +189,7 @@ TEST(ScenarioInspector, AChosenColourShowsWholeAndNothingStrayFloats) {
   xbtest::Capture shot = app.capture(grid);
   shot.saveArtifact("selected");
   EXPECT_EQ(inkWidth(shot, valueText), whole) << "the selected value is cut";
+  EXPECT_GE(shot.count(GetSysColor(COLOR_BTNTEXT), box), 3) << "the row's button does not show its dots";
 
   // Another row selected: the value still shows whole, without the button.
   xbtest::AmbrelApp::key(VK_DOWN);
