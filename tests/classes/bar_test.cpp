@@ -381,22 +381,26 @@ TEST_F(ButtonBars, FreeButtonsOnAWindowAndADialog) {
   r[7] = dlg;
   Args ra(r.data(), r.size());
   sendArgs(btn, "ReDefine", ra);
-  xbtest::playSteps({[] {},
-                     [&] {
-                       HWND h = windowOf(btn);
-                       ASSERT_NE(h, nullptr);
-                       settle(h);
-                       const xbtest::Capture shot = xbtest::captureClient(h);
-                       shot.saveArtifact("dialog_button");
-                       EXPECT_GE(shot.count(kBlue), 90);
-                       xbtest::input::click(h, {10, 10});
-                     },
-                     [] {},
-                     [&] {
-                       EXPECT_EQ(dialogClicks, 1);
-                       send(dlg, "End", 3);
-                     }},
-                    [&] { send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true); });
+  // The click is real input: it reaches the button when the system has
+  // passed it on, which a loaded machine may take a while to do.
+  xbtest::driveSteps({[&] {
+                        HWND h = windowOf(btn);
+                        if (!h || !IsWindowVisible(h)) return false;
+                        settle(h);
+                        const xbtest::Capture shot = xbtest::captureClient(h);
+                        shot.saveArtifact("dialog_button");
+                        EXPECT_GE(shot.count(kBlue), 90);
+                        xbtest::input::click(h, {10, 10});
+                        return true;
+                      },
+                      [&] { return dialogClicks > 0; },
+                      [&] {
+                        send(dlg, "End", 3);
+                        return true;
+                      }},
+                     [&] { send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true); }, 300,
+                     [&] { send(dlg, "End", 3); });
+  EXPECT_EQ(dialogClicks, 1);
   mouseAway();
 }
 
