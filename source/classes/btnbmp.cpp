@@ -756,7 +756,9 @@ void TBtnBmp::paintClassic(HDC dc, int width, int height) {
     HFONT hf = fontOf(oFont);
     HGDIOBJ oldFont = hf ? SelectObject(dc, hf) : nullptr;
     const int mode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF ink = SetTextColor(dc, colourOf(nClrText, lMOver));
     DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &r, 0);
+    SetTextColor(dc, ink);
     SetBkMode(dc, mode);
     if (oldFont) SelectObject(dc, oldFont);
     caption.clear();

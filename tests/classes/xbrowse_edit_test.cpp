@@ -362,28 +362,37 @@ TEST_F(XBrowseEdits, TheButtonOfTheCurrentRowOpensTheListOrRunsTheBlock) {
 
 // The ellipsis button of the current row, 11 pixels by the cell's inner
 // height in a 12-pixel MS Sans Serif, shows its three dots (a pixel of ink
-// each) on its face.
+// each) on its face, in the text colour of the column's header.
 TEST_F(XBrowseEdits, TheEllipsisButtonShowsItsDots) {
-  const Value font = xbtest::newObject("TFONT", {"MS Sans Serif", 0, -12});
-  const Value rows = fiveRows();
-  Value b = browse([&](TXBrowse& x) {
-    x.SetArray(rows, Value(), Value(), Value());
-    for (TXBrwColumn* c : x.columns()) {
-      c->nWidth = 80;
-      c->oDataFont = font;
-    }
-  });
-  TXBrwColumn* name = X(b).columns()[1];
-  setType(name, 3);
-  X(b).Refresh(Value());
-  pump();
-  HWND elip = xbtest::windowOf(name->oBtnElip);
-  ASSERT_TRUE(elip && IsWindowVisible(elip));
-  const xbtest::Capture shot = xbtest::captureClient(elip);
-  shot.saveArtifact("ellipsis");
-  EXPECT_GE(shot.count(GetSysColor(COLOR_BTNTEXT)), 3) << "the dots do not show";
-  DestroyWindow(xbtest::windowOf(b));
-  send(font, "End");
+  struct Case {
+    Value header;
+    COLORREF ink;
+  };
+  const Value whiteOnNavy = Value::array({int64_t{RGB(255, 255, 255)}, int64_t{RGB(0, 0, 128)}});
+  for (const Case& c : {Case{Value(), GetSysColor(COLOR_BTNTEXT)}, Case{whiteOnNavy, RGB(255, 255, 255)}}) {
+    SCOPED_TRACE(c.header.isNil() ? "default header" : "white on navy");
+    const Value font = xbtest::newObject("TFONT", {"MS Sans Serif", 0, -12});
+    const Value rows = fiveRows();
+    Value b = browse([&](TXBrowse& x) {
+      x.SetArray(rows, Value(), Value(), Value());
+      for (TXBrwColumn* col : x.columns()) {
+        col->nWidth = 80;
+        col->oDataFont = font;
+      }
+    });
+    TXBrwColumn* name = X(b).columns()[1];
+    if (!c.header.isNil()) name->bClrHeader = c.header;
+    setType(name, 3);
+    X(b).Refresh(Value());
+    pump();
+    HWND elip = xbtest::windowOf(name->oBtnElip);
+    ASSERT_TRUE(elip && IsWindowVisible(elip));
+    const xbtest::Capture shot = xbtest::captureClient(elip);
+    shot.saveArtifact(c.header.isNil() ? "ellipsis" : "ellipsis_white");
+    EXPECT_GE(shot.count(c.ink), 3) << "the dots do not show";
+    DestroyWindow(xbtest::windowOf(b));
+    send(font, "End");
+  }
 }
 
 // A double click opens every editing type's editor as Enter does: the
