@@ -83,11 +83,29 @@ void waitEditorOpened(HWND browse) {
       "the cell's editor opened", kAppWait));
 }
 
-// A cell's editor has closed: the browse has the focus again. An editor
-// takes the keys queued behind the one that closes it until its end has
-// run, so what follows waits for it.
+// Whether the browse's thread shows a dialog (a cell's editor, the memo's).
+bool showsDialog(HWND browse) {
+  bool shown = false;
+  EnumThreadWindows(
+      GetWindowThreadProcessId(browse, nullptr),
+      [](HWND h, LPARAM found) {
+        if (IsWindowVisible(h) && xbtest::windowClass(h) == "#32770") *reinterpret_cast<bool*>(found) = true;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  return shown;
+}
+
+// A cell's editor has closed: its dialog is gone and the browse has the
+// focus again, and still has it a moment later. An editor takes the keys
+// queued behind the one that closes it until its end has run, and under
+// Wine the system's own word on which window has the focus comes after
+// that and may move it once more, so what follows waits for both.
 void waitEditorClosed(HWND browse) {
-  EXPECT_TRUE(xbtest::waitUntil([&] { return focusOf(browse) == browse; }, "the cell's editor closed", kAppWait));
+  const auto closed = [&] { return focusOf(browse) == browse && !showsDialog(browse); };
+  EXPECT_TRUE(xbtest::waitUntil(closed, "the cell's editor closed", kAppWait));
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  EXPECT_TRUE(xbtest::waitUntil(closed, "the browse keeping the focus", kAppWait));
 }
 
 // A memo opens in a dialog of its own; what is typed waits for it.
