@@ -488,6 +488,7 @@ void NtxIndex::loadHeader(const std::uint8_t* h, std::uint64_t fileSize) {
     damaged("the page capacity in the index header is not valid");
   gridPlace_.fill(kOffGrid);
   for (unsigned i = 0; i <= maxItems_; ++i) gridPlace_[firstItem(maxItems_) + i * itemSize_] = static_cast<std::uint8_t>(i);
+  initPage(gridSlots_.data(), maxItems_, itemSize_);
   fileSize_ = fileSize;
   if (!whole_) return;
   auto pageOk = [&](std::uint32_t off) {
@@ -665,8 +666,12 @@ NtxIndex::Page& NtxIndex::loadPage(std::uint32_t offset, bool keep) {
 // Checks a page read from the file before anything uses it.
 void NtxIndex::validate(Page& p) {
   if (p.count() > maxItems_) damaged("an index page holds more keys than a page can");
-  std::uint16_t slots[kNtxPageSize / 2];
   const unsigned n = maxItems_ + 1u;
+  if (std::memcmp(p.data + 2, gridSlots_.data() + 2, 2 * n) == 0) {  // each item where a new page has it
+    p.validated = true;
+    return;
+  }
+  std::uint16_t slots[kNtxPageSize / 2];
   const unsigned first = firstItem(maxItems_);
   bool onGrid = true;  // every item at one of the places a new page has
   std::uint64_t taken[kNtxPageSize / 128 + 1] = {};

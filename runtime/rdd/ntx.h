@@ -243,6 +243,9 @@ private:
   // them): how validate() sees that a page's items do not overlap.
   static constexpr std::uint8_t kOffGrid = 0xFF;
   std::array<std::uint8_t, kNtxPageSize> gridPlace_{};
+  // The item offsets as a new page has them, in order, as bytes of the
+  // page: a page that still has them all (as built) needs no other check.
+  std::array<std::uint8_t, kNtxPageSize> gridSlots_{};
   std::uint64_t fileSize_ = 0;
   std::array<std::uint8_t, kNtxPageSize> header_{};  // as last read or written
 
