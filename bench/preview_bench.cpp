@@ -1,11 +1,13 @@
 // The print preview of a one-page table report, as the table window's Print
-// button makes it: a row browse over a table of 30 records of {NAME C20,
-// AMOUNT N10.2} in a shown window, its report sent to the preview; from the
-// browse's Report to the preview's window shown with its first page painted
-// (the report laid out, its page recorded, the window, its bar and the page
-// built and drawn), and to Report's return once the window was closed. The
-// first round is the first preview of the program. Several rounds; prints
-// each and the median.
+// button makes it in the running program: a row browse over a table of 30
+// records of {NAME C20, AMOUNT N10.2} in a shown window, the message loop
+// running, and the browse's report sent to the preview from inside the loop
+// (as a button's click runs it). Timed from the report's start to the
+// preview shown maximised, every window of the program painted (the
+// preview's window, bar, status line and page, and the browse it covers,
+// which the report refreshes) and the loop idle again; then the preview is
+// closed. The first round is the first preview of the program. Several
+// rounds; prints each and the median.
 //
 // Needs a printer: run under scripts/cups-env, e.g. (one command)
 //   scripts/cups-env build/win64/bench-cups -- scripts/wine-env build/win64 --
@@ -48,30 +50,83 @@ HWND previewWindow() {
   return found;
 }
 
-struct Round {
-  Clock::time_point start;
-  double shown = 0;  // the window shown, its first page painted
-  bool closed = false;
-};
-Round* running = nullptr;
-
-// Looks for the painted preview whenever the thread's loop runs the timer.
-void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
-  if (!running || running->closed) return;
-  HWND h = previewWindow();
-  if (!h) return;
-  const Value preview = send(windowObject(h), "oPreview");
-  if (!preview.isObject()) return;
-  HWND page = reinterpret_cast<HWND>(send(send(preview, "oMeta1"), "hWnd").asInt());
-  if (!IsWindowVisible(page) || GetUpdateRect(page, nullptr, FALSE) || GetUpdateRect(h, nullptr, FALSE)) return;
-  running->shown = msSince(running->start);
-  running->closed = true;
-  PostMessageA(h, WM_CLOSE, 0, 0);
+// Whether a shown window of the thread, or one of its controls, still has
+// something to paint.
+bool anyUnpainted() {
+  bool found = false;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND h, LPARAM p) {
+        auto& unpainted = *reinterpret_cast<bool*>(p);
+        if (!IsWindowVisible(h)) return TRUE;
+        unpainted = GetUpdateRect(h, nullptr, FALSE) != FALSE;
+        if (!unpainted)
+          EnumChildWindows(
+              h,
+              [](HWND c, LPARAM q) {
+                if (!IsWindowVisible(c) || !GetUpdateRect(c, nullptr, FALSE)) return TRUE;
+                *reinterpret_cast<bool*>(q) = true;
+                return FALSE;
+              },
+              p);
+        return unpainted ? FALSE : TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
+}
+
+struct Bench {
+  Value brw;
+  HWND table = nullptr;
+  int rounds = 0, done = 0;
+  bool inReport = false, waitingGone = false;
+  Clock::time_point start;
+  std::vector<double> ready;
+  bool failed = false;
+};
+Bench* bench = nullptr;
+
+// Runs on the thread's timer, which the loop dispatches only once no input,
+// posted message or paint is pending: each tick is a moment of idleness.
+void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+  Bench& b = *bench;
+  if (b.inReport) return;
+  if (b.waitingGone) {
+    if (previewWindow() || anyUnpainted()) return;
+    b.waitingGone = false;
+  }
+  if (b.done > 0 && b.ready.size() < static_cast<size_t>(b.done)) {
+    // A round runs: done when the preview is maximised and all is painted.
+    HWND h = previewWindow();
+    if (!h || !IsZoomed(h) || anyUnpainted()) {
+      if (msSince(b.start) > 30000) {
+        std::printf("round %d: the preview was not seen\n", b.done);
+        b.failed = true;
+        PostQuitMessage(1);
+      }
+      return;
+    }
+    b.ready.push_back(msSince(b.start));
+    std::printf("round %d: preview shown maximised, painted and idle %8.1f ms\n", b.done, b.ready.back());
+    std::fflush(stdout);
+    PostMessageA(h, WM_CLOSE, 0, 0);
+    b.waitingGone = true;
+    return;
+  }
+  if (b.done == b.rounds) {
+    PostQuitMessage(0);
+    return;
+  }
+  ++b.done;
+  b.inReport = true;
+  b.start = Clock::now();
+  send(b.brw, "Report", "Bench table", true);
+  b.inReport = false;
 }
 
 }  // namespace
@@ -94,37 +149,23 @@ int main(int argc, char** argv) {
   const Value wnd = send(call("TWINDOW"), "New", 0, 0, 400, 600, "Table", Value(), Value(), Value(), Value(),
                          Value(), false, false, Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(),
                          true);
-  ShowWindow(reinterpret_cast<HWND>(send(wnd, "hWnd").asInt()), SW_SHOWNORMAL);
-  const Value brw = send(call("TWBROWSE"), "New", 0, 0, 580, 360, Value(), Value(), Value(), wnd, Value(), Value(),
-                         Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(),
-                         Value(), true);
+  Bench b;
+  bench = &b;
+  b.rounds = rounds;
+  b.table = reinterpret_cast<HWND>(send(wnd, "hWnd").asInt());
+  ShowWindow(b.table, SW_SHOWNORMAL);
+  b.brw = send(call("TWBROWSE"), "New", 0, 0, 580, 360, Value(), Value(), Value(), wnd, Value(), Value(), Value(),
+               Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(), true);
   pump();
-  const UINT_PTR timer = SetTimer(nullptr, 0, 1, &watch);
-
-  std::vector<double> shown, whole;
-  for (int r = 0; r < rounds; ++r) {
-    Round round;
-    round.start = Clock::now();
-    running = &round;
-    send(brw, "Report", "Bench table", true);
-    const double all = msSince(round.start);
-    running = nullptr;
-    native::loopState().mainWindow = nullptr;
-    if (!round.closed) {
-      std::printf("round %d: the preview was not seen\n", r + 1);
-      return 1;
-    }
-    std::printf("round %d: preview shown and painted %8.1f ms, closed and returned %8.1f ms\n", r + 1, round.shown,
-                all);
-    shown.push_back(round.shown);
-    whole.push_back(all);
-  }
+  // The program's loop runs (the preview leaves it running and returns).
+  const UINT_PTR timer = SetTimer(nullptr, 0, 1, &tick);
+  native::winRun(b.table);
   KillTimer(nullptr, timer);
-  DestroyWindow(reinterpret_cast<HWND>(send(wnd, "hWnd").asInt()));
+  DestroyWindow(b.table);
   pump();
   call("DBCLOSEAREA");
   DeleteFileA((table + ".dbf").c_str());
-  std::printf("median of %d: preview shown and painted %8.1f ms, closed and returned %8.1f ms\n", rounds,
-              median(shown), median(whole));
+  if (b.failed) return 1;
+  std::printf("median of %d: preview shown maximised, painted and idle %8.1f ms\n", rounds, median(b.ready));
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "native/arrays.h"
 #include "native/cursors.h"
 #include "native/frames.h"
+#include "native/geometry.h"
 #include "native/libraries.h"
 #include "native/metafile.h"
 #include "native/msgbox.h"
@@ -732,9 +733,19 @@ Value TPreview::PaintMeta() {
   const SIZE size = clientSize(oWnd);
   const bool zoomed = lZoom.asLogical(), landscape = job->nHorzSize().asDouble() >= job->nVertSize().asDouble();
   const double bottomSpace = largeFonts() ? 100 : 80;
-  auto move = [](TMetaFile* m, double top, double left, double bottom, double right) {
-    m->Move(pixels(std::floor(top)), pixels(std::floor(left)), pixels(std::floor(right - left)),
-            pixels(std::floor(bottom - top)), true);
+  // Showing and maximising the window lay the pages out several times with
+  // the same result: a page is moved, and it and the window (which carries
+  // the pages' shadows) repainted, only when the layout changes.
+  bool changed = false;
+  auto move = [&changed](TMetaFile* m, double top, double left, double bottom, double right) {
+    const int y = static_cast<int>(std::floor(top)), x = static_cast<int>(std::floor(left));
+    const int w = static_cast<int>(std::floor(right - left)), h = static_cast<int>(std::floor(bottom - top));
+    const RECT now = native::parentRect(windowOf(Value(m)));
+    if (IsWindowVisible(windowOf(Value(m))) && now.left == x && now.top == y && now.right - now.left == w &&
+        now.bottom - now.top == h)
+      return;
+    m->Move(y, x, w, h, true);
+    changed = true;
   };
   if (!lTwoPages.asLogical()) {
     const double f = zoomed ? 0.47 : (landscape ? 0.8 : 0.4);
@@ -742,7 +753,10 @@ Value TPreview::PaintMeta() {
     const double H = size.cy - ((zoomed && nZFactor.asInt() > 1) ? 20 : 0) - 10 - bottomSpace;
     const double half = zoomed ? W * f : (H - 40) * f;
     move(meta1, 40, std::max(W / 2 - half, 10.0), H, std::min(W / 2 + half, W - 20));
-    meta2->Hide();
+    if (IsWindowVisible(windowOf(oMeta2))) {
+      meta2->Hide();
+      changed = true;
+    }
   } else {
     const double W = size.cx, H = size.cy - 10 - bottomSpace;
     const double half = std::min((H - 40) * 0.4, (W - 60) / 4);
@@ -752,8 +766,10 @@ Value TPreview::PaintMeta() {
     meta2->Show();
     meta2->Refresh(Value());
   }
-  meta1->Refresh(Value());
-  wnd->Refresh(Value());
+  if (changed) {
+    meta1->Refresh(Value());
+    wnd->Refresh(Value());
+  }
   meta1->SetFocus();
   return Value();
 }
