@@ -35,25 +35,33 @@ Value slotObject(unsigned slot) {
   return v && v->isObject() ? *v : Value();
 }
 
+// The message target of each slot's object, kept for the object (of the
+// dynamic type) the slot last held: the cross-cast is costly next to a
+// message's other work.
+struct KnownTarget {
+  const HBObject* object = nullptr;
+  const std::type_info* type = nullptr;
+  MessageTarget* target = nullptr;
+};
+std::vector<KnownTarget> knownTargets;
+
+MessageTarget* learnTarget(unsigned slot, const Value& v) {
+  if (knownTargets.size() < slot) knownTargets.resize(slot);
+  const HBObject& o = *v.asObject();
+  knownTargets[slot - 1] = {&o, &typeid(o), messageTarget(v)};
+  return knownTargets[slot - 1].target;
+}
+
 // The message target of a slot's object, held for the message by `hold`
-// (a handler may unlink the window and drop the registry's reference). The
-// cross-cast is costly next to a message's other work, so each slot keeps
-// it for the object (of the dynamic type) it last held.
+// (a handler may unlink the window and drop the registry's reference).
 MessageTarget* slotTarget(unsigned slot, Ref<HBObject>& hold) {
-  struct Known {
-    const HBObject* object;
-    const std::type_info* type;
-    MessageTarget* target;
-  };
-  static std::vector<Known> known;
   const Value* v = slotItem(slot);
   HBObject* o = v ? v->asObject() : nullptr;
   if (!o) return nullptr;
-  if (known.size() < slot) known.resize(slot, Known{nullptr, nullptr, nullptr});
-  Known& k = known[slot - 1];
-  if (k.object != o || k.type != &typeid(*o)) k = {o, &typeid(*o), messageTarget(*v)};
-  if (k.target) hold = Ref<HBObject>(o);
-  return k.target;
+  const KnownTarget* k = slot <= knownTargets.size() ? &knownTargets[slot - 1] : nullptr;
+  MessageTarget* target = k && k->object == o && k->type == &typeid(*o) ? k->target : learnTarget(slot, *v);
+  if (target) hold = Ref<HBObject>(o);
+  return target;
 }
 
 WNDPROC procOf(const Value& v) noexcept {
@@ -90,42 +98,34 @@ WNDPROC restProc(HWND hWnd, WNDPROC proc) noexcept {
 }
 
 LRESULT dispatchToObject(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam, unsigned slot) {
-  // One captured pointer keeps the guarded call free of allocations. The
-  // answer is read inside the call, as _QXH's pair gives it: a numeric
-  // result, 0 for another non-nil one, or nil and the previous procedure.
-  // That procedure is read before HandleEvent runs: a window that
-  // HandleEvent unlinks (WM_DESTROY) still passes the message on to it, and
-  // a message whose method fails is left to the procedure that would have
-  // had it without the object.
-  struct Call {
-    HWND hWnd;
-    UINT msg;
-    WPARAM wParam;
-    LPARAM lParam;
-    unsigned slot;
-    LRESULT result;
-    WNDPROC previous;
-    bool resulted;
-  } call{hWnd, msg, wParam, lParam, slot & 0xFFFF, 0, nullptr, false};
-  guardBoundary([c = &call] {
+  // The answer is read inside the guarded call, as _QXH's pair gives it: a
+  // numeric result, 0 for another non-nil one, or nil and the previous
+  // procedure. That procedure is read before HandleEvent runs: a window
+  // that HandleEvent unlinks (WM_DESTROY) still passes the message on to
+  // it, and a message whose method fails is left to the procedure that
+  // would have had it without the object.
+  slot &= 0xFFFF;
+  LRESULT result = 0;
+  WNDPROC previous = nullptr;
+  bool resulted = false;
+  guardBoundary([&] {
     // The call of _QXH, with its frame on the call stack.
-    Value params[5] = {c->msg == WM_INITDIALOG ? handleValue(c->hWnd) : Value(static_cast<int64_t>(c->lParam)),
-                       Value(static_cast<int64_t>(c->msg)), Value(static_cast<int64_t>(c->wParam)),
-                       Value(static_cast<int64_t>(c->lParam)), Value(static_cast<int64_t>(c->slot))};
+    Value params[5] = {msg == WM_INITDIALOG ? handleValue(hWnd) : Value(static_cast<int64_t>(lParam)),
+                       Value(static_cast<int64_t>(msg)), Value(static_cast<int64_t>(wParam)),
+                       Value(static_cast<int64_t>(lParam)), Value(static_cast<int64_t>(slot))};
     Args args(params, 5);
     const CallFrame frame("_QXH", 0, &args);
     Ref<HBObject> hold;
-    MessageTarget* target = slotTarget(c->slot, hold);
+    MessageTarget* target = slotTarget(slot, hold);
     if (!target) return;
-    c->previous = procOf(target->previousProc());
-    const Value result = target->HandleEvent(args[2], args[3], args[4]);
-    if (result.isNil()) return;
-    c->resulted = true;
-    c->result = result.isNumber() ? static_cast<LRESULT>(result.asInt()) : 0;
+    previous = procOf(target->previousProc());
+    const Value answer = target->HandleEvent(args[2], args[3], args[4]);
+    if (answer.isNil()) return;
+    resulted = true;
+    result = answer.isNumber() ? static_cast<LRESULT>(answer.asInt()) : 0;
   });
 
-  if (call.resulted) return call.result;
-  WNDPROC previous = call.previous;
+  if (resulted) return result;
   return previous ? CallWindowProcA(previous, hWnd, msg, wParam, lParam) : DefWindowProcA(hWnd, msg, wParam, lParam);
 }
 

@@ -118,7 +118,7 @@ void setBoundaryHandler(std::function<void(const std::string&, const Ref<ErrorOb
 const std::string& lastEscapedError() { return escaped(); }
 int pendingQuit() noexcept { return g_pendingQuit; }
 
-bool guardBoundary(const std::function<void()>& fn) {
+void boundaryEscape() {
   auto report = [](const std::string& what, const Ref<ErrorObject>& e) {
     escaped() = what;
     if (boundaryHandler()) {
@@ -130,8 +130,7 @@ bool guardBoundary(const std::function<void()>& fn) {
     }
   };
   try {
-    fn();
-    return true;
+    throw;
   } catch (QuitRequest& q) {
     g_pendingQuit = q.exitCode;
   } catch (BreakException&) {
@@ -143,7 +142,6 @@ bool guardBoundary(const std::function<void()>& fn) {
   } catch (...) {
     report("unknown exception", nullptr);
   }
-  return false;
 }
 
 }  // namespace xb

@@ -91,11 +91,26 @@ struct QuitRequest {
 // BREAK value when body breaks. Answers body's or recover's value.
 Value sequence(const std::function<Value()>& body, const std::function<Value(const Value&)>& recover = {});
 
+// Hands the exception being handled at a guarded boundary to the boundary
+// handler (a QUIT is kept for the message loop); called from inside a catch
+// block.
+void boundaryEscape();
+
 // Runs fn at a boundary that no C++ exception may cross (window procedures,
 // hooks, timers, thread entries). A BREAK or runtime error that escapes is
-// handed to `onEscape` (the error handler decides), never propagated.
-// Answers false when fn did not complete.
-bool guardBoundary(const std::function<void()>& fn);
+// handed to the boundary handler (the error handler decides), never
+// propagated. Answers false when fn did not complete. A template, so that a
+// window procedure's call is neither wrapped nor allocated.
+template <class F>
+bool guardBoundary(F&& fn) {
+  try {
+    fn();
+    return true;
+  } catch (...) {
+    boundaryEscape();
+  }
+  return false;
+}
 // What a guarded boundary does with an escaped failure; the default stores
 // the last escaped error for inspection (lastEscapedError).
 void setBoundaryHandler(std::function<void(const std::string& what, const Ref<ErrorObject>& error)> h);

@@ -22,8 +22,7 @@ int digits(uint64_t v) noexcept {
 }
 }  // namespace
 
-int defaultIntWidth(int64_t i) noexcept {
-  if (i >= -999999999 && i <= 999999999) return 10;
+int wideIntWidth(int64_t i) noexcept {
   if (i < 0) return 20;
   return digits(static_cast<uint64_t>(i)) + 1;
 }
@@ -63,14 +62,6 @@ Value::Value(HBObject* o) noexcept {
   type_ = Type::Object;
   u_.object = o;
   o->retain();
-}
-
-void Value::setInteger(int64_t i) noexcept {
-  type_ = Type::Number;
-  kind_ = (i >= INT32_MIN && i <= INT32_MAX) ? NumKind::Int : NumKind::Long;
-  u_.i = i;
-  width_ = static_cast<uint16_t>(defaultIntWidth(i));
-  decimals_ = 0;
 }
 
 Value Value::number(double d, int width, int decimals) noexcept {
@@ -188,7 +179,7 @@ void Value::copyFrom(const Value& o) noexcept {
   if (Counted* c = counted()) c->retain();
 }
 
-Value::Value(const Value& o) noexcept { copyFrom(o); }
+void Value::retainHeld() const noexcept { counted()->retain(); }
 
 
 Value& Value::operator=(const Value& o) noexcept {
@@ -234,10 +225,7 @@ char Value::valType() const noexcept {
   return 'U';
 }
 
-int64_t Value::asInt() const noexcept {
-  if (type_ != Type::Number) return 0;
-  if (kind_ != NumKind::Double) return u_.i;
-  double d = u_.d;
+int64_t Value::truncated(double d) noexcept {
   if (!(d > -9.3e18 && d < 9.3e18)) return 0;
   return static_cast<int64_t>(d);
 }

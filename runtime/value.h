@@ -71,7 +71,12 @@ public:
   static Value array(std::vector<Value> items);
   static Value array(size_t n);  // n nils
 
-  Value(const Value& o) noexcept;
+  // Copying a scalar is a plain copy; only what holds a counted reference
+  // goes out of line, to raise its count.
+  Value(const Value& o) noexcept
+      : type_(o.type_), kind_(o.kind_), memo_(o.memo_), width_(o.width_), decimals_(o.decimals_), u_(o.u_) {
+    if (holdsCounted()) retainHeld();
+  }
   Value(Value&& o) noexcept
       : type_(o.type_), kind_(o.kind_), memo_(o.memo_), width_(o.width_), decimals_(o.decimals_), u_(o.u_) {
     o.type_ = Type::Nil;
@@ -100,7 +105,10 @@ public:
   // Readers with the native convention's defaults: another kind reads as
   // false, 0 or "".
   bool asLogical() const noexcept { return type_ == Type::Logical && u_.l; }
-  int64_t asInt() const noexcept;     // doubles truncate toward zero
+  int64_t asInt() const noexcept {   // doubles truncate toward zero
+    if (type_ != Type::Number) return 0;
+    return kind_ != NumKind::Double ? u_.i : truncated(u_.d);
+  }
   double asDouble() const noexcept;
   const std::string& asString() const noexcept;  // also a symbol's name
   int32_t asDate() const noexcept { return type_ == Type::Date ? u_.date : 0; }
@@ -122,7 +130,8 @@ public:
   Collectable* container() const noexcept;
 
 private:
-  void setInteger(int64_t i) noexcept;
+  inline void setInteger(int64_t i) noexcept;
+  static int64_t truncated(double d) noexcept;  // 0 beyond the 64-bit range
   // Strings, symbols, arrays, blocks and objects hold a counted reference.
   bool holdsCounted() const noexcept {
     constexpr unsigned kCounted = 1u << static_cast<unsigned>(Type::String) | 1u << static_cast<unsigned>(Type::Symbol) |
@@ -131,6 +140,7 @@ private:
     return (kCounted >> static_cast<unsigned>(type_)) & 1u;
   }
   void drop() noexcept;
+  void retainHeld() const noexcept;
   void copyFrom(const Value& o) noexcept;
   Counted* counted() const noexcept;
 
@@ -178,8 +188,22 @@ inline void dropGarbage(Value& v) noexcept {
   if (Collectable* c = v.container(); c && c->isGarbage()) v = Value();
 }
 
-// The display width the runtime gives an integer result of arithmetic.
-int defaultIntWidth(int64_t i) noexcept;
+// The display width the runtime gives an integer result of arithmetic: 10
+// up to nine digits, else the digits and a sign's place (20 for a negative).
+int wideIntWidth(int64_t i) noexcept;
+inline int defaultIntWidth(int64_t i) noexcept {
+  return (i >= -999999999 && i <= 999999999) ? 10 : wideIntWidth(i);
+}
+
+// Made inline: integers are made on every path of the runtime (message
+// parameters, loop counters, lengths).
+inline void Value::setInteger(int64_t i) noexcept {
+  type_ = Type::Number;
+  kind_ = (i >= INT32_MIN && i <= INT32_MAX) ? NumKind::Int : NumKind::Long;
+  u_.i = i;
+  width_ = static_cast<uint16_t>(defaultIntWidth(i));
+  decimals_ = 0;
+}
 // The display width the runtime gives a floating value (before the point).
 int defaultDoubleWidth(double d) noexcept;
 
