@@ -28,6 +28,7 @@
 
 using namespace xb;
 using winbench::Clock;
+using winbench::median;
 using winbench::msSince;
 using winbench::pump;
 
@@ -67,11 +68,6 @@ void CALLBACK watch(HWND, UINT, UINT_PTR, DWORD) {
   running->shown = msSince(running->start);
   running->closed = true;
   PostMessageA(h, WM_CLOSE, 0, 0);
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace
