@@ -75,11 +75,6 @@ bool anyUnpainted() {
   return found;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 struct Bench {
   Value brw;
   HWND table = nullptr;

@@ -2,12 +2,15 @@
 // instance of its class an object is compared with (saving a record and
 // writing the text of an object make one and end it afterwards) and the
 // designable values a window answers for its properties.
+#include <windows.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runtime/functions.h"
+#include "source/classes/members.h"
 #include "source/classes/objstream.h"
 #include "source/function/valtext.h"
 #include "source/classes/window.h"
@@ -17,6 +20,17 @@ namespace xb::objstream {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+
+// Ends a reference window and handles at once the close its End posted:
+// the window is gone when the writer returns, and no close of it waits in
+// the queue for after the command that saved.
+void endAtOnce(TWindow& window) {
+  const HWND h = hwndOf(window.hWnd);
+  window.End();
+  MSG msg;
+  if (h)
+    while (PeekMessageA(&msg, h, WM_CLOSE, WM_CLOSE, PM_REMOVE)) DispatchMessageA(&msg);
+}
 
 }  // namespace
 
@@ -30,8 +44,6 @@ Value designValue(const Value& object, const std::string& name) {
   return o ? designValue(*o, name) : Value();
 }
 
-
-
 std::string withReference(HBObject& self, const std::function<std::string(const Value& reference)>& body) {
   const Value savedDefault = defaultWindow();
   Value reference;
@@ -40,13 +52,15 @@ std::string withReference(HBObject& self, const std::function<std::string(const 
   else if (Ref<HBObject> fresh = self.xbClass().create())
     reference = send(Value(fresh.get()), "New");
   auto finish = [&] {
+    // A reference that made itself the default window gives the place
+    // back before it ends (its end would leave the place empty).
+    if (reference.isObject() && defaultWindow().sameAs(reference)) defaultWindow() = savedDefault;
     // A window's reference is ended directly; an instance of another
     // class, whatever class the object streamed is, by name.
     if (auto* window = as<TWindow>(reference))
-      window->End();
+      endAtOnce(*window);
     else if (reference.isObject())
       send(reference, "End");
-    if (reference.isObject() && defaultWindow().sameAs(reference)) defaultWindow() = savedDefault;
   };
   std::string result;
   try {

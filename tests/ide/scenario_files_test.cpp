@@ -91,18 +91,6 @@ HWND hiddenOrShown(const AmbrelApp& app, const char* className) {
   return nullptr;
 }
 
-// The buttons of the main window's command bar that holds `count` of them.
-std::vector<HWND> barButtons(const AmbrelApp& app, size_t count) {
-  for (HWND bar : AmbrelApp::controls(app.mainWindow(), "TBAR")) {
-    std::vector<HWND> buttons;
-    for (HWND b : AmbrelApp::controls(bar, "TBTNBMP"))
-      if (GetParent(b) == bar) buttons.push_back(b);
-    if (buttons.size() == count) return buttons;
-  }
-  ADD_FAILURE() << "no command bar of " << count << " buttons";
-  return {};
-}
-
 std::string lowered(std::string s) {
   for (char& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   return s;
@@ -135,7 +123,7 @@ TEST(ScenarioFiles, EachFileDialogListsWhatItsMaskNames) {
     std::vector<std::string> names;
   };
   // Open is the command bar's second button.
-  AmbrelApp::click(barButtons(app, 11).at(1), {10, 10});
+  AmbrelApp::click(app.barButtons(11).at(1), {10, 10});
   EXPECT_EQ(listed(app, "Select a file to open"), std::vector<std::string>{"c.fpr"});
   EXPECT_TRUE(app.answer("Select a file to open", "Cancel"));
   const Case cases[] = {
@@ -169,7 +157,7 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
 
   // Two buttons from the palette (its third button, after the pointer and
   // the label; the pointer first, as the chosen kind stays pressed).
-  const std::vector<HWND> palette = barButtons(app, 14);
+  const std::vector<HWND> palette = app.barButtons(14);
   ASSERT_EQ(palette.size(), 14u);
   for (POINT at : {POINT{40, 40}, POINT{240, 180}}) {
     AmbrelApp::click(palette[0], {10, 10});
@@ -279,7 +267,7 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
   // Without a project the commands that act on one show disabled, in the
   // menu (as it opens) and on the command bar.
   ASSERT_TRUE(app.chooseMenu({"Projects", "Close Project"}));
-  const std::vector<HWND> lower = barButtons(app, 8);
+  const std::vector<HWND> lower = app.barButtons(8);
   ASSERT_EQ(lower.size(), 8u);
   EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindowEnabled(lower[3]) && !IsWindowEnabled(lower[4]); },
                                 "Setup and Build disabled on the bar"));
@@ -302,7 +290,7 @@ TEST(ScenarioFiles, DesignerInspectorDialogsAndCommands) {
 // A button placed from the palette on Form1 at (64, 48), as a user places
 // it: the pointer, the button's kind, a click on the form.
 void placeButton(AmbrelApp& app, HWND& form) {
-  const std::vector<HWND> palette = barButtons(app, 14);
+  const std::vector<HWND> palette = app.barButtons(14);
   ASSERT_EQ(palette.size(), 14u);
   AmbrelApp::click(palette[0], {10, 10});
   AmbrelApp::click(palette[2], {10, 10});
@@ -426,7 +414,7 @@ TEST(ScenarioFiles, AReopenedFormKeepsNoTraceOfAMove) {
   }
   AmbrelApp app(work);
   ASSERT_TRUE(ready(app));
-  AmbrelApp::click(barButtons(app, 11).at(1), {10, 10});
+  AmbrelApp::click(app.barButtons(11).at(1), {10, 10});
   EXPECT_EQ(listed(app, "Select a file to open"), std::vector<std::string>{"project1.fpr"});
   ASSERT_TRUE(xbtest::chooseFile("Select a file to open", (work / "project1.fpr").string()));
   HWND button = nullptr;

@@ -184,6 +184,17 @@ HWND AmbrelApp::mainWindow() const {
   return nullptr;
 }
 
+std::vector<HWND> AmbrelApp::barButtons(size_t count) const {
+  for (HWND bar : controls(mainWindow(), "TBAR")) {
+    std::vector<HWND> buttons;
+    for (HWND b : controls(bar, "TBTNBMP"))
+      if (GetParent(b) == bar) buttons.push_back(b);
+    if (buttons.size() == count) return buttons;
+  }
+  ADD_FAILURE() << "no command bar of " << count << " buttons";
+  return {};
+}
+
 std::vector<HWND> AmbrelApp::controls(HWND parent, std::string_view className, std::string_view text) {
   struct Search {
     std::string_view cls, text;

@@ -83,6 +83,10 @@ class AmbrelApp {
                   std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
   // The main window (class "TWINDOW", titled "Ambrel ...").
   HWND mainWindow() const;
+  // The buttons of the main window's command bar that holds `count` of
+  // them (the palette holds 14), in window order; none, with a failure,
+  // when no bar holds so many.
+  std::vector<HWND> barButtons(size_t count) const;
 
   // The descendants of `parent` of that class (any class when empty) and
   // text (when given), visible or not, in window order.
