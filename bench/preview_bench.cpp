@@ -30,6 +30,7 @@
 
 using namespace xb;
 using winbench::Clock;
+using winbench::median;
 using winbench::msSince;
 using winbench::pump;
 
