@@ -51,13 +51,8 @@ std::vector<HWND> windowsOf(DWORD process) {
         GetWindowThreadProcessId(top, &owner);
         if (owner != w->process) return TRUE;
         w->found.push_back(top);
-        EnumChildWindows(
-            top,
-            [](HWND child, LPARAM q) -> BOOL {
-              reinterpret_cast<Walk*>(q)->found.push_back(child);
-              return TRUE;
-            },
-            p);
+        const std::vector<HWND> children = AmbrelApp::controls(top, {});
+        w->found.insert(w->found.end(), children.begin(), children.end());
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&walk));
