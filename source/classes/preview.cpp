@@ -740,8 +740,9 @@ Value TPreview::PaintMeta() {
   auto move = [&changed](TMetaFile* m, double top, double left, double bottom, double right) {
     const int y = static_cast<int>(std::floor(top)), x = static_cast<int>(std::floor(left));
     const int w = static_cast<int>(std::floor(right - left)), h = static_cast<int>(std::floor(bottom - top));
-    const RECT now = native::parentRect(windowOf(Value(m)));
-    if (IsWindowVisible(windowOf(Value(m))) && now.left == x && now.top == y && now.right - now.left == w &&
+    const HWND page = windowOf(Value(m));
+    const RECT now = native::parentRect(page);
+    if (IsWindowVisible(page) && now.left == x && now.top == y && now.right - now.left == w &&
         now.bottom - now.top == h)
       return;
     m->Move(y, x, w, h, true);
