@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/attempt.h"
 #include "ide/dbfrebuild.h"
 #include "ide/envresources.h"
 #include "native/msgbox.h"
@@ -369,8 +370,14 @@ XB_FUNC(BUILDDBF) {
       fn::MSGSTOP("The table was not created again, the old one is kept as it was.\n" + failure, "Sorry");
       return Value(false);
     }
-  } else if (!fn::DBCREATE(path, structure, "DBFNTX").asLogical()) {
-    return Value(false);
+  } else {
+    // A name the system cannot make a file of is the user's mistake: said,
+    // and nothing is created.
+    bool created = false;
+    if (!ide::attemptOrSay("The table " + path + " was not created.", "Sorry",
+                           [&] { created = fn::DBCREATE(path, structure, "DBFNTX").asLogical(); }) ||
+        !created)
+      return Value(false);
   }
   fn::MSGINFO("DBF created!", "AllRight");
   return Value(true);

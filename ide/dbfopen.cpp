@@ -4,8 +4,8 @@
 // table runs in that work area (InWorkArea), whatever area is current.
 //
 // A table that cannot be opened (held exclusively by another program, not
-// a table, ...) is said so in a message after the error handler has had
-// its say, and no window is made for it.
+// a table, cut short, ...) is said so in a stop box with the reason, and no
+// window is made for it.
 #include "ide/dbfopen.h"
 
 #include <windows.h>
@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "ide/attempt.h"
 #include "ide/dbfpack.h"
 #include "ide/envresources.h"
 #include "ide/idelayout.h"
@@ -156,6 +157,19 @@ void editCell(TWBrowse& b, const Value& alias) {
   b.DrawSelect();
 }
 
+// A cell edit works on the user's data: what it raises (a value the field
+// cannot hold, a memo that the memo file does not hold as its table says)
+// is said in a stop box and leaves the window as it was.
+void editCellOrSay(TWBrowse& b, const Value& alias) {
+  std::string field;
+  {
+    InWorkArea area(alias);
+    field = fn::FIELDNAME(std::max<int64_t>(2, b.nColAct.asInt()) - 1).asString();
+  }
+  ide::attemptOrSay("The field " + field + " of " + alias.asString() + " could not be edited.", "DataBase",
+                    [&] { editCell(b, alias); });
+}
+
 // A new blank record, at the end, becomes the current one.
 Value appender(const Value& alias) {
   return block([alias](Args&) {
@@ -185,7 +199,7 @@ void addCommands(const Value& bar, const Value& window, const Value& alias) {
          b.GoBottom();
          b.Refresh(Value());
        }},
-      {"Edit", "Edit current record", false, "Edit", [alias](TWBrowse& b) { editCell(b, alias); }},
+      {"Edit", "Edit current record", false, "Edit", [alias](TWBrowse& b) { editCellOrSay(b, alias); }},
       {"Del", "Delete current record", false, "Del",
        [alias](TWBrowse& b) {
          {
@@ -331,11 +345,11 @@ Value TWndArea::New(Args& a) {
     b->caretAfterText = true;
     b->bKeyDown = block(holding(browse), [alias](Args& k, const Value& brw) -> Value {
       if (k.ni(1) != VK_RETURN) return Value();
-      editCell(*as<TWBrowse>(brw), alias);
+      editCellOrSay(*as<TWBrowse>(brw), alias);
       return 0;
     });
     b->bLDblClick = block(holding(browse), [alias](Args&, const Value& brw) -> Value {
-      editCell(*as<TWBrowse>(brw), alias);
+      editCellOrSay(*as<TWBrowse>(brw), alias);
       return Value();
     });
   }
@@ -400,10 +414,15 @@ XB_FUNC(DBFOPEN) {
   const std::string name = upper(std::filesystem::path(file).stem().string());
   const Value alias = fn::CCHECKAREA(name);
   const int previous = static_cast<int>(fn::SELECT().asInt());
-  fn::DBUSEAREA(true, driver, file, alias, true, false);
-  if (fn::NETERR().asLogical() || !fn::USED().asLogical() || fn::ALIAS().asString() != alias.asString()) {
+  // A file that is no table, or one cut short, is the user's: it is said
+  // in a stop box, and nothing opens.
+  const std::string failure = ide::attempt([&] { fn::DBUSEAREA(true, driver, file, alias, true, false); });
+  if (!failure.empty() || fn::NETERR().asLogical() || !fn::USED().asLogical() ||
+      fn::ALIAS().asString() != alias.asString()) {
+    if (fn::ALIAS().asString() == alias.asString()) fn::DBCLOSEAREA();
     fn::DBSELECTAREA(previous);
-    fn::MSGSTOP("The table " + file + " could not be opened: another program may be using it exclusively",
+    fn::MSGSTOP("The table " + file + " could not be opened: " +
+                    (failure.empty() ? "another program may be using it exclusively" : failure),
                 "DataBase");
     return Value();
   }

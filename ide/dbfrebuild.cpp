@@ -44,15 +44,6 @@ std::string freeName(const std::string& path, const char* suffix) {
   }
 }
 
-// A failure as the developer reads it: what went wrong, with the file or
-// the field it concerns.
-std::string reason(std::string what, const std::string& file, const std::string& operation) {
-  if (what.empty()) what = "error";
-  if (!file.empty()) what += " (" + file + ")";
-  if (!operation.empty()) what += ": " + operation;
-  return what;
-}
-
 // The old table's records appended to the new one; each field of the new
 // structure takes the value of the old field of its name.
 void copyRecords(const std::string& from, const std::string& to, KeptRecords kept) {
@@ -96,28 +87,6 @@ bool moveAll(const std::vector<std::pair<std::string, std::string>>& moves) {
 }
 
 }  // namespace
-
-std::string attempt(const std::function<void()>& step) {
-  std::string failure;
-  const Value previous = setErrorBlock(block([&failure](Args& a) -> Value {
-    const auto* e = as<ErrorObject>(a[1]);
-    failure = e ? reason(e->Description.asString(), e->FileName.asString(), e->Operation.asString()) : reason("", "", "");
-    doBreak(Value());
-  }));
-  try {
-    sequence([&] {
-      step();
-      return Value();
-    });
-  } catch (const rdd::DbError& e) {
-    failure = reason(e.description() + (e.detail.empty() ? "" : ": " + e.detail), e.fileName, "");
-  } catch (...) {
-    setErrorBlock(previous);
-    throw;
-  }
-  setErrorBlock(previous);
-  return failure;
-}
 
 std::string recreateTable(const std::string& path, const Value& structure, KeptRecords kept) {
   const std::string fresh = freeName(path, "");

@@ -7,13 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "ide/attempt.h"
 #include "runtime/value.h"
 
 namespace xb::ide {
-
-// Runs `step` with the runtime's errors (and the table layer's) turned into
-// its answer: "" when it completed, else the failure's description.
-std::string attempt(const std::function<void()>& step);
 
 // Which of the old records the new table receives: all of them with their
 // deleted marks, the ones not deleted (a pack), or none (a zap).

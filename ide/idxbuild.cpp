@@ -8,7 +8,9 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "ide/attempt.h"
 #include "ide/envresources.h"
 #include "native/commdlg.h"
 #include "native/loop.h"
@@ -35,6 +37,7 @@ namespace xb {
 
 namespace {
 
+constexpr const char* kTitle = "Index Builder";
 constexpr int kFile = 110, kFind = 120, kExpr = 130, kReview = 140, kArea = 150, kMeter = 160, kFor = 170,
               kBuild = 180;
 
@@ -75,14 +78,31 @@ void assign(const Value& get) {
   if (auto* g = as<TGet>(get)) g->Assign();
 }
 
+// Why the key or the condition typed cannot be built on: "" when the
+// expression builder's Check takes it in the current work area, else the
+// runtime's reason when evaluating it gives one.
+std::string expressionFault(const std::string& expr) {
+  if (expressionChecks(expr)) return "";
+  const std::string why = ide::attempt([&] { macroEval(expr); });
+  return why.empty() ? "Invalid expression" : why;
+}
+
 // BUILDINDEX with a cancel flag that the progress block reads. The meter
 // moves and the messages are handled from ORDCONDSET's block, which runs
 // only while the build reads the records; the order keeps the key as the
 // expression alone, so a later key (a skip finding the current record's
 // entry) pumps no messages from inside whatever moves the table.
+// The key and the condition are checked before anything is built, and
+// what the build itself meets (a file name that cannot be made, a key
+// that fails on a record) is said in a stop box: the user's mistakes leave
+// the dialog open, with nothing built.
 void build(const std::string& file, const std::string& expr, const std::string& cond, const Value& meter,
            const std::shared_ptr<bool>& cancelled) {
-  if (!macroExprBlock(expr).isBlock()) return;
+  for (const auto& [label, text] : {std::pair<const char*, std::string>{"The key ", expr}, {"The condition ", cond}})
+    if (const std::string fault = text.empty() ? "" : expressionFault(text); !fault.empty()) {
+      fn::MSGSTOP(label + text + " cannot be used:\r\n" + fault, kTitle);
+      return;
+    }
   auto* m = as<TMeter>(meter);
   const Value progress = block(holding(meter), [cancelled](Args&, const Value& meter) {
     if (auto* bar = as<TMeter>(meter)) {
@@ -95,15 +115,15 @@ void build(const std::string& file, const std::string& expr, const std::string& 
   });
   if (m) m->SetTotal(fn::RECCOUNT());
   *cancelled = false;
-  try {
+  const bool built = ide::attemptOrSay("The index " + file + " was not built.", kTitle, [&] {
     fn::ORDCONDSET(cond.empty() ? Value() : Value(cond), Value(), Value(), Value(), progress, 1);
     fn::ORDCREATE(file, Value(), expr, Value(), false);
-  } catch (const BreakException&) {
+  });
+  if (!built) return;
+  if (*cancelled)
     fn::MSGINFO("The index was not built");
-    return;
-  }
-  // A build that failed was reported by the error handler and left no order.
-  if (fn::INDEXORD().asInt() > 0) fn::MSGINFO("Index successfully created");
+  else if (fn::INDEXORD().asInt() > 0)
+    fn::MSGINFO("Index successfully created");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ide/ambrelide.h"
+#include "ide/attempt.h"
 #include "ide/designer.h"
 #include "ide/envresources.h"
 #include "ide/idelayout.h"
@@ -112,8 +113,12 @@ Value rowBlock(const char* name, F f) {
 
 Value readProperty(const TProperty& row) { return send(row.oObject, row.cName.asString()); }
 
+// The value the user gave goes to the object by its assignment; what that
+// raises from the user's data (a table component told to open a file that
+// is no table) is said in a stop box, and the session goes on.
 void writeProperty(const TProperty& row, const Value& value) {
-  send(row.oObject, "_" + row.cName.asString(), value);
+  const std::string name = row.cName.asString();
+  ide::attemptOrSay("The value of " + name + " was not set.", "Inspector", [&] { send(row.oObject, "_" + name, value); });
 }
 
 void refreshObject(const TProperty& row) {

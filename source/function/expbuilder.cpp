@@ -79,12 +79,12 @@ void refresh(const Value& get) {
   if (auto* field = as<TGet>(get)) field->Refresh(Value());
 }
 
-// "U", "UI" and "UE": the expression does not compile or does not run.
-bool invalidType(const std::string& type) {
-  return !type.empty() && std::string("UIUE").find(type) != std::string::npos;
-}
-
 }  // namespace
+
+bool expressionChecks(const std::string& text) {
+  const std::string type = macroType(text);
+  return type.empty() || std::string("UIUE").find(type) == std::string::npos;
+}
 
 // CGETEXPRESSION(cExpression, cTitle) -> the expression built, trimmed, when
 // the dialog ends with OK; else cExpression as given (100 blanks by default).
@@ -125,7 +125,7 @@ XB_FUNC(CGETEXPRESSION) {
   for (int id : kFunctionButtons) bindButton(dlg, id, block([](Args&) { return fn::FUNCTIONS(); }));
   bindButton(dlg, kUndoButton, block([b](Args&) { return fn::UNDO(byRef(b->expression), b->get, b->undo); }));
   bindButton(dlg, kCheckButton, block([b](Args&) {
-               if (invalidType(macroType(b->expression.asString())))
+               if (!expressionChecks(b->expression.asString()))
                  fn::MSGALERT("Invalid expression");
                else
                  fn::MSGINFO("Correct expression");

@@ -4,7 +4,8 @@
 // area closed, the table recorded in the recent-tables list) and the table
 // reopened with the index; the table read back by an independent DBF
 // reader (python3-dbfread). Also the go-to dialog's range, the index list,
-// a table held exclusively elsewhere, a cancelled index build, and the
+// a table held exclusively elsewhere, a cancelled index build, a wrong key,
+// condition or index file refused before building, and the
 // index builder's Find (an index file's key proposed) and Review (the
 // expression builder over the key).
 #include <windows.h>
@@ -399,6 +400,40 @@ TEST_F(TableWindow, IndexBuildFollowsAndCancels) {
   EXPECT_EQ(info.answered()[1].text, L"The index was not built");
   call("DBCLOSEALL");
   EXPECT_EQ(xbtest::readFile(folder / "byname.ntx"), built);
+}
+
+// A key or condition the expression builder's Check would refuse, or an
+// index file name that cannot be a file's, is said in a stop box before
+// anything is built; nothing reaches the error handler and no order or
+// file is made.
+TEST_F(TableWindow, AWrongKeyConditionOrFileIsSaidAndBuildsNothing) {
+  call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
+  const Value meter = create<TMeter>(0, 0, block([](Args&) { return Value(0); }), 0, Value(), 100, 20);
+  const Value handler = call("ERRORBLOCK", block([](Args&) -> Value {
+                               ADD_FAILURE() << "the error handler was called";
+                               return Value(false);
+                             }));
+  struct Case {
+    const char *file, *key, *cond;
+    const wchar_t* said;  // how the stop box begins
+  };
+  for (const Case& c : {Case{"byname", "UPPER(NAME", "", L"The key UPPER(NAME cannot be used:\r\n"},
+                        Case{"byname", "NAME +", "", L"The key NAME + cannot be used:\r\n"},
+                        Case{"byname", "NOSUCH", "", L"The key NOSUCH cannot be used:\r\n"},
+                        Case{"byname", "NAME", "AGE >", L"The condition AGE > cannot be used:\r\n"},
+                        Case{"*.ntx", "NAME", "", L"The index *.ntx was not built.\r\n"}}) {
+    SCOPED_TRACE(c.key);
+    xbtest::DialogAnswerer stop(L"Index Builder", IDOK);
+    xbtest::DialogAnswerer info(L"Information", IDOK);
+    call("DBSELECTAREA", "MADE");
+    fn::BUILDINDEX(c.file, c.key, meter, c.cond);
+    ASSERT_EQ(stop.answered().size(), 1u);
+    EXPECT_EQ(stop.answered()[0].text.rfind(c.said, 0), 0u) << stop.answered()[0].text;
+    EXPECT_TRUE(info.answered().empty());
+    EXPECT_EQ(call("INDEXORD").asInt(), 0);
+    EXPECT_FALSE(fs::exists(folder / "byname.ntx"));
+  }
+  call("ERRORBLOCK", handler);
 }
 
 namespace {

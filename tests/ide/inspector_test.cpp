@@ -5,17 +5,21 @@
 // a control's nAlign Bottom becomes Left; OnClick of oButton1 proposes
 // Button1Click, which goes into the form's own source page once; a
 // cancelled file choice keeps the old value; long values are not cut; the
-// item editor gives four items on Ok and keeps three on Cancel; and the
-// text and value functions.
+// item editor gives four items on Ok and keeps three on Cancel; a value
+// that fails on the user's data is said in a stop box; and the text and
+// value functions.
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ide/ambrelide.h"
+#include "ide/dbfcomp.h"
 #include "ide/designer.h"
 #include "ide/inspector.h"
 #include "ide/wndcode.h"
@@ -40,6 +44,7 @@
 #include "tests/support/steps.h"
 
 using namespace xb;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -407,6 +412,36 @@ TEST_F(Inspector, AControlsAlignIsChosenByItsLabel) {
   EXPECT_EQ(send(button_, "nAlign").asInt(), 3);
   EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("nAlign"))), "Left");
   EXPECT_EQ(GetFocus(), handleOf(b->hWnd));
+}
+
+// A value whose assignment fails on the user's own data is said in a stop
+// box and the session goes on: a table component told to open a file that
+// is no table stays closed.
+TEST_F(Inspector, AValueThatFailsOnTheUsersDataIsSaidInAStopBox) {
+  makeForm();
+  const fs::path file = fs::temp_directory_path() / ("xb_notable_" + std::to_string(GetTickCount64()) + ".dbf");
+  std::ofstream(file, std::ios::binary) << "this is no table";
+  const Value table = create<TDbfComp>(40, 64, form_, true, Value(), "DataBase");
+  send(table, "_cFileName", file.string());
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  inspector().SetObject(table);
+  xbtest::DialogAnswerer stop(L"Inspector", IDOK);
+  select("lOpened");
+  // Yes chosen in the row's list by keys.
+  xbtest::post::key(gridWnd(), VK_RETURN);
+  pump();
+  ASSERT_TRUE(valueColumn().oEditLbx.isObject());
+  const HWND list = handleOf(as<TListBox>(valueColumn().oEditLbx)->hWnd);
+  xbtest::post::key(list, VK_HOME);
+  pump();
+  xbtest::post::key(list, VK_RETURN);
+  pump();
+  ASSERT_EQ(stop.answered().size(), 1u);
+  EXPECT_EQ(stop.answered()[0].text.find(L"The value of lOpened was not set."), 0u);
+  EXPECT_NE(stop.answered()[0].text.find(L"Corruption detected"), std::wstring::npos) << stop.answered()[0].text;
+  EXPECT_FALSE(send(table, "lOpened").asLogical());
+  fs::remove(file);
 }
 
 TEST_F(Inspector, OnClickProposesButton1ClickAndInsertsItIntoTheFormsPageOnce) {

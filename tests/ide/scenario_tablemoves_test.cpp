@@ -2,7 +2,8 @@
 // real program: a table of twenty records opened from Use DataBase (the
 // window beside the inspector, not over it), an
 // index on UPPER(NAME) built from the "Index:" item (Indexes, Modify, Build,
-// Use), then Go To through the "Rec:" item, the keys, the bar's buttons and
+// Use; a key typed wrong and a file name that cannot be one refused with a
+// stop box first), then Go To through the "Rec:" item, the keys, the bar's buttons and
 // clicks on the rows, each followed by an edit of the record the cursor is
 // on; the table read back by an independent DBF reader (python3-dbfread)
 // names the records edited, so the record under the cursor is known to be
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -197,10 +199,21 @@ TEST(ScenarioTableMoves, GoToSeekAndEveryMoveWithAnIndexActive) {
   pressButton(indexes, 140);
   HWND builder = app.waitDialog("Torvane - Index Builder");
   ASSERT_NE(builder, nullptr);
-  typeInto(builder, 110, L"byname");
-  typeInto(builder, 130, L"UPPER(NAME)");
-  pressButton(builder, 180);
+  // A key that is no expression, then a file name that cannot be a file's:
+  // each is said in a stop box over the builder, which stays, and nothing
+  // is built.
   std::string said;
+  for (const auto& [key, told] : {std::pair{L"UPPER(NAME", "The key UPPER(NAME cannot be used"},
+                                  std::pair{L"UPPER(NAME)", "The index *.ntx was not built."}}) {
+    typeInto(builder, 130, key);
+    pressButton(builder, 180);
+    ASSERT_TRUE(app.answer("Index Builder", "OK", &said));
+    EXPECT_EQ(said.find(told), 0u) << said;
+    ASSERT_TRUE(answers(table));
+    EXPECT_TRUE(IsWindowVisible(builder));
+  }
+  typeInto(builder, 110, L"byname");
+  pressButton(builder, 180);
   ASSERT_TRUE(app.answer("Information", "OK", &said));
   EXPECT_EQ(said, "Index successfully created");
   pressButton(builder, IDOK);

@@ -3,15 +3,21 @@
 // field of every kind in the table builder, opening it from the recent
 // tables, adding and editing two records in its browse (the memo included,
 // the keys sent as fast as they come), and the table read back by an
-// independent DBF reader (python3-dbfread).
+// independent DBF reader (python3-dbfread). What the user picks or types
+// wrong there is said in a stop box and ends nothing.
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/ambrel_app.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/hostcmd.h"
 #include "tests/support/pump.h"
 
@@ -268,6 +274,122 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
   PostMessageA(second, WM_CLOSE, 0, 0);
   PostMessageA(table, WM_CLOSE, 0, 0);
   ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(table) && !IsWindow(second); }, "the tables closed"));
+  EXPECT_TRUE(app.quit());
+  fs::remove_all(work, ignored);
+}
+
+// A dBase IV table of NOTES M(10) and NAME C(10) with one record, its memo
+// in a dBase IV block (a header of its own before the text, no end mark, so
+// the memo reads as the rest of the file: more text than an edit control
+// takes).
+void writeDbase4Memo(const fs::path& table) {
+  std::string t(32, '\0');
+  t[0] = static_cast<char>(0x8B);
+  t[1] = 124, t[2] = 1, t[3] = 1;
+  t[4] = 1;
+  t[8] = 32 + 2 * 32 + 1;
+  t[10] = 1 + 10 + 10;
+  for (const auto& [name, type] : {std::pair{"NOTES", 'M'}, std::pair{"NAME", 'C'}}) {
+    std::string f(32, '\0');
+    std::copy(name, name + std::char_traits<char>::length(name), f.begin());
+    f[11] = type;
+    f[16] = 10;
+    t += f;
+  }
+  t += "\x0D          1ANN       \x1A";
+  std::ofstream(table, std::ios::binary) << t;
+  std::string memo(512, '\0');
+  memo[0] = static_cast<char>(1 + (8 + 70000 + 511) / 512);  // the next free block
+  memo[20] = 0, memo[21] = 2;  // blocks of 512 bytes
+  std::string text;
+  while (text.size() < 70000) text += "a note of dBase IV, read as it is. ";
+  const size_t stored = 8 + text.size();
+  std::string block = "\xFF\xFF\x08\x00";
+  for (int i = 0; i < 4; ++i) block += static_cast<char>((stored >> (8 * i)) & 0xFF);
+  block += text;
+  block.resize((block.size() + 511) / 512 * 512, '\0');
+  fs::path dbt = table;
+  std::ofstream(dbt.replace_extension(".dbt"), std::ios::binary) << memo + block;
+}
+
+// What the user picks or types wrong in the table tools is said in a stop
+// box, where the user was, and ends nothing: through Use DataBase a file
+// that is no table, an empty one, one cut in its header or in its records
+// (each opens nothing and stays as it was); Enter on the memo cell of a
+// table whose memo file holds another layout (the window stays and takes
+// keys); a table name the system cannot make a file of in the table
+// builder (a name in a folder that is not there; the builder stays). No
+// error report is written.
+TEST(ScenarioTables, TheUsersMistakesAreSaidAndEndNothing) {
+  const fs::path work = xbtest::tempFolder() / ("xb_scenario_mistakes_" + std::to_string(GetCurrentProcessId()));
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  fs::create_directories(work);
+  writeDbase4Memo(work / "notes4.dbf");
+  // A dBase III table of NAME C(10) with three records, whole.
+  std::string whole = std::string("\x03\x7C\x01\x01\x03", 5) + std::string(3, '\0') + "\x41" + std::string(1, '\0') +
+                      "\x0B" + std::string(21, '\0') + "NAME" + std::string(7, '\0') + "C" + std::string(4, '\0') +
+                      "\x0A" + std::string(15, '\0') + "\x0D";
+  for (const char* name : {" ANN       ", " BOB       ", " CID       "}) whole += name;
+  whole += "\x1A";
+  const std::vector<std::pair<const char*, std::string>> broken = {
+      {"text.dbf", "this is no table\r\n"},
+      {"empty.dbf", ""},
+      {"cuthead.dbf", whole.substr(0, 40)},
+      {"cutrecs.dbf", whole.substr(0, whole.size() - 12)}};
+  for (const auto& [name, bytes] : broken) std::ofstream(work / name, std::ios::binary) << bytes;
+  AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+
+  for (const auto& [name, bytes] : broken) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
+    ASSERT_TRUE(app.chooseFile("Select a DataBase to use", name));
+    std::string said;
+    ASSERT_TRUE(app.answer("DataBase", "OK", &said));
+    EXPECT_NE(said.find("could not be opened"), std::string::npos) << said;
+    EXPECT_NE(said.find(name), std::string::npos) << said;
+    xbtest::pumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(app.window("TWNDAREA"), nullptr);
+    EXPECT_EQ(xbtest::readFile(work / name), bytes);
+  }
+
+  ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
+  ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "notes4.dbf"));
+  HWND table = app.waitWindow("TWNDAREA", "DataBase: NOTES4");
+  ASSERT_NE(table, nullptr);
+  HWND browse = AmbrelApp::control(table, "TWBROWSE");
+  ASSERT_NE(browse, nullptr);
+  AmbrelApp::click(browse, {26, 5});
+  AmbrelApp::key(VK_RETURN);
+  std::string said;
+  ASSERT_TRUE(app.answer("DataBase", "OK", &said));
+  EXPECT_NE(said.find("The field NOTES of NOTES4 could not be edited."), std::string::npos) << said;
+  waitEditorClosed(browse);
+  // The window goes on: the next cell edits.
+  AmbrelApp::key(VK_RIGHT);
+  AmbrelApp::key(VK_RETURN);
+  xbtest::input::text(L"E");
+  waitEditorOpened(browse);
+  AmbrelApp::key(VK_RETURN);
+  waitEditorClosed(browse);
+  PostMessageA(table, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(table); }, "the table closed"));
+
+  ASSERT_TRUE(app.chooseMenu({"Databases", "Create DataBase..."}));
+  HWND builder = app.waitDialog("Dbf Builder");
+  ASSERT_NE(builder, nullptr);
+  addField(builder, L"NAME", L'C');
+  typeFromStart(GetDlgItem(builder, 210), L"zz\\goods");
+  clickCentre(GetDlgItem(builder, 220));
+  ASSERT_TRUE(app.answer("Sorry", "OK", &said));
+  EXPECT_NE(said.find("was not created"), std::string::npos) << said;
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  EXPECT_TRUE(IsWindowVisible(builder));
+  clickCentre(GetDlgItem(builder, 160));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(builder); }, "the builder closed"));
+
+  EXPECT_FALSE(fs::exists(work / "Error.log"));
   EXPECT_TRUE(app.quit());
   fs::remove_all(work, ignored);
 }
