@@ -8,7 +8,8 @@
 // quoted so that blanks do not cut it, and a program that cannot be started
 // is reported. A save that fails is reported too and starts no compile.
 // The column and row items show the caret's place from the start and
-// follow it (the editor's change block), both counted from 1.
+// follow it (the editor's change block), both counted from 1. Closing the
+// window asks to save what was typed since the file was read or saved.
 #include "ide/prgedit.h"
 
 #include <windows.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ide/asksave.h"
 #include "ide/cmdline.h"
 #include "ide/envresources.h"
 #include "native/commdlg.h"
@@ -37,6 +39,7 @@
 #include "source/classes/dialog.h"
 #include "source/classes/get.h"
 #include "source/classes/listbox.h"
+#include "source/classes/members.h"
 #include "source/classes/mru.h"
 #include "source/classes/msgbar.h"
 #include "source/classes/msgitem.h"
@@ -166,6 +169,13 @@ std::vector<Command> commands() {
   };
 }
 
+// The editor windows open, by handle: each leaves the list when its
+// validation lets it close.
+std::vector<HWND>& openEditors() {
+  static std::vector<HWND> windows;
+  return windows;
+}
+
 void addCommands(const Value& bar, const Editor& e) {
   for (Command& c : commands()) {
     Ref<TBtnBmp> button = make<TBtnBmp>();
@@ -184,6 +194,13 @@ void addCommands(const Value& bar, const Editor& e) {
 }
 
 }  // namespace
+
+bool closeProgramEditors() {
+  const std::vector<HWND> windows = openEditors();
+  for (HWND h : windows)
+    if (auto* w = as<TWindow>(windowObject(h)); w && IsWindow(h) && !w->End().asLogical()) return false;
+  return true;
+}
 
 }  // namespace xb
 
@@ -229,14 +246,24 @@ XB_FUNC(PRGOPEN) {
   showCaret(e);
   window->oClient = editor;
 
-  const Value valid = block([file = e.file, mru](Args&) {
-    if (auto* list = as<TMru>(mru)) list->Save(file);
+  // Closing asks about what was typed since the last save: Yes saves (a
+  // save that fails keeps the window), No drops it, Cancel keeps the window.
+  const Value valid = editorBlock(e, [mru](const Editor& on) {
+    auto* edit = editorOf(on);
+    if (edit && edit->lChanged.asLogical()) {
+      const ide::Answer answer = ide::askSaveChanges(on.file);
+      if (answer == ide::Answer::Cancel || (answer == ide::Answer::Yes && !save(on))) return Value(false);
+    }
+    if (auto* list = as<TMru>(mru)) list->Save(on.file);
+    if (edit) std::erase(openEditors(), GetAncestor(hwndOf(edit->hWnd), GA_ROOT));
     return Value(true);
   });
   std::vector<Value> activate(17);
   activate[0] = "NORMAL";
   activate[16] = valid;
   Args a(activate.data(), activate.size());
+  std::erase_if(openEditors(), [](HWND h) { return !IsWindow(h); });
+  openEditors().push_back(hwndOf(window->hWnd));
   window->Activate(a);
   return Value();
 }

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "ide/ambrelide.h"
+#include "ide/asksave.h"
 #include "ide/designer.h"
 #include "ide/idelayout.h"
+#include "ide/wndprj.h"
 #include "native/msgbox.h"
 #include "source/classes/promptdialog.h"
 #include "runtime/block.h"
@@ -280,6 +282,19 @@ const BarButton kButtons[] = {
     {nullptr, "1", "Current col of file", true, "Col", Enabled::Always, nullptr, nullptr},
     {nullptr, nullptr, "", true, nullptr, Enabled::Never, nullptr, nullptr},
 };
+
+// The open form whose source the page is: a form of the project, or the
+// active form outside it.
+const TDesigner* formOf(const Value& page) {
+  TAmbrelIDE* env = environment();
+  if (!env) return nullptr;
+  std::vector<Value> forms{env->oActiveForm};
+  if (auto* project = as<TWndPrj>(env->oProject); project && project->aForms.isArray())
+    forms.insert(forms.end(), project->aForms.asArray()->items.begin(), project->aForms.asArray()->items.end());
+  for (const Value& form : forms)
+    if (auto* d = as<TDesigner>(form); d && d->oEdit.sameAs(page) && hwndOf(d->hWnd)) return d;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -567,9 +582,23 @@ Value TWndCode::CloseActivePage() {
   TTxtEdit* page = activeEdit();
   if (!page) return Value();
   const Value closing = activeEdit_;
-  if (page->lChanged.asLogical() &&
-      fn::MSGYESNO("Save changes ?", page->cFileName.asString() + " has changed").asLogical())
-    page->SaveToFile(page->cFileName);
+  // A form's page takes its controls' DATA lines and its events' methods:
+  // it stays while the form is open.
+  if (const TDesigner* form = formOf(closing)) {
+    fn::MSGSTOP(page->cFileName.asString() + " is the source of the form " + form->cVarName.asString() +
+                    " and stays open while the form is open.",
+                "Close this file");
+    return Value();
+  }
+  if (page->lChanged.asLogical()) {
+    const ide::Answer answer = ide::askSaveChanges(page->cFileName.asString());
+    if (answer == ide::Answer::Cancel) return Value();
+    // A save that failed said so; the page stays with what was typed.
+    if (answer == ide::Answer::Yes) {
+      page->SaveToFile(page->cFileName);
+      if (page->lChanged.asLogical()) return Value();
+    }
+  }
   std::vector<Value>& pages = itemsOf(aSources);
   const auto at = std::find_if(pages.begin(), pages.end(), [&](const Value& p) { return p.sameAs(closing); });
   const auto index = static_cast<int64_t>(at - pages.begin()) + 1;

@@ -5,7 +5,8 @@
 // itself, and a linker that cannot start is reported; the skeleton buttons
 // insert at the caret line; the function list lists only the lines that
 // begin with FUNCTION and goes to the one chosen; the row item follows the
-// caret and its click goes to a typed line.
+// caret and its click goes to a typed line; closing asks to save what was
+// typed.
 #include <windows.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,7 @@
 #include "source/classes/txtedit.h"
 #include "source/classes/window.h"
 #include "tests/support/child.h"
+#include "tests/support/dialogs.h"
 #include "tests/support/dialogsteps.h"
 #include "tests/support/gui.h"
 #include "tests/support/steps.h"
@@ -228,6 +231,40 @@ TEST_F(ProgramEditor, CommandsPassTheQuotedFullPathAndAFailureToStartIsReported)
              {[&] { return record.lines().size() == 2; }, [&] {
                EXPECT_EQ(record.lines()[1].commandLine, "\"" + noExt + "\"");
              }}});
+}
+
+// Closing the window asks about what was typed since the file was read:
+// Cancel keeps the window and the text, Yes saves it and closes.
+TEST_F(ProgramEditor, ClosingAsksToSaveWhatWasTyped) {
+  const fs::path file = work() / "typed.prg";
+  writeFile(file, "one\r\n");
+  const std::wstring title = file.wstring() + L" has changed";
+  std::unique_ptr<xbtest::DialogAnswerer> ask;
+  const auto closeBox = [this] { PostMessageA(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0); };
+  // The window's own close ends the run.
+  playSteps({{[&] { return (hwnd_ = FindWindowA(nullptr, "Program: TYPED")) != nullptr; },
+              [&] {
+                window_ = as<TWindow>(fn::OWNDFROMHWND(native::handleValue(hwnd_)));
+                ASSERT_NE(window_, nullptr);
+                keys({VK_END});
+                xbtest::post::text(handleOf(edit().hWnd), L" two");
+              }},
+             {[&] { return edit().lChanged.asLogical(); }, [&] {
+                ask = std::make_unique<xbtest::DialogAnswerer>(title, IDCANCEL);
+                closeBox();
+              }},
+             {[&] { return !ask->answered().empty(); }, [&] {
+                xbtest::pumpFor(std::chrono::milliseconds(50));
+                EXPECT_TRUE(IsWindowVisible(hwnd_));
+                EXPECT_EQ(ask->answered()[0].text, L"Save changes ?");
+                EXPECT_EQ(readFile(file), "one\r\n");
+                ask = std::make_unique<xbtest::DialogAnswerer>(title, IDYES);
+                closeBox();
+              }}},
+            [&] { fn::PRGOPEN(file.string()); }, [this] { PostMessageA(hwnd_, WM_CLOSE, 0, 0); });
+  EXPECT_FALSE(IsWindow(hwnd_));
+  EXPECT_EQ(ask->answered().size(), 1u);
+  EXPECT_EQ(readFile(file), "one two\r\n\x1A");
 }
 
 // The skeletons go in at the caret line, in order, pushing it down; the row

@@ -299,6 +299,8 @@ TEST_F(CodeWindow, EditMethodInsertsTheDeclarationAndTheBodyOnce) {
   EXPECT_FALSE(page(plain).lChanged.asLogical());
 }
 
+// Closing a changed page asks: Cancel or a save that fails keep it, No
+// discards it and leaves no tab.
 TEST_F(CodeWindow, ClosingTheOnlyChangedPageWithNoDiscardsItAndLeavesNoTab) {
   const Value p = addPage(root_.string() + "\\form1.prg", formSource());
   EXPECT_FALSE(page(p).lChanged.asLogical());
@@ -306,8 +308,24 @@ TEST_F(CodeWindow, ClosingTheOnlyChangedPageWithNoDiscardsItAndLeavesNoTab) {
   EXPECT_TRUE(page(p).lChanged.asLogical());
   EXPECT_EQ(prompts(), std::vector<std::string>{"form1.prg"});
   const HWND pageWnd = handleOf(page(p).hWnd);
+  const std::wstring changed = fs::path(root_ / "form1.prg").wstring() + L" has changed";
 
-  xbtest::DialogAnswerer no(std::wstring(L"") + fs::path(root_ / "form1.prg").wstring() + L" has changed", IDNO);
+  // Cancel (Escape, the box's close button) keeps the page; so does a Yes
+  // whose save fails (the page's folder is gone).
+  const Value file = page(p).cFileName;
+  page(p).cFileName = (root_ / "gone" / "form1.prg").string();
+  for (const int answer : {IDCANCEL, IDYES}) {
+    xbtest::DialogAnswerer ask(fs::path(root_ / "gone" / "form1.prg").wstring() + L" has changed", answer);
+    xbtest::DialogAnswerer failed(L"Information", IDOK);
+    code()->CloseActivePage();
+    EXPECT_EQ(ask.answered().size(), 1u);
+    EXPECT_EQ(failed.answered().size(), answer == IDYES ? 1u : 0u);
+    EXPECT_EQ(pages().size(), 1u);
+    EXPECT_TRUE(page(p).lChanged.asLogical());
+  }
+  page(p).cFileName = file;
+
+  xbtest::DialogAnswerer no(changed, IDNO);
   clickButton(0);
   ASSERT_TRUE(xbtest::waitUntil([&] { return pages().empty(); }, "the page's close"));
   ASSERT_EQ(no.answered().size(), 1u);
