@@ -793,8 +793,10 @@ Value TWndPrj::ResetCursor() {
 
 Value TWndPrj::SaveProject() {
   if (closed_) return Value(false);
-  savePages();
-  saveForms();
+  // Every file is tried; the project counts as saved only when none was
+  // left unwritten.
+  const bool pages = savePages();
+  const bool forms = saveForms();
 
   std::string text = "[PROGRAMS]" + std::string(kCrLf);
   int i = 0;
@@ -818,7 +820,7 @@ Value TWndPrj::SaveProject() {
     return Value(false);
   }
   known_[keyOf(file)] = text;
-  return Value(true);
+  return Value(pages && forms);
 }
 
 Value TWndPrj::Show() {
@@ -856,9 +858,10 @@ bool TWndPrj::mayReplace(const std::string& file, const std::string& text, bool 
   return fn::MSGYESNO(file + why + kCrLf + "Do you want to overwrite it ?").asLogical();
 }
 
-void TWndPrj::savePages() {
+bool TWndPrj::savePages() {
   auto* code = as<TWndCode>(oWndCode);
-  if (!code || !code->aSources.isArray()) return;
+  if (!code || !code->aSources.isArray()) return true;
+  bool all = true;
   const std::vector<Value> pages = itemsOf(code->aSources);
   for (const Value& page : pages) {
     auto* edit = as<TTxtEdit>(page);
@@ -867,13 +870,22 @@ void TWndPrj::savePages() {
     const std::string text = edit->GetText().asString();
     const bool changed = edit->lChanged.asLogical() || !exists(file) ||
                          (!known_.count(keyOf(file)) && !sameLines(fn::MEMOREAD(file).asString(), text));
-    if (!changed || !mayReplace(file, text, true)) continue;
+    if (!changed) continue;
+    if (!mayReplace(file, text, true)) {
+      all = false;
+      continue;
+    }
     edit->SaveToFile(file);
-    if (!edit->lChanged.asLogical()) known_[keyOf(file)] = text;
+    if (edit->lChanged.asLogical())
+      all = false;
+    else
+      known_[keyOf(file)] = text;
   }
+  return all;
 }
 
-void TWndPrj::saveForms() {
+bool TWndPrj::saveForms() {
+  bool all = true;
   savedRecords_.clear();
   for (const Value& form : itemsOf(aForms)) {
     auto* designer = as<TDesigner>(form);
@@ -883,12 +895,18 @@ void TWndPrj::saveForms() {
     savedRecords_.push_back(record);
     const auto known = known_.find(keyOf(file));
     if (known != known_.end() && known->second == record && exists(file)) continue;
-    if (!mayReplace(file, record, false)) continue;
-    if (fn::MEMOWRIT(file, record).asLogical())
+    if (!mayReplace(file, record, false)) {
+      all = false;
+      continue;
+    }
+    if (fn::MEMOWRIT(file, record).asLogical()) {
       known_[keyOf(file)] = record;
-    else
+    } else {
       fn::MSGALERT("The form file " + file + " could not be written");
+      all = false;
+    }
   }
+  return all;
 }
 
 }  // namespace xb

@@ -64,7 +64,8 @@ public:
   // ResetCursor(): every form's cursor ended (_SetCursor without argument).
   Value ResetCursor();
   // Save(): the changed pages and forms and the project file written;
-  // false when the user declined to overwrite the project file.
+  // false when any of them was not written (the user declined to
+  // overwrite it, or the write failed).
   Value SaveProject();
   // The stream of each form as the last SaveProject made it, in the order
   // of the forms.
@@ -86,9 +87,10 @@ private:
   // whose stream differs from their file; mayReplace asks before a file
   // the project does not know, or one changed on disk since the project
   // read or wrote it, is overwritten with other text (a source compared by
-  // its lines).
-  void savePages();
-  void saveForms();
+  // its lines). Each answers false when a file it had to write was not
+  // written (declined or failed).
+  bool savePages();
+  bool saveForms();
   bool mayReplace(const std::string& file, const std::string& text, bool source);
 
   // After Close the window holds no project: its commands do nothing.

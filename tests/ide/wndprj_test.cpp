@@ -194,8 +194,8 @@ TEST_F(Project, SaveAsksOnlyWhenTheProjectFileWouldChange) {
 // not in the folder, so the files there stay as they are and nothing is
 // asked; a file of the project's names that appears on disk before the
 // save (written by another program) is replaced only when the user
-// agrees: No keeps it, Yes writes the project's; a page that shows its
-// file as it is asks nothing.
+// agrees: No keeps it (and the project is not saved), Yes writes the
+// project's; a page that shows its file as it is asks nothing.
 TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
   writeFile("project1.fpr", "another project");
   writeFile("form1.ffm", "another form");
@@ -214,7 +214,7 @@ TEST_F(Project, ForeignFilesAreReplacedOnlyWhenTheUserAgrees) {
     writeFile("mine.prg", "function Mine()\r\nreturn nil");
     as<TWndCode>(p.oWndCode)->AddPage("mine.prg", "function Mine()\r\nreturn nil");
     xbtest::DialogAnswerer ask(L"Select an option", answer);
-    EXPECT_TRUE(p.SaveProject().asLogical());
+    EXPECT_EQ(p.SaveProject().asLogical(), answer == IDYES);
     std::vector<std::wstring> asked;
     for (const auto& a : ask.answered()) asked.push_back(a.text.substr(0, a.text.find(L' ')));
     EXPECT_EQ(asked, (std::vector<std::wstring>{L"form2.prg", L"form2.ffm"}));
@@ -273,12 +273,13 @@ TEST_F(Project, ReopenedProjectHasItsProgramsAndFormsBack) {
   EXPECT_TRUE(no.answered().empty());
 
   // Another program changed a source and a form file meanwhile: changed
-  // here too, neither is replaced unasked, and No keeps them.
+  // here too, neither is replaced unasked, and No keeps them: the project
+  // is not saved.
   writeFile("form1.prg", "changed by another program");
   writeFile("form1.ffm", "changed by another program");
   page(2).InsLine(1, "// mine");
   send(forms[0], "_cCaption", "Mine");
-  EXPECT_TRUE(p.SaveProject().asLogical());
+  EXPECT_FALSE(p.SaveProject().asLogical());
   std::vector<std::wstring> asked;
   for (const auto& a : no.answered()) asked.push_back(a.text);
   EXPECT_EQ(asked, (std::vector<std::wstring>{
@@ -286,6 +287,15 @@ TEST_F(Project, ReopenedProjectHasItsProgramsAndFormsBack) {
                        L"form1.ffm has changed on disk since it was read\r\nDo you want to overwrite it ?"}));
   EXPECT_EQ(xbtest::readFile("form1.prg"), "changed by another program");
   EXPECT_EQ(xbtest::readFile("form1.ffm"), "changed by another program");
+
+  // A form file that cannot be written (its folder is gone) is said, and
+  // the project is not saved either.
+  send(forms[1], "_cFileName", "gone\\form2.ffm");
+  xbtest::DialogAnswerer alert(L"Alert", IDOK);
+  EXPECT_FALSE(p.SaveProject().asLogical());
+  ASSERT_EQ(alert.answered().size(), 1u);
+  EXPECT_EQ(alert.answered()[0].text, L"The form file gone\\form2.ffm could not be written");
+  send(forms[1], "_cFileName", "form2.ffm");
   EXPECT_EQ(send(p.NewForm(), "cFileName").asString(), "form3.ffm");
 }
 
