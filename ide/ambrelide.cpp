@@ -2,7 +2,8 @@
 //
 // No work is lost and none is written unasked: closing the main window
 // asks "Want to end ?" and Yes saves the project, which writes only the
-// files that changed; a project the environment made at start (never
+// files that changed (a project not saved whole keeps the environment
+// running); a project the environment made at start (never
 // opened, never named) that nobody touched is not saved at all. Opening
 // another project saves the current one under the same rule first.
 // Project and settings files are named by full path and read without
@@ -14,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "ide/asksave.h"
 #include "ide/cmdline.h"
 #include "ide/dbfopen.h"
 #include "ide/designer.h"
 #include "ide/envresources.h"
 #include "ide/inspector.h"
+#include "ide/later.h"
 #include "ide/prgedit.h"
 #include "ide/wndcode.h"
 #include "ide/wndprj.h"
@@ -215,24 +218,35 @@ Value TAmbrelIDE::New() {
 Value TAmbrelIDE::Activate(const Value& cFile) {
   auto* window = as<TWindow>(oWndMain);
   if (!window) return Value();
-  if (cFile.isString() && !cFile.asString().empty()) OpenFiles(Value::array({cFile}));
 
   window->bResized = block([](Args&) {
     if (TAmbrelIDE* env = environment())
       if (auto* splitter = as<TSplitter>(env->oSplitter)) splitter->AdjClient();
     return Value();
   });
-  window->bInit = block([](Args&) {
+  // A file named on the command line opens once the main window runs the
+  // loop: the window is laid out, asks before it ends, and its end ends the
+  // loop, whatever windows the file opened.
+  const std::string file = cFile.isString() ? cFile.asString() : std::string();
+  window->bInit = block([file](Args&) {
     if (TAmbrelIDE* env = environment())
       if (auto* form = as<TWindow>(env->oActiveForm)) form->SetFocus();
+    if (!file.empty())
+      ide::later([file] {
+        if (TAmbrelIDE* env = environment()) env->OpenFiles(Value::array({Value(file)}));
+      });
     return Value();
   });
   std::vector<Value> a(18);
   a[0] = "MAXIMIZED";
+  // Ending asks; then the program editors ask about their changes and the
+  // project is saved: a window left open or a project not saved keeps the
+  // environment running as it was.
   a[16] = block([](Args&) {
     if (!fn::MSGYESNO("Want to end ?").asLogical()) return Value(false);
-    if (TAmbrelIDE* env = environment()) env->saveChanges();
-    return Value(true);
+    if (!closeProgramEditors()) return Value(false);
+    TAmbrelIDE* env = environment();
+    return Value(!env || env->saveChanges());
   });
   a[17] = block([](Args& d) {
     if (TAmbrelIDE* env = environment()) env->OpenFiles(d[3]);
@@ -409,16 +423,20 @@ Value TAmbrelIDE::MainReSize(const Value& nSizeType) {
 }
 
 Value TAmbrelIDE::Save() {
-  auto* project = as<TWndPrj>(oProject);
-  if (!project) return Value();
-  if (project->SaveProject().asLogical()) {
-    untitled_ = false;
-    savedState_ = projectState(&project->savedRecords());
-    // Listed by its full path, however it was named, so that a project is
-    // listed once.
-    if (auto* mru = as<TMru>(oMruPrjs)) mru->Save(Value(fullPath(project->cName.asString())));
-  }
+  saveProject();
   return Value();
+}
+
+bool TAmbrelIDE::saveProject() {
+  auto* project = as<TWndPrj>(oProject);
+  if (!project) return true;
+  if (!project->SaveProject().asLogical()) return false;
+  untitled_ = false;
+  savedState_ = projectState(&project->savedRecords());
+  // Listed by its full path, however it was named, so that a project is
+  // listed once.
+  if (auto* mru = as<TMru>(oMruPrjs)) mru->Save(Value(fullPath(project->cName.asString())));
+  return true;
 }
 
 Value TAmbrelIDE::SaveAs() {
@@ -434,7 +452,8 @@ Value TAmbrelIDE::SaveAs() {
 
 void TAmbrelIDE::openProject(const std::string& file) {
   const std::string path = fullPath(file);
-  saveChanges();
+  // A project that could not be saved stays open, its work with it.
+  if (!saveChanges()) return;
   Close();
   oInspector = create<TInspector>();
   oWndCode = create<TWndCode>();
@@ -460,11 +479,12 @@ void TAmbrelIDE::openProject(const std::string& file) {
 void TAmbrelIDE::closeProject() {
   auto* project = as<TWndPrj>(oProject);
   if (!project) return;
-  if (projectState() != savedState_ &&
-      fn::MSGYESNO("Save the changes of " + project->cName.asString() + " before closing it ?").asLogical()) {
-    Save();
-    // Not saved (a file the user would not let be replaced): it stays open.
-    if (projectState() != savedState_) return;
+  if (projectState() != savedState_) {
+    // Cancel (Escape, the box's close button) keeps the project open; so
+    // does a save that did not write every file.
+    const ide::Answer answer =
+        ide::askYesNoCancel("Save the changes of " + project->cName.asString() + " before closing it ?", "Select an option");
+    if (answer == ide::Answer::Cancel || (answer == ide::Answer::Yes && !saveProject())) return;
   }
   Close();
 }
@@ -477,10 +497,10 @@ void TAmbrelIDE::projectNamed(const std::string& name) {
   setCaption(oWndMain, std::string(kCaption) + " - " + name);
 }
 
-void TAmbrelIDE::saveChanges() {
-  if (!oProject.isObject()) return;
-  if (untitled_ && projectState() == savedState_) return;
-  Save();
+bool TAmbrelIDE::saveChanges() {
+  if (!oProject.isObject()) return true;
+  if (untitled_ && projectState() == savedState_) return true;
+  return saveProject();
 }
 
 // What saving the project would write: the programs' names, every page's

@@ -64,12 +64,16 @@ public:
   // Saves and closes the current project and opens the project file.
   void openProject(const std::string& file);
   // Close Project: changes not saved are saved first when the user wants
-  // it (a project whose save does not happen stays open), then Close.
+  // it (Cancel, or a save that does not write every file, keeps the
+  // project open), then Close.
   void closeProject();
 
 private:
-  // Saves the project unless it is the one made at start and untouched.
-  void saveChanges();
+  // Saves the project unless it is the one made at start and untouched;
+  // false when a file of it was not written.
+  bool saveChanges();
+  // Save: false when a file of the project was not written.
+  bool saveProject();
   // The project's programs, pages and forms' streams: `records` gives the
   // streams when the save just made them (each costs a fresh instance of
   // every control's class), else each form makes its own.

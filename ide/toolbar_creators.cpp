@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "ide/dbfcomp.h"
 #include "ide/designer.h"
 #include "ide/inspector.h"
+#include "ide/later.h"
 #include "ide/mnucomp.h"
 #include "ide/repcomp.h"
 #include "ide/toolbar.h"
@@ -92,28 +92,6 @@ Value eventEntry(TWindow& ctrl, const std::string& name) {
   return Value::array({Value(name)});
 }
 
-// Runs the pending calls of later(), each once.
-std::map<UINT_PTR, std::function<void()>>& pendingCalls() {
-  static std::map<UINT_PTR, std::function<void()>> calls;
-  return calls;
-}
-
-void CALLBACK runPending(HWND, UINT, UINT_PTR id, DWORD) {
-  KillTimer(nullptr, id);
-  auto& calls = pendingCalls();
-  const auto it = calls.find(id);
-  if (it == calls.end()) return;
-  const std::function<void()> call = std::move(it->second);
-  calls.erase(it);
-  call();
-}
-
-// Runs f once the input queued now is handled (a timer's message comes
-// after every other message).
-void later(std::function<void()> f) {
-  if (const UINT_PTR id = SetTimer(nullptr, 0, 0, runPending)) pendingCalls()[id] = std::move(f);
-}
-
 // A double click on the control names its click method after the control
 // ("oBtn1" gives "Btn1Click") and stores it in OnClick; the method goes
 // into the form's source page once the double click has ended, as the
@@ -129,7 +107,7 @@ void clickMethodOnDoubleClick(TWindow& ctrl) {
     const std::string method = (name.size() > 1 ? name.substr(1) : name) + "Click";
     c->OnClick = method;
     const HWND formWnd = hwndOf(form->hWnd), ctrlWnd = hwndOf(c->hWnd);
-    later([formWnd, ctrlWnd, method] {
+    ide::later([formWnd, ctrlWnd, method] {
       auto* f = as<TDesigner>(windowObject(formWnd));
       auto* control = as<TWindow>(windowObject(ctrlWnd));
       TWndCode* code = codeWindow();

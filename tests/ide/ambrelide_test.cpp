@@ -26,6 +26,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -384,8 +385,9 @@ TEST_F(Ambrel, RunArgumentsAreTrimmed) {
 }
 
 // The command-line argument: a program or header opens the program editor
-// and a table the browse window, both while the main window is shown
-// maximised but not yet activated; a text file is ignored.
+// and a table the browse window, both once the main window runs maximised
+// and asks before it ends; a text file is ignored. Ending the environment
+// closes the program editor (unchanged, it asks nothing).
 TEST_F(Ambrel, ArgumentOpensProgramOrTable) {
   writeFile(root_ / "hello.prg", "function Main()\r\nreturn nil\r\n");
   writeFile(root_ / "defs.ch", "#define ONE 1\r\n");
@@ -401,25 +403,122 @@ TEST_F(Ambrel, ArgumentOpensProgramOrTable) {
     SCOPED_TRACE(c.file);
     if (!env()) start();
     bool opened = false;
+    HWND other = nullptr;
     std::vector<std::function<bool()>> steps;
     if (c.window)
       steps.push_back([&] {
-        HWND other = visibleWindow(c.window);
+        other = visibleWindow(c.window);
         if (!other) return false;
-        opened = main()->bValid.isNil() && IsZoomed(mainWindow());
-        PostMessageA(other, WM_CLOSE, 0, 0);
+        opened = !main()->bValid.isNil() && IsZoomed(mainWindow());
+        if (std::string_view(c.window).starts_with("DataBase")) PostMessageA(other, WM_CLOSE, 0, 0);
         return true;
       });
     steps.push_back([this] { return IsWindowVisible(mainWindow()) && !main()->bValid.isNil(); });
     steps.push_back([&] {
-      for (const char* title : {"Program: HELLO", "Program: DEFS", "Program: NOTES", "DataBase: PEOPLE"})
-        EXPECT_EQ(visibleWindow(title), nullptr) << title;
+      xbtest::pumpFor(std::chrono::milliseconds(100));
+      for (const char* title : {"Program: NOTES", "DataBase: PEOPLE"}) EXPECT_EQ(visibleWindow(title), nullptr) << title;
       return true;
     });
     run(std::move(steps), Value((root_ / c.file).string()));
     EXPECT_EQ(opened, c.window != nullptr);
+    xbtest::pumpFor(std::chrono::milliseconds(100));
+    if (other) {
+      EXPECT_FALSE(IsWindow(other)) << c.window << " outlived the environment";
+    }
     finish();
   }
+}
+
+// The question box titled "Select an option" whose message holds `part`
+// answered with the button `id` (posted, as a click sends it).
+std::function<bool()> answerBox(const wchar_t* part, int id) {
+  return [part, id] {
+    HWND box = FindWindowW(L"#32770", L"Select an option");
+    if (!box || !IsWindowVisible(box)) return false;
+    wchar_t text[512] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 512);
+    if (std::wstring(text).find(part) == std::wstring::npos) return false;
+    PostMessageA(box, WM_COMMAND, id, 0);
+    return true;
+  };
+}
+
+// A project that a save does not write whole stays open: No to replacing
+// the project file keeps the environment running at its end, with every
+// page and form as it was, and keeps the project open at Close Project,
+// whose Cancel (Escape, the close box) keeps it too and whose No closes it
+// unsaved.
+TEST_F(Ambrel, AProjectNotSavedWholeStaysOpen) {
+  const auto noBox = [] {
+    HWND box = FindWindowW(L"#32770", L"Select an option");
+    return !box || !IsWindowVisible(box);
+  };
+  const auto stillOpen = [this](size_t pages) {
+    EXPECT_TRUE(IsWindowVisible(mainWindow()));
+    EXPECT_TRUE(env()->oProject.isObject());
+    if (code()) {
+      EXPECT_EQ(code()->aSources.asArray()->items.size(), pages);
+    }
+    EXPECT_EQ(readFile(root_ / "project1.fpr"), "[PROGRAMS]\r\n1=other.prg\r\n");
+  };
+  run({act([this] { choose("New &Program..."); }),
+       [this] {
+         if (code()->aSources.asArray()->items.size() != 3) return false;
+         writeFile(root_ / "project1.fpr", "[PROGRAMS]\r\n1=other.prg\r\n");
+         PostMessageA(mainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+         return true;
+       },
+       answerBox(L"Want to end ?", IDYES), answerBox(L"already exists on disk", IDNO),
+       [&] {
+         if (!noBox()) return false;
+         xbtest::pumpFor(std::chrono::milliseconds(100));
+         stillOpen(3);
+         EXPECT_TRUE(fs::exists(root_ / "noname1.prg"));
+         choose("Close Project");
+         return true;
+       },
+       answerBox(L"before closing it ?", IDCANCEL),
+       [&] {
+         if (!noBox()) return false;
+         stillOpen(3);
+         choose("Close Project");
+         return true;
+       },
+       answerBox(L"before closing it ?", IDYES), answerBox(L"already exists on disk", IDNO),
+       [&] {
+         if (!noBox()) return false;
+         stillOpen(3);
+         choose("Close Project");
+         return true;
+       },
+       answerBox(L"before closing it ?", IDNO),
+       [&] {
+         if (env()->oProject.isObject()) return false;
+         EXPECT_EQ(readFile(root_ / "project1.fpr"), "[PROGRAMS]\r\n1=other.prg\r\n");
+         return true;
+       }});
+  EXPECT_FALSE(IsWindow(mainWindow()));
+}
+
+// A form's source page stays while the form is open: closing it is
+// refused with a stop box, and the form's next control still gets its
+// DATA line there. Another page closes.
+TEST_F(Ambrel, AFormsPageStaysWhileTheFormIsOpen) {
+  auto* form = as<TDesigner>(env()->oActiveForm);
+  ASSERT_NE(form, nullptr);
+  const Value page = form->oEdit;
+  xbtest::DialogAnswerer stop(L"Close this file", IDOK);
+  code()->setActiveEdit(page);
+  code()->CloseActivePage();
+  ASSERT_EQ(stop.answered().size(), 1u);
+  EXPECT_EQ(stop.answered()[0].text, L"form1.prg is the source of the form oForm1 and stays open while the form is open.");
+  EXPECT_EQ(code()->aSources.asArray()->items.size(), 2u);
+  code()->AddData("oButton1");
+  EXPECT_NE(as<TTxtEdit>(page)->GetText().asString().find("   DATA   oButton1"), std::string::npos);
+  code()->setActiveEdit(code()->aSources.asArray()->items[0]);
+  code()->CloseActivePage();
+  EXPECT_EQ(code()->aSources.asArray()->items.size(), 1u);
+  EXPECT_EQ(stop.answered().size(), 1u);
 }
 
 // Close Project leaves no project, forms or Forms items, and the project

@@ -5,10 +5,12 @@
 // menu cut, copy and paste lines, the Find prompt shows its
 // controls whole, Find goes round the page and says when nothing is found,
 // and a build without the tools names the one missing and where it was
-// looked for, its log shown from each line's first character.
+// looked for, its log shown from each line's first character. Started
+// with a program on its command line, Exit asks and saves everything.
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -165,6 +167,89 @@ TEST_F(ScenarioEditor, TypedPunctuationShowsUndoesAndIsSaved) {
                                 "the typed line saved"))
       << xbtest::readFile(folder() / "form1.prg");
   EXPECT_TRUE(app().quit());
+}
+
+// Started with a program on its command line: the program editor opens on
+// it beside the whole environment, whose band is laid out across the
+// screen; the form's source page stays while the form is open (its close
+// is refused with the reason); Exit asks "Want to end ?", then the program
+// editor asks about what was typed in it (Escape keeps everything
+// running), and Yes saves the program and the project, and the process
+// ends.
+TEST_F(ScenarioEditor, StartedWithAProgramExitAsksAndSavesEverything) {
+  scratch_ = std::make_unique<xbtest::ScratchFolder>(xbtest::tempFolder(), "ambrel_argument");
+  std::ofstream(folder() / "long.prg", std::ios::binary) << "function Main()\r\nreturn nil\r\n";
+  app_ = std::make_unique<AmbrelApp>(folder(), "long.prg");
+  ASSERT_TRUE(app().started());
+  const HWND program = app().waitWindow("TWINDOW", "Program: LONG");
+  ASSERT_NE(program, nullptr);
+  const HWND main = app().mainWindow();
+  ASSERT_TRUE(xbtest::waitUntil([&] { return IsZoomed(main) != FALSE; }, "the main window maximised"));
+  // The palette's tabs reach the band's right end.
+  const HWND tabs = AmbrelApp::control(main, "TTABS");
+  ASSERT_NE(tabs, nullptr);
+  RECT band{}, strip{};
+  GetClientRect(main, &band);
+  MapWindowPoints(main, nullptr, reinterpret_cast<POINT*>(&band), 2);
+  GetWindowRect(tabs, &strip);
+  EXPECT_TRUE(xbtest::waitUntil([&] {
+    GetWindowRect(tabs, &strip);
+    return strip.right >= band.right - 16;
+  }, "the palette laid out across the band")) << strip.right << " of " << band.right;
+
+  // The form's page refuses to close.
+  ASSERT_TRUE(app().chooseMenu({"Views", "Source code editor"}));
+  code_ = app().waitWindow("TWNDCODE");
+  ASSERT_NE(code_, nullptr);
+  EXPECT_EQ(xbtest::windowText(code_), "Source editor: form1.prg");
+  clickBarButton(0);
+  std::string said;
+  ASSERT_TRUE(app().answer("Close this file", "OK", &said));
+  EXPECT_EQ(said, "form1.prg is the source of the form oForm1 and stays open while the form is open.");
+  EXPECT_EQ(xbtest::windowText(code_), "Source editor: form1.prg");
+
+  // The user's work: a line typed in the program editor, a program added
+  // to the project.
+  const HWND edit = AmbrelApp::control(program, "TTXTEDIT");
+  ASSERT_NE(edit, nullptr);
+  AmbrelApp::type(edit, L"");
+  AmbrelApp::key(VK_HOME, {VK_CONTROL});
+  xbtest::input::text(L"// typed");
+  AmbrelApp::key(VK_RETURN);
+  ASSERT_TRUE(app().chooseMenu({"Projects", "New Program..."}));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return xbtest::windowText(code_) == "Source editor: noname1.prg"; },
+                                "the new program's page"));
+
+  const std::string changed = (folder() / "long.prg").string() + " has changed";
+  const auto exitAsked = [&] {
+    ASSERT_TRUE(app().chooseMenu({"Projects", "Exit..."}));
+    std::string asked;
+    ASSERT_TRUE(app().answer("Select an option", "Yes", &asked));
+    EXPECT_EQ(asked, "Want to end ?");
+  };
+  ASSERT_NO_FATAL_FAILURE(exitAsked());
+  const HWND box = app().waitDialog(changed);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(AmbrelApp::messageText(box), "Save changes ?");
+  SetForegroundWindow(box);
+  xbtest::waitUntil([&] { return GetForegroundWindow() == box; }, "the box in front", std::chrono::milliseconds(2000));
+  AmbrelApp::key(VK_ESCAPE);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(box); }, "Escape to close the box"));
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  EXPECT_TRUE(app().running());
+  EXPECT_TRUE(IsWindowVisible(main) && IsWindowVisible(program));
+  EXPECT_FALSE(fs::exists(folder() / "project1.fpr"));
+
+  ASSERT_NO_FATAL_FAILURE(exitAsked());
+  ASSERT_TRUE(app().answer(changed, "Yes"));
+  DWORD code = 1;
+  ASSERT_TRUE(app().waitForExit(std::chrono::milliseconds(30000), &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(xbtest::readFile(folder() / "long.prg").rfind("// typed\r\nfunction Main()", 0), 0u)
+      << xbtest::readFile(folder() / "long.prg");
+  EXPECT_NE(xbtest::readFile(folder() / "project1.fpr").find("=noname1.prg"), std::string::npos);
+  EXPECT_TRUE(fs::exists(folder() / "noname1.prg"));
+  EXPECT_TRUE(fs::exists(folder() / "form1.ffm"));
 }
 
 // A text put on the clipboard, waited for while the program holds the

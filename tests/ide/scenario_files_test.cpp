@@ -5,7 +5,8 @@
 // a control moved with the mouse; Escape closes the dialogs; Save As names
 // the project alike in both titles; commands without a command of their
 // own, or without a project to act on, show disabled; after a restart the
-// recent-projects list opens the project saved before, and lists it once;
+// recent-projects list opens the project saved before, and lists it once,
+// and Exit's No to replacing its file keeps the environment running;
 // a file that is no whole form opens nothing and is never written; no
 // drag puts a control off its form.
 #include <windows.h>
@@ -546,7 +547,28 @@ TEST(ScenarioFiles, TheRecentListReopensAProjectAfterARestart) {
   const RECT reopened = xbtest::placeIn(AmbrelApp::control(form, "Button", "Button1"), form);
   EXPECT_TRUE(EqualRect(&reopened, &placed)) << "the button at " << reopened.left << "," << reopened.top << " was at "
                                              << placed.left << "," << placed.top;
-  EXPECT_TRUE(app.quit());
+
+  // A form added, then Exit: No to replacing the project file keeps the
+  // environment running as it was; Yes then ends it with the form listed.
+  ASSERT_TRUE(app.chooseMenu({"Projects", "New Form..."}));
+  ASSERT_NE(app.waitWindow("TDESIGNER", "Form2"), nullptr);
+  const std::string before = xbtest::readFile(project);
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Exit..."}));
+  std::string asked;
+  ASSERT_TRUE(app.answer("Select an option", "Yes", &asked));
+  EXPECT_EQ(asked, "Want to end ?");
+  ASSERT_TRUE(app.answer("Select an option", "No", &asked));
+  EXPECT_NE(asked.find("already exists on disk"), std::string::npos) << asked;
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  ASSERT_TRUE(app.running());
+  EXPECT_NE(app.window("TDESIGNER", "Form2"), nullptr);
+  EXPECT_EQ(xbtest::readFile(project), before);
+  EXPECT_TRUE(app.quit([&] {
+    if (const HWND box = app.window("#32770", "Select an option"))
+      if (AmbrelApp::messageText(box).find("already exists on disk") != std::string::npos)
+        app.answer("Select an option", "Yes");
+  }));
+  EXPECT_NE(xbtest::readFile(project).find("2=form2.ffm"), std::string::npos) << xbtest::readFile(project);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The environment as a user meets it: the real program started in a
 // scratch folder and driven by real input through designing a form,
 // saving it, starting again and reopening it; a label's title through the
-// font dialog, a rename, Close Project with a change, and typing after an
-// event's method is inserted.
+// font dialog, a rename, Close Project with a change (cancelled by Escape
+// and by the close button, then answered No), and typing after an event's
+// method is inserted.
 #include <windows.h>
 
 #include <algorithm>
@@ -125,6 +126,22 @@ void acceptFirstEvent(const xbtest::AmbrelApp& app) {
   ASSERT_NO_FATAL_FAILURE(acceptFirstEventMethod(app));
   xbtest::pumpFor(std::chrono::milliseconds(300));
   clickInspectorTab(app, 22);
+}
+
+// A point of the window's caption close button, in client coordinates
+// (the window's own answer to where the mouse is).
+POINT closeButtonOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  for (int y = r.top + 2; y < r.top + 40; y += 2)
+    for (int x = r.right - 2; x > r.right - 60; x -= 2)
+      if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+        POINT p{x, y};
+        ScreenToClient(window, &p);
+        return p;
+      }
+  ADD_FAILURE() << "no close button on " << xbtest::windowText(window);
+  return {};
 }
 
 TEST(Scenario, StartsAndEndsAsked) {
@@ -272,7 +289,8 @@ HWND formWith(const xbtest::AmbrelApp& app, size_t index, POINT at, const std::s
 // A label titled in the inspector keeps its title through the font
 // dialog, and Save writes that title; a button renamed in the inspector is
 // declared by its new name in the form's source. Close Project with a
-// change not saved asks first; No closes it and writes nothing.
+// change not saved asks first: Escape and the box's close button keep the
+// project open, No closes it and writes nothing.
 TEST(Scenario, ATitleSurvivesTheFontDialogAndARenameReachesTheSource) {
   const fs::path work = scratch("ambrel_label");
   xbtest::AmbrelApp app(work);
@@ -308,6 +326,22 @@ TEST(Scenario, ATitleSurvivesTheFontDialogAndARenameReachesTheSource) {
   xbtest::AmbrelApp::click(label, xbtest::centreOf(label));
   EXPECT_TRUE(shows(app, "oSay1 AS TSAY"));
   typeInInspector(app, 0, L"&Changed");
+  // Escape and the question's close button keep the project open.
+  for (const bool byKey : {true, false}) {
+    ASSERT_TRUE(app.chooseMenu({"Projects", "Close Project"}));
+    const HWND box = app.waitDialog("Select an option");
+    ASSERT_NE(box, nullptr);
+    if (byKey) {
+      SetForegroundWindow(box);
+      xbtest::waitUntil([&] { return GetForegroundWindow() == box; }, "the box in front", std::chrono::milliseconds(2000));
+      xbtest::AmbrelApp::key(VK_ESCAPE);
+    } else {
+      xbtest::AmbrelApp::click(box, closeButtonOf(box));
+    }
+    ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(box); }, "the question closed"));
+    xbtest::pumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(IsWindowVisible(form)) << (byKey ? "Escape" : "the close button") << " closed the project";
+  }
   ASSERT_TRUE(app.chooseMenu({"Projects", "Close Project"}));
   std::string asked;
   ASSERT_TRUE(app.answer("Select an option", "No", &asked));
