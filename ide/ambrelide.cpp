@@ -163,21 +163,18 @@ Value TAmbrelIDE::New() {
   memvarPublic("oIDE") = self;
 
   const Value menu = BuildMenu();
-  std::vector<Value> a(21);
-  a[0] = 0;
-  a[1] = 0;
-  a[2] = 7;
-  a[3] = 120;
-  a[4] = "Ambrel Torvane";
-  a[6] = menu;
-  a[8] = "Torvane";
-  a[16] = true;
-  a[17] = true;
-  a[18] = true;
-  a[19] = true;
-  Args windowArgs(a.data(), a.size());
   Ref<TWindow> main = make<TWindow>();
-  oWndMain = main->New(windowArgs);
+  oWndMain = main->NewWith(WindowArgs{.top = 0,
+                                      .left = 0,
+                                      .bottom = 7,
+                                      .right = 120,
+                                      .caption = "Ambrel Torvane",
+                                      .menu = menu,
+                                      .icon = "Torvane",
+                                      .sysMenu = true,
+                                      .captionBar = true,
+                                      .minimizeBox = true,
+                                      .maximizeBox = true});
   auto* window = as<TWindow>(oWndMain);
   if (!window) return self;
 

@@ -286,11 +286,7 @@ Value TWndArea::New(Args& a) {
   fn::MENUADDITEM("&Zap", "Remove every record", false, true, shrinkAction(ide::Shrink::Zap));
   fn::MENUEND();
   const Value menu = fn::MENUEND();
-  std::vector<Value> args(7);
-  args[4] = a[1];
-  args[6] = menu;
-  Args windowArgs(args.data(), args.size());
-  TWindow::New(windowArgs);
+  TWindow::NewWith(WindowArgs{.caption = a[1], .menu = menu});
   const Value self(this);
   SetColor("N/W", Value(), Value());
 

@@ -231,21 +231,18 @@ Value TDesigner::New(Args& a) {
   lBoxDraw = false;
   const int64_t style = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_VSCROLL |
                         WS_HSCROLL | WS_THICKFRAME;
-  std::vector<Value> args(21);
-  args[0] = kTop;
-  args[1] = kLeft;
-  args[2] = kTop + kHeight - 1;
-  args[3] = kLeft + kWidth - 1;
-  args[4] = title;
-  args[5] = style;
-  args[8] = "Torvane";
-  args[10] = true;
-  args[11] = true;
-  args[12] = 0;
-  args[13] = sysColor(COLOR_BTNFACE);
-  args[20] = true;
-  Args windowArgs(args.data(), args.size());
-  TWindow::New(windowArgs);
+  TWindow::NewWith(WindowArgs{.top = kTop,
+                              .left = kLeft,
+                              .bottom = kTop + kHeight - 1,
+                              .right = kLeft + kWidth - 1,
+                              .caption = title,
+                              .style = style,
+                              .icon = "Torvane",
+                              .vScroll = true,
+                              .hScroll = true,
+                              .foreColor = 0,
+                              .backColor = sysColor(COLOR_BTNFACE),
+                              .pixels = true});
   Value font = create<TFont>(fn::GETSYSFONT(), 0, -12);
   SetFont(font);
   // New counted the form as one user and SetFont again.

@@ -416,16 +416,13 @@ Value TInspector::New(Args& a) {
   const Value rows = fn::GETPROPERTIES(object);
   oInspected = object;
 
-  std::vector<Value> args(21);
-  args[0] = 7;
-  args[1] = 0;
-  args[2] = 46;
-  args[3] = 28;
-  args[4] = "Object Inspector";
-  args[18] = true;
-  args[19] = false;
-  Args windowArgs(args.data(), args.size());
-  TWindow::New(windowArgs);
+  TWindow::NewWith(WindowArgs{.top = 7,
+                              .left = 0,
+                              .bottom = 46,
+                              .right = 28,
+                              .caption = "Object Inspector",
+                              .minimizeBox = true,
+                              .maximizeBox = false});
   const HWND wnd = hwndOf(hWnd);
   RECT r{};
   GetWindowRect(wnd, &r);

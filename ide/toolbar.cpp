@@ -189,18 +189,15 @@ TDesigner* TToolBar::activeForm() const {
 
 Value TToolBar::New(Args&) {
   Value self(this);
-  std::vector<Value> args(21);
-  args[0] = 375;
-  args[1] = 210;
-  args[2] = 451;
-  args[3] = 628;
-  args[4] = "Tools";
-  args[15] = "NONE";
-  args[18] = false;
-  args[19] = false;
-  args[20] = true;
-  Args windowArgs(args.data(), args.size());
-  TWindow::New(windowArgs);
+  TWindow::NewWith(WindowArgs{.top = 375,
+                              .left = 210,
+                              .bottom = 451,
+                              .right = 628,
+                              .caption = "Tools",
+                              .border = "NONE",
+                              .minimizeBox = false,
+                              .maximizeBox = false,
+                              .pixels = true});
   SetColor("N/W", Value(), Value());
   ToolWindow();
   const HWND wnd = hwndOf(hWnd);

@@ -44,11 +44,7 @@ XB_CLASS(TWndApp, TWindow) {
 
 Value TWndApp::New(Args& a) {
   const std::string mask = a.cs(1);
-  std::vector<Value> args(9);
-  args[4] = mask;
-  args[8] = "Project";
-  Args windowArgs(args.data(), args.size());
-  TWindow::New(windowArgs);
+  TWindow::NewWith(WindowArgs{.caption = mask, .icon = "Project"});
   const Value self(this);
   SetColor("N/W", Value(), Value());
 

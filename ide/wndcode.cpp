@@ -318,15 +318,7 @@ Value TWndCode::New(Args& a) {
   const Value self(this);
   std::string caption;
   if (const auto* form = as<TDesigner>(a[1])) caption = kCaption + form->cPrgName.asString();
-  std::vector<Value> args(21);
-  args[0] = 7;
-  args[1] = 28;
-  args[2] = 46;
-  args[3] = 128;
-  args[4] = caption;
-  args[8] = "Torvane";
-  Args windowArgs(args.data(), args.size());
-  TWindow::New(windowArgs);
+  TWindow::NewWith(WindowArgs{.top = 7, .left = 28, .bottom = 46, .right = 128, .caption = caption, .icon = "Torvane"});
   const HWND wnd = hwndOf(hWnd);
   // The pages' face: Courier New where the system has it, else the fixed
   // pitch face it offers for the modern family (never a proportional one).

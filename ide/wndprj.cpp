@@ -316,15 +316,12 @@ Value TWndPrj::New(Args& a) {
   cLinker = "ilink32.exe";
   cRcName = "brc32.exe";
 
-  std::vector<Value> args(21);
-  args[0] = 18;
-  args[1] = 48;
-  args[2] = 40;
-  args[3] = 116;
-  args[4] = "Project manager: " + cName.asString();
-  args[8] = "Project";
-  Args windowArgs(args.data(), args.size());
-  TWindow::New(windowArgs);
+  TWindow::NewWith(WindowArgs{.top = 18,
+                              .left = 48,
+                              .bottom = 40,
+                              .right = 116,
+                              .caption = "Project manager: " + cName.asString(),
+                              .icon = "Project"});
 
   oHand = create<TCursor>("HAND", Value());
   BuildBar();

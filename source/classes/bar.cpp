@@ -488,24 +488,21 @@ Value TBar::Float() {
   ClientToScreen(hwndOf(hWnd), &at);
   ScreenToClient(hwndOf(as<TWindow>(owner)->hWnd), &at);
   const Value keepDefault = defaultWindow();
-  std::vector<Value> v(21);
-  v[0] = static_cast<int64_t>(at.y);
-  v[1] = static_cast<int64_t>(at.x);
-  v[2] = at.y + height - 1;
-  v[3] = at.x + width - 1;
-  v[4] = "";
-  v[9] = owner;
-  v[12] = 0;
-  v[13] = sysColor(COLOR_BTNFACE);
-  v[15] = "NONE";
-  v[16] = true;
-  v[17] = true;
-  v[18] = false;
-  v[19] = false;
-  v[20] = true;
   Ref<TWindow> toolWindow = make<TWindow>();
-  Args args(v.data(), v.size(), nullptr, toolWindow.get());
-  const Value tool = toolWindow->New(args);
+  const Value tool = toolWindow->NewWith(WindowArgs{.top = static_cast<int64_t>(at.y),
+                                                    .left = static_cast<int64_t>(at.x),
+                                                    .bottom = at.y + height - 1,
+                                                    .right = at.x + width - 1,
+                                                    .caption = "",
+                                                    .owner = owner,
+                                                    .foreColor = 0,
+                                                    .backColor = sysColor(COLOR_BTNFACE),
+                                                    .border = "NONE",
+                                                    .sysMenu = true,
+                                                    .captionBar = true,
+                                                    .minimizeBox = false,
+                                                    .maximizeBox = false,
+                                                    .pixels = true});
   defaultWindow() = keepDefault;
   toolWindow->ToolWindow();
 

@@ -415,6 +415,14 @@ Value& TWindow::registered() const {
   return flags[&xbClass()];
 }
 
+Value TWindow::NewWith(const WindowArgs& w) {
+  Value values[] = {w.top,     w.left,    w.bottom,    w.right,      w.caption,     w.style,       w.menu,
+                    w.brush,   w.icon,    w.owner,     w.vScroll,    w.hScroll,     w.foreColor,   w.backColor,
+                    w.cursor,  w.border,  w.sysMenu,   w.captionBar, w.minimizeBox, w.maximizeBox, w.pixels};
+  Args a(values, std::size(values));
+  return TWindow::New(a);
+}
+
 Value TWindow::New(Args& a) {
   Value self(this);
   Value top = argOr(a, 1, 2), left = argOr(a, 2, 2), bottom = argOr(a, 3, 20), right = argOr(a, 4, 70);

@@ -13,6 +13,17 @@
 
 namespace xb {
 
+// The arguments of TWindow's New by name, for C++ code that makes a window:
+// written with designated initialisers, a field left out is nil and New
+// takes its default for it.
+struct WindowArgs {
+  Value top, left, bottom, right;
+  Value caption, style, menu, brush, icon, owner;
+  Value vScroll, hScroll, foreColor, backColor, cursor;
+  Value border, sysMenu, captionBar, minimizeBox, maximizeBox;
+  Value pixels;
+};
+
 class TWindow : public HBObject, public native::MessageTarget {
   XB_OBJECT(TWindow)
 public:
@@ -54,6 +65,9 @@ public:
   //     oWnd, lVScroll, lHScroll, nClrFore, nClrBack, oCursor, cBorder,
   //     lSysMenu, lCaption, lMin, lMax, lPixel)
   virtual Value New(Args& a);
+  // New with its arguments named; always TWindow's own New, so a subclass's
+  // New calls it for its window.
+  Value NewWith(const WindowArgs& w);
   // Activate(cShow, bLClicked, bRClicked, , , bPainted, , , bUp, bDown,
   //          bPgUp, bPgDn, bLeft, bRight, bPgLeft, bPgRight, bValid,
   //          bDropFiles)
