@@ -18,6 +18,7 @@
 #include "ide/ambrelide.h"
 #include "ide/designer.h"
 #include "ide/inspector.h"
+#include "ide/mnucomp.h"
 #include "ide/wndcode.h"
 #include "native/loop.h"
 #include "runtime/fn_number.h"
@@ -29,6 +30,8 @@
 #include "source/classes/combobox.h"
 #include "source/classes/form.h"
 #include "source/classes/listbox.h"
+#include "source/classes/objstream.h"
+#include "source/classes/treeview.h"
 #include "source/classes/txtedit.h"
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
@@ -574,6 +577,48 @@ TEST_F(Inspector, TheItemEditorGivesTheTypedItemsOnOkAndKeepsThemOnCancel) {
   std::vector<std::string> items;
   for (const Value& v : result.asArray()->items) items.push_back(v.asString());
   EXPECT_EQ(items, (std::vector<std::string>{"one", "two", "three", "four"}));
+}
+
+// The aItems row of a tree view and of the menu component: the editor
+// shows the items (a tree's by their prompts), and what is typed there on
+// Ok becomes the object's items.
+TEST_F(Inspector, EditedItemsReachATreeViewAndTheMenuComponent) {
+  makeForm();
+  const Value tree = create<TTreeView>(4, 2, form_, Value(), Value(), true, false, 120, 80);
+  for (const char* item : {"One", "Two", "Three"}) as<TTreeView>(tree)->Add(item, Value(), Value());
+  const Value menu = create<TMnuComp>(40, 64, form_, true, Value(), "Menu");
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  struct Case {
+    Value object;
+    std::string shown;
+  };
+  for (const Case& c : {Case{tree, "One\r\nTwo\r\nThree"}, Case{menu, "&One\r\n&Two\r\nT&hree"}}) {
+    SCOPED_TRACE(c.object.asObject()->className());
+    inspector().SetObject(c.object);
+    pump();
+    HWND dlg = nullptr;
+    std::string shown;
+    xbtest::driveSteps(
+        {[&] { return (dlg = FindWindowA("#32770", "Items editor")) != nullptr && IsWindowVisible(dlg); },
+         [&] {
+           const HWND edit = GetDlgItem(dlg, 100);
+           char text[256] = {};
+           GetWindowTextA(edit, text, sizeof text);
+           shown = text;
+           SetWindowTextA(edit, "Alpha\r\nBeta");
+           PostMessageA(GetDlgItem(dlg, 110), BM_CLICK, 0, 0);
+           return true;
+         }},
+        [&] { eval(row("aItems").bEdit); }, 200, [&] { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+    EXPECT_EQ(shown, c.shown);
+    std::vector<std::string> items;
+    const Value now = objstream::designValue(c.object, "aItems");
+    for (const Value& v : now.asArray()->items) items.push_back(v.asString());
+    EXPECT_EQ(items, (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("aItems"))), "Array(2)");
+  }
+  EXPECT_EQ(as<TTreeView>(tree)->aItems.asArray()->items.size(), 2u) << "the tree's old items stayed";
 }
 
 TEST(InspectorFunctions, TextToArrayAndValToStr) {

@@ -193,6 +193,20 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
     xbtest::pumpFor(std::chrono::milliseconds(300));
     place(app, form, 5, {200, 120});  // TreeView
     EXPECT_TRUE(shows(app, "oTreeview1 AS TTREEVIEW"));
+    // Its items (the first row) edited: the items editor's text replaced.
+    const HWND grid = xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TXBROWSE");
+    xbtest::AmbrelApp::click(grid, {130, 30});
+    xbtest::AmbrelApp::key(VK_HOME);
+    xbtest::AmbrelApp::key(VK_RETURN);
+    const HWND items = app.waitDialog("Items editor");
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(xbtest::windowText(GetDlgItem(items, 100)), "One\r\nTwo\r\nThree");
+    xbtest::AmbrelApp::type(GetDlgItem(items, 100), L"");
+    xbtest::AmbrelApp::key(VK_HOME, {VK_CONTROL});
+    xbtest::AmbrelApp::key(VK_END, {VK_CONTROL, VK_SHIFT});
+    xbtest::input::text(L"Alpha");
+    ASSERT_TRUE(app.answer("Items editor", "&Ok"));
+    xbtest::pumpFor(std::chrono::milliseconds(300));
     app.capture(form).saveArtifact("designed");
 
     ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
@@ -204,8 +218,9 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
                              "METHOD Button1Click"})
       EXPECT_NE(source.find(line), std::string::npos) << line << "\n" << source;
     const std::string record = xbtest::readFile(work / "form1.ffm");
-    for (const char* text : {"TTREEVIEW", "&Remember me", "&Go", "Button1Click"})
+    for (const char* text : {"TTREEVIEW", "&Remember me", "&Go", "Button1Click", "Alpha"})
       EXPECT_NE(record.find(text), std::string::npos) << text;
+    EXPECT_EQ(record.find("Three"), std::string::npos) << "the tree's old items were saved";
     EXPECT_TRUE(app.quit());
   }
   const std::string savedSource = xbtest::readFile(work / "form1.prg");
