@@ -1,8 +1,10 @@
 // The environment as a user meets it: the real program started in a
 // scratch folder and driven by real input through designing a form,
-// saving it, starting again and reopening it; a label's title through the
-// font dialog, a rename, Close Project with a change, and typing after an
-// event's method is inserted.
+// saving it, starting again and reopening it (a tree view's items typed in
+// the items editor among what is saved); a label's title through the font
+// dialog, a rename, Close Project with a change, typing after an event's
+// method is inserted, and a control declared in a class whose ENDCLASS the
+// user took out.
 #include <windows.h>
 
 #include <algorithm>
@@ -351,6 +353,40 @@ TEST(Scenario, TypingAfterAnEventGoesIntoItsMethod) {
   const size_t method = source.find("METHOD Button1Click", source.find("ENDCLASS"));
   ASSERT_NE(method, std::string::npos) << source;
   EXPECT_NE(source.find("\r\n\r\n   nDone := 1\r\n", method), std::string::npos) << source;
+  EXPECT_TRUE(app.quit());
+}
+
+// The form's source page with its ENDCLASS line taken out by the user: a
+// control placed then is declared all the same, two lines below CLASS.
+TEST(Scenario, AControlIsDeclaredInAClassWithoutItsEnd) {
+  const fs::path work = scratch("ambrel_openclass");
+  xbtest::AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  ASSERT_TRUE(app.chooseMenu({"Views", "Source code editor"}));
+  const HWND code = app.waitWindow("TWNDCODE");
+  ASSERT_NE(code, nullptr);
+  const HWND page = xbtest::AmbrelApp::control(code, "TTXTEDIT");
+  ASSERT_NE(page, nullptr);
+  // Line 9 of a new form's source is its ENDCLASS: its eight letters
+  // deleted.
+  xbtest::AmbrelApp::click(page, {200, 8});
+  xbtest::AmbrelApp::key(VK_HOME, {VK_CONTROL});
+  for (int i = 0; i < 8; ++i) xbtest::AmbrelApp::key(VK_DOWN);
+  xbtest::AmbrelApp::key(VK_HOME);
+  for (int i = 0; i < 8; ++i) xbtest::AmbrelApp::key(VK_DELETE);
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+
+  ASSERT_NE(formWith(app, 1, {24, 24}, "oSay1 AS TSAY"), nullptr);  // Label
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  std::string source;
+  ASSERT_TRUE(xbtest::waitUntil([&] {
+    source = xbtest::readFile(work / "form1.prg");
+    return !source.empty();
+  }, "form1.prg saved"));
+  EXPECT_EQ(source.find("ENDCLASS"), std::string::npos) << source;
+  EXPECT_NE(source.find("CLASS TForm1 FROM TForm\r\n\r\n   DATA   oSay1\r\n\r\n   METHOD New() CONSTRUCTOR"),
+            std::string::npos)
+      << source;
   EXPECT_TRUE(app.quit());
 }
 
