@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,29 @@ std::string trimmed(const Value& v) {
   std::string s = v.asString();
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
+}
+
+// Runs `open`, which shows the items editor, while `type` edits the
+// editor's field (given it and the text it shows); then Ok is clicked.
+void inItemsEditor(const std::function<void()>& open, const std::function<void(HWND, const std::string&)>& type) {
+  HWND dlg = nullptr;
+  xbtest::driveSteps(
+      {[&] { return (dlg = FindWindowA("#32770", "Items editor")) != nullptr && IsWindowVisible(dlg); },
+       [&] {
+         const HWND edit = GetDlgItem(dlg, 100);
+         char text[256] = {};
+         GetWindowTextA(edit, text, sizeof text);
+         type(edit, text);
+         return true;
+       },
+       [&] {
+         const HWND ok = GetDlgItem(dlg, 110);
+         RECT r{};
+         GetClientRect(ok, &r);
+         xbtest::post::click(ok, {r.right / 2, r.bottom / 2});
+         return true;
+       }},
+      open, 200, [&] { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
 }
 
 class Inspector : public ::testing::Test {
@@ -552,27 +576,13 @@ TEST_F(Inspector, TheItemEditorGivesTheTypedItemsOnOkAndKeepsThemOnCancel) {
     EXPECT_EQ(cancel.answered().size(), 1u);
   }
   Value result;
-  HWND dlg = nullptr;
-  xbtest::driveSteps(
-      {[&] { return (dlg = FindWindowA("#32770", "Items editor")) != nullptr && IsWindowVisible(dlg); },
-       [&] {
-         const HWND edit = GetDlgItem(dlg, 100);
-         char text[256] = {};
-         GetWindowTextA(edit, text, sizeof text);
-         EXPECT_STREQ(text, "one\r\ntwo\r\nthree");
-         SetFocus(edit);
-         SendMessageA(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
-         xbtest::post::text(edit, L"\rfour");
-         return true;
-       },
-       [&] {
-         const HWND ok = GetDlgItem(dlg, 110);
-         RECT r{};
-         GetClientRect(ok, &r);
-         xbtest::post::click(ok, {r.right / 2, r.bottom / 2});
-         return true;
-       }},
-      [&] { result = fn::EDITITEMS(three); }, 200, [&] { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+  inItemsEditor([&] { result = fn::EDITITEMS(three); },
+                [](HWND edit, const std::string& text) {
+                  EXPECT_EQ(text, "one\r\ntwo\r\nthree");
+                  SetFocus(edit);
+                  SendMessageA(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+                  xbtest::post::text(edit, L"\rfour");
+                });
   ASSERT_TRUE(result.isArray());
   std::vector<std::string> items;
   for (const Value& v : result.asArray()->items) items.push_back(v.asString());
@@ -597,20 +607,12 @@ TEST_F(Inspector, EditedItemsReachATreeViewAndTheMenuComponent) {
     SCOPED_TRACE(c.object.asObject()->className());
     inspector().SetObject(c.object);
     pump();
-    HWND dlg = nullptr;
     std::string shown;
-    xbtest::driveSteps(
-        {[&] { return (dlg = FindWindowA("#32770", "Items editor")) != nullptr && IsWindowVisible(dlg); },
-         [&] {
-           const HWND edit = GetDlgItem(dlg, 100);
-           char text[256] = {};
-           GetWindowTextA(edit, text, sizeof text);
-           shown = text;
-           SetWindowTextA(edit, "Alpha\r\nBeta");
-           PostMessageA(GetDlgItem(dlg, 110), BM_CLICK, 0, 0);
-           return true;
-         }},
-        [&] { eval(row("aItems").bEdit); }, 200, [&] { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+    inItemsEditor([&] { eval(row("aItems").bEdit); },
+                  [&](HWND edit, const std::string& text) {
+                    shown = text;
+                    SetWindowTextA(edit, "Alpha\r\nBeta");
+                  });
     EXPECT_EQ(shown, c.shown);
     std::vector<std::string> items;
     const Value now = objstream::designValue(c.object, "aItems");
