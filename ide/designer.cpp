@@ -421,17 +421,17 @@ void TDesigner::designControls() {
 
 Value TDesigner::RButtonDown(const Value& nRow, const Value& nCol, const Value&) {
   Value self(this);
-  TDesigner* form = this;
   const std::vector<Value> controls = controlsOf(aControls);
   const bool hasControls = !controls.empty();
-  auto act = [](std::function<void()> f) {
-    return block([f = std::move(f)](Args&) {
-      f();
+  // Each item's action holds the form.
+  auto act = [&self](std::function<void(TDesigner&)> f) {
+    return block(holding(self), [f = std::move(f)](Args&, const Value& held) {
+      if (auto* form = as<TDesigner>(held)) f(*form);
       return Value();
     });
   };
-  auto lockAll = [form](bool movable) {
-    const std::vector<Value> list = controlsOf(form->aControls);
+  auto lockAll = [](TDesigner& form, bool movable) {
+    const std::vector<Value> list = controlsOf(form.aControls);
     for (const Value& c : list)
       if (auto* ctrl = as<TControl>(c)) ctrl->lDrag = movable;
     if (auto* first = list.empty() ? nullptr : as<TControl>(list.front())) {
@@ -445,25 +445,28 @@ Value TDesigner::RButtonDown(const Value& nRow, const Value& nCol, const Value&)
   fn::MENUBEGIN(true, false, Value(), true);
   fn::MENUADDITEM("&View form as...", Value(), false, true, Value(), Value(), "source");
   fn::MENUBEGIN(true);
-  fn::MENUADDITEM("Text\t.TXT", Value(), false, true, act([form] {
+  fn::MENUADDITEM("Text\t.TXT", Value(), false, true, act([](TDesigner& form) {
                     TWndCode* code = codeWindow();
                     if (!code) return;
-                    std::string name = lowerText(form->cFileName.asString());
+                    std::string name = lowerText(form.cFileName.asString());
                     if (const size_t dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);
-                    code->AddPage(Value(name + ".txt"), form->SaveToText(Value(0)));
+                    code->AddPage(Value(name + ".txt"), form.SaveToText(Value(0)));
                     code->SetFocus();
                   }));
   fn::MENUADDITEM("Resource\t.RC");
   fn::MENUADDITEM("Torvane source\t.PRG");
   fn::MENUEND();
   fn::MENUADDITEM();
-  fn::MENUADDITEM("&Lock controls", Value(), false, hasControls, act([lockAll] { lockAll(false); }), Value(), "lock");
-  fn::MENUADDITEM("&Unlock controls", Value(), false, hasControls, act([lockAll] { lockAll(true); }));
+  fn::MENUADDITEM("&Lock controls", Value(), false, hasControls,
+                  act([lockAll](TDesigner& form) { lockAll(form, false); }), Value(), "lock");
+  fn::MENUADDITEM("&Unlock controls", Value(), false, hasControls,
+                  act([lockAll](TDesigner& form) { lockAll(form, true); }));
   fn::MENUADDITEM();
-  fn::MENUADDITEM("&Grid Settings...", Value(), false, true, act([form] { form->GridSettings(); }), Value(), "grid");
+  fn::MENUADDITEM("&Grid Settings...", Value(), false, true, act([](TDesigner& form) { form.GridSettings(); }),
+                  Value(), "grid");
   fn::MENUADDITEM();
   fn::MENUADDITEM("&Controls Creation/Tab Order...", Value(), false, controls.size() > 1,
-                  act([form] { form->ControlsTabOrder(); }));
+                  act([](TDesigner& form) { form.ControlsTabOrder(); }));
   const Value popup = fn::MENUEND();
 
   menuSelectOff_ = true;

@@ -40,7 +40,9 @@
 #include "source/classes/members.h"
 #include "source/classes/menu.h"
 #include "source/classes/multiget.h"
+#include "source/classes/objstream.h"
 #include "source/classes/tabs.h"
+#include "source/classes/treeview.h"
 #include "source/classes/txtedit.h"
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
@@ -179,14 +181,25 @@ std::string colourShown(const Value& colour) {
 
 Value arrayText(const Value& list) { return Value(padded("Array(" + std::to_string(countOf(list)) + ")")); }
 
-// The items of a list control, edited one a line; the control takes the
-// new items.
+// The items of a list control, a tree view or the menu component, edited
+// one a line as the form keeps them (a tree's by their prompts). Edited,
+// the object takes them: a list control and a tree through SetItems (a
+// tree's old items go first, as SetItems adds), another object by their
+// assignment.
 Value editItems(const TProperty& row) {
-  const Value items = fn::EDITITEMS(readProperty(row));
-  if (auto* combo = as<TComboBox>(row.oObject))
+  const Value shown = objstream::designValue(row.oObject, "aItems");
+  const Value items = fn::EDITITEMS(shown);
+  if (items.sameAs(shown)) return items;
+  if (auto* combo = as<TComboBox>(row.oObject)) {
     combo->SetItems(items);
-  else if (auto* list = as<TListBox>(row.oObject))
+  } else if (auto* list = as<TListBox>(row.oObject)) {
     list->SetItems(items);
+  } else if (auto* tree = as<TTreeView>(row.oObject)) {
+    tree->DeleteAll();
+    tree->SetItems(items);
+  } else {
+    writeProperty(row, items);
+  }
   return items;
 }
 

@@ -131,18 +131,33 @@ std::string parameterText(const Value& aEvent) {
   return text + " )";
 }
 
+// The page's first class: its CLASS line and its end, the ENDCLASS line
+// or, without one, the line after the page's last (the class runs to the
+// end of the page); both 0 without a CLASS line.
+struct ClassLines {
+  size_t classLine = 0, endLine = 0;
+};
+
+ClassLines classLinesOf(const std::vector<std::string>& lines) {
+  ClassLines found;
+  found.classLine = findLine(lines, 1, [](const std::string& l) { return beginsWith(l, "CLASS"); });
+  if (!found.classLine) return found;
+  found.endLine = findLine(lines, found.classLine + 1, [](const std::string& l) { return beginsWith(l, "ENDCLASS"); });
+  if (!found.endLine) found.endLine = lines.size() + 1;
+  return found;
+}
+
 // The DATA line that declares the variable in the page's first class (0
-// when none), the class's ENDCLASS line and the number of its other DATA
-// lines.
+// when none), the class's end (classLinesOf) and the number of its other
+// DATA lines.
 struct DataLine {
   size_t at = 0, endLine = 0, others = 0;
 };
 
 DataLine dataLineOf(const std::vector<std::string>& lines, const Value& cVarName) {
   DataLine found;
-  const size_t classLine = findLine(lines, 1, [](const std::string& l) { return beginsWith(l, "CLASS"); });
-  found.endLine =
-      classLine ? findLine(lines, classLine + 1, [](const std::string& l) { return beginsWith(l, "ENDCLASS"); }) : 0;
+  const auto [classLine, endLine] = classLinesOf(lines);
+  found.endLine = endLine;
   const std::string declared = upper("DATA " + trimmed(cVarName.asString()));
   for (size_t n = classLine + 1; n < found.endLine; ++n) {
     if (!beginsWith(lines[n - 1], "DATA")) continue;
@@ -484,10 +499,8 @@ Value TWndCode::AddData(const Value& cVarName) {
   TTxtEdit* page = activeEdit();
   if (!page) return Value();
   const std::vector<std::string> lines = linesOf(*page);
-  const size_t classLine = findLine(lines, 1, [](const std::string& l) { return beginsWith(l, "CLASS"); });
-  const size_t endLine =
-      classLine ? findLine(lines, classLine + 1, [](const std::string& l) { return beginsWith(l, "ENDCLASS"); }) : 0;
-  if (!endLine) return Value();
+  const auto [classLine, endLine] = classLinesOf(lines);
+  if (!classLine) return Value();
   size_t lastData = 0;
   for (size_t n = classLine + 1; n < endLine; ++n)
     if (beginsWith(lines[n - 1], "DATA")) lastData = n;

@@ -145,10 +145,10 @@ unsigned PaletteBlockEntries(HGLOBAL logPalette) noexcept {
   return n;
 }
 
-void PalBmpRelease(HBITMAP bitmap) noexcept {
+bool PalBmpRelease(HBITMAP bitmap) noexcept {
   PaletteManager& m = manager();
   const unsigned pos = bitmap ? findEntry(bitmap) : 0;
-  if (!pos) return;
+  if (!pos) return false;
   const Entry e = entryAt(pos);
   deleteLogged(e.palette);
   deleteLogged(e.bitmap);
@@ -158,6 +158,7 @@ void PalBmpRelease(HBITMAP bitmap) noexcept {
     m.foreEntry = 0;
     m.fore = {};
   }
+  return true;
 }
 
 void PalBmpReleaseAll() noexcept {

@@ -37,8 +37,8 @@ unsigned PaletteBlockEntries(HGLOBAL logPalette) noexcept;
 
 // Deletes the bitmap and palette of the entry of `bitmap`, takes both out
 // of the GDI-object log and frees the entry (and the foreground entry when
-// it was this one).
-void PalBmpRelease(HBITMAP bitmap) noexcept;
+// it was this one); false when no entry holds `bitmap`.
+bool PalBmpRelease(HBITMAP bitmap) noexcept;
 
 // Releases every entry and frees the table.
 void PalBmpReleaseAll() noexcept;

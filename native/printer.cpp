@@ -53,7 +53,8 @@ namespace {
 struct PrintSettings {
   PRINTDLGA pd{};
   bool ready = false;
-  DWORD lastError = 0;  // the common-dialog error of the last dialog
+  DWORD lastError = 0;         // the common-dialog error of the last dialog
+  PRINTDLGA* inUse = nullptr;  // a printer's own record in place of pd
 };
 
 PrintSettings& settings() {
@@ -69,21 +70,35 @@ bool runDialog(PRINTDLGA& pd) {
   return ok;
 }
 
-// The record, set up from the default printer when it is not.
+// A record without printer: the dialogs' page range and one copy.
+PRINTDLGA freshRecord() {
+  PRINTDLGA pd{};
+  pd.lStructSize = sizeof(PRINTDLGA);
+  pd.hwndOwner = GetActiveWindow();
+  pd.nFromPage = 1;
+  pd.nToPage = 1;
+  pd.nMinPage = 1;
+  pd.nMaxPage = 0xFFFF;
+  pd.nCopies = 1;
+  return pd;
+}
+
+void freeRecord(PRINTDLGA& pd) {
+  for (HGLOBAL* h : {&pd.hDevMode, &pd.hDevNames}) {
+    if (*h) GlobalFree(*h);
+    *h = nullptr;
+  }
+}
+
+// The record in use: a printer's own while one is in use, else the shared
+// one, set up from the default printer when it is not.
 PRINTDLGA& block() {
   PrintSettings& s = settings();
+  if (s.inUse) return *s.inUse;
   if (!s.ready) {
-    if (s.pd.hDevMode) GlobalFree(s.pd.hDevMode);
-    if (s.pd.hDevNames) GlobalFree(s.pd.hDevNames);
-    s.pd = PRINTDLGA{};
-    s.pd.lStructSize = sizeof(PRINTDLGA);
-    s.pd.hwndOwner = GetActiveWindow();
+    freeRecord(s.pd);
+    s.pd = freshRecord();
     s.pd.Flags = PD_RETURNDEFAULT;
-    s.pd.nFromPage = 1;
-    s.pd.nToPage = 1;
-    s.pd.nMinPage = 1;
-    s.pd.nMaxPage = 0xFFFF;
-    s.pd.nCopies = 1;
     runDialog(s.pd);
     s.ready = true;
   }
@@ -157,7 +172,86 @@ int CALLBACK firstFontOnly(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM) {
 
 Value dc(HDC h) { return handleValue(h); }
 
+// A DC of the record's printer with its device mode; none when the record
+// has no device names.
+HDC recordDC() {
+  const DeviceNames names = deviceNames();
+  if (!names.present) return nullptr;
+  DevMode dm;
+  return CreateDCA(names.driver.c_str(), names.device.c_str(), names.port.c_str(), dm.get());
+}
+
+// Device names of a driver, a device and a port, in a moveable block.
+HGLOBAL makeDevNames(const std::string& driver, const std::string& device, const std::string& port) {
+  const size_t size = sizeof(DEVNAMES) + driver.size() + device.size() + port.size() + 3;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  auto* dn = h ? static_cast<DEVNAMES*>(GlobalLock(h)) : nullptr;
+  if (!dn) {
+    if (h) GlobalFree(h);
+    return nullptr;
+  }
+  auto* base = reinterpret_cast<char*>(dn);
+  size_t at = sizeof(DEVNAMES);
+  const auto put = [&](const std::string& text) {
+    MemCopy(base + at, text.c_str(), text.size() + 1);
+    const auto offset = static_cast<WORD>(at);
+    at += text.size() + 1;
+    return offset;
+  };
+  dn->wDriverOffset = put(driver);
+  dn->wDeviceOffset = put(device);
+  dn->wOutputOffset = put(port);
+  GlobalUnlock(h);
+  return h;
+}
+
+// The file name of a printer's driver ("wineps.drv"), as the print dialog
+// names it.
+std::string driverFile(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterDriverA(printer, nullptr, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(std::max<DWORD>(needed, sizeof(DRIVER_INFO_2A)));
+  if (!needed || !GetPrinterDriverA(printer, nullptr, 2, info.data(), static_cast<DWORD>(info.size()), &needed))
+    return {};
+  const char* path = reinterpret_cast<const DRIVER_INFO_2A*>(info.data())->pDriverPath;
+  const std::string file = path ? path : "";
+  return file.substr(file.find_last_of("\\/") + 1);
+}
+
 }  // namespace
+
+PrinterRecord::PrinterRecord(const std::string& printer) : record_(freshRecord()) {
+  std::string name = printer;
+  HANDLE h = nullptr;
+  if (name.empty() || !OpenPrinterA(name.data(), &h, nullptr)) return;
+  DWORD needed = 0;
+  GetPrinterA(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(std::max<DWORD>(needed, sizeof(PRINTER_INFO_2A)));
+  const bool read = needed && GetPrinterA(h, 2, info.data(), static_cast<DWORD>(info.size()), &needed);
+  const LONG size = DocumentPropertiesA(nullptr, h, name.data(), nullptr, nullptr, 0);
+  HGLOBAL mode = read && size > 0 ? GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size) : nullptr;
+  if (auto* dm = mode ? static_cast<DEVMODEA*>(GlobalLock(mode)) : nullptr) {
+    const bool filled = DocumentPropertiesA(nullptr, h, name.data(), dm, nullptr, DM_OUT_BUFFER) == IDOK;
+    GlobalUnlock(mode);
+    if (filled) {
+      const char* port = reinterpret_cast<const PRINTER_INFO_2A*>(info.data())->pPortName;
+      record_.hDevMode = mode;
+      record_.hDevNames = makeDevNames(driverFile(h), name, port ? port : "");
+      mode = nullptr;
+    }
+  }
+  if (mode) GlobalFree(mode);
+  ClosePrinter(h);
+}
+
+PrinterRecord::~PrinterRecord() { freeRecord(record_); }
+
+UsePrinterRecord::UsePrinterRecord(PrinterRecord* record) : previous_(settings().inUse) {
+  settings().inUse = record ? &record->record_ : nullptr;
+}
+
+UsePrinterRecord::~UsePrinterRecord() { settings().inUse = previous_; }
+
 }  // namespace xb::native
 
 using namespace xb;
@@ -171,10 +265,7 @@ XB_FUNC(PRINTERINIT) {
 // PRINTEREND(): the record's device mode and names are freed.
 XB_FUNC(PRINTEREND) {
   PrintSettings& s = settings();
-  for (HGLOBAL* h : {&s.pd.hDevMode, &s.pd.hDevNames}) {
-    if (*h) GlobalFree(*h);
-    *h = nullptr;
-  }
+  freeRecord(s.pd);
   s.ready = false;
   return {};
 }
@@ -236,38 +327,15 @@ XB_FUNC(PRINTERSETUP) {
 }
 
 // GETPRINTDEFAULT(hWnd): a DC of the record's printer with its settings.
-XB_FUNC(GETPRINTDEFAULT) {
-  const DeviceNames names = deviceNames();
-  if (!names.present) return dc(nullptr);
-  DevMode dm;
-  return dc(CreateDCA(names.driver.c_str(), names.device.c_str(), names.port.c_str(), dm.get()));
-}
+XB_FUNC(GETPRINTDEFAULT) { return dc(recordDC()); }
 
-// PRINTERDCFROMNAME(cName): a DC of the printer cName with the record's
-// settings as that printer's driver takes them.
+// PRINTERDCFROMNAME(cName): a DC of the printer cName with that printer's
+// own settings; the shared record is left as it is.
 XB_FUNC(PRINTERDCFROMNAME) {
-  std::string name = args.cs(1);
-  HANDLE printer = nullptr;
-  if (name.empty() || !OpenPrinterA(name.data(), &printer, nullptr)) return dc(nullptr);
-  PRINTDLGA& pd = block();
-  // That printer's driver may need a larger device mode than the record's.
-  const LONG size = DocumentPropertiesA(nullptr, printer, name.data(), nullptr, nullptr, 0);
-  if (size > 0 && (!pd.hDevMode || GlobalSize(pd.hDevMode) < static_cast<SIZE_T>(size))) {
-    HGLOBAL grown = pd.hDevMode ? GlobalReAlloc(pd.hDevMode, size, GMEM_MOVEABLE | GMEM_ZEROINIT)
-                                : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    if (grown) pd.hDevMode = grown;
-  }
-  HDC made = nullptr;
-  {
-    DevMode dm;
-    if (dm && GlobalSize(pd.hDevMode) >= static_cast<SIZE_T>(std::max<LONG>(size, 0))) {
-      const DWORD mode = dm->dmSize ? DM_IN_BUFFER | DM_OUT_BUFFER : DM_OUT_BUFFER;
-      DocumentPropertiesA(nullptr, printer, name.data(), dm.get(), dm.get(), mode);
-    }
-    ClosePrinter(printer);
-    made = CreateDCA("WINSPOOL", name.c_str(), nullptr, dm.get());
-  }
-  return dc(made);
+  PrinterRecord own(args.cs(1));
+  if (own.empty()) return dc(nullptr);
+  const UsePrinterRecord use(&own);
+  return dc(recordDC());
 }
 
 XB_FUNC(COMDLGXERR) { return Value(static_cast<int64_t>(settings().lastError)); }

@@ -286,7 +286,12 @@ Value TBitmap::CopyToClipboard() {
 }
 
 Value TBitmap::Destroy() {
-  fn::PALBMPFREE(hBitmap, hPalette);
+  // The pair goes with its palette, and out of the palette manager, whose
+  // entry would otherwise keep a palette that is gone.
+  if (!native::PalBmpRelease(handleOf<HBITMAP>(hBitmap))) {
+    fn::PALBMPFREE(hBitmap, hPalette);
+    if (hPalette.asInt() != 0) fn::DELETEOBJECT(hPalette);
+  }
   hBitmap = 0;
   hPalette = 0;
   for (Value* bar : {&oVScroll, &oHScroll}) {

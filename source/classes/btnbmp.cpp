@@ -150,6 +150,13 @@ Value ownerFont(const Value& owner) {
   return font;
 }
 
+// A stand-alone button with a caption and no font of its own takes its
+// owner's as one more user of it, which its destruction gives back.
+void takeFont(Value& held, const Value& font) {
+  held = font;
+  if (auto* f = as<TFont>(font)) f->nCount = f->nCount.asInt() + 1;
+}
+
 }  // namespace
 
 bool TBtnBmp::onBar() const { return as<TBar>(oWnd) != nullptr; }
@@ -642,8 +649,8 @@ void TBtnBmp::paint2007(HDC dc, int width, int height) {
     }
     font = bar->oFont;
   } else if (!caption.empty() && !font.isObject()) {
-    font = ownerFont(oWnd);
-    oFont = font;
+    takeFont(oFont, ownerFont(oWnd));
+    font = oFont;
   }
   fn::GRADIENTFILL(native::handleValue(dc), 1, 0, height, width, gradient());
 
@@ -750,7 +757,7 @@ void TBtnBmp::paintClassic(HDC dc, int width, int height) {
     FillRect(dc, &client, brush);
   }
   std::string caption = cCaption.isString() ? cCaption.asString() : std::string();
-  if (!caption.empty() && !oFont.isObject()) oFont = ownerFont(oWnd);
+  if (!caption.empty() && !oFont.isObject()) takeFont(oFont, ownerFont(oWnd));
   if (caption.starts_with("...")) {
     RECT r{0, 0, width - 2, height};
     HFONT hf = fontOf(oFont);

@@ -48,7 +48,10 @@ void TIcon::dropIcon() {
   hIcon = 0;
 }
 
+// Loaded again when a dialog initiates the control that New made on it:
+// the icon of the first load goes.
 void TIcon::loadIcon() {
+  dropIcon();
   if (filled(cIcoFile)) hIcon = fn::EXTRACTICON(cIcoFile);
   if (filled(cResName)) {
     // The resource's icon replaces the file's.

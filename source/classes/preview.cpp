@@ -867,13 +867,11 @@ Value TPreview::PrintPrv(const Value& oDlg, const Value& nOption, const Value& n
   if (!job) return Value();
   native::SetWaitCursor();
   HDC dc = handleOf<HDC>(job->hDC);
-  // The spooler takes a document name of at most 31 characters.
-  const std::string document =
-      job->cDocument.isString() ? job->cDocument.asString().substr(0, 31) : std::string();
-  DOCINFOA info{};
-  info.cbSize = sizeof info;
-  info.lpszDocName = document.c_str();
-  StartDocA(dc, &info);
+  // A document the printer refuses is said; the dialog stays.
+  if (!job->startDocument()) {
+    native::SetArrowCursor();
+    return Value();
+  }
   auto play = [&](const std::string& file) {
     StartPage(dc);
     const Value emf = fn::GETENHMETAFILE(file);

@@ -214,13 +214,13 @@ Value TPrinter::New(Args& a) {
     hDC = fn::GETPRINTDEFAULT(owner);
     if (printable()) modelOfSettings();
   } else {
-    // A named printer: a device context is made from the name part of
-    // "name,driver,port".
+    // A named printer, the name part of "name,driver,port": the job keeps
+    // that printer's own settings, and the shared ones stay as they are.
     cModel = model;
     const std::string& text = model.asString();
     const std::string name = text.substr(0, text.find(','));
-    fn::PRINTERINIT();
-    hDC = fn::PRINTERDCFROMNAME(name);
+    own_ = std::make_shared<native::PrinterRecord>(name);
+    if (!own_->empty()) hDC = onSettings([&owner] { return fn::GETPRINTDEFAULT(owner); });
     if (!printable()) {
       fn::MSGSTOP("The printer \"" + name + "\" could not be opened.", "Printer object Error");
       told = true;
@@ -254,14 +254,27 @@ Value TPrinter::New(Args& a) {
   return Value(this);
 }
 
+bool TPrinter::startDocument() {
+  if (fn::StartDocument(hDC, cDocument).asInt() > 0) return true;
+  const std::string name = cDocument.isString() ? cDocument.asString() : std::string();
+  fn::MSGSTOP("The printer did not take the document \"" + name + "\".", "Printer object Error");
+  return false;
+}
+
+Value TPrinter::onSettings(const std::function<Value()>& f) {
+  const native::UsePrinterRecord use(own_.get());
+  return f();
+}
+
 Value TPrinter::StartPage() {
   if (!printable()) return {};
   if (!previewing()) {
+    // A document the printer refused is said once; its pages go nowhere.
     if (!lStarted.asLogical()) {
       lStarted = true;
-      fn::StartDocument(hDC, cDocument);
+      refused_ = !startDocument();
     }
-    fn::STARTPAGE(hDC);
+    if (!refused_) fn::STARTPAGE(hDC);
   }
   nPage = nPage.asInt() + 1;
   if (previewing()) {
@@ -276,7 +289,7 @@ Value TPrinter::StartPage() {
 Value TPrinter::EndPage() {
   if (!printable()) return {};
   if (!previewing()) {
-    fn::ENDPAGE(hDC);
+    if (!refused_) fn::ENDPAGE(hDC);
     return {};
   }
   const ArrayData* pages = aMeta.asArray();
@@ -298,7 +311,8 @@ Value TPrinter::EndPage() {
 Value TPrinter::End() {
   if (printable()) {
     if (!previewing()) {
-      if (lStarted.asLogical()) fn::EndDocument(hDC);
+      if (lStarted.asLogical() && !refused_) fn::EndDocument(hDC);
+      lStarted = false;
     } else {
       // A page still recording is closed first, so that its file goes too.
       if (HDC recording = dcOf(hDCOut)) DeleteEnhMetaFile(CloseEnhMetaFile(recording));
@@ -307,7 +321,10 @@ Value TPrinter::End() {
       aMeta = Value::array(0);
       hDCOut = 0;
     }
-    if (nOrient.isNumber()) nOrient.asInt() == 1 ? SetPortrait() : SetLandscape();
+    // The settings take the orientation of the start back; the job's DC
+    // goes, so none is made for it again.
+    if (nOrient.isNumber())
+      onSettings([this] { return nOrient.asInt() == 1 ? fn::PRNPORTRAIT() : fn::PRNLANDSCAPE(); });
     DeleteDC(dcOf(hDC));
     hDC = 0;
   }
@@ -528,7 +545,7 @@ Value TPrinter::Pix2Inch(const Value& a, const Value& b) {
 }
 
 Value TPrinter::DraftMode(const Value& draft) {
-  fn::DraftQuality(draft);
+  onSettings([&draft] { return fn::DraftQuality(draft); });
   return Rebuild();
 }
 
@@ -560,52 +577,68 @@ Value TPrinter::FillRect(const Value& rect, const Value& brush) {
   return Value(::FillRect(dcOf(hDCOut), &r, reinterpret_cast<HBRUSH>(static_cast<intptr_t>(b->hBrush.asInt()))) != 0);
 }
 
-Value TPrinter::ResetDevice() { return fn::RESETDC(hDC); }
-Value TPrinter::GetOrientation() { return fn::PRNGETORIENTATION(); }
+Value TPrinter::ResetDevice() {
+  return onSettings([this] { return fn::RESETDC(hDC); });
+}
+
+Value TPrinter::GetOrientation() {
+  return onSettings([] { return fn::PRNGETORIENTATION(); });
+}
 
 // The settings that change the device context make it again.
 Value TPrinter::changed() { return Rebuild(); }
 
 Value TPrinter::SetLandscape() {
-  fn::PRNLANDSCAPE();
+  onSettings([] { return fn::PRNLANDSCAPE(); });
   return changed();
 }
 
 Value TPrinter::SetPortrait() {
-  fn::PRNPORTRAIT();
+  onSettings([] { return fn::PRNPORTRAIT(); });
   return changed();
 }
 
 Value TPrinter::SetCopies(const Value& copies) {
-  fn::PRNSETCOPIES(copies);
+  onSettings([&copies] { return fn::PRNSETCOPIES(copies); });
   return changed();
 }
 
 Value TPrinter::SetSize(const Value& width, const Value& height) {
-  fn::PRNSETSIZE(width, height);
+  onSettings([&width, &height] { return fn::PRNSETSIZE(width, height); });
   return changed();
 }
 
 Value TPrinter::SetPage(const Value& paper) {
-  fn::PRNSETPAGE(paper);
+  onSettings([&paper] { return fn::PRNSETPAGE(paper); });
   return changed();
 }
 
 Value TPrinter::SetBin(const Value& bin) {
-  fn::PRNBINSOURCE(bin);
+  onSettings([&bin] { return fn::PRNBINSOURCE(bin); });
   return changed();
 }
 
-// The set-up dialog changes the shared settings; the DC it answers is not
+// The set-up dialog changes the job's settings; the DC it answers is not
 // the job's, so it goes.
 Value TPrinter::Setup() {
-  if (HDC made = dcOf(fn::PRINTERSETUP())) DeleteDC(made);
+  onSettings([] {
+    if (HDC made = dcOf(fn::PRINTERSETUP())) DeleteDC(made);
+    return Value();
+  });
   return changed();
 }
 
-Value TPrinter::GetModel() { return fn::PRNGETNAME(); }
-Value TPrinter::GetDriver() { return fn::PRNGETDRIVE(); }
-Value TPrinter::GetPort() { return fn::PRNGETPORT(); }
+Value TPrinter::GetModel() {
+  return onSettings([] { return fn::PRNGETNAME(); });
+}
+
+Value TPrinter::GetDriver() {
+  return onSettings([] { return fn::PRNGETDRIVE(); });
+}
+
+Value TPrinter::GetPort() {
+  return onSettings([] { return fn::PRNGETPORT(); });
+}
 
 Value TPrinter::GetPhySize() {
   const Value size = fn::PRNGETSIZE(hDC);
@@ -618,14 +651,16 @@ Value TPrinter::Rebuild() {
   if (lStarted.asLogical()) {
     if (previewing())
       hDCOut = 0;
-    else
+    else if (!refused_)
       fn::EndDocument(hDC);
-    // The document is ended once: End must not end it again.
     lStarted = false;
+    refused_ = false;
   }
   if (printable()) {
     DeleteDC(dcOf(hDC));
-    hDC = fn::GETPRINTDEFAULT(native::handleValue(GetActiveWindow()));
+    // A DC of the job's printer: a named one's own, else the shared
+    // settings' printer.
+    hDC = onSettings([] { return fn::GETPRINTDEFAULT(native::handleValue(GetActiveWindow())); });
     lStarted = false;
     lModified = true;
     if (printable()) {

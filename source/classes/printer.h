@@ -7,10 +7,17 @@
 // draws nothing. The PRINT command functions (PRINTBEGIN, PAGEBEGIN,
 // PAGEEND, PRINTEND) drive one current job of the module.
 #pragma once
+#include <functional>
+#include <memory>
+
 #include "runtime/functions.h"
 #include "runtime/object.h"
 
 namespace xb {
+
+namespace native {
+class PrinterRecord;
+}
 
 class TPrinter : public HBObject {
   XB_OBJECT(TPrinter)
@@ -88,6 +95,10 @@ public:
   // the job when it closes; a job with nothing to show ends at once.
   Value Preview();
 
+  // Starts a document of cDocument on hDC; a document the printer does
+  // not take is said, and answers false.
+  bool startDocument();
+
   // The job of the PRINT command functions; nil when none.
   static Value& currentJob();
 
@@ -99,6 +110,12 @@ private:
   Value drawBitmap(const Value& row, const Value& col, Value dib, const Value& width, const Value& height,
                    const Value& raster);
   Value changed();
+  // Runs f with the job's own settings in use (a printer named by the
+  // program keeps its own), else the shared ones.
+  Value onSettings(const std::function<Value()>& f);
+  std::shared_ptr<native::PrinterRecord> own_;
+  // The printer did not take the started document.
+  bool refused_ = false;
 };
 
 }  // namespace xb

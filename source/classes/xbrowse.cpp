@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "native/brush.h"
 #include "native/brwimages.h"
@@ -312,8 +313,15 @@ Value TXBrowse::New(Args& a) {
   return Value(this);
 }
 
+void TXBrowse::dropColumns() {
+  for (TXBrwColumn* col : columns()) col->End();
+  aCols = Value::array(size_t{0});
+}
+
 void TXBrowse::letGo() {
   for (TXBrwColumn* col : columns()) col->End();
+  const Value chosen = std::exchange(oChosenFont_, Value());
+  if (auto* f = as<TFont>(chosen)) f->End();
   deleteHandle(hBmpRecSel);
   deleteHandle(hBrushRecSel);
   if (ArrayData* sorts = aSortBmp.asArray())
@@ -886,6 +894,9 @@ Value TXBrowse::SetBackGround(const Value& uBrush) {
       brush = create<TBrush>(Value(), Value(), file ? uBrush : Value(), file ? Value() : uBrush);
     }
     SetColor(nClrText, nClrPane, brush);
+    // The browse holds the brush it made as SetColor counted it.
+    if (uBrush.isString())
+      if (auto* made = as<TBrush>(brush)) made->End();
     lTransparent = true;
   }
   Refresh(Value());
@@ -893,7 +904,8 @@ Value TXBrowse::SetBackGround(const Value& uBrush) {
 }
 
 // The font dialog: the font chosen becomes every column's data font (a
-// cancelled dialog gives the system font, which changes nothing).
+// cancelled dialog gives the system font, which changes nothing). The
+// browse holds it until another is chosen or the browse goes.
 Value TXBrowse::SelFont() {
   const Value font = create<TFont>(Value(), Value(), Value(), Value(true));
   auto* chosen = as<TFont>(font);
@@ -902,6 +914,8 @@ Value TXBrowse::SelFont() {
     return Value();
   }
   for (TXBrwColumn* c : columns()) c->oDataFont = font;
+  const Value before = std::exchange(oChosenFont_, font);
+  if (auto* f = as<TFont>(before)) f->End();
   Refresh(Value());
   return Value();
 }
@@ -916,7 +930,10 @@ Value TXBrowse::FontSize(const Value& nDelta) {
       c->oDataFont = bigger;
       c->nWidth = std::max({c->HeaderWidth().asInt(), c->FooterWidth().asInt(), c->DataWidth().asInt()}) + 6;
     }
-  SetFont(bigger);
+  // The browse holds the font as SetFont counts it; the count of its making
+  // goes back.
+  if (!bigger.sameAs(oFont)) SetFont(bigger);
+  as<TFont>(bigger)->End();
   nRowHeight = Value();
   Adjust();
   Refresh(Value());

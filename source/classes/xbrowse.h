@@ -232,16 +232,22 @@ public:
   void bindSource();
   // What End and Destroy let go.
   void letGo();
+  // Ends every column (its bitmaps and buttons go) and empties aCols.
+  void dropColumns();
   // The block run with the new current item after every tree move. Not a
   // DATA: the collector is shown it with the DATA.
   Value bOnSkipTree_;
+  // The font SelFont chose for the columns' data, held by the browse.
+  Value oChosenFont_;
   void forEachHeld(HeldVisitor& v) const override {
     TControl::forEachHeld(v);
     visitHeld(v, bOnSkipTree_);
+    visitHeld(v, oChosenFont_);
   }
   void dropGarbage() noexcept override {
     TControl::dropGarbage();
     xb::dropGarbage(bOnSkipTree_);
+    xb::dropGarbage(oChosenFont_);
   }
   // Work-area block helpers.
   Value inArea(const std::function<Value()>& f) const;

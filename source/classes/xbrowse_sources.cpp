@@ -30,8 +30,6 @@ namespace {
 bool gThousands = false;
 std::string gNumFormat = "A";
 
-Value emptyArray() { return Value::array(size_t{0}); }
-
 bool isOpenAlias(const std::string& alias) { return !alias.empty() && fn::SELECT(Value(alias)).asInt() > 0; }
 
 // The index order names of the current work area, upper-cased.
@@ -78,7 +76,7 @@ Value TXBrowse::SetRDD(const Value& lAddColsArg, const Value& lSortArg, const Va
       cAlias = current;
     }
     ClearBlocks();
-    aCols = emptyArray();
+    dropColumns();
   }
   const bool addCols = lAddColsArg.isNil() ? (columns().empty() || aColList.isArray()) : lAddColsArg.asLogical();
   const bool sort = lSortArg.isNil() ? lAutoSort.asLogical() : lSortArg.asLogical();
@@ -155,7 +153,7 @@ Value TXBrowse::SetArray(const Value& aData, const Value& lSortArg, const Value&
     } else {
       ClearBlocks();
     }
-    aCols = emptyArray();
+    dropColumns();
     dropped = true;
   }
   const bool sort = lSortArg.isNil() ? lAutoSort.asLogical() : lSortArg.asLogical();
@@ -245,7 +243,7 @@ Value TXBrowse::SetAdo(const Value& oRs, const Value& lAddColsArg, const Value& 
     } else {
       ClearBlocks();
     }
-    aCols = emptyArray();
+    dropColumns();
   }
   oRS = oRs;
   const bool addCols = lAddColsArg.isNil() ? (columns().empty() || aColList.isArray()) : lAddColsArg.asLogical();

@@ -180,6 +180,8 @@ XB_FUNC(ALERT) {
     if (alertFont) alertFont->End();
     return Value(int64_t{0});
   }
+  // The alert has no help icon ("?" in its title bar).
+  dialog->lHelpIcon = false;
   // The buttons hold the dialog: a cycle the collector frees once the
   // dialog has gone.
   const auto result = std::make_shared<int64_t>(0);

@@ -85,19 +85,31 @@ TEST_F(BitmapCtl, ResourcePictureShowsItsPixels) {
 }
 
 // Stretched over an 80 x 60 control, zoomed by 2, or with zoom 0 (nothing).
-// A picture loaded again frees the bitmap and the palette it replaces.
-TEST_F(BitmapCtl, ReloadingFreesTheOldBitmapAndPalette) {
+// A picture loaded again frees the bitmap and the palette it replaces; the
+// control's end, and a holder's, frees the last ones.
+TEST_F(BitmapCtl, ReloadingAndTheEndFreeTheBitmapAndPalette) {
   const std::string greys = writeGreyFile();
   Value bmp = makeBitmap(form, 40, 40, Value(), greys);
-  const auto handle = [&](const char* data) {
-    return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(num(bmp, data)));
+  const auto handle = [](const Value& obj, const char* data) {
+    return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(num(obj, data)));
   };
-  HGDIOBJ oldBitmap = handle("hBitmap"), oldPalette = handle("hPalette");
+  HGDIOBJ oldBitmap = handle(bmp, "hBitmap"), oldPalette = handle(bmp, "hPalette");
   ASSERT_NE(oldPalette, nullptr) << "a 256-colour picture has a palette";
   EXPECT_TRUE(send(bmp, "LoadBMP", greys).asLogical());
-  EXPECT_NE(handle("hPalette"), nullptr);
+  EXPECT_NE(handle(bmp, "hPalette"), nullptr);
   EXPECT_EQ(GetObjectType(oldBitmap), 0u);
   EXPECT_EQ(GetObjectType(oldPalette), 0u) << "the replaced palette is still alive";
+
+  Value holder = call("TBITMAP");
+  send(holder, "Define", "BMPTEST_PAL8", Value(), form);
+  for (const Value& pictures : {bmp, holder}) {
+    const HGDIOBJ bitmap = handle(pictures, "hBitmap"), palette = handle(pictures, "hPalette");
+    ASSERT_NE(palette, nullptr);
+    send(pictures, "End");
+    xbtest::pumpFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(GetObjectType(bitmap), 0u);
+    EXPECT_EQ(GetObjectType(palette), 0u) << "the palette outlived its picture";
+  }
 }
 
 TEST_F(BitmapCtl, StretchAndZoom) {

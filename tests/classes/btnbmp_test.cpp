@@ -355,3 +355,28 @@ TEST_F(BitmapButtons, ThePopupEdgeOfABarButton) {
     });
   }
 }
+
+// A caption without a font of its own is painted in the owner's font, as
+// one more user of it: closing a window with such a button leaves that
+// font, and its count, to the windows that still draw with it.
+TEST_F(BitmapButtons, ACaptionInTheOwnersFontLeavesItToItsOtherUsers) {
+  for (const bool look2007 : {false, true}) {
+    SCOPED_TRACE(look2007 ? "2007" : "classic");
+    const Value font = newObject("TFONT", {"Arial", 0, -13});
+    send(form, "SetFont", font);
+    const int64_t users = send(font, "nCount").asInt();
+    const HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(send(font, "hFont").asInt()));
+    onOwnForm([&](const Value& wnd) {
+      send(wnd, "SetFont", font);
+      const Value btn = sendAt("TBTNBMP", "New", 21,
+                               {{0, 60}, {1, 20}, {2, 80}, {3, 36}, {4, "BARRED"}, {9, wnd}, {14, "Caption"},
+                                {20, look2007}});
+      RedrawWindow(windowOf(btn), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      EXPECT_TRUE(send(btn, "oFont").sameAs(font));
+      EXPECT_EQ(send(font, "nCount").asInt(), users + 2) << "the window and the button";
+    });
+    EXPECT_EQ(send(font, "nCount").asInt(), users);
+    EXPECT_NE(GetObjectType(handle), 0u) << "the font of another window was deleted";
+    send(font, "End");
+  }
+}

@@ -15,6 +15,7 @@
 #include "runtime/functions.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/gui.h"
+#include "tests/support/steps.h"
 
 using namespace xb;
 using xbtest::newObject;
@@ -140,6 +141,36 @@ TEST_F(CursorIcon, IconControlReadsAnIcoFile) {
   xbtest::pumpFor(std::chrono::milliseconds(20));
   EXPECT_GE(xbtest::captureClient(h).count(RGB(255, 0, 0)), 256);
   send(icon, "End");
+}
+
+// Made with New on a dialog not yet created, the icon control takes its
+// file's icon again when the dialog starts: the first one goes then, and
+// the second with the dialog. No icon handle is left.
+TEST_F(CursorIcon, AnIconOnADialogYetToStartLeavesNoIcon) {
+  const auto exists = [](const Value& handle) {
+    ICONINFO info{};
+    if (!GetIconInfo(reinterpret_cast<HICON>(static_cast<intptr_t>(handle.asInt())), &info)) return false;
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    return true;
+  };
+  // A dialog built in code: pixel box (100, 100) to (259, 419).
+  Value dlg = newObject("TDIALOG", {100, 100, 259, 419, "Icon", Value(), call("GETINSTANCE"), Value(), Value(),
+                                    Value(), Value(), Value(), Value(), true});
+  Value icon = newObject("TICON", {1, 2, Value(), writeRedIcon(), Value(), Value(), dlg});
+  const Value first = send(icon, "hIcon");
+  ASSERT_TRUE(exists(first));
+  Value second;
+  xbtest::playSteps({[] {},
+                     [&] {
+                       second = send(icon, "hIcon");
+                       EXPECT_TRUE(exists(second));
+                       // The first handle is gone, or taken again by the second icon.
+                       EXPECT_TRUE(second.asInt() == first.asInt() || !exists(first)) << "the icon of New is left";
+                       send(dlg, "End", 3);
+                     }},
+                    [&] { send(dlg, "Activate", Value(), Value(), Value(), false, Value(), true); });
+  EXPECT_FALSE(exists(second)) << "the icon outlived the dialog";
 }
 
 // A cursor made from a bitmap has the bitmap's size and the hot spot given,

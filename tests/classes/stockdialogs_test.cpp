@@ -65,8 +65,8 @@ HWND dialogTitled(const char* title) { return FindWindowA("#32770", title); }
 
 }  // namespace
 
-// ALERT("Hi"): one "&OK" button under the title "Attention"; pressing it
-// answers 1, Escape or the close box 0.
+// ALERT("Hi"): one "&OK" button under the title "Attention", no help
+// button in the title bar; pressing OK answers 1, Escape or the close box 0.
 TEST(StockAlert, AnswersAndButtons) {
   struct Case {
     UINT message;
@@ -80,6 +80,7 @@ TEST(StockAlert, AnswersAndButtons) {
     const Value result = alert({"Hi"}, {[&] {
                                   HWND dlg = dialogTitled("Attention");
                                   ASSERT_NE(dlg, nullptr);
+                                  EXPECT_FALSE(GetWindowLongPtrA(dlg, GWL_EXSTYLE) & WS_EX_CONTEXTHELP);
                                   for (HWND b : childrenOf(dlg, "Button")) buttons.push_back(textOf(b));
                                   for (HWND e : childrenOf(dlg, "Edit")) text = textOf(e);
                                   if (c.pressOk)

@@ -21,6 +21,7 @@
 #include "source/classes/xbrowse.h"
 #include "tests/classes/xbrowse_shown.h"
 #include "source/classes/xbrwcolumn.h"
+#include "source/classes/brush.h"
 #include "source/classes/font.h"
 #include "source/classes/linklist.h"
 #include "tests/classes/text_controls.h"
@@ -238,6 +239,54 @@ TEST_F(XBrowses, SelFontGivesEveryColumnTheChosenFont) {
   ASSERT_NE(as<TFont>(chosen), nullptr);
   EXPECT_FALSE(chosen.sameAs(before));
   for (TXBrwColumn* c : x.columns()) EXPECT_TRUE(c->oDataFont.sameAs(chosen));
+}
+
+HGDIOBJ gdiHandle(const Value& handle) { return reinterpret_cast<HGDIOBJ>(static_cast<intptr_t>(handle.asInt())); }
+
+// What the browse makes for itself is held once and goes with it: the font
+// FontSize makes, a background brush named by its bitmap, the font chosen
+// with SelFont.
+TEST_F(XBrowses, TheFontsAndTheBrushItMakesGoWithIt) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  x.FontSize(Value(2));
+  auto* bigger = as<TFont>(x.oFont);
+  ASSERT_NE(bigger, nullptr);
+  EXPECT_EQ(bigger->nCount.asInt(), 1) << "the count of its making is left";
+  send(b, "SetBackGround", "BARRED");
+  auto* brush = as<TBrush>(x.oBrush);
+  ASSERT_NE(brush, nullptr);
+  EXPECT_EQ(brush->nCount.asInt(), 1) << "the count of its making is left";
+  xbtest::driveSteps({answerFont(true)}, [&] { send(b, "SelFont"); }, 300);
+  auto* chosen = as<TFont>(x.columns()[0]->oDataFont);
+  ASSERT_NE(chosen, nullptr);
+  ASSERT_NE(chosen, bigger);
+  const HGDIOBJ made[] = {gdiHandle(bigger->hFont), gdiHandle(brush->hBrush), gdiHandle(brush->hBitmap),
+                          gdiHandle(chosen->hFont)};
+  for (HGDIOBJ h : made) ASSERT_NE(GetObjectType(h), 0u);
+  x.End();
+  pump();
+  for (HGDIOBJ h : made) EXPECT_EQ(GetObjectType(h), 0u) << "a handle outlived the browse";
+}
+
+// Bound again to rows of another structure, the browse ends the columns it
+// drops: their bitmaps are deleted and their buttons go.
+TEST_F(XBrowses, RebindingToAnotherStructureEndsTheDroppedColumns) {
+  Value b = browse([](TXBrowse& x) { x.SetArray(tenRows(), Value(), Value(), Value()); });
+  TXBrowse& x = X(b);
+  TXBrwColumn* name = x.columns()[1];
+  const Value keep(name);
+  const HBITMAP bmp = CreateBitmap(4, 4, 1, 32, nullptr);
+  name->AddBmpHandle(Value(reinterpret_cast<int64_t>(bmp)));
+  send(keep, "_nEditType", 2);
+  const HWND button = xbtest::windowOf(name->oBtnList);
+  ASSERT_TRUE(IsWindow(button));
+  x.SetArray(Value::array({Value("a"), Value("b")}), Value(), Value(), Value());
+  pump();
+  ASSERT_EQ(x.columns().size(), 1u);
+  EXPECT_EQ(GetObjectType(bmp), 0u) << "the dropped column's bitmap is left";
+  EXPECT_FALSE(IsWindow(button)) << "the dropped column's button is left";
+  EXPECT_EQ(FindWindowExA(hwnd(b), nullptr, nullptr, nullptr), nullptr) << "a child window of the browse is left";
 }
 
 // A number makes a summary tree of the bound rows: the group column is

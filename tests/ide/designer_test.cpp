@@ -23,6 +23,7 @@
 #include "ide/designer.h"
 #include "ide/inspector.h"
 #include "ide/wndcode.h"
+#include "runtime/block.h"
 #include "runtime/object.h"
 #include "source/classes/button.h"
 #include "source/classes/combobox.h"
@@ -817,6 +818,37 @@ TEST_F(FormText, AWrittenFormReadsBack) {
   }
   EXPECT_EQ(as<TButton>(controls(copy)[0])->OnClick.asString(), "Button1Click");
   EXPECT_EQ(SendMessageA(handleOf(as<TWindow>(controls(copy)[1])->hWnd), LB_GETCOUNT, 0, 0), 3) << text;
+}
+
+// Each action of the popup holds the form it acts on, where the collector
+// sees it (a counted reference, not the form's address).
+TEST_F(Designer, ThePopupsActionsHoldTheirForm) {
+  TDesigner& form = newForm();
+  struct Finds final : HeldVisitor {
+    const Collectable* wanted = nullptr;
+    bool found = false;
+    void held(Collectable& c) override { found = found || &c == wanted; }
+  };
+  std::vector<Value> actions;
+  withPopup(form, [&] {
+    std::vector<Value> items = as<TMenu>(form.oPopup)->aMenuItems.asArray()->items;
+    for (size_t i = 0; i < items.size(); ++i) {
+      const Value action = as<TMenuItem>(items[i])->bAction;
+      if (action.isBlock()) actions.push_back(action);
+      // A submenu's items follow it.
+      if (auto* sub = as<TMenu>(action)) items.insert(items.end(), sub->aMenuItems.asArray()->items.begin(),
+                                                      sub->aMenuItems.asArray()->items.end());
+    }
+    EndMenu();
+  });
+  // Text, Lock, Unlock, Grid Settings, Tab Order.
+  ASSERT_EQ(actions.size(), 5u);
+  for (const Value& action : actions) {
+    Finds finds;
+    finds.wanted = &form;
+    action.asBlock()->forEachHeld(finds);
+    EXPECT_TRUE(finds.found) << "an action holds the form by its address";
+  }
 }
 
 // The popup's "Text" view: a code page named after the form file holding

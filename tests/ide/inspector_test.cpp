@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "ide/dbfcomp.h"
 #include "ide/designer.h"
 #include "ide/inspector.h"
+#include "ide/mnucomp.h"
 #include "ide/wndcode.h"
 #include "native/loop.h"
 #include "runtime/fn_number.h"
@@ -33,6 +35,8 @@
 #include "source/classes/combobox.h"
 #include "source/classes/form.h"
 #include "source/classes/listbox.h"
+#include "source/classes/objstream.h"
+#include "source/classes/treeview.h"
 #include "source/classes/txtedit.h"
 #include "source/classes/xbrowse.h"
 #include "source/classes/xbrwcolumn.h"
@@ -56,6 +60,29 @@ std::string trimmed(const Value& v) {
   std::string s = v.asString();
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
+}
+
+// Runs `open`, which shows the items editor, while `type` edits the
+// editor's field (given it and the text it shows); then Ok is clicked.
+void inItemsEditor(const std::function<void()>& open, const std::function<void(HWND, const std::string&)>& type) {
+  HWND dlg = nullptr;
+  xbtest::driveSteps(
+      {[&] { return (dlg = FindWindowA("#32770", "Items editor")) != nullptr && IsWindowVisible(dlg); },
+       [&] {
+         const HWND edit = GetDlgItem(dlg, 100);
+         char text[256] = {};
+         GetWindowTextA(edit, text, sizeof text);
+         type(edit, text);
+         return true;
+       },
+       [&] {
+         const HWND ok = GetDlgItem(dlg, 110);
+         RECT r{};
+         GetClientRect(ok, &r);
+         xbtest::post::click(ok, {r.right / 2, r.bottom / 2});
+         return true;
+       }},
+      open, 200, [&] { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
 }
 
 class Inspector : public ::testing::Test {
@@ -584,31 +611,51 @@ TEST_F(Inspector, TheItemEditorGivesTheTypedItemsOnOkAndKeepsThemOnCancel) {
     EXPECT_EQ(cancel.answered().size(), 1u);
   }
   Value result;
-  HWND dlg = nullptr;
-  xbtest::driveSteps(
-      {[&] { return (dlg = FindWindowA("#32770", "Items editor")) != nullptr && IsWindowVisible(dlg); },
-       [&] {
-         const HWND edit = GetDlgItem(dlg, 100);
-         char text[256] = {};
-         GetWindowTextA(edit, text, sizeof text);
-         EXPECT_STREQ(text, "one\r\ntwo\r\nthree");
-         SetFocus(edit);
-         SendMessageA(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
-         xbtest::post::text(edit, L"\rfour");
-         return true;
-       },
-       [&] {
-         const HWND ok = GetDlgItem(dlg, 110);
-         RECT r{};
-         GetClientRect(ok, &r);
-         xbtest::post::click(ok, {r.right / 2, r.bottom / 2});
-         return true;
-       }},
-      [&] { result = fn::EDITITEMS(three); }, 200, [&] { PostMessageA(dlg, WM_COMMAND, IDCANCEL, 0); });
+  inItemsEditor([&] { result = fn::EDITITEMS(three); },
+                [](HWND edit, const std::string& text) {
+                  EXPECT_EQ(text, "one\r\ntwo\r\nthree");
+                  SetFocus(edit);
+                  SendMessageA(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+                  xbtest::post::text(edit, L"\rfour");
+                });
   ASSERT_TRUE(result.isArray());
   std::vector<std::string> items;
   for (const Value& v : result.asArray()->items) items.push_back(v.asString());
   EXPECT_EQ(items, (std::vector<std::string>{"one", "two", "three", "four"}));
+}
+
+// The aItems row of a tree view and of the menu component: the editor
+// shows the items (a tree's by their prompts), and what is typed there on
+// Ok becomes the object's items.
+TEST_F(Inspector, EditedItemsReachATreeViewAndTheMenuComponent) {
+  makeForm();
+  const Value tree = create<TTreeView>(4, 2, form_, Value(), Value(), true, false, 120, 80);
+  for (const char* item : {"One", "Two", "Three"}) as<TTreeView>(tree)->Add(item, Value(), Value());
+  const Value menu = create<TMnuComp>(40, 64, form_, true, Value(), "Menu");
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  struct Case {
+    Value object;
+    std::string shown;
+  };
+  for (const Case& c : {Case{tree, "One\r\nTwo\r\nThree"}, Case{menu, "&One\r\n&Two\r\nT&hree"}}) {
+    SCOPED_TRACE(c.object.asObject()->className());
+    inspector().SetObject(c.object);
+    pump();
+    std::string shown;
+    inItemsEditor([&] { eval(row("aItems").bEdit); },
+                  [&](HWND edit, const std::string& text) {
+                    shown = text;
+                    SetWindowTextA(edit, "Alpha\r\nBeta");
+                  });
+    EXPECT_EQ(shown, c.shown);
+    std::vector<std::string> items;
+    const Value now = objstream::designValue(c.object, "aItems");
+    for (const Value& v : now.asArray()->items) items.push_back(v.asString());
+    EXPECT_EQ(items, (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("aItems"))), "Array(2)");
+  }
+  EXPECT_EQ(as<TTreeView>(tree)->aItems.asArray()->items.size(), 2u) << "the tree's old items stayed";
 }
 
 TEST(InspectorFunctions, TextToArrayAndValToStr) {

@@ -1,9 +1,11 @@
 // The environment as a user meets it: the real program started in a
 // scratch folder and driven by real input through designing a form,
-// saving it, starting again and reopening it; a label's title through the
-// font dialog, a rename, Close Project with a change (cancelled by Escape
-// and by the close button, then answered No), and typing after an event's
-// method is inserted.
+// saving it, starting again and reopening it (a tree view's items typed in
+// the items editor among what is saved); a label's title through the font
+// dialog, a rename, Close Project with a change (cancelled by Escape and by
+// the close button, then answered No), typing after an event's method is
+// inserted, and a control declared in a class whose ENDCLASS the user took
+// out.
 #include <windows.h>
 
 #include <algorithm>
@@ -210,6 +212,20 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
     xbtest::pumpFor(std::chrono::milliseconds(300));
     place(app, form, 5, {200, 120});  // TreeView
     EXPECT_TRUE(shows(app, "oTreeview1 AS TTREEVIEW"));
+    // Its items (the first row) edited: the items editor's text replaced.
+    const HWND grid = xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TXBROWSE");
+    xbtest::AmbrelApp::click(grid, {130, 30});
+    xbtest::AmbrelApp::key(VK_HOME);
+    xbtest::AmbrelApp::key(VK_RETURN);
+    const HWND items = app.waitDialog("Items editor");
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(xbtest::windowText(GetDlgItem(items, 100)), "One\r\nTwo\r\nThree");
+    xbtest::AmbrelApp::type(GetDlgItem(items, 100), L"");
+    xbtest::AmbrelApp::key(VK_HOME, {VK_CONTROL});
+    xbtest::AmbrelApp::key(VK_END, {VK_CONTROL, VK_SHIFT});
+    xbtest::input::text(L"Alpha");
+    ASSERT_TRUE(app.answer("Items editor", "&Ok"));
+    xbtest::pumpFor(std::chrono::milliseconds(300));
     app.capture(form).saveArtifact("designed");
 
     ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
@@ -221,8 +237,9 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
                              "METHOD Button1Click"})
       EXPECT_NE(source.find(line), std::string::npos) << line << "\n" << source;
     const std::string record = xbtest::readFile(work / "form1.ffm");
-    for (const char* text : {"TTREEVIEW", "&Remember me", "&Go", "Button1Click"})
+    for (const char* text : {"TTREEVIEW", "&Remember me", "&Go", "Button1Click", "Alpha"})
       EXPECT_NE(record.find(text), std::string::npos) << text;
+    EXPECT_EQ(record.find("Three"), std::string::npos) << "the tree's old items were saved";
     EXPECT_TRUE(app.quit());
   }
   const std::string savedSource = xbtest::readFile(work / "form1.prg");
@@ -370,6 +387,40 @@ TEST(Scenario, TypingAfterAnEventGoesIntoItsMethod) {
   const size_t method = source.find("METHOD Button1Click", source.find("ENDCLASS"));
   ASSERT_NE(method, std::string::npos) << source;
   EXPECT_NE(source.find("\r\n\r\n   nDone := 1\r\n", method), std::string::npos) << source;
+  EXPECT_TRUE(app.quit());
+}
+
+// The form's source page with its ENDCLASS line taken out by the user: a
+// control placed then is declared all the same, two lines below CLASS.
+TEST(Scenario, AControlIsDeclaredInAClassWithoutItsEnd) {
+  const fs::path work = scratch("ambrel_openclass");
+  xbtest::AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  ASSERT_TRUE(app.chooseMenu({"Views", "Source code editor"}));
+  const HWND code = app.waitWindow("TWNDCODE");
+  ASSERT_NE(code, nullptr);
+  const HWND page = xbtest::AmbrelApp::control(code, "TTXTEDIT");
+  ASSERT_NE(page, nullptr);
+  // Line 9 of a new form's source is its ENDCLASS: its eight letters
+  // deleted.
+  xbtest::AmbrelApp::click(page, {200, 8});
+  xbtest::AmbrelApp::key(VK_HOME, {VK_CONTROL});
+  for (int i = 0; i < 8; ++i) xbtest::AmbrelApp::key(VK_DOWN);
+  xbtest::AmbrelApp::key(VK_HOME);
+  for (int i = 0; i < 8; ++i) xbtest::AmbrelApp::key(VK_DELETE);
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+
+  ASSERT_NE(formWith(app, 1, {24, 24}, "oSay1 AS TSAY"), nullptr);  // Label
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  std::string source;
+  ASSERT_TRUE(xbtest::waitUntil([&] {
+    source = xbtest::readFile(work / "form1.prg");
+    return !source.empty();
+  }, "form1.prg saved"));
+  EXPECT_EQ(source.find("ENDCLASS"), std::string::npos) << source;
+  EXPECT_NE(source.find("CLASS TForm1 FROM TForm\r\n\r\n   DATA   oSay1\r\n\r\n   METHOD New() CONSTRUCTOR"),
+            std::string::npos)
+      << source;
   EXPECT_TRUE(app.quit());
 }
 

@@ -213,7 +213,10 @@ TEST_F(CodeWindow, DataLinesGoIntoTheClassAfterItsLastDataLine) {
        {"CLASS TEmpty", "   DATA   oButton1", "   DATA   oButton2", "", "ENDCLASS"}},
       {"no class: nothing", {"function Main()", "   DATA   x", "return nil"},
        {"function Main()", "   DATA   x", "return nil"}},
-      {"no end of the class: nothing", {"CLASS TOpen", "", "   METHOD New()"}, {"CLASS TOpen", "", "   METHOD New()"}},
+      {"no end of the class: the class runs to the page's end", {"CLASS TOpen", "", "   METHOD New()"},
+       {"CLASS TOpen", "", "   DATA   oButton1", "   DATA   oButton2", "", "   METHOD New()"}},
+      {"the page ends with its CLASS line", {"CLASS TLast"},
+       {"CLASS TLast", "   DATA   oButton1", "   DATA   oButton2", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,7 +3,8 @@
 // no move at either end), the page label, two pages side by side with the
 // right one empty on the last page, zoom that leaves two-page mode and
 // resets the factor when it ends; printing every page, the current one, a
-// range and, through the print dialog, all pages to the PDF queue; the page
+// range and, through the print dialog, all pages to the PDF queue, and a
+// document the printer refuses said; the page
 // files gone once the window has closed; a modal preview returns to its
 // caller only after its window has closed; inside an MDI frame main window
 // the preview is a document of the frame; in the 2007 look its bar paints
@@ -269,6 +270,22 @@ TEST_F(Preview, ALongDocumentNameIsCutForThePrinter) {
     ASSERT_TRUE(pdf.found());
     EXPECT_EQ(pdf.pages(), 1);
   });
+}
+
+// Printing from the preview to a printer that does not take the document
+// (here: the job's DC is busy with another one) says so and prints nothing.
+TEST_F(Preview, ADocumentThePrinterRefusesIsSaid) {
+  record("Refused preview", 2);
+  const Value dc = send(job, "hDC");
+  ASSERT_GT(call("STARTDOC", dc, "Busy").asInt(), 0);
+  xbtest::DialogAnswerer refused(L"Printer object Error", IDOK);
+  run([&] {
+    send(preview, "PrintPrv", Value(), 1, 0, 0);
+    call("ABORTDOC", dc);
+  });
+  ASSERT_EQ(refused.answered().size(), 1u);
+  EXPECT_EQ(refused.answered()[0].text, L"The printer did not take the document \"Refused preview\".");
+  EXPECT_FALSE(xbtest::printedPdf("Refused preview").found());
 }
 
 TEST_F(Preview, OnePageJobPrintsAtOnceAndStaysOnOnePage) {

@@ -1,9 +1,11 @@
-// Print jobs on a real printer: the PDF queue of scripts/cups-env, seen by
-// Wine as a Windows printer. The shared printer settings, device contexts of
-// the default and of a named printer, a two-page job with text in two fonts,
-// a box, a line and a bitmap checked in the PDF it became (its pages, its
-// text, and where the shapes are on the rendered page), and a previewing
-// job's page files.
+// Print jobs on real printers: the PDF and Quarto (A5) queues of
+// scripts/cups-env, seen by Wine as Windows printers. The shared printer
+// settings, device contexts of the default and of a named printer, a job on
+// a named printer that keeps it and leaves the shared settings alone, a
+// two-page job with text in two fonts, a box, a line and a bitmap checked in
+// the PDF it became (its pages, its text, and where the shapes are on the
+// rendered page), a document the printer refuses, and a previewing job's
+// page files.
 #include <windows.h>
 
 #include <chrono>
@@ -361,6 +363,92 @@ TEST_F(Printing, EndRestoresTheOrientationOfTheStart) {
   EXPECT_GT(send(job, "nHorzRes").asInt(), send(job, "nVertRes").asInt());
   send(job, "End");
   EXPECT_EQ(call("PRNGETORIENTATION").asInt(), 1);
+}
+
+// Whether the printed page of the document is `width` x `height` points
+// (A4 595 x 842, A5 420 x 595), to a point or two.
+void expectPrintedSize(const std::string& document, double width, double height) {
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf(document);
+  ASSERT_TRUE(pdf.found()) << document;
+  const auto [w, h] = pdf.pageSize();
+  EXPECT_NEAR(w, width, 2) << document;
+  EXPECT_NEAR(h, height, 2) << document;
+}
+
+// A job on a printer named by the program (Quarto, A5) prints there with
+// that printer's settings, also after a change that makes its device
+// context again; the shared settings stay the default printer's, so a
+// default job after it prints A4 on PDF.
+TEST_F(Printing, ANamedPrinterKeepsItsJobAndLeavesTheSharedSettings) {
+  struct Case {
+    const char* document;
+    const char* change;  // the setting made before the first page
+    double width, height;
+  };
+  const Case cases[] = {{"Quarto copies", "SetCopies", 420, 595}, {"Quarto landscape", "SetLandscape", 595, 420}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const Value job = call("PRINTBEGIN", c.document, false, false, "Quarto");
+    ASSERT_NE(send(job, "hDC").asInt(), 0);
+    EXPECT_EQ(send(job, "cModel").asString().substr(0, 7), "Quarto,");
+    c.change == std::string("SetCopies") ? send(job, "SetCopies", 1) : send(job, "SetLandscape");
+    EXPECT_TRUE(send(job, "lModified").asLogical());
+    EXPECT_EQ(send(job, "GetModel").asString(), "Quarto");
+    call("PAGEBEGIN");
+    send(job, "Say", 100, 100, c.document);
+    call("PAGEEND");
+    call("PRINTEND");
+    expectPrintedSize(c.document, c.width, c.height);
+    EXPECT_EQ(call("PRNGETNAME").asString(), "PDF");
+    EXPECT_EQ(call("PRNGETORIENTATION").asInt(), 1);
+  }
+  const Value job = call("PRINTBEGIN", "Default after Quarto", false, false);
+  EXPECT_EQ(send(job, "GetModel").asString(), "PDF");
+  call("PAGEBEGIN");
+  send(job, "Say", 100, 100, "Default");
+  call("PAGEEND");
+  call("PRINTEND");
+  expectPrintedSize("Default after Quarto", 595, 842);
+  // The named printer's own device context (148 mm wide), the shared
+  // settings untouched.
+  const Value dc = call("PRINTERDCFROMNAME", "Quarto");
+  ASSERT_NE(dc.asInt(), 0);
+  EXPECT_NEAR(GetDeviceCaps(dcOf(dc), PHYSICALWIDTH) * 25.4 / GetDeviceCaps(dcOf(dc), LOGPIXELSX), 148, 1);
+  DeleteDC(dcOf(dc));
+  EXPECT_EQ(call("PRNGETNAME").asString(), "PDF");
+}
+
+// The end of a printed job ends its document once and makes no device
+// context again to restore the orientation.
+TEST_F(Printing, TheEndEndsTheDocumentOnce) {
+  const Value job = call("PRINTBEGIN", "Ended once", false, false);
+  call("PAGEBEGIN");
+  send(job, "Say", 100, 100, "Ended once");
+  call("PAGEEND");
+  send(job, "End");
+  EXPECT_FALSE(send(job, "lModified").asLogical()) << "the end made a device context again";
+  EXPECT_FALSE(send(job, "lStarted").asLogical());
+  EXPECT_EQ(send(job, "hDC").asInt(), 0);
+  EXPECT_EQ(xbtest::printedPdf("Ended once").pages(), 1);
+}
+
+// A document the printer does not take (here: its DC is busy with another
+// document) is said once, and the job's pages go nowhere.
+TEST_F(Printing, ADocumentThePrinterRefusesIsSaid) {
+  const Value job = call("PRINTBEGIN", "Refused job", false, false);
+  const Value dc = send(job, "hDC");
+  ASSERT_GT(call("STARTDOC", dc, "Busy").asInt(), 0);
+  xbtest::DialogAnswerer refused(L"Printer object Error", IDOK);
+  for (int page = 0; page < 2; ++page) {
+    call("PAGEBEGIN");
+    send(job, "Say", 100, 100, "Refused");
+    call("PAGEEND");
+  }
+  ASSERT_EQ(refused.answered().size(), 1u);
+  EXPECT_EQ(refused.answered()[0].text, L"The printer did not take the document \"Refused job\".");
+  call("ABORTDOC", dc);
+  call("PRINTEND");
+  EXPECT_FALSE(xbtest::printedPdf("Refused job").found());
 }
 
 TEST_F(Printing, PrintBeginPicksTheModelByNumberOrName) {

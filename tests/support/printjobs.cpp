@@ -35,7 +35,7 @@ bool waitForPrintJobs(int seconds) {
   do {
     int status = 0;
     const std::string pending =
-        hostCommand("CUPS_SERVER=" + shellQuoted(env("CUPS_SERVER")) + " lpstat -W not-completed -o PDF", &status);
+        hostCommand("CUPS_SERVER=" + shellQuoted(env("CUPS_SERVER")) + " lpstat -W not-completed -o", &status);
     if (status == 0 && pending.empty()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   } while (std::chrono::steady_clock::now() < end);

@@ -1,10 +1,11 @@
 // What a test's print jobs came out as. The tests that print run under
-// scripts/cups-env: a private CUPS whose queue "PDF" writes each job as a
-// PDF into the folder XB_PRINT_DIR names (a host path). The checks use the
+// scripts/cups-env: a private CUPS whose queues "PDF" (the default) and
+// "Quarto" (A5 paper) write each job as a PDF into the folder XB_PRINT_DIR
+// names (a host path). The checks use the
 // host's poppler tools, run as host commands (tests/support/hostcmd.h).
 //
 //   xbtest::printFolder()            the PDF folder as the program sees it ("" outside cups-env)
-//   xbtest::waitForPrintJobs()       waits until the queue has no job left
+//   xbtest::waitForPrintJobs()       waits until the queues have no job left
 //   xbtest::PrintedPdf pdf = xbtest::printedPdf("Doc")   the newest PDF of document "Doc"
 //   pdf.pages() / pdf.text() / pdf.pageSize() / pdf.page(n, dpi)
 #pragma once
@@ -18,7 +19,7 @@ namespace xbtest {
 // not run under scripts/cups-env).
 std::string printFolder();
 
-// Waits until the queue holds no job that is not completed (false after
+// Waits until the queues hold no job that is not completed (false after
 // `seconds`).
 bool waitForPrintJobs(int seconds = 30);
 
