@@ -17,11 +17,11 @@ namespace xb {
 // written with designated initialisers, a field left out is nil and New
 // takes its default for it.
 struct WindowArgs {
-  Value top, left, bottom, right;
-  Value caption, style, menu, brush, icon, owner;
-  Value vScroll, hScroll, foreColor, backColor, cursor;
-  Value border, sysMenu, captionBar, minimizeBox, maximizeBox;
-  Value pixels;
+  Value top{}, left{}, bottom{}, right{};
+  Value caption{}, style{}, menu{}, brush{}, icon{}, owner{};
+  Value vScroll{}, hScroll{}, foreColor{}, backColor{}, cursor{};
+  Value border{}, sysMenu{}, captionBar{}, minimizeBox{}, maximizeBox{};
+  Value pixels{};
 };
 
 class TWindow : public HBObject, public native::MessageTarget {
