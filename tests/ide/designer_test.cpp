@@ -366,6 +366,45 @@ TEST_F(Designer, APulldownMenuGivesTheFormAMenuBar) {
   EXPECT_EQ(pageLines(form).at(6), "   METHOD New() CONSTRUCTOR");
 }
 
+// The menu bar of a form read back shows its prompts as the placed one
+// did: its entries are plain bar entries, each as wide as before, and its
+// submenus' entries are drawn as before.
+TEST_F(Designer, APulldownMenuReadBackShowsItsBarAsPlaced) {
+  withTools();
+  TDesigner& form = newForm();
+  draw(form, "Pulldown menu", {30, 30}, {30, 30});
+  const auto entries = [](TDesigner& f) {
+    std::vector<std::string> shown;
+    const HWND h = handleOf(f.hWnd);
+    HMENU bar = GetMenu(h);
+    for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+      MENUITEMINFOA info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_FTYPE;
+      GetMenuItemInfoA(bar, static_cast<UINT>(i), TRUE, &info);
+      RECT r{};
+      GetMenuItemRect(h, bar, static_cast<UINT>(i), &r);
+      shown.push_back(std::to_string(r.right - r.left) + ((info.fType & MFT_OWNERDRAW) ? " owner-drawn" : ""));
+      // A submenu's entries are drawn by the menu, as they were.
+      HMENU sub = GetSubMenu(bar, i);
+      for (int j = 0; sub && j < GetMenuItemCount(sub); ++j) {
+        GetMenuItemInfoA(sub, static_cast<UINT>(j), TRUE, &info);
+        shown.push_back((info.fType & MFT_OWNERDRAW) ? "  owner-drawn" : "  plain");
+      }
+    }
+    return shown;
+  };
+  const std::vector<std::string> placed = entries(form);
+  ASSERT_EQ(placed.size(), 6u);
+  const std::string record = form.Save().asString();
+  TDesigner& reopened = newForm();
+  reopened.Load(Value(std::string(objstream::recordBody(record))));
+  reopened.designControls();
+  DrawMenuBar(handleOf(reopened.hWnd));
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(entries(reopened), placed);
+}
+
 // The popup's items as the right click shows them: Lock and Unlock need
 // controls, the tab order two of them; Lock and Unlock make every control
 // fixed or movable again.
