@@ -189,6 +189,42 @@ TEST_F(Designer, APlainClickCreatesANamedButton) {
   EXPECT_EQ(pageLines(form).at(8), "");
 }
 
+// A control takes a new name only when it is a name of the language that
+// no other object of the form has: any other is refused with a message,
+// and the control and its DATA line keep the name they had.
+TEST_F(Designer, AControlNameMustBeANameOfTheLanguage) {
+  withTools();
+  TDesigner& form = newForm();
+  draw(form, "Button", {48, 40}, {48, 40});
+  const Value button = controls(form).at(0);
+  struct Case {
+    const char* name;
+    const wchar_t* said;  // nullptr: taken
+  };
+  const Case cases[] = {
+      {"my btn", L"my btn is not a name: it begins with a letter or _ and holds letters, digits and _ only"},
+      {"1st", L"1st is not a name: it begins with a letter or _ and holds letters, digits and _ only"},
+      {"o-k", L"o-k is not a name: it begins with a letter or _ and holds letters, digits and _ only"},
+      {"", L"A control needs a name"},
+      {"oForm1", L"oForm1 names another object of the form"},
+      {"_ok2", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xbtest::DialogAnswerer alert(L"Alert", IDOK);
+    EXPECT_EQ(form.renameControl(button, c.name), c.said == nullptr);
+    if (c.said) {
+      ASSERT_EQ(alert.answered().size(), 1u);
+      EXPECT_EQ(alert.answered()[0].text, c.said);
+      EXPECT_EQ(as<TButton>(button)->cVarName.asString(), "oButton1");
+      EXPECT_EQ(pageLines(form).at(6), "   DATA   oButton1");
+    } else {
+      EXPECT_TRUE(alert.answered().empty());
+      EXPECT_EQ(pageLines(form).at(6), "   DATA   _ok2");
+    }
+  }
+}
+
 // Delete answered Yes: the control leaves the inspector's list and its
 // DATA line the form's class, so the list still chooses the controls it
 // names; the last DATA line takes the blank line after it along.
