@@ -590,6 +590,13 @@ TEST_F(TxtEdits, AFoundLineIsShownUntilTheCaretMovesOrAKeyIsTyped) {
     EXPECT_EQ(num(e, "nLine"), c.caretLine);
     send(e, "End");
   }
+  // Go To another line is a move too.
+  Value e = editor();
+  send(e, "SetText", lines(5));
+  as<TTxtEdit>(e)->showFound(3, 5);
+  send(e, "GoLine", 1);
+  EXPECT_EQ(num(e, "nBlkEndRow"), 0);
+  send(e, "End");
 }
 
 // Bound to an item of a dialog resource by ReDefine.
