@@ -95,7 +95,7 @@ TEST(ScenarioCommands, TheLowerBarActsFromAFreshStart) {
 }
 
 // The palette's Button chosen, a button placed; the same palette button
-// chosen again places another. The chosen button shows pressed (lit) with
+// chosen again places another, and so does a quick double click on it. The chosen button shows pressed (lit) with
 // the mouse away from it, the pointer and the other kinds do not.
 TEST(ScenarioCommands, AKindChosenAgainPlacesAgainAndItsButtonShowsPressed) {
   const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_palette"};
@@ -109,15 +109,19 @@ TEST(ScenarioCommands, AKindChosenAgainPlacesAgainAndItsButtonShowsPressed) {
   xbtest::pumpFor(std::chrono::milliseconds(300));
   EXPECT_GT(litPixels(app.capture(palette[0])), 200) << "the pointer, chosen at the start, does not show pressed";
 
-  for (const POINT at : {POINT{24, 24}, POINT{24, 120}}) {
+  // Chosen by a click, again by a click, then by a quick double click.
+  for (const POINT at : {POINT{24, 24}, POINT{24, 120}, POINT{200, 24}}) {
     const size_t before = AmbrelApp::controls(form, "").size();
-    clickCentre(palette[2]);  // Button
+    if (at.x == 200)
+      AmbrelApp::doubleClick(palette[2], xbtest::centreOf(palette[2]));
+    else
+      clickCentre(palette[2]);  // Button
     xbtest::pumpFor(std::chrono::milliseconds(100));
     AmbrelApp::click(form, at);
-    ASSERT_TRUE(placedOn(form, before)) << "the second choice of the kind placed nothing";
+    ASSERT_TRUE(placedOn(form, before)) << "the kind chosen again placed nothing";
     xbtest::pumpFor(std::chrono::milliseconds(300));
   }
-  EXPECT_NE(AmbrelApp::control(form, "Button", "&Button2"), nullptr);
+  EXPECT_NE(AmbrelApp::control(form, "Button", "&Button3"), nullptr);
   const xbtest::Capture chosen = app.capture(palette[2]);
   chosen.saveArtifact("chosen");
   EXPECT_GT(litPixels(chosen), 200);
