@@ -469,7 +469,16 @@ Capture AmbrelApp::capture(HWND hwnd, RECT area, bool repaint) const {
   std::ostringstream request;
   request << "capture " << reinterpret_cast<uintptr_t>(hwnd) << ' ' << area.left << ' ' << area.top << ' '
           << area.right << ' ' << area.bottom;
-  const std::string bytes = probe(request.str());
+  return pixelsOf(probe(request.str()));
+}
+
+Capture AmbrelApp::captureMenuBar(HWND hwnd) const {
+  DrawMenuBar(hwnd);
+  pumpFor(std::chrono::milliseconds(100));
+  return pixelsOf(probe("menubar " + std::to_string(reinterpret_cast<uintptr_t>(hwnd))));
+}
+
+Capture AmbrelApp::pixelsOf(const std::string& bytes) {
   uint32_t size[2] = {};
   if (bytes.size() < sizeof size) {
     ADD_FAILURE() << "the probe captured nothing of the window";

@@ -150,6 +150,8 @@ class AmbrelApp {
   // the program; repainted first unless `repaint` is false (to see what a
   // window still shows that a repaint would change).
   Capture capture(HWND hwnd, RECT area = {}, bool repaint = true) const;
+  // The pixels of the window's menu bar, read inside the program.
+  Capture captureMenuBar(HWND hwnd) const;
 
   // Closes the main window from its system menu, answers "Want to end ?"
   // with Yes and waits for the process to end with exit code 0; false
@@ -171,6 +173,8 @@ class AmbrelApp {
   std::filesystem::path folder_;
   // Loads the probe into the program with `request`; what it answered.
   std::string probe(const std::string& request) const;
+  // The pixels the probe answered a capture with.
+  static Capture pixelsOf(const std::string& bytes);
 
   std::filesystem::path menuFile_;  // where the probe writes its answers
   PROCESS_INFORMATION process_{};
