@@ -360,7 +360,7 @@ bool DbfFile::lockOthersOut(const std::vector<std::uint32_t>& own) {
   const auto ranges = rangesBeside(own);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAppendLockWaitMs);
   for (std::size_t i = 0; i < ranges.size(); ++i) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0 || !os::lockWithin(file_.get(), ranges[i].first, ranges[i].second,
                                              static_cast<std::uint32_t>(left.count()))) {
       lastOsError_ = left.count() <= 0 ? os::ERR_LOCK : os::lastError();
