@@ -239,9 +239,9 @@ TEST_F(Shared, RebuildWaitsForAWriterBetweenItsRecordAndItsKeys) {
     OtherSide other({"gap", table, index, dir + "stopped", dir + "release"});
     ASSERT_TRUE(other.started());
     ASSERT_TRUE(waitForFile(dir + "stopped"));
-    std::thread resume;
+    std::jthread resume;
     if (!stoppedLong)
-      resume = std::thread([&] {
+      resume = std::jthread([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         touch(dir + "release");
       });
