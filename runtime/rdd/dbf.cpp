@@ -1,6 +1,7 @@
 #include "runtime/rdd/dbf.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <set>
 
@@ -331,6 +332,51 @@ bool DbfFile::lockFile() {
 
 void DbfFile::unlockFile() {
   if (shared_) os::unlock(file_.get(), kDbfLockBase + 1, kDbfFileLockSize);
+}
+
+namespace {
+
+// The parts of the file lock's range that lie between the records in
+// `own`, each as {offset, length}.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> rangesBeside(std::vector<std::uint32_t> own) {
+  std::sort(own.begin(), own.end());
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+  std::uint64_t from = kDbfLockBase + 1;
+  const std::uint64_t end = kDbfLockBase + 1 + kDbfFileLockSize;
+  for (std::uint32_t r : own) {
+    const std::uint64_t at = kDbfLockBase + r;
+    if (at < from || at >= end) continue;
+    if (at > from) out.emplace_back(from, at - from);
+    from = at + 1;
+  }
+  if (from < end) out.emplace_back(from, end - from);
+  return out;
+}
+
+}  // namespace
+
+bool DbfFile::lockOthersOut(const std::vector<std::uint32_t>& own) {
+  if (!shared_) return true;
+  const auto ranges = rangesBeside(own);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAppendLockWaitMs);
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !os::lockWithin(file_.get(), ranges[i].first, ranges[i].second,
+                                             static_cast<std::uint32_t>(left.count()))) {
+      lastOsError_ = left.count() <= 0 ? os::ERR_LOCK : os::lastError();
+      while (i > 0) {
+        --i;
+        os::unlock(file_.get(), ranges[i].first, ranges[i].second);
+      }
+      return false;
+    }
+  }
+  return true;
+}
+
+void DbfFile::unlockOthersOut(const std::vector<std::uint32_t>& own) {
+  if (!shared_) return;
+  for (const auto& r : rangesBeside(own)) os::unlock(file_.get(), r.first, r.second);
 }
 
 bool DbfFile::lockAppend() {

@@ -94,6 +94,12 @@ public:
   void unlockRecord(std::uint32_t recno);
   bool lockFile();
   void unlockFile();
+  // The file lock but for the records in `own` (this process's record
+  // locks), waited for up to kAppendLockWaitMs: while it is held no other
+  // program holds a record lock or the file lock, so none is between
+  // writing a record and changing its keys.
+  bool lockOthersOut(const std::vector<std::uint32_t>& own);
+  void unlockOthersOut(const std::vector<std::uint32_t>& own);
   // The append lock waits for another holder up to kAppendLockWaitMs.
   bool lockAppend();
   void unlockAppend();

@@ -162,6 +162,11 @@ std::uint32_t MemoFile::readNextFree() {
 // A memo goes in at the end before the header takes its blocks: a writer
 // stopped in between leaves one memo, which no record names yet, as all
 // the file holds from the next free block on. The next memo takes its place.
+// A DBT memo has no header of its own, so bytes that run from the next free
+// block to an end mark may as well be the tail of a stored memo that the
+// next free block lies inside (a damaged header): they are a memo left
+// there only when the block before ends a memo, as the block before every
+// memo appended does (or is the header).
 bool MemoFile::leftAtEnd(std::uint32_t next) {
   const std::uint64_t off = static_cast<std::uint64_t>(next) * blockSize_;
   if (type_ == MemoType::Fpt) {
@@ -171,6 +176,10 @@ bool MemoFile::leftAtEnd(std::uint32_t next) {
     return off + stored == fileSize_ || off + static_cast<std::uint64_t>(blocksFor(stored)) * blockSize_ == fileSize_;
   }
   std::uint8_t buf[4096];
+  if (next > firstBlock_) {
+    const std::int64_t got = os::readAt(file_.get(), off - blockSize_, buf, blockSize_);
+    if (got != static_cast<std::int64_t>(blockSize_) || !std::memchr(buf, 0x1A, blockSize_)) return false;
+  }
   std::uint64_t at = off;
   while (at < fileSize_) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, fileSize_ - at));

@@ -104,11 +104,30 @@ std::vector<std::unique_ptr<Table::IndexLock>> Table::lockOrders(const std::vect
 }
 
 // Rebuilds an index that is not whole from its key and FOR condition, in
-// place and under its write lock; the current record stays as it was.
+// place and under its write lock; the current record stays as it was. In
+// shared use another program may have written a record and not yet taken
+// the index lock to add its keys (the reference runtime writes a record
+// first): a rebuild then would hold that key already, and the writer
+// would add it again. So the rebuild first locks every other program out
+// of the table's records, which waits for such a writer to finish; a
+// record this process appended and has not written yet is left out, its
+// keys still to come.
 void Table::recover(Order& o) {
   NtxIndex& x = *o.index;
   if (readOnly())
     corrupt(x.path(), "the index was left half-written by a program that stopped; it is rebuilt when opened for writing");
+  const bool lockOut = file_->shared() && !fileLocked_;
+  if (lockOut && !file_->lockOthersOut(locks_))
+    raise(EG_LOCK, EDBF_LOCKED, x.path(),
+          "the index was left half-written by a program that stopped; it is rebuilt when no other program is writing the table",
+          file_->lastOsError());
+  struct OthersOut {
+    Table& t;
+    bool held;
+    ~OthersOut() {
+      if (held) t.file_->unlockOthersOut(t.locks_);
+    }
+  } othersOut{*this, lockOut};
   x.lockWrite();
   try {
     if (x.whole()) {
@@ -125,7 +144,7 @@ void Table::recover(Order& o) {
     };
     std::vector<std::uint8_t> entries;
     try {
-      buildEntries(x.params(), o, entries);
+      buildEntries(x.params(), o, entries, {}, 0, keysPending_ ? recno : 0);
     } catch (...) {
       restore();
       throw;
@@ -584,15 +603,13 @@ bool Table::append(bool releaseLocks) {
   std::vector<std::uint8_t> blank(file_->recordLength(), ' ');
   std::uint32_t r;
   if (file_->shared()) {
-    // The locks in the reference runtime's order: the table's append lock,
-    // waited for within a bound, then the indexes. The blank record's keys
-    // go into every order while the orders are locked from before the
-    // record is written: another process never finds a record without its
-    // keys, and a process stopped in between leaves the indexes marked.
+    // As the reference runtime appends: the table's append lock, waited
+    // for within a bound, then the new record's lock; the blank record is
+    // written and the append lock given back. Its keys go in once, with
+    // their final values, when the record is written (at its unlock, as
+    // the reference's do): no index lock is taken here, and no other
+    // program sees a blank key meanwhile.
     if (!file_->lockAppend()) return false;
-    std::vector<Order*> all;
-    for (auto& o : orders_) all.push_back(o.get());
-    std::vector<std::unique_ptr<IndexLock>> held;
     try {
       file_->refresh();
       if (releaseLocks)
@@ -601,35 +618,18 @@ bool Table::append(bool releaseLocks) {
         file_->unlockAppend();
         return false;
       }
-      held = lockOrders(all);
-      for (Order* o : all) o->index->beginChange();
       r = file_->append(blank.data());
     } catch (...) {
       file_->unlockAppend();
       throw;
     }
     file_->unlockAppend();
-    recno_ = r;
-    buf_ = blank;
-    loaded_ = true;
-    try {
-      for (Order* o : all) {
-        o->oldIn = inOrder(*o);
-        o->oldKey = o->oldIn ? keyOf(*o) : std::string();
-        if (o->oldIn) o->index->insert(o->oldKey, r);
-      }
-    } catch (...) {
-      for (Order* o : all) o->index->abandonChange();
-      throw;
-    }
-    for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->done();
-    keysPending_ = false;
   } else {
     // Marked before the table holds a record the indexes do not.
     for (auto& o : orders_) o->index->beginChange();
     r = file_->append(blank.data());
-    keysPending_ = true;
   }
+  keysPending_ = true;
   recno_ = r;
   buf_ = std::move(blank);
   loaded_ = true;
@@ -763,7 +763,7 @@ void Table::setOrder(int n) {
 }
 
 void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries,
-                         const std::function<void()>& progress, std::uint32_t step) {
+                         const std::function<void()>& progress, std::uint32_t step, std::uint32_t skip) {
   Evaluating busy(*this);
   std::uint32_t total = lastRec();
   const std::size_t es = static_cast<std::size_t>(params.keySize) + 4;
@@ -780,7 +780,7 @@ void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uin
       recno_ = first + i;
       loaded_ = true;
       if (progress && step && recno_ % step == 0) progress();
-      if (o.cond && !o.cond()) continue;
+      if (recno_ == skip || (o.cond && !o.cond())) continue;
       o.key(k);
       fit(k, params.keySize);
       const std::size_t at = entries.size();

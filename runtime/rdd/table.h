@@ -188,8 +188,9 @@ private:
   void setEof();
   std::string keyOf(Order& o);
   bool inOrder(Order& o);
+  // The entries of every record but `skip` (0: none).
   void buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries,
-                    const std::function<void()>& progress = {}, std::uint32_t step = 0);
+                    const std::function<void()>& progress = {}, std::uint32_t step = 0, std::uint32_t skip = 0);
   bool inScope(const Order& o, std::string_view key) const;
   bool scopeEnd(Order& o, bool high);
   // The 1-based index positions of the scope's first and last keys

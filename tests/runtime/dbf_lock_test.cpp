@@ -156,9 +156,23 @@ TEST(DbfShare, SharedIndexSeesOtherWriters) {
   b->setOrder(b->addOrder(NtxIndex::open(ntx, true, false), kb.key, kb.cond));
   b->seek("zed", false, false);
   EXPECT_FALSE(b->found());
+  // A new record's key goes in once, with its value, when the record is
+  // written: before that the other side sees no key of it (a blank one
+  // would be first), and the index changes under one lock (its header's
+  // change counter moves by one).
+  auto changes = [&] {
+    const std::string h = readFile(ntx);
+    return static_cast<unsigned char>(h[2]) | static_cast<unsigned char>(h[3]) << 8;
+  };
+  const int counted = changes();
   a->append();
   a->putField(0, "zed");
+  EXPECT_EQ(b->keyCount(), 10u);
+  b->goTop();
+  EXPECT_EQ(b->recno(), 1u);
+  EXPECT_EQ(changes(), counted);
   a->unlockAll();
+  EXPECT_EQ(changes(), counted + 1);
   b->seek("zed", false, false);
   EXPECT_TRUE(b->found());
   EXPECT_EQ(b->recno(), 11u);
