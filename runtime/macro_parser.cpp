@@ -128,8 +128,20 @@ private:
       return Token{T::Num, start, 0, number(s.substr(start, j - start))};
     }
     if (isNameStart(c)) {
+      // An &name inside a name (gen&var.e) is part of it: the name goes on
+      // through the memvar's text. A memvar that cannot be expanded there
+      // leaves no name.
       size_t j = i_;
-      while (j < n && isNameChar(s[j])) ++j;
+      for (;;) {
+        while (j < s_.size() && isNameChar(s_[j])) ++j;
+        if (j + 1 >= s_.size() || s_[j] != '&' || !isNameStart(s_[j + 1])) break;
+        i_ = j;
+        try {
+          expand();
+        } catch (ExpansionError&) {
+          throw SyntaxError{};
+        }
+      }
       i_ = j;
       return Token{T::Ident, start, j - start, {}};
     }
