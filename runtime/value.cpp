@@ -29,7 +29,7 @@ int wideIntWidth(int64_t i) noexcept {
 
 int defaultDoubleWidth(double d) noexcept {
   // Infinities take the wide form; NaN compares false and takes the narrow one.
-  return (d >= 1e10 || d <= -1e9) ? 20 : 10;
+  return (d > 9999999999.0 || d < -999999999.0) ? 20 : 10;
 }
 
 Value::Value(double d) noexcept : type_(Type::Number), kind_(NumKind::Double) {

@@ -409,7 +409,13 @@ bool Table::orderStep(Order& o, bool forward) {
   if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) {
     ok = natural ? false : scopeEnd(o, true);
   } else if (!onRecord && !placeCursor(o)) {
-    ok = natural ? o.cursor.onEntry() : (o.cursor.onEntry() ? o.index->prev(o.cursor) : o.index->last(o.cursor));
+    // From a record the order does not hold: back to the entry before its
+    // place; on to the entry after it, or, in a unique order (which holds
+    // another record of that key), to the end, as the reference goes.
+    if (forward && o.index->params().unique)
+      ok = false;
+    else
+      ok = natural ? o.cursor.onEntry() : (o.cursor.onEntry() ? o.index->prev(o.cursor) : o.index->last(o.cursor));
   } else {
     cursorOnRecord_ = false;  // placeCursor found the entry; the step has not been made
     ok = natural ? o.index->next(o.cursor) : o.index->prev(o.cursor);
