@@ -15,6 +15,7 @@
 #include "runtime/functions.h"
 #include "runtime/macro.h"
 #include "runtime/memvar.h"
+#include "runtime/operators.h"
 #include "runtime/set.h"
 #include "runtime/workarea.h"
 #include "tests/runtime/dbf_manifest.h"
@@ -536,21 +537,25 @@ TEST_F(Closed, NetErrFromTheHandler) {
 namespace {
 
 // A table of the extra field types (written by another program): it opens
-// and every field reads, as numbers, dates or the bytes stored.
+// and every field reads, as numbers, a timestamp or the text stored; the
+// _NullFlags field is hidden and says how long the V field's text is.
 TEST_F(Closed, ExtraFieldTypesRead) {
   std::string dir = scratchDir("wa_types");
   struct F {
     const char* name;
     char type;
-    int len;
+    int len, dec, flags;
   };
-  const F fields[] = {{"I", 'I', 4}, {"Y", 'Y', 8}, {"B", 'B', 8}, {"T", 'T', 8}, {"V", 'V', 10}, {"_NULLFLAGS", '0', 1}};
+  const F fields[] = {{"I", 'I', 4, 0, 0}, {"Y", 'Y', 8, 4, 0}, {"B", 'B', 8, 2, 0},
+                      {"T", 'T', 8, 0, 0}, {"V", 'V', 10, 0, 0}, {"_NullFlags", '0', 1, 0, 1}};
   std::string h(32, '\0');
   for (const F& f : fields) {
     std::string d(32, '\0');
     d.replace(0, std::strlen(f.name), f.name);
     d[11] = f.type;
     d[16] = static_cast<char>(f.len);
+    d[17] = static_cast<char>(f.dec);
+    d[18] = static_cast<char>(f.flags);
     h += d;
   }
   h += '\x0D';
@@ -564,9 +569,10 @@ TEST_F(Closed, ExtraFieldTypesRead) {
   double d = 3.25;
   rec.append(reinterpret_cast<const char*>(&d), 8);
   le(2451545, 4);  // 1 January 2000
-  le(0, 4);
-  rec += "varchar   ";
-  rec += '\0';
+  le(43200000, 4);  // noon
+  rec += "varchar  ";
+  rec += '\x07';  // the length, as the V field's length bit says
+  rec += '\x01';
   h[0] = 0x30;
   h[4] = 1;
   h[8] = static_cast<char>(h.size() & 0xFF);
@@ -577,14 +583,19 @@ TEST_F(Closed, ExtraFieldTypesRead) {
   call("DBUSEAREA", true, "DBFNTX", dir + "vfp.dbf", Value(), false, true);
   ASSERT_TRUE(call("USED").asLogical());
   Value st = call("DBSTRUCT");
-  ASSERT_EQ(st.asArray()->items.size(), 6u);
-  EXPECT_EQ(st.asArray()->items[1].asArray()->items[1].asString(), "Y");
+  ASSERT_EQ(st.asArray()->items.size(), 5u);
+  EXPECT_EQ(call("FCOUNT").asInt(), 5);
+  EXPECT_EQ(st.asArray()->items[3].asArray()->items[1].asString(), "@");
+  EXPECT_EQ(st.asArray()->items[4].asArray()->items[1].asString(), "Q");
   EXPECT_EQ(call("FIELDGET", 1).asInt(), -123456);
   EXPECT_DOUBLE_EQ(call("FIELDGET", 2).asDouble(), 12345.6789);
   EXPECT_DOUBLE_EQ(call("FIELDGET", 3).asDouble(), 3.25);
-  EXPECT_EQ(call("DTOS", call("FIELDGET", 4)).asString(), "20000101");
-  EXPECT_EQ(call("FIELDGET", 5).asString(), "varchar   ");
-  EXPECT_EQ(call("FIELDGET", 6).asString(), std::string(1, '\0'));
+  Value t = call("FIELDGET", 4);
+  EXPECT_EQ(t.valType(), 'T');
+  EXPECT_EQ(call("DTOS", t).asString(), "20000101");
+  EXPECT_DOUBLE_EQ(opMinus(t, call("STOD", "20000101")).asDouble(), 0.5);
+  EXPECT_EQ(call("FIELDGET", 5).asString(), "varchar");
+  EXPECT_TRUE(call("FIELDGET", 6).isNil());
 }
 
 }  // namespace
