@@ -51,11 +51,17 @@ Value timestampOf(int64_t moment) {
   }
   return Value::timestamp(static_cast<int32_t>(day), static_cast<int32_t>(ms));
 }
+// A count of days in milliseconds, held within what a day number reaches
+// (beyond it the day wraps as a date's does).
+int64_t daysMs(const Value& days) {
+  const double ms = std::clamp(days.asDouble(), -8.0e9, 8.0e9) * kDayMs;
+  return std::isnan(ms) ? 0 : std::llround(ms);
+}
 // A date moved by a count of days: a timestamp keeps its time and takes
 // the fraction of a day; a date the whole days.
 Value dateMoved(const Value& d, const Value& days) {
   if (!d.isTimestamp()) return dateOf(int64_t(d.asDate()) + days.asInt());
-  return timestampOf(momentOf(d) + std::llround(days.asDouble() * kDayMs));
+  return timestampOf(momentOf(d) + daysMs(days));
 }
 // Two timestamps compare by their moments; a plain date with anything by
 // the dates alone.
@@ -168,7 +174,7 @@ Value opMinus(const Value& a, const Value& b) {
   }
   if (a.isDate() && b.isNumber()) {
     if (!a.isTimestamp()) return dateOf(int64_t(a.asDate()) - b.asInt());
-    return timestampOf(momentOf(a) - std::llround(b.asDouble() * kDayMs));
+    return timestampOf(momentOf(a) - daysMs(b));
   }
   return argError(1082, "-", {a, b});
 }
