@@ -208,7 +208,6 @@ std::uint64_t MemoFile::storedLength(std::uint32_t block) {
     if (off + 8 + len > fileSize_) corrupt(path_, "a memo runs past the end of the memo file");
     return len;
   }
-  if (off >= fileSize_) corrupt(path_, "a memo block number is past the end of the memo file");
   std::uint8_t buf[4096];
   std::uint64_t len = 0;
   while (off + len < fileSize_) {
@@ -233,7 +232,8 @@ std::string MemoFile::read(std::uint32_t block, bool* text) {
   std::uint64_t off = static_cast<std::uint64_t>(block) * blockSize_;
   // A DBT block past the end holds nothing; an FPT one cannot be read.
   if (type_ == MemoType::Dbt && off >= fileSize_) return {};
-  if (type_ == MemoType::Fpt && off + 8 > fileSize_) ioError(EG_READ, EDBF_READ, "a memo block lies past the end of the memo file");
+  if (type_ == MemoType::Fpt && off + 8 > fileSize_)
+    raise(EG_READ, EDBF_READ, path_, "a memo block lies past the end of the memo file");
   std::uint64_t len = storedLength(block);
   if (type_ == MemoType::Fpt) {
     std::uint8_t h[4];
