@@ -598,6 +598,62 @@ TEST_F(Closed, ExtraFieldTypesRead) {
   EXPECT_TRUE(call("FIELDGET", 6).isNil());
 }
 
+
+// Appends in shared use from two work areas (two handles, as two programs
+// have) take the autoincrement counter in turn, under the append lock, and
+// leave it moved on in the descriptor; a blank appended record has zeros
+// in its binary fields and its null bit set.
+TEST_F(Closed, SharedAppendsTakeTheAutoincrementCounterInTurn) {
+  std::string dir = scratchDir("wa_autoinc");
+  std::string h(32, '\0');
+  struct F {
+    const char* name;
+    char type;
+    int len, flags;
+  };
+  for (const F& f : {F{"ID", 'I', 4, 0x0C}, F{"QTY", 'I', 4, 0x02}, F{"_NullFlags", '0', 1, 0x01}}) {
+    std::string d(32, '\0');
+    d.replace(0, std::strlen(f.name), f.name);
+    d[11] = f.type;
+    d[16] = static_cast<char>(f.len);
+    d[18] = static_cast<char>(f.flags);
+    if (f.flags & 0x08) {
+      d[19] = 7;  // the next value
+      d[23] = 2;  // the step
+    }
+    h += d;
+  }
+  h += '\x0D';
+  h += std::string(263, '\0');
+  h[0] = 0x30;
+  h[8] = static_cast<char>(h.size() & 0xFF);
+  h[9] = static_cast<char>(h.size() >> 8);
+  h[10] = 10;
+  writeFile(dir + "inc.dbf", h + "\x1A");
+
+  call("DBUSEAREA", true, "DBFNTX", dir + "inc.dbf", "A", true, false);
+  call("DBUSEAREA", true, "DBFNTX", dir + "inc.dbf", "B", true, false);
+  EXPECT_EQ(call("DBSTRUCT").asArray()->items[0].asArray()->items[1].asString(), "I:+");
+  for (const char* area : {"A", "B", "A"}) {
+    call("DBSELECTAREA", area);
+    call("DBAPPEND");
+    call("DBUNLOCK");
+  }
+  call("DBSELECTAREA", "B");
+  std::vector<std::int64_t> ids;
+  for (std::int64_t r = 1; r <= 3; ++r) {
+    call("DBGOTO", r);
+    ids.push_back(call("FIELDGET", 1).asInt());
+    EXPECT_EQ(call("FIELDGET", 2).asInt(), 0);
+  }
+  EXPECT_EQ(ids, (std::vector<std::int64_t>{7, 9, 11}));
+  call("DBCLOSEALL");
+  const std::string bytes = readFile(dir + "inc.dbf");
+  EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 19]), 13u) << "the counter moved on";
+  const std::size_t first = h.size();
+  EXPECT_EQ(bytes.substr(first, 10), std::string(" \x07\0\0\0\0\0\0\0\x01", 10)) << "zeros and the null bit";
+}
+
 }  // namespace
 
 namespace {
