@@ -113,13 +113,10 @@ void DbfFile::parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fi
   // Visual FoxPro the flags byte is trusted only while every descriptor
   // looks clean: its reserved bytes zero, a C field's flags only nullable
   // and binary.
-  bool flagsTrusted = vfp;
-  if (!vfp) {
-    flagsTrusted = true;
-    for (std::size_t pos = 32; pos + 32 <= hdr.size() && h[pos] != 0x0D; pos += 32) {
-      const std::uint8_t* d = h + pos;
-      if (le32(d + 12) != 0 || (d[11] == 'C' && (d[18] & ~(kFlagNullable | kFlagBinary)) != 0)) flagsTrusted = false;
-    }
+  bool flagsTrusted = true;
+  for (std::size_t pos = 32; !vfp && pos + 32 <= hdr.size() && h[pos] != 0x0D; pos += 32) {
+    const std::uint8_t* d = h + pos;
+    if (le32(d + 12) != 0 || (d[11] == 'C' && (d[18] & ~(kFlagNullable | kFlagBinary)) != 0)) flagsTrusted = false;
   }
   std::uint32_t offset = 1;
   for (std::size_t pos = 32; pos + 32 <= hdr.size() && h[pos] != 0x0D; pos += 32) {
