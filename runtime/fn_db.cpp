@@ -154,7 +154,7 @@ bool useTable(const Driver& d, const std::string& path, const std::string& alias
   for (;;) {
     try {
       if (aliasTaken) {
-        rdd::Table::open(path, shared, readOnly, d.memo);
+        rdd::Table::open(path, shared, readOnly);
         raiseCmd(EG_DUPALIAS, 1011, "Alias already in use", operation, args);
         return false;
       }
@@ -365,7 +365,7 @@ XB_FUNC(DBSTRUCT) {
       [](WorkArea&, rdd::Table& t) {
         std::vector<Value> rows;
         for (const rdd::Field& f : t.fields())
-          rows.push_back(Value::array({Value(f.name), Value(std::string(1, f.type)), Value(static_cast<int>(f.len)),
+          rows.push_back(Value::array({Value(f.name), Value(rdd::listedType(f)), Value(static_cast<int>(f.len)),
                                        Value(static_cast<int>(f.dec))}));
         return Value::array(std::move(rows));
       },

@@ -52,13 +52,20 @@ std::string baseName(const std::string& path) {
 
 void fit(std::string& key, int size) { key.resize(static_cast<std::size_t>(size), ' '); }
 
-bool memoType(char t) { return t == 'M' || t == 'G' || t == 'P' || t == 'W' || t == 'B'; }
 
 // The memo block a memo field names: 4 bytes binary, or digits; 0 for none.
-std::uint32_t memoBlock(const Field& f, std::string_view v) {
+// The block a memo field names: 4 bytes in binary, else digits between
+// blanks (or zeros); letters there are damage.
+std::uint32_t memoBlock(const std::string& path, const Field& f, std::string_view v) {
   if (f.len == 4) return le32(reinterpret_cast<const std::uint8_t*>(v.data()));
-  Number num = parseNumber(v.data(), v.size());
-  return num.integral && num.i > 0 && num.i <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(num.i) : 0;
+  std::uint64_t n = 0;
+  std::size_t i = 0;
+  auto space = [&](std::size_t k) { return v[k] == ' ' || v[k] == '\0'; };
+  while (i < v.size() && space(i)) ++i;
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) n = std::min<std::uint64_t>(n * 10 + (v[i] - '0'), 0x100000000ull);
+  while (i < v.size() && space(i)) ++i;
+  if (i < v.size() || n > 0xFFFFFFFFull) corrupt(path, "a memo field holds no block number");
+  return static_cast<std::uint32_t>(n);
 }
 
 }  // namespace
@@ -171,22 +178,17 @@ std::vector<Table::Order*> Table::lockingOrder(const std::vector<Order*>& orders
   return v;
 }
 
-std::unique_ptr<Table> Table::open(const std::string& path, bool shared, bool readOnly, MemoType memoDefault) {
+std::unique_ptr<Table> Table::open(const std::string& path, bool shared, bool readOnly) {
   std::unique_ptr<Table> t(new Table);
   t->file_ = DbfFile::open(path, shared, readOnly);
-  if (t->file_->hasMemoFields()) {
-    MemoType type = t->file_->memoType();
-    if (type == MemoType::None) {
-      if (os::exists(MemoFile::pathFor(path, MemoType::Dbt)))
-        type = MemoType::Dbt;
-      else if (os::exists(MemoFile::pathFor(path, MemoType::Fpt)))
-        type = MemoType::Fpt;
-      else
-        type = memoDefault == MemoType::None ? MemoType::Dbt : memoDefault;
-    }
+  // The memo file the header names must be there, memo fields or not; a
+  // memo field in a table that names none cannot be read.
+  MemoType type = t->file_->memoType();
+  if (type != MemoType::None)
     t->memo_ = MemoFile::open(MemoFile::pathFor(path, type), type, shared, readOnly);
-  }
-  t->buf_.assign(t->file_->recordLength(), ' ');
+  else if (t->file_->hasMemoFields())
+    raise(EG_OPEN, EDBF_MEMO_UNNAMED, path, "the table has memo fields but its header names no memo file");
+  t->buf_ = t->file_->blankRecord();
   t->goTop();
   return t;
 }
@@ -222,7 +224,7 @@ Table::~Table() {
 void Table::revert() {
   if (!hot_) return;
   if (newRecord_) {
-    std::fill(buf_.begin(), buf_.end(), ' ');
+    buf_ = file_->blankRecord();
     return;
   }
   hot_ = false;
@@ -266,7 +268,7 @@ void Table::load() {
   if (recno_ >= 1 && recno_ <= file_->recordCount())
     file_->read(recno_, buf_.data());
   else
-    std::fill(buf_.begin(), buf_.end(), ' ');
+    buf_ = file_->blankRecord();
   loaded_ = true;
 }
 
@@ -572,6 +574,14 @@ bool Table::putField(int i, std::string_view bytes) {
   return true;
 }
 
+bool Table::putBytes(std::uint32_t offset, std::string_view bytes) {
+  if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return false;
+  requireWrite();
+  makeHot();
+  std::memcpy(buf_.data() + offset, bytes.data(), std::min<std::size_t>(bytes.size(), buf_.size() - offset));
+  return true;
+}
+
 bool Table::setDeleted(bool del) {
   if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return false;
   requireWrite();
@@ -580,18 +590,19 @@ bool Table::setDeleted(bool del) {
   return true;
 }
 
-std::string Table::readMemo(int i) {
+std::string Table::readMemo(int i, bool* text) {
   const Field& f = fields()[static_cast<std::size_t>(i)];
-  if (!memo_ || !memoType(f.type)) return {};
-  return memo_->read(memoBlock(f, field(i)));
+  if (text) *text = true;
+  if (!memo_ || !memoField(f)) return {};
+  return memo_->read(memoBlock(file_->path(), f, field(i)), text);
 }
 
 bool Table::writeMemo(int i, std::string_view data) {
   if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return false;
   const Field& f = fields()[static_cast<std::size_t>(i)];
-  if (!memo_ || !memoType(f.type)) raise(EG_DATATYPE, EDBF_DATATYPE, file_->path(), "field " + f.name + " is not a memo");
+  if (!memo_ || !memoField(f)) raise(EG_DATATYPE, EDBF_DATATYPE, file_->path(), "field " + f.name + " is not a memo");
   requireWrite();
-  std::uint32_t block = memo_->write(memoBlock(f, field(i)), data);
+  std::uint32_t block = memo_->write(memoBlock(file_->path(), f, field(i)), data);
   std::string stored(f.len, ' ');
   if (f.len == 4)
     put32(reinterpret_cast<std::uint8_t*>(stored.data()), block);
@@ -606,7 +617,7 @@ bool Table::append(bool releaseLocks) {
   flushRecord();
   found_ = false;
   file_->requireWritable();
-  std::vector<std::uint8_t> blank(file_->recordLength(), ' ');
+  std::vector<std::uint8_t> blank = file_->blankRecord();
   std::uint32_t r;
   if (file_->shared()) {
     // As the reference runtime appends: the table's append lock, waited
@@ -624,6 +635,7 @@ bool Table::append(bool releaseLocks) {
         file_->unlockAppend();
         return false;
       }
+      file_->takeCounters(blank.data());
       r = file_->append(blank.data());
     } catch (...) {
       file_->unlockAppend();
@@ -633,6 +645,7 @@ bool Table::append(bool releaseLocks) {
   } else {
     // Marked before the table holds a record the indexes do not.
     for (auto& o : orders_) o->index->beginChange();
+    file_->takeCounters(blank.data());
     r = file_->append(blank.data());
   }
   keysPending_ = true;
