@@ -631,7 +631,8 @@ void TPreview::scroll(bool vertical, int dir, bool page, const Value& pos) {
   const double offset = std::clamp<double>(static_cast<double>(unit * (next - 1)), 0, extent);
   const Value origin = pixels(offset / extent * 10);
   vertical ? meta->SetOrg(Value(), origin) : meta->SetOrg(origin, Value());
-  meta->Refresh(false);
+  // The view moved: the page is erased before it is played again.
+  meta->Refresh(Value());
 }
 
 Value TPreview::VScroll(const Value& nDir, const Value& lPage, const Value& nPos) {
@@ -679,18 +680,17 @@ Value TPreview::CheckKey(const Value& nKey) {
     case VK_HOME:
     case VK_END: {
       const bool end = key == VK_END;
-      auto* job = as<TPrinter>(oDevice);
       for (bool vertical : {true, false})
         if (auto* bar = barOf(oWnd, vertical)) {
           const Value range = bar->GetRange();
           bar->SetPos(end ? native::item(range, 2) : native::item(range, 1));
         }
+      // End shows the page from 0.8 of its width and height on, an
+      // offset given in the origin's tenths as scrolling gives it.
       if (auto* meta = as<TMetaFile>(oMeta1)) {
-        if (end && job)
-          meta->SetOrg(pixels(0.8 * job->nHorzRes().asDouble()), pixels(0.8 * job->nVertRes().asDouble()));
-        else
-          meta->SetOrg(0, 0);
-        meta->Refresh(false);
+        const Value origin = end ? Value(8) : Value(0);
+        meta->SetOrg(origin, origin);
+        meta->Refresh(Value());
       }
       return Value();
     }
