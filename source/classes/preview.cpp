@@ -631,8 +631,7 @@ void TPreview::scroll(bool vertical, int dir, bool page, const Value& pos) {
   const double offset = std::clamp<double>(static_cast<double>(unit * (next - 1)), 0, extent);
   const Value origin = pixels(offset / extent * 10);
   vertical ? meta->SetOrg(Value(), origin) : meta->SetOrg(origin, Value());
-  // The view moved: the page is erased before it is played again.
-  meta->Refresh(Value());
+  meta->Refresh(false);
 }
 
 Value TPreview::VScroll(const Value& nDir, const Value& lPage, const Value& nPos) {
@@ -690,7 +689,7 @@ Value TPreview::CheckKey(const Value& nKey) {
       if (auto* meta = as<TMetaFile>(oMeta1)) {
         const Value origin = end ? Value(8) : Value(0);
         meta->SetOrg(origin, origin);
-        meta->Refresh(Value());
+        meta->Refresh(false);
       }
       return Value();
     }
