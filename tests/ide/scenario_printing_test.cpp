@@ -241,3 +241,45 @@ TEST(ScenarioPrinting, AZoomedPageScrollsToAClearView) {
   std::error_code ignored;
   fs::remove_all(work, ignored);
 }
+
+// A field name with an underscore (types.dbf's N10_2) shows it in the
+// browse's header: ink below the line the letters stand on, within the
+// header line.
+TEST(ScenarioPrinting, HeadersShowTheirUnderscores) {
+  const fs::path work = xbtest::fixtureCopies("ambrel_underscore", {"types.dbf", "types.dbt"});
+  {
+    AmbrelApp app(work);
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
+    ASSERT_TRUE(app.chooseFile("Select a DataBase to use", (work / "types.dbf").string()));
+    const HWND table = app.waitWindow("TWNDAREA", "DataBase: TYPES");
+    ASSERT_NE(table, nullptr);
+    const HWND browse = AmbrelApp::control(table, "TWBROWSE");
+    ASSERT_NE(browse, nullptr);
+    const xbtest::Capture shot = app.capture(browse);
+    const auto inked = [&](int x, int y) {
+      const COLORREF p = shot.at(x, y);
+      return GetRValue(p) + GetGValue(p) + GetBValue(p) < 240;
+    };
+    // The header line ends where the first row's mark cell begins.
+    int header = 1;
+    while (header < shot.height() &&
+           GetRValue(shot.at(0, header)) + GetGValue(shot.at(0, header)) + GetBValue(shot.at(0, header)) > 3 * 235)
+      ++header;
+    // The letters' foot: the lowest ink of "NAME" (no descender), the
+    // first column's header after the mark's.
+    int foot = -1;
+    for (int y = 0; y < header; ++y)
+      for (int x = 18; x < 70; ++x)
+        if (inked(x, y)) foot = y;
+    ASSERT_GT(foot, 0) << "the header reads NAME";
+    int below = 0;
+    for (int y = foot + 1; y < header; ++y)
+      for (int x = 0; x < shot.width(); ++x) below += inked(x, y);
+    EXPECT_GE(below, 5) << "no underscore under the header's letters (header " << header << " high, foot at " << foot
+                        << ")";
+    EXPECT_TRUE(app.quit());
+  }
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+}
