@@ -420,7 +420,8 @@ std::vector<std::string> recentTables(const AmbrelApp& app) {
 // said and the table made all the same, leaving the builder with fields
 // never made asks; the table is listed once however it was opened, four
 // windows on it lie each in a place of its own, Go To on it (empty) says
-// there is no record, and Pack asks before it removes anything.
+// there is no record, a minus typed after a number's point is refused, and
+// Pack asks before it removes anything.
 TEST(ScenarioTables, TheSmallerFaultsOfTheTools) {
   const fs::path work = xbtest::tempFolder() / ("xb_scenario_smaller_" + std::to_string(GetCurrentProcessId()));
   std::error_code ignored;
@@ -518,10 +519,30 @@ TEST(ScenarioTables, TheSmallerFaultsOfTheTools) {
   }
   EXPECT_TRUE(told) << "Go To said nothing";
 
-  // Pack asks; No keeps the table.
-  const std::string before = xbtest::readFile(work / "clients.dbf");
+  // A record added and its CLIENT_ID typed "15.-": the minus after the
+  // point is refused, 15 is stored.
   HWND browse = AmbrelApp::control(table, "TWBROWSE");
   ASSERT_NE(browse, nullptr);
+  AmbrelApp::click(browse, {26, 5});
+  const std::vector<HWND> buttons = AmbrelApp::controls(table, "TBTNBMP");
+  ASSERT_FALSE(buttons.empty());
+  xbtest::input::click(buttons[0], {clientOf(buttons[0]).right / 2, clientOf(buttons[0]).bottom / 2});
+  xbtest::input::click(browse, {26, 5});
+  AmbrelApp::key(VK_RIGHT);
+  AmbrelApp::key(VK_RETURN);
+  xbtest::input::text(L"15.-");
+  waitEditorOpened(browse);
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  const std::string edited = xbtest::windowText(focusOf(browse));
+  EXPECT_NE(edited.find("15."), std::string::npos) << edited;
+  EXPECT_EQ(edited.find('-'), std::string::npos) << edited;
+  AmbrelApp::key(VK_RETURN);
+  waitEditorClosed(browse);
+  EXPECT_TRUE(xbtest::waitUntil(
+      [&] { return xbtest::readFile(work / "clients.dbf").find("   15.00") != std::string::npos; }, "15 stored"));
+
+  // Pack asks; No keeps the table.
+  const std::string before = xbtest::readFile(work / "clients.dbf");
   AmbrelApp::click(browse, {100, clientOf(browse).bottom - 5});
   AmbrelApp::key('T', {VK_MENU});
   AmbrelApp::key('P');
