@@ -9,8 +9,8 @@
 // length of a memo field in the table), no decimals but for numeric; its
 // name an identifier not used by another field.
 //
-// Only the DbfNtx driver is in the runtime: choosing another creates
-// nothing and says so. A table that exists is created again only beside
+// Only the DbfNtx driver is in the runtime: choosing another says so, and
+// the table is created with DbfNtx. A table that exists is created again only beside
 // it, its records copied over (ide/dbfrebuild.h).
 #include "ide/dbfbuild.h"
 
