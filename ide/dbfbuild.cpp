@@ -239,8 +239,8 @@ XB_FUNC(DBFNEW) {
   // A field name is ten characters at most: typed full, its field keeps the
   // focus (a beep) instead of passing what follows to the type's list,
   // where a letter would choose a type.
+  auto confirm = std::make_shared<Value>();
   if (auto* nameGet = as<TGet>(b->nameGet)) {
-    auto confirm = std::make_shared<Value>();
     nameGet->bGotFocus = block([confirm](Args&) {
       *confirm = setPut(SET_CONFIRM, Value(true));
       return Value();
@@ -304,6 +304,8 @@ XB_FUNC(DBFNEW) {
                                alignColumns(hwndOf(as<TDialog>(b->dialog)->hWnd));
                                return Value();
                              }));
+  // A dialog that ended with the focus in the name gives the setting back.
+  if (!confirm->isNil()) setPut(SET_CONFIRM, *confirm);
   b->dialog = b->list = b->nameGet = b->typeCbx = b->lenGet = b->decGet = b->addBtn = b->editBtn = Value();
   return Value();
 }

@@ -384,6 +384,9 @@ TEST_F(DbfBuilder, LeavingAsksBeforeTheFieldsGo) {
     // The dialog's loop ends with the Exit (the run returns).
     run(addField(L"GO", L'C', L"5", L"0") + std::vector<Step>{exitDialog()});
     EXPECT_EQ(yes.answered().size(), 1u);
+    // Left with the focus in the name (Add gives it back there): the
+    // confirm setting the name field takes is the user's again.
+    EXPECT_FALSE(call("SET", static_cast<int64_t>(SET_CONFIRM)).asLogical());
   }
   {
     xbtest::DialogAnswerer asked(L"Fields not created", IDNO), done(L"AllRight", IDOK);
