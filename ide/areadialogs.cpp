@@ -40,6 +40,11 @@ XB_FUNC(DLGGOTO) {
     count = fn::RECCOUNT().asInt();
     *record = fn::RECNO();
   }
+  // A table without records has no record to go to: said, and no dialog.
+  if (count == 0) {
+    fn::MSGINFO("The table has no records to go to", "Go To");
+    return Value();
+  }
   const size_t digits = std::max<size_t>(4, std::to_string(count).size());
   const Value dlg = create<TDialog>(Value(), Value(), Value(), Value(), Value(), "GoTo", environmentResources(),
                                     Value(), Value(), Value(), Value(), Value(), browse->oWnd);

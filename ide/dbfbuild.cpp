@@ -9,8 +9,8 @@
 // length of a memo field in the table), no decimals but for numeric; its
 // name an identifier not used by another field.
 //
-// Only the DbfNtx driver is in the runtime: choosing another creates
-// nothing and says so. A table that exists is created again only beside
+// Only the DbfNtx driver is in the runtime: choosing another says so, and
+// the table is created with DbfNtx. A table that exists is created again only beside
 // it, its records copied over (ide/dbfrebuild.h).
 #include "ide/dbfbuild.h"
 
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ide/attempt.h"
+#include "ide/cmdline.h"
 #include "ide/dbfrebuild.h"
 #include "ide/envresources.h"
 #include "native/msgbox.h"
@@ -34,6 +35,7 @@
 #include "runtime/fn_file.h"
 #include "runtime/fn_string.h"
 #include "runtime/object.h"
+#include "runtime/set.h"
 #include "source/classes/button.h"
 #include "source/classes/combobox.h"
 #include "source/classes/dialog.h"
@@ -41,6 +43,7 @@
 #include "source/classes/listbox.h"
 #include "source/classes/members.h"
 #include "source/classes/mru.h"
+#include "source/function/valtext.h"
 
 namespace xb {
 
@@ -137,12 +140,6 @@ std::string tableFile(std::string name) {
   return name;
 }
 
-std::string fullPath(const std::string& name) {
-  char path[MAX_PATH] = {};
-  const DWORD n = GetFullPathNameA(name.c_str(), MAX_PATH, path, nullptr);
-  return n > 0 && n < MAX_PATH ? std::string(path, n) : name;
-}
-
 void refresh(const Value& control) {
   if (auto* w = as<TWindow>(control)) w->Refresh(Value());
 }
@@ -154,7 +151,20 @@ struct Builder {
   // Held while the dialog runs, let go when it ends: the controls' blocks
   // hold this.
   Value dialog, list, nameGet, typeCbx, lenGet, decGet, addBtn, editBtn;
+  // The fields (as listed()) of the table last created.
+  std::string created;
 };
+
+// The fields of the list, one line each, to tell whether they changed.
+std::string listed(const Builder& b) {
+  std::string text;
+  if (auto* list = as<TListBox>(b.list))
+    for (const Value& field : itemsOf(fieldsOf(*list))) {
+      for (const Value& part : itemsOf(field)) text += cValToChar(part) + "\t";
+      text += "\n";
+    }
+  return text;
+}
 
 Value setGet(const std::shared_ptr<Builder>& b, Value Builder::*member) {
   return block([b, member](Args& a) { return a.count() == 0 ? (*b).*member : ((*b).*member = a[1]); });
@@ -226,11 +236,31 @@ XB_FUNC(DBFNEW) {
   b->dialog = dlg;
 
   b->nameGet = bindGet(b, dlg, kName, &Builder::name, nullptr);
+  // A field name is ten characters at most: typed full, its field keeps the
+  // focus (a beep) instead of passing what follows to the type's list,
+  // where a letter would choose a type.
+  auto confirm = std::make_shared<Value>();
+  if (auto* nameGet = as<TGet>(b->nameGet)) {
+    nameGet->bGotFocus = block([confirm](Args&) {
+      *confirm = setPut(SET_CONFIRM, Value(true));
+      return Value();
+    });
+    nameGet->bLostFocus = block([confirm](Args&) {
+      if (!confirm->isNil()) setPut(SET_CONFIRM, *confirm);
+      *confirm = Value();
+      return Value();
+    });
+  }
   Ref<TComboBox> types = make<TComboBox>();
   invoke<&TComboBox::ReDefine>(*types, kType, setGet(b, &Builder::type), stringArray({"C", "N", "L", "D", "M"}), dlg,
                                Value(), Value(), block([b](Args&) {
                                  b->len = Value(defaultLength(b->type.asString()));
                                  refresh(b->lenGet);
+                                 // Only a numeric field has decimals.
+                                 if (b->type.asString() != "N") {
+                                   b->dec = Value(0);
+                                   refresh(b->decGet);
+                                 }
                                  return Value();
                                }));
   b->typeCbx = Value(types.get());
@@ -257,14 +287,25 @@ XB_FUNC(DBFNEW) {
   bindButton(dlg, kCreate, action([b, mru] {
                const std::string name = fn::ALLTRIM(b->table).asString();
                if (!fn::BUILDDBF(name, b->list, b->driver).asLogical()) return;
-               if (auto* recent = as<TMru>(mru)) recent->Save(Value(tableFile(name)));
+               b->created = listed(*b);
+               // Listed by its full path, as opening it lists it, so it is listed once.
+               if (auto* recent = as<TMru>(mru)) recent->Save(Value(fullPath(tableFile(name))));
              }));
   bindButton(dlg, kExit, action([b] { as<TDialog>(b->dialog)->End(); }));
 
-  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true, Value(), Value(), block([b](Args&) {
+  // Exit, Escape and the close button leave a list of fields that was
+  // not made into a table only when the user says so.
+  const Value leave = block([b](Args&) {
+    const std::string fields = listed(*b);
+    return Value(fields.empty() || fields == b->created ||
+                 fn::MSGYESNO("The fields listed are not created as a table. Leave them?", "Fields not created").asLogical());
+  });
+  invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true, leave, Value(), block([b](Args&) {
                                alignColumns(hwndOf(as<TDialog>(b->dialog)->hWnd));
                                return Value();
                              }));
+  // A dialog that ended with the focus in the name gives the setting back.
+  if (!confirm->isNil()) setPut(SET_CONFIRM, *confirm);
   b->dialog = b->list = b->nameGet = b->typeCbx = b->lenGet = b->decGet = b->addBtn = b->editBtn = Value();
   return Value();
 }
@@ -355,10 +396,9 @@ XB_FUNC(BUILDDBF) {
     return Value(false);
   }
   const std::string driver = fn::ALLTRIM(args[3]).asString();
-  if (!driver.empty() && upper(driver) != "DBFNTX") {
+  // Said, and the table is created as the message says.
+  if (!driver.empty() && upper(driver) != "DBFNTX")
     fn::MSGALERT("The " + driver + " driver is not available: tables are created with DbfNtx", "Sorry");
-    return Value(false);
-  }
   const std::string path = fullPath(tableFile(name));
   Value structure = Value::array(size_t{0});
   for (const Value& field : itemsOf(fieldsOf(*list))) itemsOf(structure).push_back(Value::array(itemsOf(field)));

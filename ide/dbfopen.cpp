@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ide/attempt.h"
+#include "ide/cmdline.h"
 #include "ide/dbfpack.h"
 #include "ide/envresources.h"
 #include "ide/idelayout.h"
@@ -240,7 +241,11 @@ void addCommands(const Value& bar, const Value& window, const Value& alias) {
 // its first row.
 void shrinkFrom(TWndArea& window, const Value& alias, const Value& recItem, ide::Shrink how) {
   const bool zap = how == ide::Shrink::Zap;
-  if (zap && !fn::MSGYESNO("Remove every record of the table?", "Zap").asLogical()) return;
+  // Both take records away for good: asked first.
+  if (!fn::MSGYESNO(zap ? "Remove every record of the table?" : "Remove the deleted records of the table?",
+                    zap ? "Zap" : "Pack")
+           .asLogical())
+    return;
   const std::string failure = ide::shrinkTable(alias, how);
   if (!failure.empty())
     fn::MSGSTOP(failure == ide::kTableInUse ? failure
@@ -427,8 +432,10 @@ XB_FUNC(DBFOPEN) {
   auto* window = as<TWndArea>(wnd);
   if (!window) return Value();
   placeDocumentWindow(hwndOf(window->hWnd));
-  const Value valid = block(holding(wnd), [mru, file](Args&, const Value& wnd) {
-    if (auto* recent = as<TMru>(mru)) recent->Save(file);
+  // The recent-tables list holds a table by its full path, however it was
+  // named, so it is listed once.
+  const Value valid = block(holding(wnd), [mru, path = fullPath(file)](Args&, const Value& wnd) {
+    if (auto* recent = as<TMru>(mru)) recent->Save(path);
     if (auto* w = as<TWndArea>(wnd))
       if (auto* b = as<TWBrowse>(w->oBrw)) b->lCloseArea();
     return Value(true);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "ide/ambrelide.h"
 #include "source/classes/window.h"
@@ -43,20 +44,41 @@ RECT documentArea() {
 }  // namespace
 
 void placeDocumentWindow(HWND wnd) {
-  static HWND last = nullptr;
+  // The document windows placed so far that are still open.
+  static std::vector<HWND> placed;
+  std::erase_if(placed, [wnd](HWND h) { return h == wnd || !IsWindow(h); });
   RECT own{};
   if (!GetWindowRect(wnd, &own)) return;
   const RECT area = documentArea();
   const int width = own.right - own.left, height = own.bottom - own.top;
   const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  const auto taken = [&](POINT at) {
+    return std::any_of(placed.begin(), placed.end(), [at](HWND h) {
+      RECT r{};
+      return GetWindowRect(h, &r) && r.left == at.x && r.top == at.y;
+    });
+  };
+  // Down a cascade one caption's step at a time from the area's corner; a
+  // cascade that reaches the area's bottom starts again one step right of
+  // the last one's start, so a new window never lies exactly over an open
+  // one while there is room.
   POINT at{area.left, area.top};
-  RECT previous{};
-  if (last && last != wnd && IsWindow(last) && GetWindowRect(last, &previous))
-    at = {previous.left + step, previous.top + step};
-  if (at.x < area.left || at.y < area.top || at.x + width > area.right || at.y + height > area.bottom)
-    at = {area.left, area.top};
+  for (int column = 0, row = 0;; ++row) {
+    const POINT spot{area.left + (column + row) * step, area.top + row * step};
+    if (spot.y + height > area.bottom) {
+      if (row == 0) break;  // no cascade fits: the corner
+      ++column;
+      row = -1;
+      continue;
+    }
+    if (spot.x + width > area.right) break;
+    if (!taken(spot)) {
+      at = spot;
+      break;
+    }
+  }
   SetWindowPos(wnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  last = wnd;
+  placed.push_back(wnd);
 }
 
 int64_t toolWindowHeight() {

@@ -14,8 +14,9 @@ int64_t toolWindowHeight();
 
 // Moves a new document window (a table's browse) into the free part of the
 // screen below the main window and right of the inspector while it shows,
-// offset from the last one placed while that one is open, and back to the
-// free part's corner when it would not fit.
+// at the first place of a cascade down from the free part's corner where
+// no open one lies (a cascade that reaches the bottom starts again a step
+// right), at the corner when none fits.
 void placeDocumentWindow(HWND wnd);
 
 }  // namespace xb

@@ -80,8 +80,10 @@ bool themedHeader(HWND hWnd, HDC dc, const RECT& cell, const std::string& text) 
   HTHEME theme = api.OpenThemeData(hWnd, L"Header");
   if (!theme) return false;
   api.DrawThemeBackground(theme, dc, 1, 1, &cell, nullptr);
+  // The text stays within the header's own line: set lower, what hangs
+  // below the letters (an underscore) would fall into the first row, which
+  // paints over it.
   RECT r = cell;
-  OffsetRect(&r, 0, 1);
   r.left += 4;
   const std::wstring wide = widen(text);
   api.DrawThemeText(theme, dc, 1, 1, wide.c_str(), static_cast<int>(wide.size()), DT_SINGLELINE | DT_VCENTER, 0, &r);

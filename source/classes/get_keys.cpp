@@ -38,6 +38,17 @@ size_t controlCount(const TWindow* wnd) {
 
 bool bellOn() { return setGet(SET_BELL).asLogical(); }
 
+// A minus in a numeric field is the number's sign: it is taken only where
+// no digit or decimal point stands before it (after one it would show in
+// the number and be dropped from its value).
+bool signPlace(const Get& g) {
+  const std::string buffer = g.buffer.asString();
+  const size_t before = std::min(buffer.size(), static_cast<size_t>(std::max<int64_t>(1, g.pos.asInt()) - 1));
+  return std::none_of(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(before), [](char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == ',';
+  });
+}
+
 int charHeight(HWND h) {
   HDC dc = GetDC(h);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(h, WM_GETFONT, 0, 0)));
@@ -248,6 +259,10 @@ Value TGet::KeyChar(const Value& nKey, const Value& nFlags) {
       EditUpdate();
     }
     const std::string ch(1, static_cast<char>(key));
+    if (g->type.asString() == "N" && key == '-' && !signPlace(*g)) {
+      if (bellOn()) MessageBeep(static_cast<UINT>(-1));
+      return Value(0);
+    }
     if (g->type.asString() == "N" && (key == '.' || key == ',')) {
       if (g->clear.asLogical()) g->DelEnd();
       g->ToDecPos();

@@ -6,6 +6,7 @@
 
 #include "native/metafile.h"
 #include "runtime/functions.h"
+#include "source/classes/brush.h"
 #include "source/classes/members.h"
 #include "source/classes/pen.h"
 #include "source/function/stockdialogs.h"
@@ -118,6 +119,12 @@ Value TMetaFile::Paint() {
   const SIZE size = clientSize(wnd);
   if (size.cx <= 0 || size.cy <= 0) return Value();
   if (nVRatio.isNil()) SetCoors(Value());
+  // The page is played whole over its paper: what an earlier view drew
+  // there (before a scroll or a zoom) goes first.
+  if (const auto* brush = as<TBrush>(oBrush)) {
+    const RECT paper{0, 0, size.cx, size.cy};
+    FillRect(dc, &paper, handleOf<HBRUSH>(brush->hBrush));
+  }
   const double cw = size.cx, ch = size.cy, ratio = nVRatio.asDouble();
   const double xZoom = nXZoom.asDouble(), yZoom = nYZoom.asDouble();
   SetMapMode(dc, MM_ANISOTROPIC);

@@ -679,17 +679,16 @@ Value TPreview::CheckKey(const Value& nKey) {
     case VK_HOME:
     case VK_END: {
       const bool end = key == VK_END;
-      auto* job = as<TPrinter>(oDevice);
       for (bool vertical : {true, false})
         if (auto* bar = barOf(oWnd, vertical)) {
           const Value range = bar->GetRange();
           bar->SetPos(end ? native::item(range, 2) : native::item(range, 1));
         }
+      // End shows the page from 0.8 of its width and height on, an
+      // offset given in the origin's tenths as scrolling gives it.
       if (auto* meta = as<TMetaFile>(oMeta1)) {
-        if (end && job)
-          meta->SetOrg(pixels(0.8 * job->nHorzRes().asDouble()), pixels(0.8 * job->nVertRes().asDouble()));
-        else
-          meta->SetOrg(0, 0);
+        const Value origin = end ? Value(8) : Value(0);
+        meta->SetOrg(origin, origin);
         meta->Refresh(false);
       }
       return Value();

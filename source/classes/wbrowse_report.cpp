@@ -84,14 +84,15 @@ Value TWBrowse::Report(const Value& cTitle, const Value& lPreview) {
   }
   fn::RPTEND();
 
-  // Cargo holds what the last skip moved.
-  rep->Cargo = 1;
+  // Cargo holds what the last skip moved; a source without rows has no
+  // first row to print.
+  const int64_t length = readLength();
+  rep->Cargo = length > 0 ? 1 : 0;
   rep->bSkip = block(holding(self, report), [](Args& a, const Value& brw, const Value& r) {
     as<TReport>(r)->Cargo = as<TWBrowse>(brw)->Skip(a[1].isNumber() ? a[1] : Value(1));
     return as<TReport>(r)->Cargo;
   });
   const bool array = cAlias.isString() && cAlias.asString() == "ARRAY";
-  const int64_t length = readLength();
   rep->bWhile =
       array ? block(holding(report),
                     [length](Args&, const Value& r) { return Value(as<TReport>(r)->nCounter.asInt() < length); })

@@ -151,6 +151,14 @@ TEST_F(Gets, TypedKeysEditAndAssignOnLeaving) {
        [](const Value& v) { EXPECT_EQ(v.asString(), "AB1  "); }},
       {"numeric", Value::number(0, 6, 2), Value("999.99"), L"12.5", " 12.50",
        [](const Value& v) { EXPECT_DOUBLE_EQ(v.asDouble(), 12.5); }},
+      // A minus is the number's sign: taken before the digits, refused
+      // after the decimal point or a digit (it would be shown and dropped).
+      {"negative", Value::number(0, 6, 2), Value("999.99"), L"-12.5", "-12.50",
+       [](const Value& v) { EXPECT_DOUBLE_EQ(v.asDouble(), -12.5); }},
+      {"minus after the point", Value::number(0, 4, 1), Value("99.9"), L"15.-", "15.0",
+       [](const Value& v) { EXPECT_DOUBLE_EQ(v.asDouble(), 15.0); }},
+      {"minus after a digit", Value::number(0, 6, 2), Value("999.99"), L"1-2", "12 .  ",
+       [](const Value& v) { EXPECT_DOUBLE_EQ(v.asDouble(), 12.0); }},
       {"date", Value::date(0), Value(), L"24122025", "24/12/2025",
        [](const Value& v) { EXPECT_EQ(v.asDate(), julianFromYMD(2025, 12, 24)); }},
       {"logical", Value(false), Value(), L"y", "y",

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kName = 110, kType = 120, kLen = 130, kDec = 140, kAdd = 150, kExit = 160, kList = 170, kEdit = 180,
-              kTable = 210, kCreate = 220, kDriver = 230;
+              kDelete = 190, kTable = 210, kCreate = 220, kDriver = 230;
 
 HWND builder() {
   HWND h = FindWindowA("#32770", "Dbf Builder");
@@ -205,6 +206,9 @@ sys.stdout.write('\n'.join(out) + '\n')
   const std::string unixFolder = "/tmp/" + folder.filename().string();
   const std::string ini = (folder / "ambrel.ini").string();
   xbtest::RecentTablesMenu menu{ini};
+  // Leaving with fields listed that no table was made of asks first; the
+  // tests that do not look at the question leave.
+  std::optional<xbtest::DialogAnswerer> leave{std::in_place, L"Fields not created", IDYES};
 };
 
 }  // namespace
@@ -222,6 +226,15 @@ TEST_F(DbfBuilder, ChoosingATypeSetsItsLength) {
     steps.push_back(pause());
     steps.push_back(act([&] { shown.push_back(trimmed(textOf(item(kLen)))); }));
   }
+  // Numeric with decimals, then a date: the decimals go with the numeric.
+  std::string decimals;
+  steps.push_back(act([] { xbtest::post::text(item(kType), L"N"); }));
+  steps.push_back(pause());
+  steps.push_back(act([] { typeInto(kDec, L"2", false); }));
+  steps.push_back(pause());
+  steps.push_back(act([] { xbtest::post::text(item(kType), L"D"); }));
+  steps.push_back(pause());
+  steps.push_back(act([&] { decimals = trimmed(textOf(item(kDec))); }));
   // The length takes four digits.
   std::string typedLength;
   steps.push_back(act([] { typeInto(kLen, L"12345"); }));
@@ -231,6 +244,7 @@ TEST_F(DbfBuilder, ChoosingATypeSetsItsLength) {
   std::vector<std::string> expected;
   for (const auto& c : cases) expected.push_back(c.second);
   EXPECT_EQ(shown, expected);
+  EXPECT_EQ(decimals, "0");
   EXPECT_EQ(typedLength, "1234");
   xbtest::pumpFor(std::chrono::milliseconds(0));
   EXPECT_EQ(HBObject::liveCount(), objects);
@@ -248,10 +262,12 @@ TEST_F(DbfBuilder, TwoFieldsMakePeopleAndRecordIt) {
   ASSERT_EQ(done.answered().size(), 1u);
   EXPECT_EQ(done.answered()[0].text, L"DBF created!");
   EXPECT_EQ(independentRead("people.dbf"), "F NAME C 30 0\nF AGE N 3 0\n");
-  EXPECT_EQ(recent(), (std::vector<std::string>{"&1 people.dbf"}));
+  // Listed by its full path, as opening it lists it.
+  const std::string path = (folder / "people.dbf").string();
+  EXPECT_EQ(recent(), (std::vector<std::string>{"&1 " + path}));
   char key[MAX_PATH] = {};
   GetPrivateProfileStringA("MRU-DataBases", "1", "", key, sizeof key, ini.c_str());
-  EXPECT_STREQ(key, "people.dbf");
+  EXPECT_EQ(std::string(key), path);
 }
 
 // Edit turns "&Add" into "&Replace" and disables itself; the replaced row
@@ -284,7 +300,7 @@ TEST_F(DbfBuilder, EditReplacesTheRowInPlace) {
 
 // What is refused, with its message, creating and recording nothing: no
 // fields, no field name, no row to edit, lengths the table format does not
-// take, a name used twice, a driver the runtime does not have.
+// take, a name used twice.
 TEST_F(DbfBuilder, RefusalsSayWhyAndCreateNothing) {
   struct Case {
     const char* what;
@@ -304,11 +320,6 @@ TEST_F(DbfBuilder, RefusalsSayWhyAndCreateNothing) {
        L"A numeric field is 1 to 20 long, its decimals at least 2 below its length", {}},
       {"the same name twice", addField(L"X", L'C', L"5", L"0") + addField(L"x", L'N', L"5", L"0"), L"Sorry",
        L"There is a field x already", {"X C 5 0"}},
-      {"another driver",
-       addField(L"X", L'C', L"5", L"0") +
-           std::vector<Step>{act([] { xbtest::post::text(item(kDriver), L"DbfC"); }), pause()} +
-           createTable(L"other"),
-       L"Sorry", L"The DbfCdx driver is not available: tables are created with DbfNtx", {"X C 5 0"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,6 +333,87 @@ TEST_F(DbfBuilder, RefusalsSayWhyAndCreateNothing) {
     EXPECT_TRUE(recent().empty());
     EXPECT_FALSE(fs::exists(folder / "empty.dbf") || fs::exists(folder / "other.dbf"));
   }
+}
+
+// A driver the runtime does not have is said, and the table is made with
+// DbfNtx as the message says, and recorded.
+TEST_F(DbfBuilder, AnotherDriverIsSaidAndTheTableMadeWithDbfNtx) {
+  xbtest::DialogAnswerer sorry(L"Sorry", IDOK), done(L"AllRight", IDOK);
+  run(addField(L"X", L'C', L"5", L"0") +
+      std::vector<Step>{act([] { xbtest::post::text(item(kDriver), L"DbfC"); }), pause()} + createTable(L"other") +
+      std::vector<Step>{[&] { return !done.answered().empty(); }, exitDialog()});
+  ASSERT_EQ(sorry.answered().size(), 1u);
+  EXPECT_EQ(sorry.answered()[0].text, L"The DbfCdx driver is not available: tables are created with DbfNtx");
+  ASSERT_EQ(done.answered().size(), 1u);
+  EXPECT_EQ(independentRead("other.dbf"), "F X C 5 0\n");
+  EXPECT_EQ(recent(), (std::vector<std::string>{"&1 " + (folder / "other.dbf").string()}));
+}
+
+// Exit, Escape and the close button ask before a list of fields no table
+// was made of goes: No keeps the dialog and its fields, Yes leaves; after
+// the table is made they leave without asking.
+TEST_F(DbfBuilder, LeavingAsksBeforeTheFieldsGo) {
+  leave.reset();
+  struct Case {
+    const char* how;
+    std::function<void()> close;
+  };
+  const std::vector<Case> cases = {
+      {"Exit", [] { click(kExit); }},
+      {"Escape", [] { xbtest::post::key(item(kName), VK_ESCAPE); }},
+      {"close button", [] { PostMessageA(builder(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::vector<std::string> kept;
+    {
+      xbtest::DialogAnswerer no(L"Fields not created", IDNO);
+      run(addField(L"KEEP", L'C', L"5", L"0") +
+          std::vector<Step>{act(c.close), [&] { return !no.answered().empty(); }, pause(),
+                            act([&] { kept = fieldRows(); }),
+                            // With its field deleted the list is empty: Exit leaves at once.
+                            act([] { SendMessageA(item(kList), LB_SETCURSEL, 0, 0); }), act([] { click(kDelete); }),
+                            pause(), exitDialog()});
+      ASSERT_EQ(no.answered().size(), 1u);
+      EXPECT_EQ(no.answered()[0].text, L"The fields listed are not created as a table. Leave them?");
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"KEEP C 5 0"}));
+  }
+  {
+    xbtest::DialogAnswerer yes(L"Fields not created", IDYES);
+    // The dialog's loop ends with the Exit (the run returns).
+    run(addField(L"GO", L'C', L"5", L"0") + std::vector<Step>{exitDialog()});
+    EXPECT_EQ(yes.answered().size(), 1u);
+    // Left with the focus in the name (Add gives it back there): the
+    // confirm setting the name field takes is the user's again.
+    EXPECT_FALSE(call("SET", static_cast<int64_t>(SET_CONFIRM)).asLogical());
+  }
+  {
+    xbtest::DialogAnswerer asked(L"Fields not created", IDNO), done(L"AllRight", IDOK);
+    run(addField(L"MADE", L'C', L"5", L"0") + createTable(L"made") +
+        std::vector<Step>{[&] { return !done.answered().empty(); }, exitDialog()});
+    EXPECT_TRUE(asked.answered().empty()) << "the fields listed are the table's";
+    EXPECT_TRUE(fs::exists(folder / "made.dbf"));
+  }
+}
+
+// A field name is ten characters at most: typed longer, the name field
+// keeps ten and the focus, and the type stays as it was.
+TEST_F(DbfBuilder, ALongFieldNameStaysInItsField) {
+  std::string name, type;
+  bool focused = false;
+  run({act([] { typeInto(kName, L"CUSTOMERNAME"); }), pause(), pause(), act([&] {
+         name = textOf(item(kName));
+         type = textOf(item(kType));
+         focused = GetFocus() == item(kName);
+       }),
+       act([] { xbtest::post::key(item(kName), VK_TAB); }), pause(), exitDialog()});
+  // (What is typed past the end goes over the last character.)
+  EXPECT_EQ(name.size(), 10u);
+  EXPECT_EQ(name.substr(0, 9), "CUSTOMERN");
+  EXPECT_EQ(type, "C");
+  EXPECT_TRUE(focused);
+  EXPECT_FALSE(call("SET", static_cast<int64_t>(SET_CONFIRM)).asLogical()) << "the setting is the user's again";
 }
 
 // Every type the builder offers, read back with a record the runtime
@@ -364,7 +456,7 @@ TEST_F(DbfBuilder, CreatingAgainKeepsTheRecords) {
   EXPECT_EQ(independentRead("people.dbf"),
             "F NAME C 30 0\nF AGE N 3 0\nF NOTES M 10 0\nR\tAnn\t\tfirst\nD\tBob\t\tsecond\n");
   EXPECT_EQ(filesHere(), (std::vector<std::string>{"ambrel.ini", "people.dbf", "people.dbt"}));
-  EXPECT_EQ(recent(), (std::vector<std::string>{"&1 people.dbf"}));
+  EXPECT_EQ(recent(), (std::vector<std::string>{"&1 " + (folder / "people.dbf").string()}));
 }
 
 // A copy that fails keeps the old table byte for byte, says so and leaves

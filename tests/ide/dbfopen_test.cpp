@@ -126,7 +126,7 @@ protected:
   // body runs from that loop, then every table window is closed.
   void withWindow(const std::function<void(const Value&)>& body, const std::string& table = "people") {
     std::string title = "DataBase: ";
-    for (char c : table) title += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : fs::path(table).stem().string()) title += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     drive({[&] {
             HWND h = FindWindowA(nullptr, title.c_str());
             if (!h) return false;
@@ -631,14 +631,24 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
       xbtest::pumpFor(std::chrono::milliseconds(100));
     };
 
-    // A second window holds the table too: refused, nothing changed.
+    // Pack asks first, as Zap does: No leaves the table as it is.
     {
-      xbtest::DialogAnswerer refused(L"Pack", IDOK);
+      xbtest::DialogAnswerer no(L"Pack", IDNO);
+      choose(0);
+      ASSERT_EQ(no.answered().size(), 1u);
+      EXPECT_EQ(no.answered()[0].text, L"Remove the deleted records of the table?");
+    }
+    EXPECT_EQ(independentRead("people.dbf"), "R\tANN\t25\nR\tCID\t37\nD\tBOB\t41\n");
+
+    // A second window holds the table too: asked, then refused, nothing
+    // changed.
+    {
+      xbtest::DialogAnswerer refused(L"Pack", IDYES);
       fn::DBFOPEN("people.dbf", Value(), menu.mru);
       ASSERT_NE(call("SELECT", "PEOPLE2").asInt(), 0);
       choose(0);
-      ASSERT_TRUE(xbtest::waitUntil([&] { return refused.answered().size() == 1; }, "the refusal"));
-      EXPECT_NE(refused.answered()[0].text.find(L"open elsewhere"), std::wstring::npos);
+      ASSERT_TRUE(xbtest::waitUntil([&] { return refused.answered().size() == 2; }, "the question and the refusal"));
+      EXPECT_NE(refused.answered()[1].text.find(L"open elsewhere"), std::wstring::npos);
       // The second window closed (the first is this one).
       HWND first = hwndOf(send(wnd, "hWnd"));
       EnumWindows(
@@ -655,7 +665,11 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
     }
     EXPECT_EQ(independentRead("people.dbf"), "R\tANN\t25\nR\tCID\t37\nD\tBOB\t41\n");
 
-    choose(0);
+    {
+      xbtest::DialogAnswerer sure(L"Pack", IDYES);
+      choose(0);
+      ASSERT_EQ(sure.answered().size(), 1u);
+    }
     EXPECT_EQ(independentRead("people.dbf"), "R\tANN\t25\nR\tCID\t37\n");
     EXPECT_EQ(keysOf(alias, 1), 2);
     EXPECT_EQ(keysOf(alias, 2), 1);
@@ -701,7 +715,26 @@ TEST_F(TableWindow, EndAsksTheValidationOnce) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(FindWindowA(nullptr, "DataBase: PEOPLE"), nullptr);
   EXPECT_EQ(call("SELECT", "PEOPLE").asInt(), 0);
-  EXPECT_EQ(menu.prompts(), std::vector<std::string>{"&1 people.dbf"});
+  // Listed by its full path; opened again by that path it is listed once.
+  const std::string path = (folder / "people.dbf").string();
+  EXPECT_EQ(menu.prompts(), std::vector<std::string>{"&1 " + path});
+  withWindow([](const Value&) {}, path.substr(0, path.size() - 4));
+  EXPECT_EQ(menu.prompts(), std::vector<std::string>{"&1 " + path});
+}
+
+// Go To on a table without records says there is none to go to, and opens
+// no dialog.
+TEST_F(TableWindow, GoToOnAnEmptyTableSaysSo) {
+  ASSERT_TRUE(call("DBCREATE", "none.dbf", Value::array({Value::array({"NAME", "C", 10, 0})})).asLogical());
+  withWindow(
+      [&](const Value& wnd) {
+        xbtest::DialogAnswerer info(L"Go To", IDOK);
+        fn::DLGGOTO(Value(browseOf(wnd)), item(wnd, 1));
+        ASSERT_EQ(info.answered().size(), 1u);
+        EXPECT_EQ(info.answered()[0].text, L"The table has no records to go to");
+        EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 0/0");
+      },
+      "none");
 }
 
 // The index builder's function list: the title above the items given.

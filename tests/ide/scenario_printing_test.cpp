@@ -3,11 +3,15 @@
 // DataBase...", fast clicks on its New button each adding a record, its
 // Print button making the report, which shows in the preview, and the
 // preview's Print button sending it to the queue; the PDF holds the
-// table's rows.
+// table's rows. The report of an empty table prints no row; a zoomed page
+// scrolled by keys, the wheel and the scroll bar shows the view it moved
+// to, not that view over the old one.
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -37,6 +41,32 @@ void clickCentre(HWND h) {
   RECT r{};
   GetClientRect(h, &r);
   AmbrelApp::click(h, {r.right / 2, r.bottom / 2});
+}
+
+// The table opened with "Use DataBase..." and its report previewed from
+// the window's Print button: the table window, and the preview.
+std::pair<HWND, HWND> previewOf(AmbrelApp& app, const fs::path& table, const std::string& title) {
+  if (!app.chooseMenu({"Databases", "Use DataBase..."})) return {};
+  if (!app.chooseFile("Select a DataBase to use", table.string())) return {};
+  const HWND window = app.waitWindow("TWNDAREA", "DataBase: " + title);
+  const std::vector<HWND> buttons = barButtonsOf(window);
+  if (buttons.size() < 4) {
+    ADD_FAILURE() << "the table window has no Print button";
+    return {};
+  }
+  clickCentre(buttons[3]);
+  return {window, app.waitWindow("TPREVIEWWINDOW")};
+}
+
+// Real input at a point of the screen.
+void mouseAt(POINT screen, DWORD flags, DWORD data = 0) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = flags;
+  in.mi.mouseData = data;
+  SendInput(1, &in, sizeof in);
+  xbtest::pumpFor(std::chrono::milliseconds(100));
 }
 
 }  // namespace
@@ -99,6 +129,157 @@ TEST(ScenarioPrinting, TheTableWindowsReportReachesThePrinter) {
   const std::string header = xbtest::readFile(work / "types.dbf").substr(0, 8);
   ASSERT_EQ(header.size(), 8u);
   EXPECT_EQ(static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8, 17);
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+}
+
+TEST(ScenarioPrinting, TheReportOfAnEmptyTablePrintsNoRow) {
+  ASSERT_FALSE(xbtest::printFolder().empty()) << "run under scripts/cups-env";
+  const fs::path work = xbtest::fixtureCopies("ambrel_printing_empty", {"empty.dbf", "empty.dbt"});
+  {
+    AmbrelApp app(work);
+    ASSERT_TRUE(app.started());
+    const auto [table, preview] = previewOf(app, work / "empty.dbf", "EMPTY");
+    ASSERT_NE(preview, nullptr) << "the report shows in the preview";
+    const std::string document = xbtest::windowText(preview);
+    const std::vector<HWND> previewButtons = barButtonsOf(preview);
+    ASSERT_EQ(previewButtons.size(), 8u);
+    const std::string before = xbtest::printedPdf(document).path();
+    clickCentre(previewButtons[6]);
+    ASSERT_TRUE(xbtest::waitUntil([&] { return xbtest::printedPdf(document).path() != before; }, "the job printed"));
+    const xbtest::PrintedPdf pdf = xbtest::printedPdf(document);
+    ASSERT_TRUE(pdf.found()) << "no PDF of the job \"" << document << "\"";
+    EXPECT_EQ(pdf.pages(), 1);
+    const std::string text = pdf.text();
+    for (const char* header : {"NAME", "AMOUNT"}) EXPECT_NE(text.find(header), std::string::npos) << header;
+    for (const char* phantom : {"<memo>", "0.00", ".F."})
+      EXPECT_EQ(text.find(phantom), std::string::npos) << phantom << " of a record that does not exist:\n" << text;
+    clickCentre(previewButtons[7]);
+    EXPECT_TRUE(xbtest::waitUntil([&, p = preview] { return !IsWindow(p); }, "the preview closed"));
+    EXPECT_TRUE(app.quit());
+  }
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+}
+
+TEST(ScenarioPrinting, AZoomedPageScrollsToAClearView) {
+  const fs::path work = xbtest::fixtureCopies("ambrel_printing_zoom", {"types.dbf", "types.dbt"});
+  {
+    AmbrelApp app(work);
+    ASSERT_TRUE(app.started());
+    const auto [table, preview] = previewOf(app, work / "types.dbf", "TYPES");
+    ASSERT_NE(preview, nullptr) << "the report shows in the preview";
+    const std::vector<HWND> previewButtons = barButtonsOf(preview);
+    ASSERT_EQ(previewButtons.size(), 8u);
+    const HWND page = AmbrelApp::control(preview, "TMETAFILE");
+    ASSERT_NE(page, nullptr);
+
+    // Zoom, then factor 2 chosen in the bar's combo box (the page then
+    // has the focus).
+    // (The scroll bars' ranges live in the program: a zoom shows them.)
+    auto shows = [&](DWORD bar) { return (GetWindowLongA(preview, GWL_STYLE) & bar) != 0; };
+    clickCentre(previewButtons[4]);
+    ASSERT_TRUE(xbtest::waitUntil([&] { return shows(WS_VSCROLL) && !shows(WS_HSCROLL); }, "the page zoomed"));
+    const HWND factor = AmbrelApp::control(preview, "ComboBox");
+    ASSERT_NE(factor, nullptr);
+    clickCentre(factor);
+    AmbrelApp::key(VK_DOWN);
+    AmbrelApp::key(VK_RETURN);
+    ASSERT_TRUE(xbtest::waitUntil([&] { return shows(WS_HSCROLL); }, "the page zoomed by 2"));
+
+    // What the page shows after each way of scrolling is what it shows
+    // repainted.
+    auto shownAsRepainted = [&](const char* way) {
+      xbtest::pumpFor(std::chrono::milliseconds(300));
+      const xbtest::Capture shown = app.capture(page, {}, false);
+      const xbtest::Capture repainted = app.capture(page);
+      EXPECT_EQ(shown.differing(repainted, shown.rect()), 0) << way;
+      return repainted;
+    };
+    RECT client{};
+    GetClientRect(preview, &client);
+    POINT corner{client.right, client.bottom};
+    ClientToScreen(preview, &corner);
+    // The vertical bar's down arrow, above the bottom-right corner.
+    const POINT downArrow{corner.x + GetSystemMetrics(SM_CXVSCROLL) / 2, corner.y - GetSystemMetrics(SM_CYVSCROLL) / 2};
+    const xbtest::Capture top = shownAsRepainted("zoomed");
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Down", [] { for (int i = 0; i < 4; ++i) AmbrelApp::key(VK_DOWN); }},
+        {"Page Down", [] { AmbrelApp::key(VK_NEXT); }},
+        {"wheel", [&] {
+           RECT r{};
+           GetClientRect(page, &r);
+           POINT centre{r.right / 2, r.bottom / 2};
+           ClientToScreen(page, &centre);
+           mouseAt(centre, MOUSEEVENTF_WHEEL, static_cast<DWORD>(-WHEEL_DELTA));
+         }},
+        {"scroll bar arrow", [&] {
+           mouseAt(downArrow, MOUSEEVENTF_LEFTDOWN);
+           mouseAt(downArrow, MOUSEEVENTF_LEFTUP);
+         }},
+        {"Right", [] { for (int i = 0; i < 4; ++i) AmbrelApp::key(VK_RIGHT); }},
+    };
+    xbtest::Capture last = top;
+    for (const auto& [way, act] : ways) {
+      act();
+      last = shownAsRepainted(way);
+    }
+    EXPECT_GT(last.differing(top, last.rect()), 0) << "the page scrolled";
+
+    // Home and End move the page with the thumbs.
+    AmbrelApp::key(VK_END);
+    const xbtest::Capture end = shownAsRepainted("End");
+    EXPECT_GT(end.differing(top, end.rect()), 0) << "End moves the page";
+    AmbrelApp::key(VK_HOME);
+    const xbtest::Capture home = shownAsRepainted("Home");
+    EXPECT_EQ(home.differing(top, home.rect()), 0) << "Home shows the page's top-left again";
+
+    clickCentre(previewButtons[7]);
+    EXPECT_TRUE(xbtest::waitUntil([&, p = preview] { return !IsWindow(p); }, "the preview closed"));
+    EXPECT_TRUE(app.quit());
+  }
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+}
+
+// A field name with an underscore (types.dbf's N10_2) shows it in the
+// browse's header: ink below the line the letters stand on, within the
+// header line.
+TEST(ScenarioPrinting, HeadersShowTheirUnderscores) {
+  const fs::path work = xbtest::fixtureCopies("ambrel_underscore", {"types.dbf", "types.dbt"});
+  {
+    AmbrelApp app(work);
+    ASSERT_TRUE(app.started());
+    ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
+    ASSERT_TRUE(app.chooseFile("Select a DataBase to use", (work / "types.dbf").string()));
+    const HWND table = app.waitWindow("TWNDAREA", "DataBase: TYPES");
+    ASSERT_NE(table, nullptr);
+    const HWND browse = AmbrelApp::control(table, "TWBROWSE");
+    ASSERT_NE(browse, nullptr);
+    const xbtest::Capture shot = app.capture(browse);
+    const auto inked = [&](int x, int y) {
+      const COLORREF p = shot.at(x, y);
+      return GetRValue(p) + GetGValue(p) + GetBValue(p) < 240;
+    };
+    // The header line ends where the first row's mark cell begins.
+    int header = 1;
+    while (header < shot.height() &&
+           GetRValue(shot.at(0, header)) + GetGValue(shot.at(0, header)) + GetBValue(shot.at(0, header)) > 3 * 235)
+      ++header;
+    // The letters' foot: the lowest ink of "NAME" (no descender), the
+    // first column's header after the mark's.
+    int foot = -1;
+    for (int y = 0; y < header; ++y)
+      for (int x = 18; x < 70; ++x)
+        if (inked(x, y)) foot = y;
+    ASSERT_GT(foot, 0) << "the header reads NAME";
+    int below = 0;
+    for (int y = foot + 1; y < header; ++y)
+      for (int x = 0; x < shot.width(); ++x) below += inked(x, y);
+    EXPECT_GE(below, 5) << "no underscore under the header's letters (header " << header << " high, foot at " << foot
+                        << ")";
+    EXPECT_TRUE(app.quit());
+  }
   std::error_code ignored;
   fs::remove_all(work, ignored);
 }

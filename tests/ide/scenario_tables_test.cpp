@@ -164,8 +164,8 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
   ASSERT_NE(builder, nullptr);
   addField(builder, L"NAME", L'C');
   addField(builder, L"QTY", L'N', L"7", L"2");
-  // The decimals stay as the last field left them.
-  addField(builder, L"BORN", L'D', {}, L"0");
+  // The date takes no decimals of the numeric before it.
+  addField(builder, L"BORN", L'D');
   addField(builder, L"PAID", L'L');
   addField(builder, L"NOTE", L'M');
   EXPECT_EQ(SendMessageA(GetDlgItem(builder, 170), LB_GETCOUNT, 0, 0), 5);
@@ -177,8 +177,10 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
   clickCentre(GetDlgItem(builder, 160));
   ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(builder); }, "the builder closed"));
 
-  // Opened from the recent tables: below the main window's band.
-  ASSERT_TRUE(app.chooseMenu({"Databases", "1 goods.dbf"}));
+  // Opened from the recent tables (listed by its full path): below the
+  // main window's band.
+  const std::string recentGoods = "1 " + (work / "goods.dbf").string();
+  ASSERT_TRUE(app.chooseMenu({"Databases", recentGoods}));
   HWND table = app.waitWindow("TWNDAREA", "DataBase: GOODS");
   ASSERT_NE(table, nullptr);
   RECT mainRect{}, tableRect{};
@@ -265,7 +267,7 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
       << out;
 
   // A second window on the table: its own title, offset from the first.
-  ASSERT_TRUE(app.chooseMenu({"Databases", "1 goods.dbf"}));
+  ASSERT_TRUE(app.chooseMenu({"Databases", recentGoods}));
   HWND second = app.waitWindow("TWNDAREA", "DataBase: GOODS2");
   ASSERT_NE(second, nullptr);
   RECT secondRect{};
@@ -473,7 +475,9 @@ TEST(ScenarioTables, TheUsersMistakesAreSaidAndEndNothing) {
   EXPECT_NE(said.find("was not created"), std::string::npos) << said;
   xbtest::pumpFor(std::chrono::milliseconds(200));
   EXPECT_TRUE(IsWindowVisible(builder));
+  // Its field was made into no table: leaving asks.
   clickCentre(GetDlgItem(builder, 160));
+  ASSERT_TRUE(app.answer("Fields not created", "&Yes"));
   ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(builder); }, "the builder closed"));
 
   EXPECT_FALSE(fs::exists(work / "Error.log"));
@@ -482,3 +486,160 @@ TEST(ScenarioTables, TheUsersMistakesAreSaidAndEndNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The items of the main menu's Databases popup that name a table.
+std::vector<std::string> recentTables(const AmbrelApp& app) {
+  std::vector<std::string> names;
+  bool inDatabases = false;
+  for (const AmbrelApp::MenuEntry& e : app.menu()) {
+    if (e.depth == 0) inDatabases = xbtest::sameCaption(e.text, "Databases");
+    else if (inDatabases && e.text.find(".dbf") != std::string::npos) names.push_back(e.text);
+  }
+  return names;
+}
+
+}  // namespace
+
+// The table tools' smaller faults as a user meets them: a long field name
+// stays in its field, a date takes no decimals, an unavailable driver is
+// said and the table made all the same, leaving the builder with fields
+// never made asks; the table is listed once however it was opened, four
+// windows on it lie each in a place of its own, Go To on it (empty) says
+// there is no record, a minus typed after a number's point is refused, and
+// Pack asks before it removes anything.
+TEST(ScenarioTables, TheSmallerFaultsOfTheTools) {
+  const fs::path work = xbtest::tempFolder() / ("xb_scenario_smaller_" + std::to_string(GetCurrentProcessId()));
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+
+  ASSERT_TRUE(app.chooseMenu({"Databases", "Create DataBase..."}));
+  HWND builder = app.waitDialog("Dbf Builder");
+  ASSERT_NE(builder, nullptr);
+  // Twelve letters typed into the name: the type's list keeps "C".
+  typeFromStart(GetDlgItem(builder, 110), L"CUSTOMERNAME");
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(xbtest::windowText(GetDlgItem(builder, 120)), "C");
+  EXPECT_EQ(focusOf(builder), GetDlgItem(builder, 110));
+  clickCentre(GetDlgItem(builder, 150));
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  addField(builder, L"CLIENT_ID", L'N', L"8", L"2");
+  addField(builder, L"SINCE", L'D');
+  addField(builder, L"NAME", L'C', L"20");
+  // Exit with the fields never made: asked, No keeps them.
+  clickCentre(GetDlgItem(builder, 160));
+  ASSERT_TRUE(app.answer("Fields not created", "&No"));
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  ASSERT_TRUE(IsWindowVisible(builder));
+  const std::vector<std::string> rows = app.itemTexts(GetDlgItem(builder, 170));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].substr(0, 9), "CUSTOMERN") << "ten letters of the name";
+  EXPECT_NE(rows[2].find("D\t8\t0"), std::string::npos) << rows[2];
+  // DbfCdx: said, and made with DbfNtx.
+  HWND driver = GetDlgItem(builder, 230);
+  clickCentre(driver);
+  AmbrelApp::key(VK_DOWN);
+  AmbrelApp::key(VK_RETURN);
+  typeFromStart(GetDlgItem(builder, 210), L"clients");
+  clickCentre(GetDlgItem(builder, 220));
+  std::string said;
+  ASSERT_TRUE(app.answer("Sorry", "OK", &said));
+  EXPECT_EQ(said, "The DbfCdx driver is not available: tables are created with DbfNtx");
+  ASSERT_TRUE(app.answer("AllRight", "OK", &said));
+  EXPECT_TRUE(fs::exists(work / "clients.dbf"));
+  // Made: Exit asks nothing.
+  clickCentre(GetDlgItem(builder, 160));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(builder); }, "the builder closed"));
+
+  // Opened by a name of its own and from the recent list: listed once.
+  ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
+  ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "clients.dbf"));
+  std::vector<HWND> windows{app.waitWindow("TWNDAREA", "DataBase: CLIENTS")};
+  ASSERT_NE(windows[0], nullptr);
+  PostMessageA(windows[0], WM_CLOSE, 0, 0);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(windows[0]); }, "the table closed"));
+  const std::string recent = "1 " + (work / "clients.dbf").string();
+  EXPECT_EQ(recentTables(app), std::vector<std::string>{"&" + recent});
+
+  // Four windows on it: no two in the same place.
+  windows.clear();
+  for (const char* title : {"DataBase: CLIENTS", "DataBase: CLIENTS2", "DataBase: CLIENTS3", "DataBase: CLIENTS4"}) {
+    ASSERT_TRUE(app.chooseMenu({"Databases", recent}));
+    windows.push_back(app.waitWindow("TWNDAREA", title));
+    ASSERT_NE(windows.back(), nullptr) << title;
+  }
+  EXPECT_EQ(recentTables(app), std::vector<std::string>{"&" + recent});
+  for (size_t i = 0; i < windows.size(); ++i)
+    for (size_t j = i + 1; j < windows.size(); ++j) {
+      RECT a{}, b{};
+      GetWindowRect(windows[i], &a);
+      GetWindowRect(windows[j], &b);
+      EXPECT_FALSE(a.left == b.left && a.top == b.top) << "windows " << i + 1 << " and " << j + 1;
+    }
+  for (size_t i = 1; i < windows.size(); ++i) PostMessageA(windows[i], WM_CLOSE, 0, 0);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(windows[1]) && !IsWindow(windows[2]) && !IsWindow(windows[3]); },
+                                "three tables closed"));
+
+  // Go To on the empty table: said, no dialog.
+  HWND table = windows[0];
+  HWND bar = AmbrelApp::control(table, "TMSGBAR");
+  ASSERT_NE(bar, nullptr);
+  RECT barRect{};
+  GetClientRect(bar, &barRect);
+  // The record counter is the bar's first item from the right: a click on
+  // each item place until the answer comes.
+  bool told = false;
+  for (int x = barRect.right - 10; x > barRect.right / 2 && !told; x -= 40) {
+    AmbrelApp::click(bar, {x, barRect.bottom / 2});
+    xbtest::pumpFor(std::chrono::milliseconds(300));
+    if (HWND box = FindWindowA("#32770", "Go To")) {
+      told = true;
+      EXPECT_EQ(AmbrelApp::messageText(box), "The table has no records to go to");
+      ASSERT_TRUE(app.answer("Go To", "OK"));
+    } else if (HWND indexes = FindWindowA("#32770", "Indexes")) {
+      PostMessageA(indexes, WM_COMMAND, IDCANCEL, 0);
+      xbtest::pumpFor(std::chrono::milliseconds(300));
+    }
+  }
+  EXPECT_TRUE(told) << "Go To said nothing";
+
+  // A record added and its CLIENT_ID typed "15.-": the minus after the
+  // point is refused, 15 is stored.
+  HWND browse = AmbrelApp::control(table, "TWBROWSE");
+  ASSERT_NE(browse, nullptr);
+  AmbrelApp::click(browse, {26, 5});
+  const std::vector<HWND> buttons = AmbrelApp::controls(table, "TBTNBMP");
+  ASSERT_FALSE(buttons.empty());
+  xbtest::input::click(buttons[0], {clientOf(buttons[0]).right / 2, clientOf(buttons[0]).bottom / 2});
+  xbtest::input::click(browse, {26, 5});
+  AmbrelApp::key(VK_RIGHT);
+  AmbrelApp::key(VK_RETURN);
+  xbtest::input::text(L"15.-");
+  waitEditorOpened(browse);
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  const std::string edited = xbtest::windowText(focusOf(browse));
+  EXPECT_NE(edited.find("15."), std::string::npos) << edited;
+  EXPECT_EQ(edited.find('-'), std::string::npos) << edited;
+  AmbrelApp::key(VK_RETURN);
+  waitEditorClosed(browse);
+  EXPECT_TRUE(xbtest::waitUntil(
+      [&] { return xbtest::readFile(work / "clients.dbf").find("   15.00") != std::string::npos; }, "15 stored"));
+
+  // Pack asks; No keeps the table.
+  const std::string before = xbtest::readFile(work / "clients.dbf");
+  AmbrelApp::click(browse, {100, clientOf(browse).bottom - 5});
+  AmbrelApp::key('T', {VK_MENU});
+  AmbrelApp::key('P');
+  ASSERT_TRUE(app.answer("Pack", "&No", &said));
+  EXPECT_EQ(said, "Remove the deleted records of the table?");
+  EXPECT_EQ(xbtest::readFile(work / "clients.dbf"), before);
+
+  PostMessageA(table, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(table); }, "the table closed"));
+  EXPECT_FALSE(fs::exists(work / "Error.log"));
+  EXPECT_TRUE(app.quit());
+  fs::remove_all(work, ignored);
+}

@@ -209,6 +209,51 @@ TEST_F(Preview, TwoPagesAndZoomExcludeEachOther) {
   });
 }
 
+// Zoomed by 2, every way of scrolling (arrow key, page key, wheel, the
+// scroll bar's arrow and thumb) leaves the page as a repaint draws it, not
+// the new view over the old; Home and End move the page with the thumbs.
+TEST_F(Preview, ScrollingAZoomedPageRepaintsIt) {
+  record("Preview scrolls", 2);
+  run([&] {
+    send(preview, "Zoom");
+    send(preview, "SetFactor", 2);
+    HWND meta = hwndOf(send(preview, "oMeta1")), wnd = hwndOf(send(preview, "oWnd"));
+    // What the page shows now, and then what a full repaint of it shows.
+    auto shownAsRepainted = [&](const char* way) {
+      xbtest::pumpFor(std::chrono::milliseconds(50));
+      const xbtest::Capture shown = xbtest::captureClient(meta);
+      const xbtest::Capture repainted = page();
+      EXPECT_EQ(shown.differing(repainted, shown.rect()), 0) << way;
+      return repainted;
+    };
+    const xbtest::Capture top = shownAsRepainted("zoomed");
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Down", [&] { for (int i = 0; i < 6; ++i) key(VK_DOWN); }},
+        {"Page Down", [&] { key(VK_NEXT); }},
+        {"wheel", [&] { wheel(-WHEEL_DELTA); }},
+        {"Right", [&] { for (int i = 0; i < 6; ++i) key(VK_RIGHT); }},
+        {"scroll bar arrow", [&] { SendMessageA(wnd, WM_VSCROLL, SB_LINEDOWN, 0); }},
+        {"scroll bar thumb", [&] { SendMessageA(wnd, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 20), 0); }},
+        {"Page Up", [&] { key(VK_PRIOR); }},
+    };
+    for (const auto& [way, act] : ways) {
+      act();
+      shownAsRepainted(way);
+    }
+    key(VK_END);
+    int low = 0, high = 0;
+    GetScrollRange(wnd, SB_VERT, &low, &high);
+    EXPECT_EQ(GetScrollPos(wnd, SB_VERT), high);
+    const xbtest::Capture end = shownAsRepainted("End");
+    EXPECT_GT(end.differing(top, end.rect()), 0) << "End moves the page";
+    EXPECT_DOUBLE_EQ(send(send(preview, "oMeta1"), "nYorig").asDouble(), 8);
+    key(VK_HOME);
+    EXPECT_EQ(GetScrollPos(wnd, SB_VERT), low);
+    const xbtest::Capture home = shownAsRepainted("Home");
+    EXPECT_EQ(home.differing(top, home.rect()), 0) << "Home shows the page's top-left again";
+  });
+}
+
 TEST_F(Preview, PrintsAllTheCurrentOrARangeAndClosingErasesThePages) {
   record("Preview prints", 3);
   run([&] {

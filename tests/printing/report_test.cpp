@@ -252,6 +252,26 @@ TEST_F(BrowseReport, RowBrowsePrintsItsRows) {
   call("DBCLOSEAREA");
 }
 
+// The row browse over a table without records: the page with its titles
+// and column headers, and no row (the record past the end is none).
+TEST_F(BrowseReport, RowBrowseOfAnEmptyTablePrintsNoRow) {
+  const fs::path dir = xbtest::fixtureCopies("row_report_empty", {"empty.dbf", "empty.dbt"});
+  call("DBSELECTAREA", 0);
+  call("DBUSEAREA", false, Value(), (dir / "empty.dbf").string(), "EMPTY", false);
+  const Value brw = xbtest::newObject("TWBROWSE", {0, 0, 380, 200, Value(), Value(), Value(), form, Value(), Value(),
+                                                   Value(), Value(), Value(), Value(), Value(), Value(), Value(),
+                                                   Value(), Value(), Value(), Value(), true});
+  EXPECT_TRUE(send(brw, "Report", "Empty table", false).isObject());
+  const xbtest::PrintedPdf pdf = xbtest::printedPdf("Torvane Report");
+  ASSERT_TRUE(pdf.found());
+  EXPECT_EQ(pdf.pages(), 1);
+  const std::string printed = pdf.text();
+  for (const char* expected : {"Empty table", "NAME", "AMOUNT", "Page:"})
+    EXPECT_NE(printed.find(expected), std::string::npos) << expected;
+  for (const char* phantom : {"<memo>", "0.00", ".F."}) EXPECT_EQ(printed.find(phantom), std::string::npos) << phantom;
+  call("DBCLOSEAREA");
+}
+
 namespace {
 
 // A report of one column of `patterns` "B" characters, its width measured

@@ -49,8 +49,10 @@ PrintedPdf printedPdf(const std::string& document) {
   std::string title = document;
   for (char& c : title)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') c = '_';
+  // The newest is the job of the highest number: files written within one
+  // second have the same time.
   std::string newest =
-      hostCommand("ls -t " + shellQuoted(hostPrintDir()) + "/" + shellQuoted(title) + "-job_*.pdf | head -n 1");
+      hostCommand("ls -v " + shellQuoted(hostPrintDir()) + "/" + shellQuoted(title) + "-job_*.pdf | tail -n 1");
   while (!newest.empty() && (newest.back() == '\n' || newest.back() == '\r')) newest.pop_back();
   return PrintedPdf(newest);
 }
