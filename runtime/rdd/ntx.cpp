@@ -12,7 +12,9 @@ namespace xb::rdd {
 namespace {
 
 constexpr std::size_t kMaxDepth = 64;  // deeper than any real tree: a loop of pages
-std::size_t g_defaultCacheLimit = 8u << 20;
+std::size_t g_defaultCacheLimit = 64u << 20;
+// The bytes the page caches of all open indexes hold together.
+std::size_t g_cacheHeld = 0;
 // The indexes of this process that hold their lock now.
 std::vector<const NtxIndex*> g_lockHolders;
 
@@ -368,6 +370,7 @@ struct NtxIndex::Page {
 
 NtxIndex::~NtxIndex() {
   std::erase(g_lockHolders, this);
+  g_cacheHeld -= cacheBytes();
   if (!readOnly_ && file_.valid()) {
     try {
       flush();
@@ -507,6 +510,7 @@ std::size_t NtxIndex::defaultCacheLimit() { return g_defaultCacheLimit; }
 void NtxIndex::setCacheLimit(std::size_t bytes) {
   flush();
   dropCache();
+  g_cacheHeld -= cacheBytes();
   slots_.clear();
   blocks_.clear();
   spare_ = 0;
@@ -516,8 +520,16 @@ void NtxIndex::setCacheLimit(std::size_t bytes) {
 
 std::size_t NtxIndex::cacheBytes() const { return (slots_.size() + spare_) * sizeof(Page); }
 
-// Slots the bound allows; never fewer than a walk from the root needs.
-std::size_t NtxIndex::slotLimit() const { return std::max<std::size_t>(8, cacheLimit_ / sizeof(Page)); }
+// Slots the bounds allow: the index's own, and what the caches of the
+// other indexes leave of the process's (the default bound), though never
+// less than an eighth of its own; never fewer than a walk from the root
+// needs.
+std::size_t NtxIndex::slotLimit() const {
+  const std::size_t others = g_cacheHeld - cacheBytes();
+  const std::size_t left = g_defaultCacheLimit > others ? g_defaultCacheLimit - others : 0;
+  const std::size_t bound = std::min(cacheLimit_, std::max(left, cacheLimit_ / 8));
+  return std::max<std::size_t>(8, bound / sizeof(Page));
+}
 
 inline NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
   std::size_t n = offset / kNtxPageSize;
@@ -566,6 +578,7 @@ NtxIndex::Page* NtxIndex::newSlot() {
   if (spare_ == 0) {
     spare_ = std::clamp<std::size_t>(slotLimit() - std::min(slotLimit(), slots_.size()), 1, kSlotBlock);
     blocks_.push_back(std::make_unique_for_overwrite<Page[]>(spare_));
+    g_cacheHeld += spare_ * sizeof(Page);
   }
   Page* p = &blocks_.back()[--spare_];
   slots_.push_back(p);

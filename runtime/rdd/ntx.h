@@ -12,10 +12,13 @@
 // level evened out, as the runtime builds them. Afterwards every change is
 // an insertion or removal in the tree.
 //
-// Pages are cached, up to a bound in bytes (8 MB unless set otherwise):
-// when the cache is full a leaf page not used lately gives its buffer to
-// the page read, so that the root and the inner pages stay; a changed page
-// leaving the cache is written first. The pages one operation is working
+// Pages are cached, up to a bound in bytes (64 MB unless set otherwise)
+// that the caches of all open indexes share: each takes room as its pages
+// are read, while the others leave it some (at least an eighth of its
+// bound), and gives it back when closed. When the cache is full a leaf
+// page not used lately gives its buffer to the page read, so that the root
+// and the inner pages stay; a changed page leaving the cache is written
+// first. The pages one operation is working
 // on stay until it ends (the bound gives way only when one operation needs
 // more pages than it allows). In exclusive use changes are written at
 // flush() or as they leave the cache; in shared use readers and writers
@@ -155,7 +158,8 @@ public:
   void rewrite(std::vector<std::uint8_t>& entries);
 
   // The page cache's bound in bytes, counting each page's buffer and its
-  // bookkeeping. The default applies to indexes opened afterwards.
+  // bookkeeping. The default applies to indexes opened afterwards, and
+  // bounds what the caches of all indexes hold together.
   static void setDefaultCacheLimit(std::size_t bytes);
   static std::size_t defaultCacheLimit();
   void setCacheLimit(std::size_t bytes);
