@@ -188,7 +188,7 @@ private:
   void setEof();
   std::string keyOf(Order& o);
   bool inOrder(Order& o);
-  void buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries,
+  void buildEntries(const NtxParams& params, Order& o, NtxEntries& entries,
                     const std::function<void()>& progress = {}, std::uint32_t step = 0);
   bool inScope(const Order& o, std::string_view key) const;
   bool scopeEnd(Order& o, bool high);

@@ -27,14 +27,11 @@ std::string randomKey(std::mt19937& rng) {
 using Entries = std::vector<std::pair<std::string, std::uint32_t>>;
 
 void buildIndex(const std::string& path, const Entries& entries) {
-  std::vector<std::uint8_t> bytes;
-  for (const auto& [key, recno] : entries) {
-    bytes.insert(bytes.end(), key.begin(), key.end());
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(recno >> (8 * i)));
-  }
   NtxParams p;
   p.keyExpr = "KEY";
   p.keySize = kKeySize;
+  NtxEntries bytes(p, path);
+  for (const auto& [key, recno] : entries) bytes.add(key.data(), recno);
   NtxIndex::build(path, p, bytes);
 }
 
