@@ -259,7 +259,9 @@ bool sameLook(const SCROLLBARINFO& a, const SCROLLBARINFO& b) {
 // systems), and most changes of a long range leave the thumb on the same
 // pixels: a change is drawn only when the bar's looks change. To draw one,
 // the bar goes back to its values as drawn and takes the new ones with
-// drawing on. A bar that showed or hid itself was drawn by the system.
+// drawing on; only a bar shown before and after (one that showed or hid
+// itself was drawn by the system, and going back would show or hide it
+// again, resizing its window).
 template <class F>
 void TScrollBar::change(F&& set) {
   HWND h = target();
@@ -275,11 +277,8 @@ void TScrollBar::change(F&& set) {
   }
   undrawn_ = false;
   SCROLLBARINFO now{};
-  const bool known = look(now);
-  if (known && drawnKnown_) {
-    if (sameLook(now, drawnLook_)) return;
-    if ((now.rgstate[0] ^ drawnLook_.rgstate[0]) & STATE_SYSTEM_INVISIBLE) return;
-  }
+  if (!look(now) || !drawnKnown_ || sameLook(now, drawnLook_)) return;
+  if ((now.rgstate[0] | drawnLook_.rgstate[0]) & STATE_SYSTEM_INVISIBLE) return;
   const SCROLLINFO current = info();
   SetScrollInfo(h, which, &drawnInfo_, FALSE);
   SetScrollInfo(h, which, &current, TRUE);
