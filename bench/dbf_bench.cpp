@@ -3,12 +3,14 @@
 // compiled by the macro compiler), 100,000 random seeks and a pass through
 // the index order, each through the database functions as a program calls
 // them. Prints each time at both sizes, the growth between them (the large
-// time over the small one) and the most page bytes the open index held.
+// time over the small one), the most page bytes the open index held and
+// (on Linux) how far INDEX ON raised the process's resident memory.
 //
 //   dbf_bench [small [large [folder [index cache bound in MB]]]]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,9 +37,19 @@ double since(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
 }
 
+#ifdef __linux__
+// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
+double statusMB(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.compare(0, field.size() + 1, field + ":") == 0) return std::atof(line.c_str() + field.size() + 1) / 1024.0;
+  return 0;
+}
+#endif
+
 struct Figures {
   double append, index, seek, skip;
-  double peakMB;
+  double peakMB, buildMB = -1;
   int found;
   long visited;
 };
@@ -72,9 +84,16 @@ Figures measure(int records, const std::string& dir) {
   f.append = since(t0);
 
   call("DBUSEAREA", true, "DBFNTX", table, "BENCH", false, false);
+#ifdef __linux__
+  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from what is resident now
+  const double before = statusMB("VmRSS");
+#endif
   t0 = std::chrono::steady_clock::now();
   call("DBCREATEINDEX", index, "UPPER(NAME)");
   f.index = since(t0);
+#ifdef __linux__
+  f.buildMB = statusMB("VmHWM") - before;
+#endif
   // Seeks and skips go through the index as opened from its file.
   call("DBCLOSEAREA");
   call("DBUSEAREA", true, "DBFNTX", table, "BENCH", false, false);
@@ -122,5 +141,6 @@ int main(int argc, char** argv) {
   row("100000 random DBSEEK", a.seek, b.seek);
   row("skip through the index order", a.skip, b.skip);
   std::printf("%-32s %8.2fMB %8.2fMB\n", "index pages held (peak)", a.peakMB, b.peakMB);
+  if (a.buildMB >= 0) std::printf("%-32s %8.2fMB %8.2fMB\n", "INDEX ON raised the peak by", a.buildMB, b.buildMB);
   return 0;
 }

@@ -1,6 +1,6 @@
-// The print preview of a one-page table report, as the table window's Print
-// button makes it in the running program: a row browse over a table of 30
-// records of {NAME C20, AMOUNT N10.2} in a shown window, the message loop
+// The print preview of a table report, as the table window's Print button
+// makes it in the running program: a row browse over a table of 30 records
+// (or as many as asked for) of {NAME C20, AMOUNT N10.2} in a shown window, the message loop
 // running, and the browse's report sent to the preview from inside the loop
 // (as a button's click runs it). Timed from the report's start to the
 // preview shown maximised, every window of the program painted (the
@@ -11,7 +11,7 @@
 //
 // Needs a printer: run under scripts/cups-env, e.g. (one command)
 //   scripts/cups-env build/win64/bench-cups -- scripts/wine-env build/win64 --
-//   scripts/wine-run build/win64/bench/preview_bench.exe [rounds [folder]]
+//   scripts/wine-run build/win64/bench/preview_bench.exe [rounds [folder [records]]]
 #include <windows.h>
 
 #include <algorithm>
@@ -132,12 +132,13 @@ int main(int argc, char** argv) {
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   std::string dir = argc > 2 ? argv[2] : std::string(temp);
+  const int records = argc > 3 ? std::max(1, std::atoi(argv[3])) : 30;
   while (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
   const std::string table = dir + "\\preview_bench";
 
   call("DBCREATE", table, Value::array({Value::array({"NAME", "C", 20, 0}), Value::array({"AMOUNT", "N", 10, 2})}));
   call("DBUSEAREA", true, Value(), table, "BENCH", false);
-  for (int i = 1; i <= 30; ++i) {
+  for (int i = 1; i <= records; ++i) {
     call("DBAPPEND");
     call("FIELDPUT", 1, "Name " + std::to_string(i));
     call("FIELDPUT", 2, i * 12.5);
@@ -162,6 +163,6 @@ int main(int argc, char** argv) {
   call("DBCLOSEAREA");
   DeleteFileA((table + ".dbf").c_str());
   if (b.failed) return 1;
-  std::printf("median of %d: preview shown maximised, painted and idle %8.1f ms\n", rounds, median(b.ready));
+  std::printf("%d records, median of %d: preview shown maximised, painted and idle %8.1f ms\n", records, rounds, median(b.ready));
   return 0;
 }

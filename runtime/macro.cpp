@@ -1,8 +1,10 @@
 #include "runtime/macro.h"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "runtime/block.h"
 #include "runtime/error.h"
@@ -56,14 +58,48 @@ struct KeyHash {
 };
 
 // Compiled texts by their exact text (the key is the compiled expression's
-// own copy of it). Emptied when it grows past the limit (programs that
-// build many distinct texts); what is in use stays alive through its own
-// references.
+// own copy of it). A text is kept only when it comes back: the first
+// compile of a text leaves its hash in a table of texts seen once, and a
+// text whose hash is there is kept on its second compile. Programs that
+// build a new text every time thus never pay for keeping them. When the
+// cache is full the text kept longest ago leaves it, one for each new
+// one; what is in use stays alive through its own references.
 using Cache = std::unordered_map<Key, Ref<Macro>, KeyHash>;
 constexpr size_t kCacheLimit = 4096;
+constexpr size_t kSeenSlots = 8192;  // a power of two
 
-Cache& cache() {
-  static Cache c;
+struct CompileCache {
+  Cache map;
+  // The texts kept, in the order they came in; the next to leave at `next`.
+  std::vector<Ref<Macro>> order;
+  size_t next = 0;
+  std::array<size_t, kSeenSlots> seen{};
+
+  // Whether the text of `hash` was compiled before; notes it if not.
+  bool cameBack(size_t hash) {
+    size_t& s = seen[hash & (kSeenSlots - 1)];
+    if (s == hash) return true;
+    s = hash;
+    return false;
+  }
+
+  void keep(const Ref<Macro>& m, size_t hash) {
+    if (order.size() < kCacheLimit) {
+      order.push_back(m);
+    } else {
+      // The entry that leaves may have gone already (its memvars changed)
+      // and a newer compile of its text taken its place, which stays.
+      Ref<Macro>& old = order[next];
+      if (auto it = map.find(Key(old->text())); it != map.end() && it->second == old) map.erase(it);
+      old = m;
+      next = (next + 1) % kCacheLimit;
+    }
+    map.emplace(Key(m->text(), hash), m);
+  }
+};
+
+CompileCache& cache() {
+  static CompileCache c;
   return c;
 }
 
@@ -71,18 +107,17 @@ Cache& cache() {
 // memvar that holds another text now is compiled again; one whose & took
 // in an &(expr) is never kept.
 Outcome cached(std::string_view text) {
-  Cache& c = cache();
+  CompileCache& c = cache();
   Key key(text);
-  if (auto it = c.find(key); it != c.end()) {
+  if (auto it = c.map.find(key); it != c.map.end()) {
     const macro::Expansions& x = it->second->expansions();
     if (!x.any() || x.stillHold()) return {it->second, {}};
-    c.erase(it);
+    c.map.erase(it);
+  } else if (!c.cameBack(key.hash)) {
+    return compile(text);
   }
   Outcome o = compile(text);
-  if (o.m && !o.m->expansions().evaluated) {
-    if (c.size() >= kCacheLimit) c.clear();
-    c.emplace(Key(o.m->text(), key.hash), o.m);
-  }
+  if (o.m && !o.m->expansions().evaluated) c.keep(o.m, key.hash);
   return o;
 }
 

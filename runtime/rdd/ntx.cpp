@@ -12,7 +12,9 @@ namespace xb::rdd {
 namespace {
 
 constexpr std::size_t kMaxDepth = 64;  // deeper than any real tree: a loop of pages
-std::size_t g_defaultCacheLimit = 8u << 20;
+std::size_t g_defaultCacheLimit = 64u << 20;
+// The bytes the page caches of all open indexes hold together.
+std::size_t g_cacheHeld = 0;
 // The indexes of this process that hold their lock now.
 std::vector<const NtxIndex*> g_lockHolders;
 
@@ -301,21 +303,161 @@ private:
   std::vector<SortItem> items_, spare_;
 };
 
+}  // namespace
+
+// ---- the entries of a new index -----------------------------------------
+
+namespace {
+
+constexpr std::size_t kHeldBytes = 4u << 20;  // entries held before a run is written
+constexpr std::size_t kRunBuffer = 256u << 10;  // bytes of a run read or written at once
+
+}  // namespace
+
+NtxEntries::NtxEntries(const NtxParams& p, const std::string& indexPath)
+    : p_(p), es_(static_cast<std::size_t>(p.keySize) + 4), scratchPath_(indexPath + ".~srt") {}
+
+NtxEntries::~NtxEntries() {
+  if (!scratch_.valid()) return;
+  scratch_.reset();
+  os::remove(scratchPath_);
+}
+
+void NtxEntries::ioError(const char* what) const { raise(EG_WRITE, EDBF_WRITE, scratchPath_, what, os::lastError()); }
+
+void NtxEntries::reserve(std::size_t entries) {
+  held_.reserve(std::min(kHeldBytes, std::max<std::size_t>(entries, 1) * es_));
+}
+
+void NtxEntries::add(const char* key, std::uint32_t recno) {
+  if (held_.size() + es_ > kHeldBytes) spill();
+  if (held_.size() + es_ > held_.capacity()) held_.reserve(std::min(std::max(2 * held_.capacity(), es_ * 1024), kHeldBytes));
+  const std::size_t at = held_.size();
+  held_.resize(at + es_);
+  std::memcpy(held_.data() + at, key, es_ - 4);
+  put32(held_.data() + at + es_ - 4, recno);
+  ++count_;
+}
+
+// The entries held, sorted, to `out`; they are used up. The buffers stay
+// for the next run.
+void NtxEntries::sortHeld(const std::function<void(const std::uint8_t*)>& out) {
+  const std::size_t n = held_.size() / es_;
+  if (spare_.size() < held_.size()) spare_.resize(held_.size());
+  EntrySorter(p_).visit(held_.data(), spare_.data(), n, 0, out);
+  held_.clear();
+}
+
+// The entries held, sorted, as a run at the end of the scratch file (made
+// at the first run; one that a build left behind goes first).
+void NtxEntries::spill() {
+  if (!scratch_.valid()) {
+    os::remove(scratchPath_);
+    scratch_.reset(os::create(scratchPath_, os::FO_READWRITE | os::FO_EXCLUSIVE));
+    if (!scratch_.valid()) ioError("cannot make the scratch file of the index's sort");
+  }
+  Run run{scratchSize_, held_.size() / es_};
+  std::vector<std::uint8_t> buf;
+  buf.reserve(kRunBuffer);
+  auto write = [&] {
+    if (!os::writeAt(scratch_.get(), scratchSize_, buf.data(), buf.size())) ioError("cannot write the scratch file of the index's sort");
+    scratchSize_ += buf.size();
+    buf.clear();
+  };
+  sortHeld([&](const std::uint8_t* e) {
+    if (buf.size() + es_ > kRunBuffer) write();
+    buf.insert(buf.end(), e, e + es_);
+  });
+  write();
+  runs_.push_back(run);
+}
+
+// Without runs the entries are sorted where they are held; with them the
+// last entries make a run too and the runs are merged: the smallest key
+// first, of equal keys the one of the earliest run (runs come in the
+// order of their entries, and each keeps that order among equal keys).
+void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
+  if (!runs_.empty() && !held_.empty()) spill();
+  if (runs_.empty()) sortHeld(out);
+  std::vector<std::uint8_t>().swap(held_);
+  std::vector<std::uint8_t>().swap(spare_);
+  if (runs_.empty()) return;
+  struct Reader {
+    std::uint64_t next;  // in the file
+    std::size_t left;  // entries not yet read
+    std::vector<std::uint8_t> buf;
+    std::size_t at = 0;
+  };
+  const std::size_t perRead = std::max<std::size_t>(1, kRunBuffer / es_);
+  std::vector<Reader> readers;
+  readers.reserve(runs_.size());
+  auto fill = [&](Reader& r) {
+    const std::size_t n = std::min(perRead, r.left);
+    r.buf.resize(n * es_);
+    if (os::readAt(scratch_.get(), r.next, r.buf.data(), r.buf.size()) != static_cast<std::int64_t>(r.buf.size()))
+      raise(EG_READ, EDBF_READ, scratchPath_, "cannot read the scratch file of the index's sort", os::lastError());
+    r.next += r.buf.size();
+    r.left -= n;
+    r.at = 0;
+  };
+  for (const Run& run : runs_) {
+    readers.push_back(Reader{run.offset, run.count, {}});
+    fill(readers.back());
+  }
+  const std::size_t ks = es_ - 4;
+  const bool descend = p_.descend;
+  // A heap of the runs by their next entry, the first at the top; after
+  // each entry the top's run goes down to its place.
+  auto after = [&](std::size_t a, std::size_t b) {
+    int c = std::memcmp(readers[a].buf.data() + readers[a].at, readers[b].buf.data() + readers[b].at, ks);
+    if (descend) c = -c;
+    return c != 0 ? c > 0 : a > b;
+  };
+  std::vector<std::size_t> heap;
+  for (std::size_t i = 0; i < readers.size(); ++i)
+    if (!readers[i].buf.empty()) heap.push_back(i);
+  auto siftDown = [&](std::size_t i) {
+    for (std::size_t c = 2 * i + 1; c < heap.size(); i = c, c = 2 * i + 1) {
+      if (c + 1 < heap.size() && after(heap[c], heap[c + 1])) ++c;
+      if (!after(heap[i], heap[c])) return;
+      std::swap(heap[i], heap[c]);
+    }
+  };
+  for (std::size_t i = heap.size() / 2; i-- > 0;) siftDown(i);
+  while (!heap.empty()) {
+    Reader& r = readers[heap[0]];
+    out(r.buf.data() + r.at);
+    r.at += es_;
+    if (r.at == r.buf.size()) {
+      if (r.left > 0) {
+        fill(r);
+      } else {
+        heap[0] = heap.back();
+        heap.pop_back();
+      }
+    }
+    siftDown(0);
+  }
+  runs_.clear();
+  scratch_.reset();
+  os::remove(scratchPath_);
+}
+
+namespace {
+
 // The entries sorted and written as the pages of a tree, then the header.
 // A unique index keeps the first entry of each key.
-void writeTree(os::Handle file, const std::string& path, const NtxParams& p, std::vector<std::uint8_t>& entries,
+void writeTree(os::Handle file, const std::string& path, const NtxParams& p, NtxEntries& entries,
                std::uint16_t maxItems, std::uint16_t half) {
   Builder b(file, path, p.keySize, maxItems, half);
-  const std::size_t ks = static_cast<std::size_t>(p.keySize), n = entries.size() / (ks + 4);
-  // The entries are distributed back and forth between their own buffer
-  // and one as large.
-  std::unique_ptr<std::uint8_t[]> spare(new std::uint8_t[entries.size()]);
-  const std::uint8_t* previous = nullptr;
-  auto add = [&](const std::uint8_t* e) {
-    if (!(p.unique && previous && std::memcmp(previous, e, ks) == 0)) b.add(e, le32(e + ks));
-    previous = e;
-  };
-  EntrySorter(p).visit(entries.data(), spare.get(), n, 0, add);
+  const std::size_t ks = static_cast<std::size_t>(p.keySize);
+  // The previous entry's key: the one handed over may not outlive the call.
+  std::vector<std::uint8_t> previous;
+  entries.visit([&](const std::uint8_t* e) {
+    if (p.unique && !previous.empty() && std::memcmp(previous.data(), e, ks) == 0) return;
+    b.add(e, le32(e + ks));
+    if (p.unique) previous.assign(e, e + ks);
+  });
   std::uint32_t root = b.finish();
   b.flushRun();
   std::uint8_t h[kNtxPageSize] = {};
@@ -368,6 +510,7 @@ struct NtxIndex::Page {
 
 NtxIndex::~NtxIndex() {
   std::erase(g_lockHolders, this);
+  g_cacheHeld -= cacheBytes();
   if (!readOnly_ && file_.valid()) {
     try {
       flush();
@@ -383,7 +526,7 @@ void NtxIndex::ioError(int genCode, int subCode, const char* what) const {
   raise(genCode, subCode, path_, what, os::lastError());
 }
 
-void NtxIndex::build(const std::string& path, const NtxParams& p, std::vector<std::uint8_t>& entries) {
+void NtxIndex::build(const std::string& path, const NtxParams& p, NtxEntries& entries) {
   if (p.keySize < 1 || p.keySize > kNtxMaxKeySize)
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key must be 1 to 256 bytes long");
   if (p.keyExpr.size() > kNtxMaxExprLen || p.forExpr.size() > kNtxMaxExprLen)
@@ -507,6 +650,7 @@ std::size_t NtxIndex::defaultCacheLimit() { return g_defaultCacheLimit; }
 void NtxIndex::setCacheLimit(std::size_t bytes) {
   flush();
   dropCache();
+  g_cacheHeld -= cacheBytes();
   slots_.clear();
   blocks_.clear();
   spare_ = 0;
@@ -516,8 +660,16 @@ void NtxIndex::setCacheLimit(std::size_t bytes) {
 
 std::size_t NtxIndex::cacheBytes() const { return (slots_.size() + spare_) * sizeof(Page); }
 
-// Slots the bound allows; never fewer than a walk from the root needs.
-std::size_t NtxIndex::slotLimit() const { return std::max<std::size_t>(8, cacheLimit_ / sizeof(Page)); }
+// Slots the bounds allow: the index's own, and what the caches of the
+// other indexes leave of the process's (the default bound), though never
+// less than an eighth of its own; never fewer than a walk from the root
+// needs.
+std::size_t NtxIndex::slotLimit() const {
+  const std::size_t others = g_cacheHeld - cacheBytes();
+  const std::size_t left = g_defaultCacheLimit > others ? g_defaultCacheLimit - others : 0;
+  const std::size_t bound = std::min(cacheLimit_, std::max(left, cacheLimit_ / 8));
+  return std::max<std::size_t>(8, bound / sizeof(Page));
+}
 
 inline NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
   std::size_t n = offset / kNtxPageSize;
@@ -566,6 +718,7 @@ NtxIndex::Page* NtxIndex::newSlot() {
   if (spare_ == 0) {
     spare_ = std::clamp<std::size_t>(slotLimit() - std::min(slotLimit(), slots_.size()), 1, kSlotBlock);
     blocks_.push_back(std::make_unique_for_overwrite<Page[]>(spare_));
+    g_cacheHeld += spare_ * sizeof(Page);
   }
   Page* p = &blocks_.back()[--spare_];
   slots_.push_back(p);
@@ -852,7 +1005,7 @@ void NtxIndex::beginChange() {
   changing_ = true;
 }
 
-void NtxIndex::rewrite(std::vector<std::uint8_t>& entries) {
+void NtxIndex::rewrite(NtxEntries& entries) {
   beginChange();
   const std::uint16_t version = static_cast<std::uint16_t>(version_ + 1);
   dropCache();

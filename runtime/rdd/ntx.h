@@ -12,10 +12,13 @@
 // level evened out, as the runtime builds them. Afterwards every change is
 // an insertion or removal in the tree.
 //
-// Pages are cached, up to a bound in bytes (8 MB unless set otherwise):
-// when the cache is full a leaf page not used lately gives its buffer to
-// the page read, so that the root and the inner pages stay; a changed page
-// leaving the cache is written first. The pages one operation is working
+// Pages are cached, up to a bound in bytes (64 MB unless set otherwise)
+// that the caches of all open indexes share: each takes room as its pages
+// are read, while the others leave it some (at least an eighth of its
+// bound), and gives it back when closed. When the cache is full a leaf
+// page not used lately gives its buffer to the page read, so that the root
+// and the inner pages stay; a changed page leaving the cache is written
+// first. The pages one operation is working
 // on stay until it ends (the bound gives way only when one operation needs
 // more pages than it allows). In exclusive use changes are written at
 // flush() or as they leave the cache; in shared use readers and writers
@@ -31,6 +34,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +64,47 @@ struct NtxParams {
   bool descend = false;
 };
 
+// The entries of a new index, as build() and rewrite() take them: each the
+// key's bytes and the record number, added in record order. Up to a bound
+// they are held in memory; past it, each time the bound is reached the
+// entries held are sorted and written as a run to a scratch file beside
+// the index (its name and ".~srt"), and the runs are merged as the index
+// is written: a build holds a few megabytes whatever the table's size.
+class NtxEntries {
+public:
+  NtxEntries(const NtxParams& p, const std::string& indexPath);
+  ~NtxEntries();
+  NtxEntries(const NtxEntries&) = delete;
+  NtxEntries& operator=(const NtxEntries&) = delete;
+  // Room for as many entries as are coming, within the bound.
+  void reserve(std::size_t entries);
+  // `key` holds keySize bytes.
+  void add(const char* key, std::uint32_t recno);
+  std::size_t size() const { return count_; }
+  // Hands every entry ({key, record number as 4 bytes, low first}) to
+  // `out` in index order: by key, equal keys in the order they came.
+  // Once: the entries are used up.
+  void visit(const std::function<void(const std::uint8_t*)>& out);
+
+private:
+  struct Run {
+    std::uint64_t offset;
+    std::size_t count;
+  };
+  void spill();
+  void sortHeld(const std::function<void(const std::uint8_t*)>& out);
+  [[noreturn]] void ioError(const char* what) const;
+
+  const NtxParams p_;
+  const std::size_t es_;
+  std::string scratchPath_;
+  os::File scratch_;
+  std::vector<std::uint8_t> held_, spare_;  // the entries held; working space of their sort
+  std::vector<Run> runs_;
+  std::uint64_t scratchSize_ = 0;
+  std::size_t count_ = 0;
+};
+
 // A position on an entry: the path of (page, item) from the root down.
 struct NtxCursor {
   struct Frame {
@@ -75,11 +120,9 @@ struct NtxCursor {
 
 class NtxIndex {
 public:
-  // Writes a new index file holding `n` entries: each keySize key bytes
-  // followed by the record number (little-endian 32 bits), in record
-  // order. A unique index keeps the first entry of each key. The entries
-  // serve as working space: their order afterwards is unspecified.
-  static void build(const std::string& path, const NtxParams& params, std::vector<std::uint8_t>& entries);
+  // Writes a new index file holding the entries, which it uses up. A
+  // unique index keeps the first entry of each key.
+  static void build(const std::string& path, const NtxParams& params, NtxEntries& entries);
   static std::unique_ptr<NtxIndex> open(const std::string& path, bool shared, bool readOnly);
 
   ~NtxIndex();
@@ -152,10 +195,11 @@ public:
   // Replaces every key with `entries` (as build() takes them), in place,
   // under the write lock in shared use. Until the new header is written the
   // file stays marked.
-  void rewrite(std::vector<std::uint8_t>& entries);
+  void rewrite(NtxEntries& entries);
 
   // The page cache's bound in bytes, counting each page's buffer and its
-  // bookkeeping. The default applies to indexes opened afterwards.
+  // bookkeeping. The default applies to indexes opened afterwards, and
+  // bounds what the caches of all indexes hold together.
   static void setDefaultCacheLimit(std::size_t bytes);
   static std::size_t defaultCacheLimit();
   void setCacheLimit(std::size_t bytes);

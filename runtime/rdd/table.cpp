@@ -149,7 +149,7 @@ void Table::recover(Order& o) {
       loaded_ = loaded;
       buf_ = buf;
     };
-    std::vector<std::uint8_t> entries;
+    NtxEntries entries(x.params(), x.path());
     try {
       buildEntries(x.params(), o, entries, {}, 0, keysPending_ ? recno : 0);
     } catch (...) {
@@ -781,13 +781,11 @@ void Table::setOrder(int n) {
   cursorOnRecord_ = false;
 }
 
-void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries,
+void Table::buildEntries(const NtxParams& params, Order& o, NtxEntries& entries,
                          const std::function<void()>& progress, std::uint32_t step, std::uint32_t skip) {
   Evaluating busy(*this);
   std::uint32_t total = lastRec();
-  const std::size_t es = static_cast<std::size_t>(params.keySize) + 4;
-  entries.clear();
-  entries.reserve(static_cast<std::size_t>(total) * es);
+  entries.reserve(total);
   const std::uint16_t recLen = file_->recordLength();
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint32_t>(std::max<std::uint32_t>(total, 1), kScanChunk)) * recLen);
   std::string k;
@@ -802,10 +800,7 @@ void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uin
       if (recno_ == skip || (o.cond && !o.cond())) continue;
       o.key(k);
       fit(k, params.keySize);
-      const std::size_t at = entries.size();
-      entries.resize(at + es);
-      std::memcpy(entries.data() + at, k.data(), es - 4);
-      for (std::size_t b = 0; b < 4; ++b) entries[at + es - 4 + b] = static_cast<std::uint8_t>(recno_ >> (8 * b));
+      entries.add(k.data(), recno_);
     }
   }
   loaded_ = false;
@@ -820,7 +815,7 @@ void Table::createIndex(const std::string& path, const NtxParams& params, KeyFn 
   o->key = std::move(key);
   o->cond = std::move(cond);
   o->name = baseName(path);
-  std::vector<std::uint8_t> entries;
+  NtxEntries entries(params, path);
   buildEntries(params, *o, entries, progress, step);
   NtxIndex::build(path, params, entries);
   o->index = NtxIndex::open(path, file_->shared(), false);
@@ -870,7 +865,7 @@ void Table::reindex() {
     std::string path = o.index->path();
     o.index->flush();
     o.index.reset();
-    std::vector<std::uint8_t> entries;
+    NtxEntries entries(params, path);
     buildEntries(params, o, entries);
     NtxIndex::build(path, params, entries);
     o.index = NtxIndex::open(path, file_->shared(), false);

@@ -192,7 +192,7 @@ private:
   std::string keyOf(Order& o);
   bool inOrder(Order& o);
   // The entries of every record but `skip` (0: none).
-  void buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries,
+  void buildEntries(const NtxParams& params, Order& o, NtxEntries& entries,
                     const std::function<void()>& progress = {}, std::uint32_t step = 0, std::uint32_t skip = 0);
   bool inScope(const Order& o, std::string_view key) const;
   bool scopeEnd(Order& o, bool high);

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "native/libmessages.h"
 #include "runtime/block.h"
@@ -224,15 +226,71 @@ Value TScrollBar::PageDown() {
 
 Value TScrollBar::SetPage(const Value&, const Value&) { return Value(); }
 
-// The previous position. Drawing a bar costs milliseconds, so a bar is
-// drawn only when its thumb moves or it has a change to show; a position
-// it has already, with nothing waiting, is left alone.
+SCROLLINFO TScrollBar::info() const {
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  GetScrollInfo(target(), bar(), &si);
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  return si;
+}
+
+// The bar's place, its thumb and the states of its parts, as the system
+// would draw it now.
+bool TScrollBar::look(SCROLLBARINFO& out) const {
+  out = SCROLLBARINFO{};
+  out.cbSize = sizeof out;
+  const int which = bar();
+  const LONG object = which == SB_CTL ? OBJID_CLIENT : which == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL;
+  return GetScrollBarInfo(target(), object, &out) != FALSE;
+}
+
+namespace {
+
+bool sameLook(const SCROLLBARINFO& a, const SCROLLBARINFO& b) {
+  return EqualRect(&a.rcScrollBar, &b.rcScrollBar) && a.dxyLineButton == b.dxyLineButton &&
+         a.xyThumbTop == b.xyThumbTop && a.xyThumbBottom == b.xyThumbBottom &&
+         std::equal(std::begin(a.rgstate), std::end(a.rgstate), std::begin(b.rgstate));
+}
+
+}  // namespace
+
+// Drawing a bar costs milliseconds (more than a page of text under some
+// systems), and most changes of a long range leave the thumb on the same
+// pixels: a change is drawn only when the bar's looks change. To draw one,
+// the bar goes back to its values as drawn and takes the new ones with
+// drawing on; only a bar shown before and after (one that showed or hid
+// itself was drawn by the system, and going back would show or hide it
+// again, resizing its window).
+template <class F>
+void TScrollBar::change(F&& set) {
+  HWND h = target();
+  const int which = bar();
+  if (!undrawn_) {
+    drawnInfo_ = info();
+    drawnKnown_ = look(drawnLook_);
+  }
+  set(h, which);
+  if (!lReDraw.asLogical()) {
+    undrawn_ = true;
+    return;
+  }
+  undrawn_ = false;
+  SCROLLBARINFO now{};
+  if (!look(now) || !drawnKnown_ || sameLook(now, drawnLook_)) return;
+  if ((now.rgstate[0] | drawnLook_.rgstate[0]) & STATE_SYSTEM_INVISIBLE) return;
+  const SCROLLINFO current = info();
+  SetScrollInfo(h, which, &drawnInfo_, FALSE);
+  SetScrollInfo(h, which, &current, TRUE);
+}
+
+// The previous position. A position the bar has already, with nothing
+// waiting to be drawn, is left alone.
 Value TScrollBar::SetPos(const Value& nPos) {
   const bool redraw = lReDraw.asLogical();
   const int pos = intOf(nPos), previous = GetScrollPos(target(), bar());
   if (pos == previous && !(redraw && undrawn_)) return Value(static_cast<int64_t>(previous));
-  SetScrollPos(target(), bar(), pos, redraw);
-  undrawn_ = !redraw;
+  change([pos](HWND h, int which) { SetScrollPos(h, which, pos, FALSE); });
   return Value(static_cast<int64_t>(previous));
 }
 
@@ -243,8 +301,8 @@ Value TScrollBar::SetRange(const Value& nMinimum, const Value& nMaximum) {
   int low = 0, high = 0;
   GetScrollRange(target(), bar(), &low, &high);
   if (low == intOf(nMin) && high == intOf(nMax) && !(redraw && undrawn_)) return Value();
-  SetScrollRange(target(), bar(), intOf(nMin), intOf(nMax), redraw);
-  undrawn_ = !redraw;
+  const int from = intOf(nMin), to = intOf(nMax);
+  change([from, to](HWND h, int which) { SetScrollRange(h, which, from, to, FALSE); });
   return Value();
 }
 

@@ -64,9 +64,20 @@ private:
   // The window and bar the scroll calls address.
   HWND target() const;
   int bar() const;
+  // Makes a change through `set` (the window, the bar) without drawing;
+  // with lReDraw on, the bar is then drawn only when it looks different
+  // from when it was last drawn.
+  template <class F>
+  void change(F&& set);
+  SCROLLINFO info() const;
+  bool look(SCROLLBARINFO& out) const;
   // A change made without drawing (lReDraw off) that the bar does not show
-  // yet: the next position set with drawing on draws it.
+  // yet: the next position set with drawing on draws it, when it shows.
+  // The bar's values and looks as last drawn.
   bool undrawn_ = false;
+  SCROLLINFO drawnInfo_{};
+  SCROLLBARINFO drawnLook_{};
+  bool drawnKnown_ = false;
 };
 
 }  // namespace xb

@@ -758,7 +758,7 @@ Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
     }
   } else if (key == VK_RETURN) {
     if (!overwrite()) {
-      SplitLine();
+      splitInView();
       if (auto* bar = as<TScrollBar>(oVScroll))
         bar->GoDown();
       else

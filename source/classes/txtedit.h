@@ -182,6 +182,8 @@ private:
   void stepUp();
   void stepDown();
   void typed(std::string newText, size_t newCol);
+  // SplitLine() at the caret, drawing only what changed on screen.
+  void splitInView();
   void scrollBy(int rows);
   void makeScrollBar();
 

@@ -323,6 +323,43 @@ void TTxtEdit::scrollBy(int rows) {
   ScrollWindowEx(h, 0, -rows * rowHeight(), &band, &band, nullptr, nullptr, SW_INVALIDATE);
 }
 
+// The caret line splits at the caret. When the page is full of text
+// before and after, the rows below the caret's move down one on screen
+// and the two lines that changed are drawn; otherwise (a whole repaint
+// already pending, a block marked, the text ending on the page) the page
+// is repainted.
+void TTxtEdit::splitInView() {
+  HWND h = hwndOf(hWnd);
+  const int64_t row = nLineRow.asInt(), vis = std::max<int64_t>(1, nVisLines.asInt());
+  const auto size = static_cast<int64_t>(lines_.size());
+  if (!h || repaintHeld_ || hasBlock() || lines_.empty() || size - nLineTop.asInt() + 2 < vis) {
+    SplitLine();
+    return;
+  }
+  const size_t n = caretLine();
+  lines_.splitLine(n, static_cast<size_t>(std::max<int64_t>(0, nLineCol.asInt())));
+  lChanged = true;
+  hideCaret();
+  const int rh = rowHeight();
+  const auto back = static_cast<COLORREF>(nClrPane.asInt());
+  HDC dc = ::GetDC(h);
+  if (row + 1 < vis) {
+    RECT band{};
+    GetClientRect(h, &band);
+    band.top = static_cast<LONG>((row + 1) * rh);
+    band.bottom = static_cast<LONG>(vis * rh);
+    ScrollWindowEx(h, 0, rh, &band, &band, nullptr, nullptr, SW_INVALIDATE);
+    drawLine(dc, n + 1, static_cast<int>(row + 2), back);
+    const RECT opened{0, band.top, 32767, band.top + rh};
+    ValidateRect(h, &opened);
+  }
+  drawLine(dc, n, static_cast<int>(row + 1), back);
+  ::ReleaseDC(h, dc);
+  showCaret();
+  VScrAdjust();
+  GoBeginLine();
+}
+
 // One line up or down: at the page's edge the window's pixels scroll a
 // row and only the line that came in is drawn.
 void TTxtEdit::stepUp() {

@@ -232,3 +232,73 @@ TEST_F(ScrollBars, DraggingTheThumb) {
     send(bar, "End");
   }
 }
+
+namespace {
+
+// The pixels of a window's whole rectangle, its frame and bars with it.
+std::vector<COLORREF> windowPixels(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  const int w = r.right - r.left, ht = r.bottom - r.top;
+  HDC src = GetWindowDC(h);
+  HDC mem = CreateCompatibleDC(src);
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -ht, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, ht, src, 0, 0, SRCCOPY);
+  GdiFlush();
+  std::vector<COLORREF> pixels(static_cast<const COLORREF*>(bits), static_cast<const COLORREF*>(bits) + w * ht);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(h, src);
+  return pixels;
+}
+
+}  // namespace
+
+// A bar is drawn only when a change moves its thumb, yet it always shows
+// its thumb where a full redraw puts it: a control and a window's own bar,
+// through positions that keep the thumb's pixels and ones that move them,
+// with drawing on and held off.
+TEST_F(ScrollBars, TheThumbShowsWhereARedrawPutsIt) {
+  Value wnd = newObject("TWINDOW", {60, 60, 259, 359, "Scrolled", Value(), Value(), Value(), Value(), Value(), true,
+                                    true, Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value(),
+                                    true});
+  HWND h = windowOf(wnd);
+  ShowWindow(h, SW_SHOWNORMAL);
+  UpdateWindow(h);
+  Value control = newObject("TSCROLLBAR", {10, 10, 1, 5000, 1, true, wnd, 16, 180, Value(), Value(), Value(), Value(),
+                                           Value(), true});
+  struct Bar {
+    const char* what;
+    Value bar;
+    HWND shown;
+  };
+  for (const Bar& b : {Bar{"a control", control, windowOf(control)}, Bar{"the window's own", send(wnd, "oVScroll"), h}}) {
+    SCOPED_TRACE(b.what);
+    send(b.bar, "SetRange", 1, 5000);
+    send(b.bar, "SetPos", 1);
+    for (int pos : {2, 3, 40, 41, 900, 2500, 2501, 5000, 1}) {
+      SCOPED_TRACE(pos);
+      send(b.bar, "_lReDraw", pos != 41);  // 41 waits for the next set with drawing on
+      send(b.bar, "SetPos", pos);
+      if (pos == 41) continue;
+      xbtest::pumpFor(std::chrono::milliseconds(20));
+      const std::vector<COLORREF> shown = windowPixels(b.shown);
+      RedrawWindow(b.shown, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+      xbtest::pumpFor(std::chrono::milliseconds(20));
+      EXPECT_TRUE(shown == windowPixels(b.shown));
+    }
+    send(b.bar, "SetRange", 1, 20);  // a bigger thumb
+    xbtest::pumpFor(std::chrono::milliseconds(20));
+    const std::vector<COLORREF> shown = windowPixels(b.shown);
+    RedrawWindow(b.shown, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    xbtest::pumpFor(std::chrono::milliseconds(20));
+    EXPECT_TRUE(shown == windowPixels(b.shown));
+  }
+  DestroyWindow(h);
+  xbtest::pumpFor(std::chrono::milliseconds(0));
+}

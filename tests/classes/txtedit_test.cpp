@@ -220,6 +220,46 @@ TEST_F(TxtEdits, ScrollingByARowDrawsWhatARepaintDraws) {
   EXPECT_EQ(scrolled.differing(repainted, repainted.rect()), 0);
 }
 
+// Enter draws only what changed (the rows below move down one, or the page
+// up one on its last row); the page must look as a full repaint paints
+// it, in the middle of the page, on its last row and where the text ends
+// on the page.
+TEST_F(TxtEdits, EnterDrawsWhatARepaintDraws) {
+  struct Case {
+    const char* what;
+    int lines, downs;  // the text's lines, GoNextLine from the top (-1: to the last row)
+  };
+  for (const Case& c : {Case{"mid-page", 60, 3}, Case{"last row", 60, -1}, Case{"text ends on the page", 4, 1}}) {
+    SCOPED_TRACE(c.what);
+    Value e = editor();
+    HWND h = windowOf(e);
+    send(e, "SetText", lines(c.lines, "x := \"s\" + 1 // c "));
+    const int64_t vis = num(e, "nVisLines");
+    ASSERT_GT(vis, 8);
+    const int downs = c.downs < 0 ? static_cast<int>(vis - 1) : c.downs;
+    for (int i = 0; i < downs; ++i) send(e, "GoNextLine");
+    for (int i = 0; i < 6; ++i) send(e, "GoNextChar");  // inside the string: both halves change
+    const std::string before = line(e, downs + 1);
+    ASSERT_TRUE(xbtest::focus(h));
+    settle();
+    xbtest::input::key(VK_RETURN);
+    XB_WAIT_UNTIL(send(e, "aLines").asArray()->items.size() == static_cast<size_t>(c.lines + 1));
+    EXPECT_EQ(line(e, downs + 1), before.substr(0, 6));
+    EXPECT_EQ(line(e, downs + 2), before.substr(6));
+    EXPECT_EQ(num(e, "nLine"), downs + 2);
+    EXPECT_EQ(num(e, "nLineCol"), 0);
+    EXPECT_EQ(scrollPos(e), downs + 2);
+    EXPECT_EQ(num(e, "nLineTop"), c.downs < 0 ? 2 : 1);
+    settle();
+    const xbtest::Capture entered = xbtest::captureClient(h);
+    repaintWhole(h);
+    const xbtest::Capture repainted = xbtest::captureClient(h);
+    EXPECT_EQ(entered.differing(repainted, repainted.rect()), 0);
+    DestroyWindow(h);
+    settle();
+  }
+}
+
 TEST_F(TxtEdits, TabIsPaintedAndMeasuredAsItsBlanks) {
   Value e = editor();
   HWND h = windowOf(e);

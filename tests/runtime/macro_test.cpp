@@ -398,6 +398,7 @@ TEST_F(MacroTest, TheCacheFollowsTheMemvarsAMacroRead) {
   memvarPrivate("nA") = 1;
   memvarPrivate("nB") = 2;
   Value& which = memvarPrivate("cWhich") = "nA";
+  macroCompile("&cWhich * 10");  // kept from the second compile on
   Ref<Macro> first = macroCompile("&cWhich * 10");
   EXPECT_EQ(first->eval().asInt(), 10);
   EXPECT_EQ(macroCompile("&cWhich * 10").get(), first.get());  // unchanged: the same tree
@@ -414,6 +415,7 @@ TEST_F(MacroTest, TheCacheFollowsTheMemvarsAMacroRead) {
   which = "nB";
   EXPECT_EQ(macroEval("&(cWhich) + 0").asInt(), 2);
 
+  macroCompile("'=&cWhich'");
   Ref<Macro> literal = macroCompile("'=&cWhich'");
   EXPECT_EQ(literal->eval().asString(), "=nB");
   which = "nA";
@@ -440,12 +442,28 @@ TEST_F(MacroTest, TypeOfATextWithMacros) {
   setErrorBlock(old);
 }
 
+// A text is kept compiled from its second compile on, and shared by every
+// compile after it; a text compiled once is not kept. A full cache lets
+// the text kept longest ago go, one for each new one.
 TEST_F(MacroTest, CompileCacheSharesTheCompiledText) {
+  Ref<Macro> once = macroCompile("nOne + 1");
   Ref<Macro> a = macroCompile("nOne + 1");
   Ref<Macro> b = macroCompile("nOne + 1");
+  EXPECT_NE(once.get(), a.get());
   EXPECT_EQ(a.get(), b.get());
   EXPECT_NE(macroCompileFresh("nOne + 1").get(), a.get());
   EXPECT_EQ(a->text(), "nOne + 1");
+
+  auto keep = [](const std::string& text) {
+    macroCompile(text);
+    return macroCompile(text);
+  };
+  constexpr int kKept = 4096;  // what the cache holds
+  for (int i = 0; i < kKept; ++i) keep("nOne + " + std::to_string(1000 + i));
+  Ref<Macro> oldest = keep("nOne * 2"), next = keep("nOne * 3");
+  for (int i = 1; i < kKept; ++i) keep("nOne - " + std::to_string(i));
+  EXPECT_EQ(macroCompile("nOne * 3").get(), next.get());
+  EXPECT_NE(macroCompile("nOne * 2").get(), oldest.get());
 }
 
 TEST_F(MacroTest, SyntaxErrorsRaiseWithTheText) {

@@ -24,6 +24,7 @@ struct Case {
   int keySize;
   std::function<std::string(std::mt19937&, std::uint32_t)> key;
   bool descend, unique;
+  std::uint32_t records = 30000;
 };
 
 std::string letters(std::mt19937& rng, int n, int from) {
@@ -33,8 +34,17 @@ std::string letters(std::mt19937& rng, int n, int from) {
 }
 
 TEST(NtxBuild, EntriesInIndexOrderForEveryKind) {
-  const std::uint32_t n = 30000;
   const Case cases[] = {
+      // More entries than a build holds at once (a few megabytes): sorted
+      // runs in a scratch file, merged; equal keys in every run.
+      {"random letters, in runs", 20, [](std::mt19937& r, std::uint32_t) { return letters(r, 20, 0); }, false, false,
+       400000},
+      {"few values, unique descending, in runs", 16,
+       [](std::mt19937& r, std::uint32_t) { return std::string(12, 'Q') + std::to_string(1000 + r() % 40); }, true,
+       true, 300000},
+      {"few values, in runs", 16,
+       [](std::mt19937& r, std::uint32_t) { return std::string(12, 'Q') + std::to_string(1000 + r() % 40); }, false,
+       false, 300000},
       {"random letters", 20, [](std::mt19937& r, std::uint32_t) { return letters(r, 20, 0); }, false, false},
       {"random letters, descending", 20, [](std::mt19937& r, std::uint32_t) { return letters(r, 20, 0); }, true, false},
       // Twelve equal leading bytes, then a few values: long runs of equal
@@ -63,13 +73,17 @@ TEST(NtxBuild, EntriesInIndexOrderForEveryKind) {
     SCOPED_TRACE(c.what);
     std::mt19937 rng(7);
     Entries want;
-    std::vector<std::uint8_t> bytes;
-    for (std::uint32_t r = 1; r <= n; ++r) {
+    NtxParams p;
+    p.keyExpr = "KEY";
+    p.keySize = c.keySize;
+    p.descend = c.descend;
+    p.unique = c.unique;
+    NtxEntries entries(p, dir + "x.ntx");
+    for (std::uint32_t r = 1; r <= c.records; ++r) {
       std::string k = c.key(rng, r);
       ASSERT_EQ(k.size(), static_cast<std::size_t>(c.keySize));
       want.emplace_back(k, r);
-      bytes.insert(bytes.end(), k.begin(), k.end());
-      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(r >> (8 * i)));
+      entries.add(k.data(), r);
     }
     std::stable_sort(want.begin(), want.end(),
                      [&](const auto& a, const auto& b) { return c.descend ? a.first > b.first : a.first < b.first; });
@@ -77,12 +91,9 @@ TEST(NtxBuild, EntriesInIndexOrderForEveryKind) {
       want.erase(std::unique(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                  want.end());
 
-    NtxParams p;
-    p.keyExpr = "KEY";
-    p.keySize = c.keySize;
-    p.descend = c.descend;
-    p.unique = c.unique;
-    NtxIndex::build(dir + "x.ntx", p, bytes);
+    NtxIndex::build(dir + "x.ntx", p, entries);
+    EXPECT_EQ(entries.size(), c.records);
+    EXPECT_FALSE(std::filesystem::exists(dir + "x.ntx.~srt"));
     auto x = NtxIndex::open(dir + "x.ntx", false, true);
     Entries got;
     NtxCursor cur;
@@ -100,8 +111,9 @@ TEST(NtxBuild, StaleBuildFileGoes) {
   NtxParams p;
   p.keyExpr = "KEY";
   p.keySize = 4;
-  std::vector<std::uint8_t> bytes = {'a', 'b', 'c', 'd', 1, 0, 0, 0};
-  NtxIndex::build(dir + "x.ntx", p, bytes);
+  NtxEntries entries(p, dir + "x.ntx");
+  entries.add("abcd", 1);
+  NtxIndex::build(dir + "x.ntx", p, entries);
   EXPECT_FALSE(std::filesystem::exists(dir + "x.ntx.~ntx"));
   EXPECT_EQ(std::filesystem::file_size(dir + "x.ntx"), 2048u);
   auto x = NtxIndex::open(dir + "x.ntx", false, true);

@@ -27,14 +27,11 @@ std::string randomKey(std::mt19937& rng) {
 using Entries = std::vector<std::pair<std::string, std::uint32_t>>;
 
 void buildIndex(const std::string& path, const Entries& entries) {
-  std::vector<std::uint8_t> bytes;
-  for (const auto& [key, recno] : entries) {
-    bytes.insert(bytes.end(), key.begin(), key.end());
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(recno >> (8 * i)));
-  }
   NtxParams p;
   p.keyExpr = "KEY";
   p.keySize = kKeySize;
+  NtxEntries bytes(p, path);
+  for (const auto& [key, recno] : entries) bytes.add(key.data(), recno);
   NtxIndex::build(path, p, bytes);
 }
 
@@ -61,7 +58,7 @@ TEST(NtxCache, BoundedCacheKeepsEveryKeyInOrder) {
 
   {
     auto x = NtxIndex::open(path, false, false);
-    EXPECT_EQ(x->cacheLimit(), std::size_t{8} << 20);  // the default
+    EXPECT_EQ(x->cacheLimit(), std::size_t{64} << 20);  // the default
     x->setCacheLimit(kBound);
     ASSERT_TRUE(walk(*x) == want);
     EXPECT_EQ(x->count(), want.size());
@@ -120,4 +117,42 @@ TEST(NtxCache, DefaultBoundAppliesToIndexesOpenedAfterwards) {
   EXPECT_TRUE(walk(*x) == want);
   EXPECT_GT(x->cachePeakBytes(), 0u);
   EXPECT_LE(x->cachePeakBytes(), kBound);
+}
+
+// The caches of open indexes share the default bound: one that came second
+// has an eighth of it while the first holds the rest, and the room the
+// first gave back when it closed.
+TEST(NtxCache, IndexesShareTheDefaultBoundAndGiveItBackOnClose) {
+  std::string dir = scratchDir("ntx_cache");
+  std::mt19937 rng(13);
+  Entries want;
+  for (std::uint32_t r = 1; r <= 20000; ++r) want.emplace_back(randomKey(rng), r);
+  buildIndex(dir + "first.ntx", want);
+  buildIndex(dir + "second.ntx", want);
+  std::sort(want.begin(), want.end());
+  struct Restore {
+    std::size_t bound;
+    ~Restore() { NtxIndex::setDefaultCacheLimit(bound); }
+  } restore{NtxIndex::defaultCacheLimit()};
+  NtxIndex::setDefaultCacheLimit(4 * kBound);
+  auto first = NtxIndex::open(dir + "first.ntx", false, true);
+  auto second = NtxIndex::open(dir + "second.ntx", false, true);
+
+  auto walkAll = [&](NtxIndex& x) {
+    Entries got;
+    NtxCursor c;
+    for (bool more = x.first(c); more; more = x.next(c)) got.emplace_back(c.key, c.recno);
+    return got == want;
+  };
+  ASSERT_TRUE(walkAll(*first));
+  EXPECT_GT(first->cacheBytes(), 3 * kBound);
+  EXPECT_LE(first->cacheBytes(), 4 * kBound);
+  ASSERT_TRUE(walkAll(*second));
+  EXPECT_LE(second->cachePeakBytes(), kBound / 2);
+  EXPECT_LE(first->cacheBytes() + second->cacheBytes(), 4 * kBound + kBound / 2);
+
+  first.reset();
+  ASSERT_TRUE(walkAll(*second));
+  EXPECT_GT(second->cacheBytes(), 3 * kBound);
+  EXPECT_LE(second->cacheBytes(), 4 * kBound);
 }

@@ -156,12 +156,8 @@ TEST(NtxDurability, SharedCacheDropsPagesAnotherHandleChanged) {
   rdd::NtxParams p;
   p.keyExpr = "K";
   p.keySize = 4;
-  std::vector<std::uint8_t> entries;
-  for (std::uint32_t r = 1; r <= 10; ++r) {
-    const std::string key = "a" + std::to_string(100 + r);
-    entries.insert(entries.end(), key.begin(), key.end());
-    for (int b = 0; b < 4; ++b) entries.push_back(static_cast<std::uint8_t>(r >> (8 * b)));
-  }
+  rdd::NtxEntries entries(p, path);
+  for (std::uint32_t r = 1; r <= 10; ++r) entries.add(("a" + std::to_string(100 + r)).c_str(), r);
   rdd::NtxIndex::build(path, p, entries);
   auto a = rdd::NtxIndex::open(path, true, false), b = rdd::NtxIndex::open(path, true, false);
   rdd::NtxCursor c;
