@@ -175,10 +175,15 @@ public:
 
 private:
   class IndexLock;
+  class OthersOut;
   Table() = default;
   bool lockIndex(Order& o, bool write, bool wait = true);
   std::vector<std::unique_ptr<IndexLock>> lockOrders(const std::vector<Order*>& orders);
   void recover(Order& o);
+  bool unkeyedBlank(Order& o, std::uint32_t r, std::string& key);
+  void addMissingKeys(Order& o);
+  // A record as an append writes it, before its fields are set.
+  std::vector<std::uint8_t> blankRecord() const { return std::vector<std::uint8_t>(file_->recordLength(), ' '); }
   std::vector<Order*> lockingOrder(const std::vector<Order*>& orders) const;
   void writeFiles(bool sync);
   void leave();
