@@ -218,17 +218,17 @@ TEST_F(Shared, AppendLockHeldLongIsNetErr) {
 
 // The other side stands between writing a record and adding its key (where
 // the reference runtime's writer takes the index lock only after the
-// record) while a rebuild from the table starts here: an index a killed
-// writer of ours left marked, opened, or DBREINDEX. The rebuild waits for
-// that writer, so the record it wrote gets one key, from it; a writer
-// stopped there past the wait leaves the index as it was (marked and
-// unread, or not rebuilt), with a lock error, until the writer is done.
+// record) while a rebuild from the table starts here: opening an index a
+// killed writer of ours left marked, DBREINDEX, or INDEX ON. The rebuild
+// waits for that writer, so the record it wrote gets one key, from it; a
+// writer stopped there past the wait leaves the index as it was (marked
+// and unread, or not rebuilt), with a lock error, until the writer is done.
 TEST_F(Shared, RebuildWaitsForAWriterBetweenItsRecordAndItsKeys) {
-  for (const bool reindex : {false, true})
+  for (const std::string how : {"open", "reindex", "create"})
     for (const bool stoppedLong : {false, true}) {
-      SCOPED_TRACE(reindex ? "DBREINDEX" : "a marked index opened");
+      SCOPED_TRACE(how);
       SCOPED_TRACE(stoppedLong ? "stopped past the wait" : "resumed within the wait");
-      const std::string dir = scratchDir(std::string(reindex ? "share_reindex" : "share_gap") + (stoppedLong ? "_long" : ""));
+      const std::string dir = scratchDir("share_gap_" + how + (stoppedLong ? "_long" : ""));
       const std::string table = makeTable(dir, "DBFNTX"), index = dir + "k.ntx";
       call("DBUSEAREA", true, "DBFNTX", table, "S", false, false);
       call("DBAPPEND");
@@ -236,12 +236,18 @@ TEST_F(Shared, RebuildWaitsForAWriterBetweenItsRecordAndItsKeys) {
       call("FIELDPUT", 2, 1);
       call("DBCREATEINDEX", index, "STR(N, 6)");
       call("DBCLOSEAREA");
-      if (!reindex) std::fstream(index, std::ios::in | std::ios::out | std::ios::binary).seekp(1020).write("BUSY", 4);
+      if (how == "open") std::fstream(index, std::ios::in | std::ios::out | std::ios::binary).seekp(1020).write("BUSY", 4);
       const std::string before = readFile(index);
-      // The rebuild: opening the marked index, or DBREINDEX of the open one.
       call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
-      if (reindex) call("DBSETINDEX", index);
-      auto rebuild = [&] { call(reindex ? "DBREINDEX" : "DBSETINDEX", index); };
+      if (how == "reindex") call("DBSETINDEX", index);
+      auto rebuild = [&] {
+        if (how == "open")
+          call("DBSETINDEX", index);
+        else if (how == "reindex")
+          call("DBREINDEX");
+        else
+          call("DBCREATEINDEX", index, "STR(N, 6)");
+      };
 
       OtherSide other({"gap", table, index, dir + "stopped", dir + "release"});
       ASSERT_TRUE(other.started());
