@@ -110,31 +110,42 @@ std::vector<std::unique_ptr<Table::IndexLock>> Table::lockOrders(const std::vect
   }
 }
 
+// In shared use, holds every other program out of the table's records
+// while it lives: the file lock's range but for this process's own record
+// locks, which waits for a writer between a record's write and its keys
+// (it holds that record's lock). Raises a lock error saying `why` when they
+// do not go within the append lock's bound.
+class Table::OthersOut {
+public:
+  OthersOut(Table& t, const std::string& path, const char* why) : t_(t), held_(t.file_->shared() && !t.fileLocked_) {
+    if (held_ && !t_.file_->lockOthersOut(t_.locks_)) raise(EG_LOCK, EDBF_LOCKED, path, why, t_.file_->lastOsError());
+  }
+  ~OthersOut() {
+    if (held_) t_.file_->unlockOthersOut(t_.locks_);
+  }
+  OthersOut(const OthersOut&) = delete;
+  OthersOut& operator=(const OthersOut&) = delete;
+
+private:
+  Table& t_;
+  bool held_;
+};
+
 // Rebuilds an index that is not whole from its key and FOR condition, in
 // place and under its write lock; the current record stays as it was. In
 // shared use another program may have written a record and not yet taken
 // the index lock to add its keys (the reference runtime writes a record
 // first): a rebuild then would hold that key already, and the writer
 // would add it again. So the rebuild first locks every other program out
-// of the table's records, which waits for such a writer to finish; a
-// record this process appended and has not written yet is left out, its
-// keys still to come.
+// of the table's records; a record this process appended and has not
+// written yet is left out, its keys still to come.
 void Table::recover(Order& o) {
   NtxIndex& x = *o.index;
   if (readOnly())
     corrupt(x.path(), "the index was left half-written by a program that stopped; it is rebuilt when opened for writing");
-  const bool lockOut = file_->shared() && !fileLocked_;
-  if (lockOut && !file_->lockOthersOut(locks_))
-    raise(EG_LOCK, EDBF_LOCKED, x.path(),
-          "the index was left half-written by a program that stopped; it is rebuilt when no other program is writing the table",
-          file_->lastOsError());
-  struct OthersOut {
-    Table& t;
-    bool held;
-    ~OthersOut() {
-      if (held) t.file_->unlockOthersOut(t.locks_);
-    }
-  } othersOut{*this, lockOut};
+  OthersOut out(*this, x.path(),
+                "the index was left half-written by a program that stopped; it is rebuilt when no other program is "
+                "writing the table");
   x.lockWrite();
   try {
     if (x.whole()) {
@@ -168,6 +179,66 @@ void Table::recover(Order& o) {
     throw;
   }
   x.unlock();
+}
+
+// Reads record `r` into the buffer: true, with its key in `key`, when it
+// is blank, as an append leaves it, and the order should hold its entry
+// and does not.
+bool Table::unkeyedBlank(Order& o, std::uint32_t r, std::string& key) {
+  file_->read(r, buf_.data());
+  recno_ = r;
+  loaded_ = true;
+  if (buf_ != file_->blankRecord() || !inOrder(o)) return false;
+  key = keyOf(o);
+  IndexLock lock(*this, o, false);
+  NtxCursor c;
+  const bool found = o.index->findEntry(c, key, r);
+  lock.done();
+  return !found;
+}
+
+// A process killed between a shared append and the write of its record
+// leaves that record blank, the table's last, and without keys in an
+// index that is not marked. An order just opened looks for such records
+// from the last one back (one record read and one seek when there is
+// none; only blank ones, so an index whose keys this program computes
+// otherwise is not filled with them) and adds their keys. In shared use
+// only for a record whose lock it gets: a writer still between its record
+// and its keys holds that lock and adds them itself. Under the lock the
+// record is read again and its entry looked for again under the index's
+// write lock.
+void Table::addMissingKeys(Order& o) {
+  if (readOnly()) return;
+  struct Restore {
+    Table& t;
+    std::uint32_t recno;
+    bool loaded;
+    std::vector<std::uint8_t> buf;
+    ~Restore() {
+      t.recno_ = recno;
+      t.loaded_ = loaded;
+      t.buf_ = std::move(buf);
+    }
+  } restore{*this, recno_, loaded_, buf_};
+  std::vector<std::uint32_t> missing;
+  std::string key;
+  for (std::uint32_t r = lastRec(); r > 0 && unkeyedBlank(o, r, key); --r) missing.push_back(r);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    const std::uint32_t r = *it;
+    const bool ownLock = isLocked(r);
+    if (!ownLock && !lockRecord(r)) continue;
+    struct Release {
+      Table& t;
+      std::uint32_t r;
+      bool own;
+      ~Release() {
+        if (!own) t.unlockRecord(r);
+      }
+    } release{*this, r, ownLock};
+    IndexLock lock(*this, o, true);
+    if (unkeyedBlank(o, r, key)) o.index->insert(key, r);
+    lock.done();
+  }
 }
 
 // Orders whose locks are held together are first tried in the order of
@@ -816,8 +887,11 @@ void Table::createIndex(const std::string& path, const NtxParams& params, KeyFn 
   o->cond = std::move(cond);
   o->name = baseName(path);
   NtxEntries entries(params, path);
-  buildEntries(params, *o, entries, progress, step);
-  NtxIndex::build(path, params, entries);
+  {
+    OthersOut out(*this, path, "the index is built only when no other program is writing the table");
+    buildEntries(params, *o, entries, progress, step);
+    NtxIndex::build(path, params, entries);
+  }
   o->index = NtxIndex::open(path, file_->shared(), false);
   orders_.push_back(std::move(o));
   current_ = orderCount();
@@ -835,13 +909,12 @@ int Table::addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond) {
   o->key = std::move(key);
   o->cond = std::move(cond);
   orders_.push_back(std::move(o));
-  if (!orders_.back()->index->whole()) {
-    try {
-      recover(*orders_.back());
-    } catch (...) {
-      orders_.pop_back();
-      throw;
-    }
+  try {
+    if (!orders_.back()->index->whole()) recover(*orders_.back());
+    addMissingKeys(*orders_.back());
+  } catch (...) {
+    orders_.pop_back();
+    throw;
   }
   return orderCount();
 }
@@ -859,17 +932,20 @@ void Table::reindex() {
   refuseWhileEvaluating("be reindexed");
   flushRecord();
   writeFiles(false);
-  for (auto& op : orders_) {
-    Order& o = *op;
-    NtxParams params = o.index->params();
-    std::string path = o.index->path();
-    o.index->flush();
-    o.index.reset();
-    NtxEntries entries(params, path);
-    buildEntries(params, o, entries);
-    NtxIndex::build(path, params, entries);
-    o.index = NtxIndex::open(path, file_->shared(), false);
-    o.flipped = false;
+  if (!orders_.empty()) {
+    OthersOut out(*this, file_->path(), "the indexes are rebuilt only when no other program is writing the table");
+    for (auto& op : orders_) {
+      Order& o = *op;
+      NtxParams params = o.index->params();
+      std::string path = o.index->path();
+      o.index->flush();
+      o.index.reset();
+      NtxEntries entries(params, path);
+      buildEntries(params, o, entries);
+      NtxIndex::build(path, params, entries);
+      o.index = NtxIndex::open(path, file_->shared(), false);
+      o.flipped = false;
+    }
   }
   goTop();
 }

@@ -178,10 +178,13 @@ public:
 
 private:
   class IndexLock;
+  class OthersOut;
   Table() = default;
   bool lockIndex(Order& o, bool write, bool wait = true);
   std::vector<std::unique_ptr<IndexLock>> lockOrders(const std::vector<Order*>& orders);
   void recover(Order& o);
+  bool unkeyedBlank(Order& o, std::uint32_t r, std::string& key);
+  void addMissingKeys(Order& o);
   std::vector<Order*> lockingOrder(const std::vector<Order*>& orders) const;
   void writeFiles(bool sync);
   void leave();

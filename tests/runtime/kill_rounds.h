@@ -11,8 +11,8 @@
 // deletes and recalls, now and then commits (then writes how many records
 // the commit covered to a promise file) or reindexes; even rounds open the
 // table exclusively, odd ones shared. A shared append's keys go in when
-// its record is written, so a child killed before that may leave a blank
-// last record without keys, which the check counts and reindexes. With
+// its record is written, so a child killed before that leaves a blank
+// last record without keys, which opening the order adds. With
 // FPT memos it mostly grows the memo written last, which an FPT grows in
 // place at the end of the file. Its index page cache is small, so that
 // changed pages leave it (and are written) all the time.
@@ -41,7 +41,6 @@ struct Outcome {
   int rounds = 0;         // rounds checked
   int marked = 0;         // index files found marked, to be rebuilt on open
   int memoPastHeader = 0; // memo files found holding bytes past the header's next free block
-  int keylessBlanks = 0;  // blank last records of shared rounds without their keys in an order
   long records = 0;       // records in the table after the last round
   long lost = 0;          // committed records no longer in the table
   long disagreements = 0; // index entries missing, extra or out of order; wrong key counts
@@ -211,10 +210,9 @@ private:
     return v;
   }
 
-  // A shared append puts a record's keys in only when the record is
-  // written, as the reference runtime's do, so a child killed in between
-  // leaves its last record blank, and without keys in each order that was
-  // not rebuilt after the kill.
+  // Every record has its keys after the reopen (in the round's own way,
+  // exclusive or shared), the blank one a child killed between its shared
+  // append and the record's write left too.
   void check(Outcome& out, bool shared) {
     using xb::call;
     out.marked += marked(names_) + marked(ids_);
@@ -222,7 +220,7 @@ private:
     long promised = 0;
     std::ifstream(promise_) >> promised;
     try {
-      call("DBUSEAREA", true, "DBFNTX", table_, "KILL", false, false);
+      call("DBUSEAREA", true, "DBFNTX", table_, "KILL", shared, false);
       call("DBSETINDEX", names_);
       call("DBSETINDEX", ids_);
       xb::rdd::Table& t = *xb::workAreas().current().table;
@@ -257,22 +255,7 @@ private:
         if (!t.deleted()) byName.emplace_back(std::string(t.field(1)), r);
         byId.emplace_back(blank ? 0 : static_cast<long>(r), r);
       }
-      // The blank last record of a shared round: in each order with its
-      // key or without (an order rebuilt after the kill has it).
       const std::vector<std::uint32_t> walkedNames = walk(t, 1), walkedIds = walk(t, 2);
-      t.setOrder(0);
-      t.goTo(static_cast<std::uint32_t>(count));
-      bool keyless = false;
-      if (shared && count > 0 && std::string(t.field(0)).find_first_not_of(' ') == std::string::npos) {
-        auto unkeyed = [&](const std::vector<std::uint32_t>& walked, auto& want) {
-          if (std::find(walked.begin(), walked.end(), static_cast<std::uint32_t>(count)) != walked.end()) return;
-          keyless = true;
-          if (!want.empty() && want.back().second == static_cast<std::uint32_t>(count)) want.pop_back();
-        };
-        unkeyed(walkedNames, byName);
-        unkeyed(walkedIds, byId);
-      }
-      out.keylessBlanks += keyless;
       std::vector<std::string> nameOf(static_cast<std::size_t>(count) + 1);
       std::vector<long> idOf(static_cast<std::size_t>(count) + 1);
       for (const auto& e : byName) nameOf[e.second] = e.first;
@@ -290,8 +273,6 @@ private:
       std::vector<std::uint32_t> ids;
       for (auto& e : byId) ids.push_back(e.second);
       compare(out, "ID", byKey(walkedIds, idOf), ids);
-      // Later rounds find the record with its keys, as a reindex gives them.
-      if (keyless) call("DBREINDEX");
       call("DBCLOSEAREA");
     } catch (const std::exception& e) {
       ++out.disagreements;

@@ -4,6 +4,7 @@
 // shared use, when a lock finds it so), and every record then has its key.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "runtime/functions.h"
@@ -176,6 +177,96 @@ TEST(NtxDurability, SharedCacheDropsPagesAnotherHandleChanged) {
   EXPECT_FALSE(a->seek(c, "a105") && c.key == "a105");
   EXPECT_EQ(a->count(), 10u);
   a->unlock();
+}
+
+// {NAME C10} with "b" and "a", indexed on NAME and on NAME FOR !EMPTY(NAME),
+// and then two blank records without keys in either index, unmarked: what
+// two writers killed between their shared append and its write leave.
+struct KeylessBlanks {
+  std::string dir = scratchDir("ntxblank"), table = dir + "b.dbf", names = dir + "b_name.ntx",
+              filled = dir + "b_fill.ntx";
+  KeylessBlanks() {
+    call("DBCREATE", table, Value::array({Value::array({"NAME", "C", 10, 0})}));
+    call("DBUSEAREA", true, "DBFNTX", table, "B", false, false);
+    for (const char* n : {"b", "a"}) {
+      call("DBAPPEND");
+      call("FIELDPUT", 1, n);
+    }
+    call("DBCREATEINDEX", names, "NAME");
+    call("ORDCONDSET", "!EMPTY(NAME)");
+    call("ORDCREATE", filled, Value(), "NAME");
+    call("DBCLOSEAREA");
+    call("DBUSEAREA", true, "DBFNTX", table, "B", false, false);
+    call("DBAPPEND");
+    call("DBAPPEND");
+    call("DBCLOSEAREA");
+  }
+  static std::vector<std::int64_t> walk(int order) {
+    call("ORDSETFOCUS", order);
+    std::vector<std::int64_t> v;
+    for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) v.push_back(call("RECNO").asInt());
+    return v;
+  }
+};
+
+// Opening an order finds the blank records at the end of the table that
+// lack their keys and adds them, exclusive or shared, where the FOR
+// condition takes them; the index is whole on disk afterwards, and the
+// next open changes nothing. A read-only open leaves the files as they are.
+TEST(NtxDurability, BlankRecordsLeftWithoutKeysGetThemWhenTheOrderOpens) {
+  const struct {
+    const char* name;
+    bool shared, readOnly;
+  } cases[] = {{"exclusive", false, false}, {"shared", true, false}, {"read-only", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeylessBlanks x;
+    const std::string names = readFile(x.names), filled = readFile(x.filled);
+    call("DBUSEAREA", true, "DBFNTX", x.table, "B", c.shared, c.readOnly);
+    call("DBSETINDEX", x.names);
+    call("DBSETINDEX", x.filled);
+    EXPECT_EQ(KeylessBlanks::walk(1), c.readOnly ? (std::vector<std::int64_t>{2, 1}) : (std::vector<std::int64_t>{3, 4, 2, 1}));
+    EXPECT_EQ(KeylessBlanks::walk(2), (std::vector<std::int64_t>{2, 1}));
+    call("DBCLOSEAREA");
+    EXPECT_EQ(readFile(x.filled), filled);
+    if (c.readOnly) {
+      EXPECT_EQ(readFile(x.names), names);
+      continue;
+    }
+    EXPECT_EQ(headerMark(x.names), std::string(4, '\0'));
+    const std::string whole = readFile(x.names);
+    call("DBUSEAREA", true, "DBFNTX", x.table, "B", c.shared, false);
+    call("DBSETINDEX", x.names);
+    EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 4);
+    call("DBCLOSEAREA");
+    EXPECT_EQ(readFile(x.names), whole);
+  }
+}
+
+// A blank last record whose writer is still between its append and its
+// write (another handle here, holding the record's lock) is left to that
+// writer: an order opened meanwhile does not wait and adds nothing, and
+// the writer's keys go in once.
+TEST(NtxDurability, OrderOpenedBesideAPendingAppendLeavesItsKeysToTheWriter) {
+  KeylessBlanks x;
+  call("DBUSEAREA", true, "DBFNTX", x.table, "W", true, false);
+  call("DBSETINDEX", x.names);
+  call("DBSETINDEX", x.filled);
+  call("DBAPPEND");  // record 5, its keys to come
+  ASSERT_FALSE(call("NETERR").asLogical());
+  const int writer = workAreas().currentNumber();
+  call("DBUSEAREA", true, "DBFNTX", x.table, "R", true, false);
+  const auto t0 = std::chrono::steady_clock::now();
+  call("DBSETINDEX", x.names);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(rdd::kAppendLockWaitMs));
+  EXPECT_EQ(KeylessBlanks::walk(1), (std::vector<std::int64_t>{3, 4, 2, 1}));
+  const int reader = workAreas().currentNumber();
+  call("DBSELECTAREA", writer);
+  call("FIELDPUT", 1, "c");
+  call("DBUNLOCK");
+  call("DBSELECTAREA", reader);
+  EXPECT_EQ(KeylessBlanks::walk(1), (std::vector<std::int64_t>{3, 4, 2, 1, 5}));
+  call("DBCLOSEALL");
 }
 
 // The last memo of an FPT grew in place past the next free block, and the
