@@ -157,6 +157,13 @@ Value onActivePage(Value (TTxtEdit::*what)()) {
 
 std::string settingsFile() { return fullPath("Ambrel.ini"); }
 
+void showAndFocus(const Value& wnd) {
+  if (auto* w = as<TWindow>(wnd)) {
+    w->Show();
+    w->SetFocus();
+  }
+}
+
 Value TAmbrelIDE::New() {
   Value self(this);
   cArguments = "";
@@ -201,6 +208,23 @@ Value TAmbrelIDE::New() {
   window->bCopy = block([](Args&) { return onActivePage(&TTxtEdit::Copy); });
   window->bPaste = block([](Args&) { return onActivePage(&TTxtEdit::Paste); });
   window->bDelete = block([](Args&) { return onActivePage(&TTxtEdit::DelBlock); });
+  window->bSelectAll = block([](Args&) { return onActivePage(&TTxtEdit::SelectAll); });
+  // Find, Find Next and Replace search the active page as the code
+  // window's own buttons do; Properties are the inspector's.
+  const auto onCodeWindow = [](void (TWndCode::*what)()) {
+    return block([what](Args&) {
+      if (TAmbrelIDE* env = environment())
+        if (auto* code = as<TWndCode>(env->oWndCode)) (code->*what)();
+      return Value();
+    });
+  };
+  window->bFind = onCodeWindow(&TWndCode::find);
+  window->bFindNext = onCodeWindow(&TWndCode::findNext);
+  window->bReplace = onCodeWindow(&TWndCode::replace);
+  window->bProperties = block([](Args&) {
+    if (TAmbrelIDE* env = environment()) showAndFocus(env->oInspector);
+    return Value();
+  });
   oProject = create<TWndPrj>();
   if (auto* project = as<TWndPrj>(oProject)) {
     setCaption(oWndMain, std::string(kCaption) + " - " + project->cName.asString());

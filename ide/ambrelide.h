@@ -100,6 +100,9 @@ TAmbrelIDE* environment();
 // Windows folder).
 std::string settingsFile();
 
+// Shows one of the environment's windows and gives it the focus.
+void showAndFocus(const Value& wnd);
+
 }  // namespace xb
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).

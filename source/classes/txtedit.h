@@ -77,6 +77,9 @@ public:
   Value Cut() override;
   Value DelBlock();
   Value Paste() override;
+  // Every occurrence of `text` in the lines becomes `with`, as one edit
+  // that one Undo takes back; answers how many were replaced.
+  size_t replaceAll(const std::string& text, const std::string& with);
 
   // Undo, redo, search, go to.
   // AddUndo(nLine, cKind, nCount): a record of that line's present text
