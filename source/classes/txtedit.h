@@ -157,8 +157,10 @@ private:
   bool inBlock(size_t line) const;
   bool hasBlock() const;
   void drawLine(HDC dc, size_t line, int row, COLORREF back);
-  // The caret at (nCol + margin, nRow), when the control has it.
+  // The caret at (nCol + margin, nRow), less the view's sideways shift,
+  // when the control has it; the view follows it first.
   void placeCaret();
+  void followCaret();
   void hideCaret();
   void showCaret();
   void makeCaret();
@@ -198,6 +200,7 @@ private:
   bool hasCaret_ = false;
   int drawingHeld_ = 0;
   bool repaintHeld_ = false;  // a whole repaint asked for while held
+  int shift_ = 0;             // pixels of the lines left of the view
 };
 
 }  // namespace xb
