@@ -452,6 +452,49 @@ TEST_F(ScenarioEditor, TheEditMenusSearchAndSelectionReachThePage) {
   EXPECT_TRUE(app().quit());
 }
 
+// On a line wider than the page the view follows the caret: typed to 320
+// characters, the caret and what was typed last show; End on it after
+// Home shows its end again; Home shows its start.
+TEST_F(ScenarioEditor, TheViewFollowsTheCaretAlongALongLine) {
+  ASSERT_NO_FATAL_FAILURE(startOnThePage("ambrel_longline"));
+  const SIZE cell = cell_;
+  AmbrelApp::key(VK_RETURN);
+  AmbrelApp::key(VK_UP);
+  xbtest::input::text(std::wstring(316, L'a') + L"//zz");
+  RECT client{};
+  GetClientRect(page_, &client);
+  const auto caret = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(page_, nullptr), &info);
+    return info.rcCaret;
+  };
+  const auto caretShown = [&](const char* what) {
+    EXPECT_TRUE(xbtest::waitUntil([&] {
+      const RECT c = caret();
+      return c.left > 15 && c.left < client.right;
+    }, what)) << caret().left << " of " << client.right;
+  };
+  caretShown("the caret in sight after typing");
+  // Ink in the four cells before the caret: "//zz" shows (once typed).
+  const auto inkBeforeCaret = [&] {
+    const xbtest::Capture shot = app().capture(page_);
+    const int x = caret().left;
+    int inked = 0;
+    for (int cx = x - 4 * cell.cx; cx < x; ++cx)
+      for (int y = 0; y < cell.cy; ++y) inked += cx >= 0 && ink(shot.at(cx, y)) ? 1 : 0;
+    return inked;
+  };
+  EXPECT_TRUE(xbtest::waitUntil([&] { return inkBeforeCaret() > 10; }, "the text typed last shown"));
+  AmbrelApp::key(VK_HOME);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return caret().left == 15; }, "the caret at the line's start"));
+  EXPECT_TRUE(xbtest::waitUntil([&] { return cellsWithInk(page(), 0, cell, 4) == 4; }, "the line's start shown"));
+  AmbrelApp::key(VK_END);
+  caretShown("the caret in sight after End");
+  EXPECT_TRUE(xbtest::waitUntil([&] { return inkBeforeCaret() > 10; }, "the line's end shown"));
+  EXPECT_TRUE(app().quit());
+}
+
 // Without the tools the build names the one missing and where it was
 // looked for, and Run says why it starts nothing.
 TEST_F(ScenarioEditor, BuildWithoutToolsNamesTheMissingOne) {
