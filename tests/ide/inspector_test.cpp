@@ -241,6 +241,19 @@ TEST_F(Inspector, AFormsPropertiesAreTypedAndChosenInTheGrid) {
 
   select("lMaxButton");
   EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("lMaxButton"))), ".T.");
+  // Its list opens with room for both choices.
+  xbtest::post::key(gridWnd(), VK_RETURN);
+  pump();
+  if (auto* list = as<TListBox>(valueColumn().oEditLbx)) {
+    const HWND h = handleOf(list->hWnd);
+    RECT inside{};
+    GetClientRect(h, &inside);
+    EXPECT_GE(inside.bottom, 2 * SendMessageA(h, LB_GETITEMHEIGHT, 0, 0));
+  } else {
+    ADD_FAILURE() << "no list";
+  }
+  xbtest::post::key(GetFocus(), VK_ESCAPE);
+  pump();
   chooseValue("No");
   EXPECT_FALSE(as<TForm>(form_)->lMaxButton.asLogical());
   EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("lMaxButton"))), ".F.");

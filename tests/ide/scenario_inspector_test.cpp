@@ -304,6 +304,19 @@ TEST(ScenarioInspector, ANumberAPropertyCannotHoldIsRefused) {
   }
   ASSERT_NO_FATAL_FAILURE(typeInRow(app, 6, L"100"));
   EXPECT_TRUE(xbtest::waitUntil([&] { return placeOf(button).top == 100; }, "the button moved to 100"));
+
+  // The Yes/No list of l3D (the third row) opens with room for both.
+  const HWND grid = chooseRow(app, 2);
+  ASSERT_NE(grid, nullptr);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  HWND list = nullptr;
+  ASSERT_TRUE(xbtest::waitUntil([&] { return (list = xbtest::AmbrelApp::control(grid, "ListBox")) != nullptr; },
+                                "the list open"));
+  RECT inside{};
+  GetClientRect(list, &inside);
+  EXPECT_GE(inside.bottom, 2 * SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  xbtest::AmbrelApp::key(VK_ESCAPE);
+  xbtest::pumpFor(std::chrono::milliseconds(200));
   EXPECT_EQ(app.window("#32770"), nullptr);
   EXPECT_TRUE(app.quit());
 }
