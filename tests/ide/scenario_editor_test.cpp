@@ -231,6 +231,23 @@ TEST_F(ScenarioEditor, StartedWithAProgramExitAsksAndSavesEverything) {
   const HWND box = app().waitDialog(changed);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(AmbrelApp::messageText(box), "Save changes ?");
+  // The box is wide enough for its whole title beside its close button.
+  {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE title{};
+    GetTextExtentPoint32A(dc, changed.c_str(), static_cast<int>(changed.size()), &title);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    EXPECT_GE(frame.right - frame.left, title.cx + 2 * GetSystemMetrics(SM_CXSIZE)) << changed;
+  }
   SetForegroundWindow(box);
   xbtest::waitUntil([&] { return GetForegroundWindow() == box; }, "the box in front", std::chrono::milliseconds(2000));
   AmbrelApp::key(VK_ESCAPE);
