@@ -79,6 +79,9 @@ private:
   // every control's class), else each form makes its own.
   std::string projectState(const std::vector<std::string>* records = nullptr) const;
   void formOpened(const Value& form, bool withBitmap);
+  // A form read from a text keeps apart from the forms open: its fresh
+  // name when the name read is taken, a step off another form's place.
+  void keepApart(const Value& form, const Value& freshName);
   // The project takes the name; the project window's title and the main
   // one show it alike.
   void projectNamed(const std::string& name);
