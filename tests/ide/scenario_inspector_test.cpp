@@ -321,6 +321,42 @@ TEST(ScenarioInspector, ANumberAPropertyCannotHoldIsRefused) {
   EXPECT_TRUE(app.quit());
 }
 
+// A menu of the bar opened with a click, or with Alt and its letter, and
+// closed with Escape leaves the next click to what it falls on: a palette
+// kind chosen, then a click on the form places it.
+TEST(ScenarioInspector, TheClickAfterAMenuClosedByEscapeIsNotLost) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_menuesc"};
+  xbtest::AmbrelApp app(scratch.path());
+  ASSERT_TRUE(app.started());
+  const HWND form = app.window("TDESIGNER", "Form1");
+  ASSERT_NE(form, nullptr);
+  const HWND main = app.mainWindow();
+  // The bar's first item, just above the client area (a menu's places
+  // cannot be asked from another process).
+  const POINT at{20, -GetSystemMetrics(SM_CYMENU) / 2};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 0) {
+      xbtest::AmbrelApp::click(main, at);
+    } else {
+      xbtest::AmbrelApp::click(main, {300, -GetSystemMetrics(SM_CYMENU) - GetSystemMetrics(SM_CYCAPTION) / 2});
+      xbtest::pumpFor(std::chrono::milliseconds(300));
+      xbtest::AmbrelApp::key('P', {VK_MENU});
+    }
+    xbtest::pumpFor(std::chrono::milliseconds(400));
+    ASSERT_TRUE(xbtest::waitUntil([&] {
+      for (const xbtest::AppWindow& w : app.windows())
+        if (w.visible && w.className == "#32768") return true;
+      return false;
+    }, "the menu's list open"));
+    xbtest::AmbrelApp::key(VK_ESCAPE);
+    xbtest::pumpFor(std::chrono::milliseconds(300));
+    const HWND placed = round == 0 ? place(app, form, 2, {40, 40}, "Button") : place(app, form, 1, {40, 120}, "Static");
+    EXPECT_NE(placed, nullptr);
+  }
+  EXPECT_TRUE(app.quit());
+}
+
 // Row `row`'s colour chosen in the colour dialog by its red, green and
 // blue.
 void chooseColour(const xbtest::AmbrelApp& app, int row, const int (&parts)[3]) {
