@@ -443,6 +443,7 @@ TEST_F(ScenarioEditor, TheEditMenusSearchAndSelectionReachThePage) {
   ASSERT_NE(asked, nullptr);
   ASSERT_NO_FATAL_FAILURE(typeIntoPrompt(asked, L"Super:New( nil )"));
   AmbrelApp::key(VK_RETURN);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(asked); }, "what replaces it asked"));
   std::string said;
   ASSERT_TRUE(app().answer("Replace", "OK", &said));
   EXPECT_EQ(said, "1 occurrence of Super:New() replaced");
