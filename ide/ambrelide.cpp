@@ -354,7 +354,11 @@ Value TAmbrelIDE::Open() {
     case 2:
     case 3:
     case 5:
-      if (auto* code = as<TWndCode>(oWndCode)) code->AddPage(file, fn::MEMOREAD(file));
+      if (auto* code = as<TWndCode>(oWndCode)) {
+        const Value text = fn::MEMOREAD(file);
+        code->AddPage(file, text);
+        if (auto* project = as<TWndPrj>(oProject)) project->fileRead(file, text.asString());
+      }
       break;
     case 4: LoadForm(file); break;
     default: break;
@@ -388,7 +392,9 @@ Value TAmbrelIDE::OpenProgram(const Value& cFile) {
     fn::MSGINFO("I can't find that file!");
     return Value();
   }
-  code->AddPage(file, fn::MEMOREAD(file));
+  const Value text = fn::MEMOREAD(file);
+  code->AddPage(file, text);
+  project->fileRead(file, text.asString());
   addProgram(*project, file);
   code->SetFocus();
   return Value();

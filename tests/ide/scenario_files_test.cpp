@@ -575,9 +575,10 @@ TEST(ScenarioFiles, TheRecentListReopensAProjectAfterARestart) {
 
 namespace {
 
-// A program opened with Open Program and not changed since is saved with
-// the project without a question about the file on disk.
-TEST(ScenarioFiles, AnOpenedProgramLeftAsItWasSavesWithoutAsking) {
+// A program opened with Open Program, its file not changed on disk since,
+// is saved with the project without a question about the file on disk:
+// as it was, and with a line typed into it.
+TEST(ScenarioFiles, AnOpenedProgramIsSavedWithoutAQuestionAboutItsFile) {
   const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_openprg"};
   const fs::path& work = scratch.path();
   const std::string text = "function Main()\r\n\r\n   ? \"Hello\"\r\n\r\nreturn nil\r\n";
@@ -599,6 +600,18 @@ TEST(ScenarioFiles, AnOpenedProgramLeftAsItWasSavesWithoutAsking) {
   for (const xbtest::AppWindow& w : app.windows())
     EXPECT_FALSE(w.visible && w.className == "#32770") << "asked: " << AmbrelApp::messageText(w.hwnd);
   EXPECT_EQ(xbtest::readFile(program), text);
+
+  const HWND page = AmbrelApp::control(code, "TTXTEDIT");
+  ASSERT_NE(page, nullptr);
+  AmbrelApp::type(page, L"");
+  AmbrelApp::key(VK_HOME, {VK_CONTROL});
+  xbtest::input::text(L"// added");
+  AmbrelApp::key(VK_RETURN);
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  EXPECT_TRUE(xbtest::waitUntil([&] { return xbtest::readFile(program) == "// added\r\n" + text; }, "the line saved"))
+      << xbtest::readFile(program);
+  for (const xbtest::AppWindow& w : app.windows())
+    EXPECT_FALSE(w.visible && w.className == "#32770") << "asked: " << AmbrelApp::messageText(w.hwnd);
   EXPECT_TRUE(app.quit());
 }
 
