@@ -41,6 +41,7 @@
 #include "source/classes/dialog.h"
 #include "source/classes/get.h"
 #include "source/classes/ini.h"
+#include "source/classes/members.h"
 #include "source/classes/menu.h"
 #include "source/classes/mru.h"
 #include "source/classes/splitter.h"
@@ -158,6 +159,13 @@ Value onActivePage(Value (TTxtEdit::*what)()) {
 
 std::string settingsFile() { return fullPath("Ambrel.ini"); }
 
+void showAndFocus(const Value& wnd) {
+  if (auto* w = as<TWindow>(wnd)) {
+    w->Show();
+    w->SetFocus();
+  }
+}
+
 Value TAmbrelIDE::New() {
   Value self(this);
   cArguments = "";
@@ -202,6 +210,23 @@ Value TAmbrelIDE::New() {
   window->bCopy = block([](Args&) { return onActivePage(&TTxtEdit::Copy); });
   window->bPaste = block([](Args&) { return onActivePage(&TTxtEdit::Paste); });
   window->bDelete = block([](Args&) { return onActivePage(&TTxtEdit::DelBlock); });
+  window->bSelectAll = block([](Args&) { return onActivePage(&TTxtEdit::SelectAll); });
+  // Find, Find Next and Replace search the active page as the code
+  // window's own buttons do; Properties are the inspector's.
+  const auto onCodeWindow = [](void (TWndCode::*what)()) {
+    return block([what](Args&) {
+      if (TAmbrelIDE* env = environment())
+        if (auto* code = as<TWndCode>(env->oWndCode)) (code->*what)();
+      return Value();
+    });
+  };
+  window->bFind = onCodeWindow(&TWndCode::find);
+  window->bFindNext = onCodeWindow(&TWndCode::findNext);
+  window->bReplace = onCodeWindow(&TWndCode::replace);
+  window->bProperties = block([](Args&) {
+    if (TAmbrelIDE* env = environment()) showAndFocus(env->oInspector);
+    return Value();
+  });
   oProject = create<TWndPrj>();
   if (auto* project = as<TWndPrj>(oProject)) {
     setCaption(oWndMain, std::string(kCaption) + " - " + project->cName.asString());
@@ -283,7 +308,9 @@ Value TAmbrelIDE::LoadForm(const Value& cFile) {
   const Value form = create<TDesigner>();
   auto* designer = as<TDesigner>(form);
   if (!designer) return Value();
+  const Value freshName = designer->cVarName;
   designer->LoadFile(cFile);
+  keepApart(form, freshName);
   formOpened(form, true);
   designer->SetFocus();
   return Value();
@@ -331,7 +358,11 @@ Value TAmbrelIDE::Open() {
     case 2:
     case 3:
     case 5:
-      if (auto* code = as<TWndCode>(oWndCode)) code->AddPage(file, fn::MEMOREAD(file));
+      if (auto* code = as<TWndCode>(oWndCode)) {
+        const Value text = fn::MEMOREAD(file);
+        code->AddPage(file, text);
+        if (auto* project = as<TWndPrj>(oProject)) project->fileRead(file, text.asString());
+      }
       break;
     case 4: LoadForm(file); break;
     default: break;
@@ -365,7 +396,9 @@ Value TAmbrelIDE::OpenProgram(const Value& cFile) {
     fn::MSGINFO("I can't find that file!");
     return Value();
   }
-  code->AddPage(file, fn::MEMOREAD(file));
+  const Value text = fn::MEMOREAD(file);
+  code->AddPage(file, text);
+  project->fileRead(file, text.asString());
   addProgram(*project, file);
   code->SetFocus();
   return Value();
@@ -532,6 +565,49 @@ std::string TAmbrelIDE::projectState(const std::vector<std::string>* records) co
 
 // A form the project made or opened is shown and becomes the active one,
 // the inspector shows it and the Forms popup gets an item that shows it.
+// A form read from a text is a form of its own beside those open (the
+// text of an open form names it and gives its place): when another open
+// form has the name read, it keeps the fresh name it was made with, and
+// while another lies at its place it moves a step down and right.
+void TAmbrelIDE::keepApart(const Value& form, const Value& freshName) {
+  auto* loaded = as<TWindow>(form);
+  if (!loaded) return;
+  std::vector<Value> others{oActiveForm};
+  if (auto* project = as<TWndPrj>(oProject); project && project->aForms.isArray())
+    others.insert(others.end(), project->aForms.asArray()->items.begin(), project->aForms.asArray()->items.end());
+  std::erase_if(others, [&](const Value& f) {
+    const auto* w = as<TWindow>(f);
+    return f.sameAs(form) || !w || !hwndOf(w->hWnd);
+  });
+  const auto nameTaken = [&] {
+    for (const Value& f : others)
+      if (upper(as<TWindow>(f)->cVarName.asString()) == upper(loaded->cVarName.asString())) return true;
+    return false;
+  };
+  if (nameTaken()) loaded->cVarName = freshName;
+  const HWND h = hwndOf(loaded->hWnd);
+  RECT place{};
+  GetWindowRect(h, &place);
+  const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const Value& f : others) {
+      RECT other{};
+      GetWindowRect(hwndOf(as<TWindow>(f)->hWnd), &other);
+      if (other.left == place.left && other.top == place.top) {
+        OffsetRect(&place, step, step);
+        moved = true;
+      }
+    }
+  }
+  RECT now{};
+  GetWindowRect(h, &now);
+  if (now.left != place.left || now.top != place.top)
+    loaded->Move(Value(static_cast<int64_t>(place.top)), Value(static_cast<int64_t>(place.left)),
+                 Value(static_cast<int64_t>(place.right - place.left)),
+                 Value(static_cast<int64_t>(place.bottom - place.top)), Value(true));
+}
+
 void TAmbrelIDE::formOpened(const Value& form, bool withBitmap) {
   auto* window = as<TWindow>(form);
   if (!window) return;

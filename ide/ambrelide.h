@@ -79,6 +79,9 @@ private:
   // every control's class), else each form makes its own.
   std::string projectState(const std::vector<std::string>* records = nullptr) const;
   void formOpened(const Value& form, bool withBitmap);
+  // A form read from a text keeps apart from the forms open: its fresh
+  // name when the name read is taken, a step off another form's place.
+  void keepApart(const Value& form, const Value& freshName);
   // The project takes the name; the project window's title and the main
   // one show it alike.
   void projectNamed(const std::string& name);
@@ -99,6 +102,9 @@ TAmbrelIDE* environment();
 // as the profile functions need it (a bare name is looked for in the
 // Windows folder).
 std::string settingsFile();
+
+// Shows one of the environment's windows and gives it the focus.
+void showAndFocus(const Value& wnd);
 
 }  // namespace xb
 

@@ -121,13 +121,6 @@ Value nothing() {
   return block([](Args&) { return Value(); });
 }
 
-void showAndFocus(const Value& wnd) {
-  if (auto* w = as<TWindow>(wnd)) {
-    w->Show();
-    w->SetFocus();
-  }
-}
-
 void showProjectWindow(TAmbrelIDE&, TWndPrj& project) {
   project.Show();
   project.Restore();

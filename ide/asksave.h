@@ -9,7 +9,7 @@ namespace xb::ide {
 enum class Answer { Yes, No, Cancel };
 
 // A question box with Yes, No and Cancel, titled so, owned by the active
-// window.
+// window, and wide enough to show its whole title.
 Answer askYesNoCancel(const std::string& text, const std::string& title);
 
 // "Save changes ?" about a file whose text has changed, titled

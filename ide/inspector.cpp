@@ -10,6 +10,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +214,45 @@ Value formOf(const Value& obj) {
   return Value();
 }
 
+// A number as the user writes one: digits with an optional sign and
+// decimals, all of it (VAL would read "1e2" as 1).
+bool plainNumber(const std::string& text) {
+  size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+  const size_t digits = i;
+  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+  bool any = i > digits;
+  if (i < text.size() && text[i] == '.') {
+    const size_t decimals = ++i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    any = any || i > decimals;
+  }
+  return any && i == text.size();
+}
+
+// Why a number property cannot hold the text typed for it, or nothing
+// when it can. Cargo holds any number; every other number property holds
+// whole numbers: a control's place lies within its form, a size is at
+// least a pixel, and a window's measures stay within what Windows keeps
+// (16 bits), the rest within 32 bits.
+std::string numberRefused(const TProperty& row, const std::string& text) {
+  if (!plainNumber(text)) return "Not a valid number!";
+  const std::string name = row.cName.asString();
+  if (name == "Cargo") return {};
+  int64_t low = INT32_MIN, high = INT32_MAX;
+  if (as<TWindow>(row.oObject)) {
+    if (name == "nTop" || name == "nLeft") {
+      low = as<TForm>(row.oObject) ? -32768 : 0;
+      high = 32767;
+    } else if (name == "nWidth" || name == "nHeight") {
+      low = 1;
+      high = 32767;
+    }
+  }
+  const double value = fn::VAL(Value(text)).asDouble();
+  if (value >= static_cast<double>(low) && value <= static_cast<double>(high) && value == std::floor(value)) return {};
+  return name + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ".";
+}
+
 Value propertyRow(const Value& obj, const std::string& name) {
   Value rowValue = makeRow(obj, name, 1);
   TProperty& row = *as<TProperty>(rowValue);
@@ -302,16 +344,16 @@ Value propertyRow(const Value& obj, const std::string& name) {
       const Value v = readProperty(r);
       return padded(v.isString() ? v.asString() : fn::CVALTOCHAR(v).asString());
     });
-    // A number property takes only a text that is a number: anything else
-    // is refused with a message and the property keeps its value.
+    // A number property takes only a number it can hold: anything else is
+    // refused with a message and the property keeps its value.
     row.bOnWrite = rowBlock("bOnWrite", [](TProperty& r, Args& a) {
       const Value text(trimmed(a[2]));
       if (!readProperty(r).isNumber()) {
         writeProperty(r, text);
-      } else if (readsAsNumber(text.asString())) {
-        writeProperty(r, fn::VAL(text));
+      } else if (const std::string refused = numberRefused(r, text.asString()); !refused.empty()) {
+        fn::MSGSTOP(refused, "Please, try again");
       } else {
-        fn::MSGSTOP("Not a valid number!", "Please, try again");
+        writeProperty(r, fn::VAL(text));
       }
       return Value();
     });
@@ -838,8 +880,28 @@ XB_FUNC(SETEDITTYPE) {
   return Value();
 }
 
+namespace {
+
+// The lines of a text as the user typed them, each whole however long,
+// trailing blanks removed; a break at the end starts no further line.
+Value typedLines(const std::string& text) {
+  std::vector<Value> lines;
+  for (size_t from = 0; from < text.size();) {
+    size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    line.erase(line.find_last_not_of(" \r") + 1);
+    lines.emplace_back(line);
+    from = end + 1;
+  }
+  return Value::array(lines);
+}
+
+}  // namespace
+
 // EDITITEMS(aItems): the items one a line in the dialog "EditItems"; Ok
-// answers the lines as the new items, anything else the items unchanged.
+// answers the lines as the new items, each line one item however long,
+// anything else the items unchanged.
 XB_FUNC(EDITITEMS) {
   const Value items = args[1].isArray() ? args[1] : Value::array(size_t{0});
   std::string text;
@@ -861,7 +923,7 @@ XB_FUNC(EDITITEMS) {
   invoke<&TButton::ReDefine>(*ok, 110, block(holding(memoValue, dlg), [edited, result](Args&, const Value& memoValue,
                                                                                         const Value& dlg) {
                                if (auto* m = as<TMultiGet>(memoValue)) *edited = m->GetText();
-                               *result = fn::TEXTTOARRAY(*edited);
+                               *result = typedLines(edited->asString());
                                if (auto* d = as<TDialog>(dlg)) d->End();
                                return Value();
                              }),

@@ -185,18 +185,29 @@ void caretTo(TTxtEdit& page, size_t n, size_t first) {
   page.SetFocus();
 }
 
-// Asks for a text to find; false when the prompt is cancelled.
-bool askFindText(std::string& text, const Value& owner) {
+// Asks for a text under the title with the label, showing the text given
+// (the first key typed replaces it, @K); false when the prompt is
+// cancelled. The text keeps its leading blanks and loses its trailing ones.
+bool askText(std::string& text, const Value& owner, const std::string& title, const std::string& label) {
   auto typed = std::make_shared<Value>(text + std::string(text.size() < 60 ? 60 - text.size() : 0, ' '));
   auto confirmed = std::make_shared<bool>(false);
   const Value textBlock = block([typed](Args& a) -> Value {
     if (a.count() > 0) *typed = a[1];
     return *typed;
   });
-  // The last search is shown; the first key typed replaces it (@K).
-  runPrompt("Find", "Text:", 30, textBlock, Value("@K"), owner, [confirmed] { *confirmed = true; });
+  runPrompt(title, label, 30, textBlock, Value("@K"), owner, [confirmed] { *confirmed = true; });
   if (!*confirmed) return false;
-  text = trimmed(typed->asString());
+  text = typed->asString();
+  text.erase(text.find_last_not_of(' ') + 1);
+  return true;
+}
+
+// Asks for a text to find (the last one searched shown); false when the
+// prompt is cancelled or left empty.
+bool askFindText(std::string& text, const Value& owner, const std::string& title) {
+  std::string asked = text;
+  if (!askText(asked, owner, title, "Text:")) return false;
+  text = trimmed(asked);
   return !text.empty();
 }
 
@@ -269,15 +280,11 @@ const BarButton kButtons[] = {
      [](TWndCode&, TTxtEdit& p) { focusAfter(p, &TTxtEdit::GoBottom); }},
     {"goto", nullptr, "Go to line", false, "Go Line", Enabled::Always, nullptr,
      [](TWndCode&, TTxtEdit& p) { p.DlgGoLine(); }},
-    {"find", nullptr, "Search text", true, "Find", Enabled::Always, nullptr,
-     [](TWndCode& w, TTxtEdit& p) {
-       std::string& text = searchedText(hwndOf(w.hWnd));
-       if (askFindText(text, Value(&w))) findFrom(p, text, true);
-     }},
+    {"find", nullptr, "Search text", true, "Find", Enabled::Always, nullptr, [](TWndCode& w, TTxtEdit&) { w.find(); }},
     {"findprev", nullptr, "Find previous ocurrence", false, "Find prev", Enabled::Always, nullptr,
      [](TWndCode& w, TTxtEdit& p) { findFrom(p, searchedText(hwndOf(w.hWnd)), false); }},
     {"findnext", nullptr, "Find next ocurrence", false, "Find next", Enabled::Always, nullptr,
-     [](TWndCode& w, TTxtEdit& p) { findFrom(p, searchedText(hwndOf(w.hWnd)), true); }},
+     [](TWndCode& w, TTxtEdit&) { w.findNext(); }},
     {"cut", nullptr, "Cut selected text", true, "Cut", Enabled::Always, nullptr,
      [](TWndCode&, TTxtEdit& p) { p.Cut(); }},
     {"copy", nullptr, "Copy selected text", false, "copy", Enabled::Always, nullptr,
@@ -315,6 +322,36 @@ Value TWndCode::oActiveEditAccess(Args& a) {
 }
 
 TTxtEdit* TWndCode::activeEdit() const { return as<TTxtEdit>(activeEdit_); }
+
+void TWndCode::find() {
+  TTxtEdit* page = activeEdit();
+  if (!page) return;
+  const Value held(page);  // the page lives through the prompt
+  std::string& text = searchedText(hwndOf(hWnd));
+  if (askFindText(text, Value(this), "Find")) findFrom(*page, text, true);
+}
+
+void TWndCode::findNext() {
+  if (TTxtEdit* page = activeEdit()) findFrom(*page, searchedText(hwndOf(hWnd)), true);
+}
+
+void TWndCode::replace() {
+  TTxtEdit* page = activeEdit();
+  if (!page) return;
+  const Value held(page);  // the page lives through the prompts
+  std::string& text = searchedText(hwndOf(hWnd));
+  if (!askFindText(text, Value(this), "Replace")) return;
+  std::string with;
+  if (!askText(with, Value(this), "Replace", "With:")) return;
+  const size_t replaced = page->replaceAll(text, with);
+  if (replaced == 0)
+    fn::MSGINFO("Can't find: " + text, "Replace");
+  else
+    fn::MSGINFO(std::to_string(replaced) + (replaced == 1 ? " occurrence" : " occurrences") + " of " + text +
+                    " replaced",
+                "Replace");
+  page->SetFocus();
+}
 
 void TWndCode::setActiveEdit(const Value& page) {
   const std::vector<Value>& pages = itemsOf(aSources);

@@ -67,6 +67,14 @@ public:
   // and active one.
   Value SetOption(const Value& nNew, const Value& nOld);
 
+  // The Edit menu's search on the active page: find asks for a text and
+  // finds it after the caret's line, findNext finds the last one asked
+  // again, replace asks for a text and what replaces it and replaces it
+  // throughout the page, saying how often.
+  void find();
+  void findNext();
+  void replace();
+
   // The active page, or null.
   TTxtEdit* activeEdit() const;
   // Makes a page of the window the active one and selects its tab.

@@ -820,6 +820,8 @@ Value TWndPrj::SaveProject() {
   return Value(pages && forms);
 }
 
+void TWndPrj::fileRead(const std::string& file, const std::string& text) { known_[keyOf(file)] = text; }
+
 Value TWndPrj::Show() {
   if (aForms.isArray())
     for (const Value& form : itemsOf(aForms))

@@ -72,6 +72,9 @@ public:
   const std::vector<std::string>& savedRecords() const { return savedRecords_; }
   // Show(): every form shown, then the window.
   Value Show() override;
+  // The file was read into a page of the project with this text: saving
+  // writes it over that text without asking.
+  void fileRead(const std::string& file, const std::string& text);
 
 private:
   // The project file's programs, read back as pages where it exists.

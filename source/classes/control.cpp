@@ -749,6 +749,12 @@ Value TControl::ShowDots() {
   return Value();
 }
 
+bool TControl::panesParents() const {
+  const auto* parent = as<TWindow>(oWnd);
+  return !parent || !nClrPane.isNumber() || !parent->nClrPane.isNumber() ||
+         parent->nClrPane.asInt() == nClrPane.asInt();
+}
+
 // The brush that the parent answers for WM_CTLCOLOR*, with the control's
 // colours set on the device context.
 Value TControl::Colors(const Value& hDC) {
@@ -757,6 +763,12 @@ Value TControl::Colors(const Value& hDC) {
   if (nClrText.isNil()) nClrText = static_cast<int64_t>(GetTextColor(dc));
   if (nClrPane.isNil()) nClrPane = static_cast<int64_t>(GetBkColor(dc));
   if (oBrush.isNil()) oBrush = create<TBrush>(Value(), nClrPane);
+  // A pane colour assigned by itself (in the inspector, or read back from
+  // a form file) brings a plain brush of that colour.
+  if (const auto* plain = as<TBrush>(oBrush); plain && plain->hBitmap.asInt() == 0 && !plain->cStyle.isString() &&
+                                               plain->nRGBColor.isNumber() && nClrPane.isNumber() &&
+                                               plain->nRGBColor.asInt() != nClrPane.asInt())
+    setBrushHeld(create<TBrush>(Value(), nClrPane));
   if (lTransparent.isNil()) lTransparent = false;
   SetTextColor(dc, static_cast<COLORREF>(nClrText.asInt()));
   SetBkColor(dc, static_cast<COLORREF>(nClrPane.asInt()));
@@ -778,7 +790,7 @@ Value TControl::Colors(const Value& hDC) {
       fn::PARENTIMAGE(hWnd, hDC);
       SendMessageA(GetParent(h), WM_ERASEBKGND, static_cast<WPARAM>(hDC.asInt()), 0);
     }
-  } else if (showsParentThemedBack() && themed) {
+  } else if (showsParentThemedBack() && themed && panesParents()) {
     fn::DRAWPBACK(hWnd, hDC);
   }
   return hBrush;

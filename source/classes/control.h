@@ -146,8 +146,11 @@ public:
   // boxes, radio buttons and groups.
   virtual bool copiesParentImage() const { return false; }
   // Opaque and themed, the parent's themed background shows behind it:
-  // check boxes and radio buttons.
+  // check boxes and radio buttons (unless given a pane colour of their own,
+  // see panesParents).
   virtual bool showsParentThemedBack() const { return false; }
+  // Its pane colour is its parent's (or either has none).
+  bool panesParents() const;
   // It stays opaque in a transparent dialog: edit fields, bitmap buttons
   // and lists.
   virtual bool staysOpaque() const { return false; }

@@ -61,7 +61,7 @@ void runPrompt(const std::string& title, const std::string& label, int fieldChar
                     if (auto* d = as<TDialog>(dlg)) d->End();
                     return Value();
                   }),
-                  size(ok).first, size(ok).second, Value(), Value(), false, true);
+                  size(ok).first, size(ok).second, Value(), Value(), true, true);
   create<TButton>(cancel.top, cancel.left, "&Cancel", dlg, block(holding(dlg), [](Args&, const Value& dlg) {
                     if (auto* d = as<TDialog>(dlg)) d->End();
                     return Value();

@@ -23,8 +23,9 @@ struct PromptLayout {
 PromptLayout promptLayout(const std::string& label, int fieldChars, const std::vector<std::string>& buttons);
 
 // Runs the prompt, centred, its field editing through bSetGet with the
-// picture (nil for none). "&Ok" assigns the field, runs onOk and ends the
-// dialog; "&Cancel" only ends it.
+// picture (nil for none). "&Ok", the default button (Enter in the field
+// presses it), assigns the field, runs onOk and ends the dialog; "&Cancel"
+// only ends it.
 void runPrompt(const std::string& title, const std::string& label, int fieldChars, const Value& bSetGet,
                const Value& picture, const Value& owner, const std::function<void()>& onOk);
 

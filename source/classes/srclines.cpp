@@ -139,6 +139,14 @@ void SourceLines::replaceLine(size_t n, std::string text, bool typing) {
   if (typing && recording_) typingLine_ = n;
 }
 
+void SourceLines::replaceLines(const std::vector<std::pair<size_t, std::string>>& changes) {
+  if (changes.empty()) return;
+  beginEdit();
+  for (const auto& [n, text] : changes)
+    if (n >= 1 && n <= lines_.size()) doReplace(n, text, XB_RECORDS);
+  endEdit();
+}
+
 void SourceLines::splitLine(size_t n, size_t col) {
   if (n < 1 || n > lines_.size()) return;
   const std::string& whole = lines_[n - 1];

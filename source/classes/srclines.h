@@ -11,6 +11,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace xb {
@@ -52,6 +53,8 @@ public:
   // Line n becomes text. A run of typing edits on one line shares the
   // record of its first edit, so one Undo takes the run back.
   void replaceLine(size_t n, std::string text, bool typing = false);
+  // Several lines changed at once, each (line, text): one group.
+  void replaceLines(const std::vector<std::pair<size_t, std::string>>& changes);
   // Line n is cut after col characters; the rest becomes line n + 1.
   void splitLine(size_t n, size_t col);
   // Line n + 1 is appended to line n and removed (nothing on the last line).

@@ -631,6 +631,29 @@ Value TTxtEdit::Paste() {
   return Value();
 }
 
+size_t TTxtEdit::replaceAll(const std::string& text, const std::string& with) {
+  if (text.empty()) return 0;
+  size_t replaced = 0;
+  std::vector<std::pair<size_t, std::string>> changes;
+  for (size_t n = 1; n <= lines_.size(); ++n) {
+    std::string line = lines_.line(n);
+    size_t at = line.find(text);
+    if (at == std::string::npos) continue;
+    for (; at != std::string::npos; at = line.find(text, at + with.size())) {
+      line.replace(at, text.size(), with);
+      ++replaced;
+    }
+    changes.emplace_back(n, std::move(line));
+  }
+  if (changes.empty()) return 0;
+  hideCaret();
+  lines_.replaceLines(changes);
+  lChanged = true;
+  linesChanged();
+  showCaret();
+  return replaced;
+}
+
 // Undo and redo.
 
 Value TTxtEdit::AddUndo(const Value& nLine, const Value& cKind, const Value& nCount) {

@@ -77,6 +77,9 @@ public:
   Value Cut() override;
   Value DelBlock();
   Value Paste() override;
+  // Every occurrence of `text` in the lines becomes `with`, as one edit
+  // that one Undo takes back; answers how many were replaced.
+  size_t replaceAll(const std::string& text, const std::string& with);
 
   // Undo, redo, search, go to.
   // AddUndo(nLine, cKind, nCount): a record of that line's present text
@@ -163,8 +166,10 @@ private:
   bool markOnly() const;
   void endMark();
   void drawLine(HDC dc, size_t line, int row, COLORREF back);
-  // The caret at (nCol + margin, nRow), when the control has it.
+  // The caret at (nCol + margin, nRow), less the view's sideways shift,
+  // when the control has it; the view follows it first.
   void placeCaret();
+  void followCaret();
   void hideCaret();
   void showCaret();
   void makeCaret();
@@ -208,6 +213,7 @@ private:
   size_t markLine_ = 0, markCol_ = 0;
   int drawingHeld_ = 0;
   bool repaintHeld_ = false;  // a whole repaint asked for while held
+  int shift_ = 0;             // pixels of the lines left of the view
 };
 
 }  // namespace xb

@@ -198,7 +198,10 @@ void TTxtEdit::drawLine(HDC dc, size_t n, int row, COLORREF back) {
   // Runs of one colour go out in one call, each after the last through
   // the current position.
   const UINT align = SetTextAlign(text.dc(), TA_UPDATECP);
-  MoveToEx(text.dc(), intOf(nLeftMargin), (row - 1) * rowHeight(), nullptr);
+  // Shifted sideways with the view, the text stays right of the margin.
+  const int saved = SaveDC(text.dc());
+  IntersectClipRect(text.dc(), intOf(nLeftMargin), (row - 1) * rowHeight(), 32767, row * rowHeight());
+  MoveToEx(text.dc(), intOf(nLeftMargin) - shift_, (row - 1) * rowHeight(), nullptr);
   const std::string& line = lines_.line(n);
   const std::vector<ColouredPiece> pieces = ColourLine(line, scheme(), selected);
   for (size_t i = 0; i < pieces.size();) {
@@ -213,6 +216,7 @@ void TTxtEdit::drawLine(HDC dc, size_t n, int row, COLORREF back) {
   }
   const std::string rest(200, ' ');
   TextOutA(text.dc(), 0, 0, rest.data(), static_cast<int>(rest.size()));
+  RestoreDC(text.dc(), saved);
   SetTextAlign(text.dc(), align);
 }
 
@@ -277,7 +281,30 @@ void TTxtEdit::makeCaret() {
 }
 
 void TTxtEdit::placeCaret() {
-  if (hasCaret_) SetCaretPos(intOf(nCol) + intOf(nLeftMargin), intOf(nRow));
+  followCaret();
+  if (hasCaret_) SetCaretPos(intOf(nCol) + intOf(nLeftMargin) - shift_, intOf(nRow));
+}
+
+// Past the right edge of the text's room the view shifts left so that the
+// caret shows with a quarter of the room after it; left of the first
+// column shown it shifts back as far, to the line's start at most. A
+// shift repaints the page.
+void TTxtEdit::followCaret() {
+  HWND h = hwndOf(hWnd);
+  if (!h) return;
+  RECT client{};
+  GetClientRect(h, &client);
+  const int room = client.right - intOf(nLeftMargin);
+  if (room <= 0) return;
+  const int col = intOf(nCol), caretWidth = overwrite() ? 6 : 2;
+  int shift = shift_;
+  if (col < shift)
+    shift = std::max(0, col - room / 4);
+  else if (col + caretWidth > shift + room)
+    shift = col + caretWidth - room + room / 4;
+  if (shift == shift_) return;
+  shift_ = shift;
+  repaint();
 }
 
 void TTxtEdit::hideCaret() {
@@ -619,7 +646,7 @@ Value TTxtEdit::LButtonDown(const Value& nRowArg, const Value& nColArg, const Va
   HWND h = hwndOf(hWnd);
   const int64_t row = nRowArg.asInt() / rowHeight();
   if (GetFocus() != h) ::SetFocus(h);
-  const int x = intOf(nColArg) - intOf(nLeftMargin);
+  const int x = intOf(nColArg) - intOf(nLeftMargin) + shift_;
   const int64_t clicked = nLineTop.asInt() + row;
   if (lines_.empty() || row < 0 || clicked > static_cast<int64_t>(lines_.size())) return Value(0);
   lMPressed = true;
@@ -657,7 +684,7 @@ Value TTxtEdit::MouseMove(const Value& nRowArg, const Value& nColArg, const Valu
     {
       TextDC dc(h, font());
       nLineCol = static_cast<int64_t>(columnAt(lines_.line(static_cast<size_t>(under)),
-                                               intOf(nColArg) - intOf(nLeftMargin),
+                                               intOf(nColArg) - intOf(nLeftMargin) + shift_,
                                                [&](std::string_view s) { return dc.width(expandTabs(s)); }));
     }
     fitColumn();

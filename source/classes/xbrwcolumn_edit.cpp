@@ -252,20 +252,24 @@ Value TXBrwColumn::ShowBtnList(const Value&) {
       break;
     }
 
-  // Below the cell, or above it when less than a row is free below.
+  // Below the cell, or above it when less than a row is free below, with
+  // room for every text at `lineHeight` a line.
   const int rh = b->rowHeight(), rowSel = static_cast<int>(b->nRowSel.asInt());
-  int top = rowSel * rh + b->headerHeight() - 1;
-  const int lineHeight = fontHeightOf(fontOf(b->oFont));
-  int height = static_cast<int>(count) * lineHeight + 2;
   const int limit = b->brwHeight();
-  if (top + height > limit) {
-    if (limit - top < rh) {
-      while (height > lineHeight + 2 && top - height - rh + 1 < 0) height -= lineHeight;
-      top = top - height - rh + 1;
-    } else {
-      height = limit - top;
+  const auto placeFor = [&](int lineHeight) {
+    int top = rowSel * rh + b->headerHeight() - 1;
+    int height = static_cast<int>(count) * lineHeight + 2;
+    if (top + height > limit) {
+      if (limit - top < rh) {
+        while (height > lineHeight + 2 && top - height - rh + 1 < 0) height -= lineHeight;
+        top = top - height - rh + 1;
+      } else {
+        height = limit - top;
+      }
     }
-  }
+    return std::pair<int, int>{top, height};
+  };
+  const auto [top, height] = placeFor(fontHeightOf(fontOf(b->oFont)));
   const int left = leftEdge() - 2, width = static_cast<int>(nWidth.asInt()) + 3;
 
   endGet();
@@ -280,7 +284,19 @@ Value TXBrwColumn::ShowBtnList(const Value&) {
   invoke<&TListBox::New>(*list, top, left, setGet, aEditListTxt, width, height, Value(), brw, Value(), Value(),
                          Value(), true, false, Value(), b->oFont);
   oEditLbx = lbx;
-  if (line == 0) SendMessageA(hwndOf(list->hWnd), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+  // The list's own lines may be taller than the font, and its frame wider
+  // than the two pixels allowed: it is placed again for them, so that it
+  // shows every text it can.
+  const HWND listWnd = hwndOf(list->hWnd);
+  if (const auto item = static_cast<int>(SendMessageA(listWnd, LB_GETITEMHEIGHT, 0, 0)); item > 0) {
+    RECT frame{}, inside{};
+    GetWindowRect(listWnd, &frame);
+    GetClientRect(listWnd, &inside);
+    const int edges = (frame.bottom - frame.top) - inside.bottom;
+    const auto [again, high] = placeFor(item);
+    SetWindowPos(listWnd, nullptr, left, again, width, high - 2 + edges, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (line == 0) SendMessageA(listWnd, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
   // The value of the list's current line, or nil when none is current.
   const auto lineValue = [bound](const Value& box) -> Value {
     auto* l = as<TListBox>(box);

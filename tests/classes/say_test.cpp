@@ -180,3 +180,17 @@ TEST_F(Says, AnAssignedTitleStaysThroughANewFont) {
   EXPECT_EQ(send(s, "cCaption").asString(), "&Name:");
   send(font, "End");
 }
+
+// A pane colour assigned by itself (as the inspector and a form file give
+// it) fills the whole text, not only the cells behind its letters.
+TEST_F(Says, AnAssignedPaneColourFillsTheWholeText) {
+  Value s = pixelSay(form, 10, 10, textBlock("Say1"), 100, 30);
+  const COLORREF pane = RGB(250, 60, 40);
+  send(s, "_nClrPane", static_cast<int64_t>(pane));
+  send(s, "Refresh");
+  const HWND h = windowOf(s);
+  UpdateWindow(h);
+  const xbtest::Capture shot = xbtest::captureClient(h);
+  EXPECT_GT(shot.count(pane), 100 * 30 * 7 / 10);
+  EXPECT_EQ(shot.at(95, 25), pane);
+}

@@ -159,6 +159,14 @@ TEST(SourceLines, OneUndoTakesBackOneOperation) {
   EXPECT_EQ(m.text(), "abcdef\r\nlast\r\n");
   EXPECT_TRUE(m.undo());
   EXPECT_EQ(m.text(), "abcdef\r\nx\r\ny\r\nz\r\nlast\r\n");
+
+  // Lines changed together (a replace through the text) are one group.
+  m.replaceLines({{2, "X"}, {4, "Z"}});
+  EXPECT_EQ(m.text(), "abcdef\r\nX\r\ny\r\nZ\r\nlast\r\n");
+  EXPECT_TRUE(m.undo());
+  EXPECT_EQ(m.text(), "abcdef\r\nx\r\ny\r\nz\r\nlast\r\n");
+  EXPECT_TRUE(m.redo());
+  EXPECT_EQ(m.text(), "abcdef\r\nX\r\ny\r\nZ\r\nlast\r\n");
 }
 
 TEST(SourceLines, TypingOnOneLineIsOneUndo) {

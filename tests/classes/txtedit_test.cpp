@@ -702,3 +702,48 @@ TEST_F(TxtEdits, RandomKeysUndoAndRedoAllTheWay) {
     EXPECT_EQ(send(e, "GetText").asString(), edited) << seed;
   }
 }
+
+// On a line wider than the page, End takes the view along: the caret and
+// the line's last characters show, typed text shows after them, a click
+// lands on the character under it, and Home brings the line's start back.
+TEST_F(TxtEdits, TheViewFollowsTheCaretSideways) {
+  Value e = editor();
+  HWND h = windowOf(e);
+  const std::string wide = std::string(316, 'a') + "wxyz";
+  send(e, "SetText", wide + "\r\nshort\r\n");
+  ASSERT_TRUE(xbtest::focus(h));
+  RECT client{};
+  GetClientRect(h, &client);
+  const auto caretX = [] {
+    POINT p{};
+    GetCaretPos(&p);
+    return p.x;
+  };
+  xbtest::post::key(h, VK_END);
+  settle();
+  EXPECT_EQ(num(e, "nLineCol"), 320);
+  EXPECT_GT(caretX(), 15);
+  EXPECT_LT(caretX(), client.right);
+  // The text's colour just left of the caret: the last characters show.
+  repaintWhole(h);
+  const xbtest::Capture shot = xbtest::captureClient(h);
+  const int rh = rowHeight(e);
+  const int cw = static_cast<int>(send(e, "GetWidth", "w").asInt());
+  EXPECT_GT(shot.count(kText, RECT{caretX() - 4 * cw, 0, caretX(), rh}), 10);
+  // The margin stays clear of the shifted text.
+  EXPECT_EQ(shot.count(kText, RECT{0, 0, 14, rh}), 0);
+  xbtest::post::text(h, L"!!");
+  settle();
+  EXPECT_EQ(line(e, 1), wide + "!!");
+  EXPECT_LT(caretX(), client.right);
+  // A click just right of the fourth character from the end.
+  const int at = caretX() - static_cast<int>(send(e, "GetWidth", "yz!!").asInt()) + 1;
+  xbtest::input::click(h, POINT{at, rh / 2});
+  XB_WAIT_UNTIL(num(e, "nLineCol") == 318);
+  EXPECT_EQ(num(e, "nLineCol"), 318);
+  xbtest::post::key(h, VK_HOME);
+  settle();
+  EXPECT_EQ(caretX(), 15);
+  repaintWhole(h);
+  EXPECT_GT(xbtest::captureClient(h).count(kText, RECT{15, 0, 15 + 4 * cw, rh}), 10);
+}

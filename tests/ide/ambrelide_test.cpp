@@ -233,15 +233,15 @@ TEST_F(Ambrel, StartsWithOneProjectAndOneForm) {
     EXPECT_TRUE(IsWindowEnabled(handleOf(barButton(tip)->hWnd))) << tip;
 }
 
-// A form read from its text gets its own Forms item even when an open form
-// has the same variable name.
+// A form read from its text gets its own Forms item, under its fresh name
+// when an open form has the variable name the text gives.
 TEST_F(Ambrel, FormsOfOneNameEachHaveTheirItem) {
   const fs::path text = root_ / "again.frm";
   std::ofstream(text, std::ios::binary) << "OBJECT oForm1 AS TForm1\r\n\r\nENDOBJECT";
   const Value first = env()->oActiveForm;
   env()->LoadForm(Value(text.string()));
   ASSERT_FALSE(env()->oActiveForm.sameAs(first));
-  EXPECT_EQ(prompts(formsPopup()), (std::vector<std::string>{"oForm1", "oForm1"}));
+  EXPECT_EQ(prompts(formsPopup()), (std::vector<std::string>{"oForm1", "oForm2"}));
   if (auto* w = as<TWindow>(env()->oActiveForm)) w->End();
 }
 

@@ -241,6 +241,19 @@ TEST_F(Inspector, AFormsPropertiesAreTypedAndChosenInTheGrid) {
 
   select("lMaxButton");
   EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("lMaxButton"))), ".T.");
+  // Its list opens with room for both choices.
+  xbtest::post::key(gridWnd(), VK_RETURN);
+  pump();
+  if (auto* list = as<TListBox>(valueColumn().oEditLbx)) {
+    const HWND h = handleOf(list->hWnd);
+    RECT inside{};
+    GetClientRect(h, &inside);
+    EXPECT_GE(inside.bottom, 2 * SendMessageA(h, LB_GETITEMHEIGHT, 0, 0));
+  } else {
+    ADD_FAILURE() << "no list";
+  }
+  xbtest::post::key(GetFocus(), VK_ESCAPE);
+  pump();
   chooseValue("No");
   EXPECT_FALSE(as<TForm>(form_)->lMaxButton.asLogical());
   EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("lMaxButton"))), ".F.");
@@ -270,6 +283,52 @@ TEST_F(Inspector, AFormsPropertiesAreTypedAndChosenInTheGrid) {
   select("cCaption");
   typeValue(std::wstring(longCaption.begin(), longCaption.end()));
   EXPECT_EQ(shown(row("cCaption")), longCaption);
+}
+
+// A number row stores only a number its property can hold: a form may
+// lie partly off the screen, a control not outside its form; Cargo holds
+// any number; every refusal says why and leaves the value.
+TEST_F(Inspector, ANumberRowStoresOnlyWhatItsPropertyCanHold) {
+  makeForm();
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  struct Case {
+    bool onForm;
+    const char* property;
+    const char* typed;
+    const wchar_t* refusal;  // nullptr: stored
+  };
+  const Case cases[] = {
+      {true, "nTop", "-30", nullptr},
+      {true, "nTop", "40000", L"nTop takes a whole number from -32768 to 32767."},
+      {false, "nLeft", "-1", L"nLeft takes a whole number from 0 to 32767."},
+      {false, "nHeight", "12.5", L"nHeight takes a whole number from 1 to 32767."},
+      {false, "nHeight", "+30", nullptr},
+      {false, "nTop", "1e2", L"Not a valid number!"},
+      {false, "nTop", "", L"Not a valid number!"},
+      {false, "nTop", "-", L"Not a valid number!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.property) + " " + c.typed);
+    const Value object = c.onForm ? form_ : button_;
+    inspector().SetObject(object);
+    const Value before = send(object, c.property);
+    xbtest::DialogAnswerer refused(L"Please, try again", IDOK);
+    invoke<&TProperty::ValueAccess>(row(c.property), Value(c.typed));
+    pump();
+    if (c.refusal) {
+      ASSERT_EQ(refused.answered().size(), 1u);
+      EXPECT_EQ(refused.answered()[0].text, c.refusal);
+      EXPECT_EQ(send(object, c.property).asDouble(), before.asDouble());
+    } else {
+      EXPECT_TRUE(refused.answered().empty());
+      EXPECT_EQ(send(object, c.property).asDouble(), fn::VAL(Value(c.typed)).asDouble());
+    }
+  }
+  as<TWindow>(button_)->Cargo = 1;
+  inspector().SetObject(button_);
+  invoke<&TProperty::ValueAccess>(row("Cargo"), Value("3.75"));
+  EXPECT_EQ(as<TWindow>(button_)->Cargo.asDouble(), 3.75);
 }
 
 // The grid paints even rows on one blue and odd rows on another, the
@@ -622,6 +681,15 @@ TEST_F(Inspector, TheItemEditorGivesTheTypedItemsOnOkAndKeepsThemOnCancel) {
   std::vector<std::string> items;
   for (const Value& v : result.asArray()->items) items.push_back(v.asString());
   EXPECT_EQ(items, (std::vector<std::string>{"one", "two", "three", "four"}));
+
+  // A line longer than the memo functions' 79 columns stays one item, and
+  // a blank line between two is an empty item.
+  const std::string longLine(120, 'w');
+  inItemsEditor([&] { result = fn::EDITITEMS(three); },
+                [&](HWND edit, const std::string&) { SetWindowTextA(edit, (longLine + "  \r\n\r\nlast\r\n").c_str()); });
+  items.clear();
+  for (const Value& v : result.asArray()->items) items.push_back(v.asString());
+  EXPECT_EQ(items, (std::vector<std::string>{longLine, "", "last"}));
 }
 
 // The aItems row of a tree view and of the menu component: the editor

@@ -231,6 +231,23 @@ TEST_F(ScenarioEditor, StartedWithAProgramExitAsksAndSavesEverything) {
   const HWND box = app().waitDialog(changed);
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(AmbrelApp::messageText(box), "Save changes ?");
+  // The box is wide enough for its whole title beside its close button.
+  {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE title{};
+    GetTextExtentPoint32A(dc, changed.c_str(), static_cast<int>(changed.size()), &title);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    RECT frame{};
+    GetWindowRect(box, &frame);
+    EXPECT_GE(frame.right - frame.left, title.cx + 2 * GetSystemMetrics(SM_CXSIZE)) << changed;
+  }
   SetForegroundWindow(box);
   xbtest::waitUntil([&] { return GetForegroundWindow() == box; }, "the box in front", std::chrono::milliseconds(2000));
   AmbrelApp::key(VK_ESCAPE);
@@ -257,6 +274,22 @@ TEST_F(ScenarioEditor, StartedWithAProgramExitAsksAndSavesEverything) {
 bool onTheClipboard(const std::string& text) {
   return static_cast<bool>(
       xbtest::waitUntil([&] { return xbtest::putTextOnClipboard(text); }, "the clipboard free"));
+}
+
+// Whether the control has the keyboard focus of its thread.
+bool focused(HWND control) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &info) && info.hwndFocus == control;
+}
+
+// Typed into a prompt's field as a user types once it has the focus: the
+// first key replaces the text it shows.
+void typeIntoPrompt(HWND prompt, const std::wstring& text) {
+  const HWND field = AmbrelApp::control(prompt, "Edit");
+  ASSERT_NE(field, nullptr);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return focused(field); }, "the prompt's field focused"));
+  xbtest::input::text(text);
 }
 
 // The lines chosen with Shift+Down are cut and pasted back by Ctrl+X and
@@ -352,6 +385,131 @@ TEST_F(ScenarioEditor, FindGoesRoundThePageAndSaysWhenNothingIsFound) {
   std::string message;
   EXPECT_TRUE(app().answer("Find", "OK", &message));
   EXPECT_EQ(message, "Can't find: nowhere");
+  EXPECT_TRUE(app().quit());
+}
+
+// The Edit menu reaches the code window's page: Select All chooses the
+// whole page (Copy then holds it), Find... and Ctrl+F ask for a text that
+// one Enter finds, Replace... replaces it throughout the page, and
+// Properties shows the inspector.
+TEST_F(ScenarioEditor, TheEditMenusSearchAndSelectionReachThePage) {
+  ASSERT_NO_FATAL_FAILURE(startOnThePage("ambrel_editmenu"));
+  const SIZE cell = cell_;
+  ASSERT_TRUE(onTheClipboard("nothing yet"));
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Select All"}));
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Copy"}));
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+  std::string held;
+  EXPECT_TRUE(xbtest::waitUntil([&] { return (held = xbtest::textOnClipboard()).find("ENDCLASS") != std::string::npos; },
+                                "the whole page copied"))
+      << held;
+  EXPECT_EQ(held.rfind("#include", 0), 0u) << held;
+
+  // Find from the menu, and by Ctrl+F on the page: the text typed and one
+  // Enter find the line (ENDCLASS), shown as the block on the row the
+  // caret was on, the first.
+  const RECT row0{0, 0, 300, cell.cy};
+  const auto findByEnter = [&](const char* how) {
+    SCOPED_TRACE(how);
+    const HWND find = app().waitDialog("Find");
+    ASSERT_NE(find, nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeIntoPrompt(find, L"ENDCLASS"));
+    AmbrelApp::key(VK_RETURN);
+    EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(find); }, "one Enter to close the prompt"));
+    EXPECT_TRUE(xbtest::waitUntil([&] { return page().count(RGB(0, 0, 0x80), row0) > 1000; },
+                                  "the line found shown as the block"));
+  };
+  AmbrelApp::click(page_, {200, cell.cy / 2});
+  AmbrelApp::key(VK_HOME, {VK_CONTROL});
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Find..."}));
+  ASSERT_NO_FATAL_FAILURE(findByEnter("Edit > Find"));
+  // A click off the block ends it.
+  AmbrelApp::click(page_, {200, cell.cy * 5 / 2});
+  AmbrelApp::key(VK_HOME, {VK_CONTROL});
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  EXPECT_EQ(page().count(RGB(0, 0, 0x80)), 0);
+  AmbrelApp::key('F', {VK_CONTROL});
+  ASSERT_NO_FATAL_FAILURE(findByEnter("Ctrl+F"));
+
+  // Replace: the text, then what replaces it; every occurrence replaced,
+  // said, and saved.
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Replace..."}));
+  HWND asked = app().waitDialog("Replace");
+  ASSERT_NE(asked, nullptr);
+  ASSERT_NO_FATAL_FAILURE(typeIntoPrompt(asked, L"Super:New()"));
+  AmbrelApp::key(VK_RETURN);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(asked); }, "the text asked"));
+  asked = app().waitDialog("Replace");
+  ASSERT_NE(asked, nullptr);
+  ASSERT_NO_FATAL_FAILURE(typeIntoPrompt(asked, L"Super:New( nil )"));
+  AmbrelApp::key(VK_RETURN);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(asked); }, "what replaces it asked"));
+  std::string said;
+  ASSERT_TRUE(app().answer("Replace", "OK", &said));
+  EXPECT_EQ(said, "1 occurrence of Super:New() replaced");
+  ASSERT_TRUE(app().chooseMenu({"Projects", "Save"}));
+  EXPECT_TRUE(xbtest::waitUntil([&] {
+    const std::string saved = xbtest::readFile(folder() / "form1.prg");
+    return saved.find("Super:New( nil )") != std::string::npos && saved.find("Super:New()") == std::string::npos;
+  }, "the replaced text saved")) << xbtest::readFile(folder() / "form1.prg");
+  // Undone in one step.
+  AmbrelApp::click(page_, {200, cell.cy / 2});
+  AmbrelApp::key('Z', {VK_CONTROL});
+  ASSERT_TRUE(app().chooseMenu({"Projects", "Save"}));
+  EXPECT_TRUE(xbtest::waitUntil(
+      [&] { return xbtest::readFile(folder() / "form1.prg").find("Super:New()") != std::string::npos; },
+      "the replacement undone"));
+
+  // Properties: the inspector comes forward.
+  const HWND inspector = app().window("TINSPECTOR");
+  ASSERT_NE(inspector, nullptr);
+  ShowWindow(inspector, SW_HIDE);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindowVisible(inspector); }, "the inspector hidden"));
+  ASSERT_TRUE(app().chooseMenu({"Edit", "Properties"}));
+  EXPECT_TRUE(xbtest::waitUntil([&] { return IsWindowVisible(inspector) != FALSE; }, "the inspector shown"));
+  EXPECT_TRUE(app().quit());
+}
+
+// On a line wider than the page the view follows the caret: typed to 320
+// characters, the caret and what was typed last show; End on it after
+// Home shows its end again; Home shows its start.
+TEST_F(ScenarioEditor, TheViewFollowsTheCaretAlongALongLine) {
+  ASSERT_NO_FATAL_FAILURE(startOnThePage("ambrel_longline"));
+  const SIZE cell = cell_;
+  AmbrelApp::key(VK_RETURN);
+  AmbrelApp::key(VK_UP);
+  xbtest::input::text(std::wstring(316, L'a') + L"//zz");
+  RECT client{};
+  GetClientRect(page_, &client);
+  const auto caret = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(page_, nullptr), &info);
+    return info.rcCaret;
+  };
+  const auto caretShown = [&](const char* what) {
+    EXPECT_TRUE(xbtest::waitUntil([&] {
+      const RECT c = caret();
+      return c.left > 15 && c.left < client.right;
+    }, what)) << caret().left << " of " << client.right;
+  };
+  caretShown("the caret in sight after typing");
+  // Ink in the four cells before the caret: "//zz" shows (once typed).
+  const auto inkBeforeCaret = [&] {
+    const xbtest::Capture shot = app().capture(page_);
+    const int x = caret().left;
+    int inked = 0;
+    for (int cx = x - 4 * cell.cx; cx < x; ++cx)
+      for (int y = 0; y < cell.cy; ++y) inked += cx >= 0 && ink(shot.at(cx, y)) ? 1 : 0;
+    return inked;
+  };
+  EXPECT_TRUE(xbtest::waitUntil([&] { return inkBeforeCaret() > 10; }, "the text typed last shown"));
+  AmbrelApp::key(VK_HOME);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return caret().left == 15; }, "the caret at the line's start"));
+  EXPECT_TRUE(xbtest::waitUntil([&] { return cellsWithInk(page(), 0, cell, 4) == 4; }, "the line's start shown"));
+  AmbrelApp::key(VK_END);
+  caretShown("the caret in sight after End");
+  EXPECT_TRUE(xbtest::waitUntil([&] { return inkBeforeCaret() > 10; }, "the line's end shown"));
   EXPECT_TRUE(app().quit());
 }
 

@@ -572,3 +572,99 @@ TEST(ScenarioFiles, TheRecentListReopensAProjectAfterARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program opened with Open Program, its file not changed on disk since,
+// is saved with the project without a question about the file on disk:
+// as it was, and with a line typed into it.
+TEST(ScenarioFiles, AnOpenedProgramIsSavedWithoutAQuestionAboutItsFile) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_openprg"};
+  const fs::path& work = scratch.path();
+  const std::string text = "function Main()\r\n\r\n   ? \"Hello\"\r\n\r\nreturn nil\r\n";
+  fs::create_directories(work / "src");
+  const fs::path program = work / "src" / "Hello.prg";
+  std::ofstream(program, std::ios::binary) << text;
+  AmbrelApp app(work);
+  ASSERT_TRUE(ready(app));
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Open Program"}));
+  ASSERT_TRUE(app.chooseFile("Select a PRG, CH or C", program.string()));
+  const HWND code = app.waitWindow("TWNDCODE");
+  ASSERT_NE(code, nullptr);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return xbtest::windowText(code) == "Source editor: " + program.string(); },
+                                "the program's page"))
+      << xbtest::windowText(code);
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(work / "project1.fpr"); }, "the project saved"));
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+  for (const xbtest::AppWindow& w : app.windows())
+    EXPECT_FALSE(w.visible && w.className == "#32770") << "asked: " << AmbrelApp::messageText(w.hwnd);
+  EXPECT_EQ(xbtest::readFile(program), text);
+
+  const HWND page = AmbrelApp::control(code, "TTXTEDIT");
+  ASSERT_NE(page, nullptr);
+  AmbrelApp::type(page, L"");
+  AmbrelApp::key(VK_HOME, {VK_CONTROL});
+  xbtest::input::text(L"// added");
+  AmbrelApp::key(VK_RETURN);
+  ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
+  EXPECT_TRUE(xbtest::waitUntil([&] { return xbtest::readFile(program) == "// added\r\n" + text; }, "the line saved"))
+      << xbtest::readFile(program);
+  for (const xbtest::AppWindow& w : app.windows())
+    EXPECT_FALSE(w.visible && w.className == "#32770") << "asked: " << AmbrelApp::messageText(w.hwnd);
+  EXPECT_TRUE(app.quit());
+}
+
+}  // namespace
+
+namespace {
+
+// A form text of Form1 (its name and its place) opened with Open beside
+// Form1: a form of its own, named apart and a step off Form1, each listed
+// once under Views > Forms.
+TEST(ScenarioFiles, AFormTextOfAnOpenFormOpensApartFromIt) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_formtext"};
+  const fs::path& work = scratch.path();
+  AmbrelApp app(work);
+  ASSERT_TRUE(ready(app));
+  const HWND form1 = app.window("TDESIGNER", "Form1");
+  ASSERT_NE(form1, nullptr);
+  RECT place{};
+  GetWindowRect(form1, &place);
+  std::ofstream(work / "copy.frm", std::ios::binary)
+      << "OBJECT oForm1 AS TForm1\r\n\r\n   ::cCaption = \"Copy\"\r\n   ::nTop = " << place.top
+      << "\r\n   ::nLeft = " << place.left << "\r\nENDOBJECT\r\n";
+  // Open is the command bar's second button; the form texts' filter is
+  // the fourth.
+  AmbrelApp::click(app.barButtons(11).at(1), {10, 10});
+  const HWND open = app.waitDialog("Select a file to open");
+  ASSERT_NE(open, nullptr);
+  const HWND types = GetDlgItem(open, 0x470);
+  ASSERT_NE(types, nullptr);
+  AmbrelApp::click(types, xbtest::centreOf(types));
+  for (int i = 0; i < 3; ++i) AmbrelApp::key(VK_DOWN);
+  AmbrelApp::key(VK_RETURN);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return SendMessageA(types, CB_GETCURSEL, 0, 0) == 3; }, "the form texts' filter"));
+  ASSERT_TRUE(app.chooseFile("Select a file to open", (work / "copy.frm").string()));
+  HWND copy = nullptr;
+  const bool came = xbtest::waitUntil([&] { return (copy = app.window("TDESIGNER", "Copy")) != nullptr; }, "the form read");
+  if (!came)
+    for (const xbtest::AppWindow& w : app.windows())
+      if (w.visible) ADD_FAILURE() << w.className << " " << w.title;
+  ASSERT_TRUE(came);
+  RECT read{};
+  GetWindowRect(copy, &read);
+  EXPECT_FALSE(read.left == place.left && read.top == place.top) << "the form read lies exactly over Form1";
+  std::vector<std::string> forms;
+  bool inForms = false;
+  int depth = 0;
+  for (const AmbrelApp::MenuEntry& e : app.menu()) {
+    if (inForms && e.depth <= depth) inForms = false;
+    if (inForms) forms.push_back(e.text);
+    if (xbtest::sameCaption(e.text, "&Forms")) inForms = true, depth = e.depth;
+  }
+  EXPECT_EQ(forms, (std::vector<std::string>{"oForm1", "oForm2"}));
+  EXPECT_TRUE(app.quit([&] { app.answer("Select an option", "&No", nullptr, std::chrono::milliseconds(0)); }));
+}
+
+}  // namespace

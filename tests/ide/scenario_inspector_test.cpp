@@ -217,4 +217,204 @@ TEST(ScenarioInspector, AChosenColourShowsWholeAndNothingStrayFloats) {
   EXPECT_TRUE(app.quit());
 }
 
+// The palette's button `index` of the tab shown (0 the pointer, 1 the
+// label, 2 the button, 5 the check box, 7 the list box) and a click on the
+// form at `at`: the control of that class placed there.
+HWND place(const xbtest::AmbrelApp& app, HWND form, size_t index, POINT at, const char* cls) {
+  const std::vector<HWND> palette = paletteButtons(app);
+  EXPECT_GT(palette.size(), index);
+  if (palette.size() <= index) return nullptr;
+  const size_t before = xbtest::AmbrelApp::controls(form, cls).size();
+  xbtest::AmbrelApp::click(palette[index], xbtest::centreOf(palette[index]));
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  xbtest::AmbrelApp::click(form, at);
+  HWND placed = nullptr;
+  EXPECT_TRUE(xbtest::waitUntil([&] {
+    const std::vector<HWND> now = xbtest::AmbrelApp::controls(form, cls);
+    if (now.size() > before) placed = now.back();
+    return placed != nullptr;
+  }, std::string("the ") + cls + " placed"));
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  return placed;
+}
+
+// The inspector's grid with its row `row` (0 the first) chosen by keys.
+HWND chooseRow(const xbtest::AmbrelApp& app, int row) {
+  const HWND grid = xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TXBROWSE");
+  EXPECT_NE(grid, nullptr);
+  if (!grid) return nullptr;
+  xbtest::AmbrelApp::click(grid, {130, 30});
+  xbtest::AmbrelApp::key(VK_HOME);
+  for (int i = 0; i < row; ++i) xbtest::AmbrelApp::key(VK_DOWN);
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  return grid;
+}
+
+// Row `row`'s value opened with Enter, replaced by `text` and stored with
+// Enter.
+void typeInRow(const xbtest::AmbrelApp& app, int row, const std::wstring& text) {
+  ASSERT_NE(chooseRow(app, row), nullptr);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  xbtest::AmbrelApp::key(VK_HOME);
+  xbtest::AmbrelApp::key(VK_END, {VK_SHIFT});
+  xbtest::input::text(text);
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  xbtest::AmbrelApp::key(VK_RETURN);
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+}
+
+// A control's place and size within its form's client area.
+RECT placeOf(HWND control) { return xbtest::placeIn(control, GetAncestor(control, GA_PARENT)); }
+
+// A number the property cannot hold is refused with the reason, and the
+// control stays where it was; one it can hold moves it.
+TEST(ScenarioInspector, ANumberAPropertyCannotHoldIsRefused) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_numbers"};
+  xbtest::AmbrelApp app(scratch.path());
+  ASSERT_TRUE(app.started());
+  const HWND form = app.window("TDESIGNER", "Form1");
+  ASSERT_NE(form, nullptr);
+  const HWND button = place(app, form, 2, {40, 40}, "Button");
+  ASSERT_NE(button, nullptr);
+  const RECT before = placeOf(button);
+  // The button's rows: nTop is the seventh, nWidth the ninth.
+  struct Case {
+    int row;
+    std::wstring typed;
+    std::string said;
+  };
+  const Case cases[] = {
+      {6, L"1e2", "Not a valid number!"},
+      {6, L"3.7", "nTop takes a whole number from 0 to 32767."},
+      {6, L"99999", "nTop takes a whole number from 0 to 32767."},
+      {6, L"-30", "nTop takes a whole number from 0 to 32767."},
+      {8, L"99999", "nWidth takes a whole number from 1 to 32767."},
+      {8, L"0", "nWidth takes a whole number from 1 to 32767."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
+    ASSERT_NO_FATAL_FAILURE(typeInRow(app, c.row, c.typed));
+    std::string said;
+    EXPECT_TRUE(app.answer("Please, try again", "OK", &said));
+    EXPECT_EQ(said, c.said);
+    xbtest::pumpFor(std::chrono::milliseconds(200));
+    const RECT now = placeOf(button);
+    EXPECT_TRUE(EqualRect(&now, &before)) << now.left << "," << now.top << " " << now.right - now.left;
+  }
+  ASSERT_NO_FATAL_FAILURE(typeInRow(app, 6, L"100"));
+  EXPECT_TRUE(xbtest::waitUntil([&] { return placeOf(button).top == 100; }, "the button moved to 100"));
+
+  // The Yes/No list of l3D (the third row) opens with room for both.
+  const HWND grid = chooseRow(app, 2);
+  ASSERT_NE(grid, nullptr);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  HWND list = nullptr;
+  ASSERT_TRUE(xbtest::waitUntil([&] { return (list = xbtest::AmbrelApp::control(grid, "ListBox")) != nullptr; },
+                                "the list open"));
+  RECT inside{};
+  GetClientRect(list, &inside);
+  EXPECT_GE(inside.bottom, 2 * SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  xbtest::AmbrelApp::key(VK_ESCAPE);
+  xbtest::pumpFor(std::chrono::milliseconds(200));
+  EXPECT_EQ(app.window("#32770"), nullptr);
+  EXPECT_TRUE(app.quit());
+}
+
+// A menu of the bar opened with a click, or with Alt and its letter, and
+// closed with Escape leaves the next click to what it falls on: a palette
+// kind chosen, then a click on the form places it.
+TEST(ScenarioInspector, TheClickAfterAMenuClosedByEscapeIsNotLost) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_menuesc"};
+  xbtest::AmbrelApp app(scratch.path());
+  ASSERT_TRUE(app.started());
+  const HWND form = app.window("TDESIGNER", "Form1");
+  ASSERT_NE(form, nullptr);
+  const HWND main = app.mainWindow();
+  // The bar's first item, just above the client area (a menu's places
+  // cannot be asked from another process).
+  const POINT at{20, -GetSystemMetrics(SM_CYMENU) / 2};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 0) {
+      xbtest::AmbrelApp::click(main, at);
+    } else {
+      xbtest::AmbrelApp::click(main, {300, -GetSystemMetrics(SM_CYMENU) - GetSystemMetrics(SM_CYCAPTION) / 2});
+      xbtest::pumpFor(std::chrono::milliseconds(300));
+      xbtest::AmbrelApp::key('P', {VK_MENU});
+    }
+    xbtest::pumpFor(std::chrono::milliseconds(400));
+    ASSERT_TRUE(xbtest::waitUntil([&] {
+      for (const xbtest::AppWindow& w : app.windows())
+        if (w.visible && w.className == "#32768") return true;
+      return false;
+    }, "the menu's list open"));
+    xbtest::AmbrelApp::key(VK_ESCAPE);
+    xbtest::pumpFor(std::chrono::milliseconds(300));
+    const HWND placed = round == 0 ? place(app, form, 2, {40, 40}, "Button") : place(app, form, 1, {40, 120}, "Static");
+    EXPECT_NE(placed, nullptr);
+  }
+  EXPECT_TRUE(app.quit());
+}
+
+// Row `row`'s colour chosen in the colour dialog by its red, green and
+// blue.
+void chooseColour(const xbtest::AmbrelApp& app, int row, const int (&parts)[3]) {
+  ASSERT_NE(chooseRow(app, row), nullptr);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  const HWND colour = app.waitDialog("Color");
+  ASSERT_NE(colour, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    const HWND field = GetDlgItem(colour, 706 + i);
+    ASSERT_NE(field, nullptr);
+    xbtest::AmbrelApp::click(field, {5, 5});
+    xbtest::AmbrelApp::key(VK_HOME);
+    xbtest::AmbrelApp::key(VK_END, {VK_SHIFT});
+    xbtest::input::text(std::to_wstring(parts[i]));
+    xbtest::pumpFor(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(app.answer("Color", "OK"));
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+}
+
+// A pane colour chosen for a label and for a check box fills the whole
+// control, around its text and its box as behind them.
+TEST(ScenarioInspector, APaneColourFillsTheWholeControl) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_panes"};
+  xbtest::AmbrelApp app(scratch.path());
+  ASSERT_TRUE(app.started());
+  const HWND form = app.window("TDESIGNER", "Form1");
+  ASSERT_NE(form, nullptr);
+  const int parts[3] = {250, 60, 40};
+  const COLORREF pane = RGB(250, 60, 40);
+  struct Case {
+    size_t palette;
+    POINT at;
+    const char* cls;
+  };
+  for (const Case& c : {Case{1, {30, 30}, "Static"}, Case{5, {30, 150}, "Button"}}) {
+    SCOPED_TRACE(c.cls);
+    const HWND control = place(app, form, c.palette, c.at, c.cls);
+    ASSERT_NE(control, nullptr);
+    // The nClrPane row is the fifth of both.
+    ASSERT_NO_FATAL_FAILURE(chooseColour(app, 4, parts));
+    RECT client{};
+    GetClientRect(control, &client);
+    xbtest::Capture shot(0, 0, {});
+    const int whole = client.right * client.bottom;
+    // Most of the control is the colour: all but its text (and a check
+    // box's box), and its edges are, beside the sizing dots of its
+    // corners.
+    ASSERT_TRUE(xbtest::waitUntil([&] {
+      shot = app.capture(control);
+      return shot.count(pane, 8) > whole * 6 / 10;
+    }, "the control filled with its colour")) << shot.count(pane, 8) << " of " << whole;
+    for (POINT p : {POINT{8, 1}, POINT{client.right - 9, 1}, POINT{client.right - 9, client.bottom - 2},
+                    POINT{8, client.bottom - 2}})
+      EXPECT_EQ(shot.at(p.x, p.y), pane) << p.x << "," << p.y;
+    if (HasFailure()) shot.saveArtifact(std::string("pane_") + c.cls);
+  }
+  EXPECT_TRUE(app.quit());
+}
+
 }  // namespace
