@@ -120,16 +120,50 @@ Value pictureOf(const Value& structure, int64_t field) {
   return Value();
 }
 
+// The lock of the record a cell's editor is open on: taken before the
+// editor opens, so no other program changes the record meanwhile, and
+// given back however the edit ends.
+class RecordLock {
+ public:
+  RecordLock(const Value& alias, const Value& record) : alias_(alias), record_(record) {
+    InWorkArea area(alias_);
+    locked_ = fn::RLOCK().asLogical();
+  }
+  ~RecordLock() {
+    if (!locked_) return;
+    InWorkArea area(alias_);
+    fn::DBRUNLOCK(record_);
+  }
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+  bool locked() const { return locked_; }
+
+ private:
+  Value alias_, record_;
+  bool locked_ = false;
+};
+
 // The selected cell's field edited over the cell (a memo in its own
-// dialog) and written under the record's lock; the mark column edits the
-// first field.
+// dialog) with its record locked; the mark column edits the first field.
+// A record that another program holds locked is said so once, and
+// nothing is edited.
 void editCell(TWBrowse& b, const Value& alias) {
   const int64_t column = std::max<int64_t>(2, b.nColAct.asInt()), field = column - 1;
-  Value value, picture, name, record;
+  Value record;
   {
     InWorkArea area(alias);
     if (field > fn::FCOUNT().asInt()) return;
     record = fn::RECNO();
+  }
+  const RecordLock lock(alias, record);
+  if (!lock.locked()) {
+    fn::MSGSTOP("Record locked!", "Please, try again");
+    return;
+  }
+  Value value, picture, name;
+  {
+    // Read under the lock: what another program wrote before it is shown.
+    InWorkArea area(alias);
     value = fn::FIELDGET(field);
     picture = pictureOf(fn::DBSTRUCT(), field);
     name = fn::FIELDNAME(field);
@@ -146,15 +180,12 @@ void editCell(TWBrowse& b, const Value& alias) {
     const Value current = fn::RECNO();
     const bool moved = current.asInt() != record.asInt();
     if (moved) fn::DBGOTO(record);
-    if (!fn::RLOCK().asLogical()) {
-      fn::MSGSTOP("Record locked!", "Please, try again");
-    } else {
-      fn::FIELDPUT(field, value);
-      fn::DBRUNLOCK(record);
-    }
+    fn::FIELDPUT(field, value);
     if (moved) fn::DBGOTO(current);
   }
-  b.DrawSelect();
+  // A key field edited moves its record in the order: every row is
+  // painted again as it now is.
+  b.Refresh(Value());
 }
 
 // A cell edit works on the user's data: what it raises (a value the field

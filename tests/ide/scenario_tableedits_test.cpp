@@ -1,10 +1,15 @@
 // Editing a table's cells as a user meets it through the real program:
-// an edit taken back with Esc, a record that another program holds locked,
-// and Go To left with Esc. The table's bytes on disk tell what was stored.
+// an edit taken back with Esc, a record that another program holds locked
+// (tests/programs/shareside.cpp takes the lock as the reference runtime
+// does), and Go To left with Esc. The table's bytes on disk tell what was
+// stored.
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,6 +49,50 @@ struct TableSession {
 
 struct TableWindow {
   HWND table = nullptr, browse = nullptr, bar = nullptr;
+};
+
+// Another program holding a record's lock, as the reference runtime takes
+// it, until it goes.
+class LockHolder {
+ public:
+  LockHolder(const fs::path& dbf, int recno) : held_(dbf.parent_path() / "held"), release_(dbf.parent_path() / "release") {
+    std::error_code ignored;
+    fs::remove(held_, ignored);
+    fs::remove(release_, ignored);
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string line = "\"" + (fs::path(self).parent_path() / "shareside.exe").string() + "\" lock";
+    for (const std::string& a : {dbf.string(), std::to_string(recno), held_.string(), release_.string()})
+      line += " \"" + a + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+      process_ = pi.hProcess;
+      CloseHandle(pi.hThread);
+    }
+    EXPECT_NE(process_, nullptr) << line;
+  }
+  ~LockHolder() {
+    std::ofstream(release_) << "go\n";
+    if (!process_) return;
+    EXPECT_EQ(WaitForSingleObject(process_, 20000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(process_, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(process_);
+  }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  // Whether it has the lock: waited for `wait` at most.
+  bool holds(std::chrono::milliseconds wait) const {
+    return xbtest::waitUntil([&] { return fs::exists(held_); }, "the other program holding the lock", wait);
+  }
+
+ private:
+  fs::path held_, release_;
+  HANDLE process_ = nullptr;
 };
 
 TableWindow openPeople(const AmbrelApp& app) {
@@ -101,6 +150,53 @@ TEST(ScenarioTableEdits, EscTakesTheEditBackAndClosesGoTo) {
   want.replace(want.find("ANN       "), 10, "ANNE      ");
   EXPECT_TRUE(xbtest::waitUntil([&] { return xbtest::readFile(session.work / "people.dbf").substr(32) == want.substr(32); },
                                 "the name stored", kAppWait));
+  PostMessageA(w.table, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(w.table); }, "the table closed", kAppWait));
+  EXPECT_TRUE(app.quit());
+}
+
+// The record under the editor is locked first: one that another program
+// holds locked is said so once ("Record locked!") and nothing is edited
+// or moved; an editor's record is locked while it is open, so the other
+// program waits, and is unlocked once the edit ends.
+TEST(ScenarioTableEdits, TheRecordIsLockedWhileItsEditorIsOpen) {
+  TableSession session("xb_scenario_tablelock");
+  const fs::path dbf = session.work / "people.dbf";
+  AmbrelApp app(session.work);
+  ASSERT_TRUE(app.started());
+  const TableWindow w = openPeople(app);
+  ASSERT_NE(w.browse, nullptr);
+  AmbrelApp::click(w.browse, {26, 5});
+  AmbrelApp::key(VK_DOWN);
+  {
+    const LockHolder other(dbf, 2);
+    ASSERT_TRUE(other.holds(kAppWait));
+    AmbrelApp::key(VK_RETURN);
+    std::string said;
+    ASSERT_TRUE(app.answer("Please, try again", "OK", &said));
+    EXPECT_EQ(said, "Record locked!");
+    // Said once; no editor takes what is typed next.
+    xbtest::input::text(L"Q");
+    xbtest::pumpFor(std::chrono::milliseconds(500));
+    EXPECT_FALSE(showsDialog(w.browse));
+    EXPECT_EQ(focusOf(w.browse), w.browse);
+  }
+  // The same record edited once the other program has let it go: the
+  // other program waits for it while the editor is open.
+  AmbrelApp::key(VK_RETURN);
+  xbtest::input::text(L"Z");
+  waitEditorOpened(w.browse);
+  {
+    const LockHolder other(dbf, 2);
+    EXPECT_FALSE(other.holds(std::chrono::milliseconds(1500)));
+    AmbrelApp::key(VK_RETURN);
+    waitEditorClosed(w.browse);
+    EXPECT_TRUE(other.holds(kAppWait));
+  }
+  std::string want = session.bytes;
+  want.replace(want.find("BOB       "), 10, "BOBZ      ");
+  EXPECT_TRUE(xbtest::waitUntil([&] { return xbtest::readFile(dbf).substr(32) == want.substr(32); },
+                                "only the edit made after the lock stored", kAppWait));
   PostMessageA(w.table, WM_CLOSE, 0, 0);
   ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(w.table); }, "the table closed", kAppWait));
   EXPECT_TRUE(app.quit());
