@@ -46,7 +46,7 @@ Value blanks(size_t n) { return Value(std::string(n, ' ')); }
 // What the dialog edits; the controls are held while it runs.
 struct Builder {
   Value file = fn::PADR("*.ntx", 50), expr = blanks(100), cond = blanks(100), area = fn::ALIAS(), progress = Value(0);
-  Value dialog, fileGet, exprGet, meter;
+  Value dialog, fileGet, exprGet, condGet, meter;
   bool building = false;
   std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
 };
@@ -142,15 +142,21 @@ XB_FUNC(IDXBUILDER) {
   b->dialog = dlg;
   b->fileGet = bindGet(b, dlg, kFile, &Builder::file);
   b->exprGet = bindGet(b, dlg, kExpr, &Builder::expr);
-  const Value condGet = bindGet(b, dlg, kFor, &Builder::cond);
+  b->condGet = bindGet(b, dlg, kFor, &Builder::cond);
   bindButton(dlg, kFind, [b] {
-    // A cancelled choice answers "" and leaves both fields as they were.
+    // A cancelled choice answers "" and leaves the fields as they were; an
+    // index that exists proposes its key and its condition, so building
+    // it again makes the same index.
     const std::string name = fn::CGETFILE("*.ntx", "Select Index file").asString();
     if (name.empty()) return;
     b->file = fn::PADR(name, 50);
-    if (fn::FILE(name).asLogical()) b->expr = fn::PADR(fn::CNTXKEY(name), 100);
+    if (fn::FILE(name).asLogical()) {
+      b->expr = fn::PADR(fn::CNTXKEY(name), 100);
+      b->cond = fn::PADR(ntxCondition(name), 100);
+    }
     refresh(b->fileGet);
     refresh(b->exprGet);
+    refresh(b->condGet);
   });
   bindButton(dlg, kReview, [b] {
     assign(b->exprGet);
@@ -163,11 +169,11 @@ XB_FUNC(IDXBUILDER) {
   invoke<&TMeter::ReDefine>(*meter, kMeter, setGet(b, &Builder::progress), 0, dlg, false, Value(),
                             "This is a meter", true, 12632256, 8421504, 16711680, 65535);
   b->meter = Value(meter.get());
-  bindButton(dlg, kBuild, [b, condGet] {
+  bindButton(dlg, kBuild, [b] {
     if (b->building) return;
     assign(b->fileGet);
     assign(b->exprGet);
-    assign(condGet);
+    assign(b->condGet);
     const std::string area = fn::ALLTRIM(b->area).asString(), expr = fn::ALLTRIM(b->expr).asString();
     if (area.empty() || expr.empty()) return;
     fn::DBSELECTAREA(area);
@@ -187,7 +193,7 @@ XB_FUNC(IDXBUILDER) {
     if (!b->building) as<TDialog>(b->dialog)->End();
   });
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
-  b->dialog = b->fileGet = b->exprGet = b->meter = Value();
+  b->dialog = b->fileGet = b->exprGet = b->condGet = b->meter = Value();
   return Value();
 }
 
