@@ -32,6 +32,7 @@
 #include "runtime/fn_db.h"
 #include "runtime/fn_file.h"
 #include "runtime/fn_string.h"
+#include "runtime/macro.h"
 #include "runtime/object.h"
 #include "runtime/program.h"
 #include "source/classes/bar.h"
@@ -184,8 +185,8 @@ void editCell(TWBrowse& b, const Value& alias) {
     if (moved) fn::DBGOTO(current);
   }
   // A key field edited moves its record in the order: every row is
-  // painted again as it now is.
-  b.Refresh(Value());
+  // painted again as it now is, the record's where the order now puts it.
+  b.UpStable();
 }
 
 // A cell edit works on the user's data: what it raises (a value the field
@@ -224,11 +225,17 @@ struct Command {
 // The buttons reach the browse through the window they hold.
 void addCommands(const Value& bar, const Value& window, const Value& alias) {
   const std::vector<Command> commands = {
+      // The new record is the current one, on the row where its order
+      // puts it; one that the active order leaves out is shown in record
+      // order, with a word to the user.
       {"New", "Add a new record", false, "New",
-       [](TWBrowse& b) {
+       [alias](TWBrowse& b) {
          b.RecAdd();
-         b.GoBottom();
-         b.Refresh(Value());
+         if (!ide::inActiveOrder(alias)) {
+           InWorkArea area(alias);
+           ide::toRecordOrder(alias, "The new record " + std::to_string(fn::RECNO().asInt()));
+         }
+         b.UpStable();
        }},
       {"Edit", "Edit current record", false, "Edit", [alias](TWBrowse& b) { editCellOrSay(b, alias); }},
       {"Del", "Delete current record", false, "Del",
@@ -289,6 +296,33 @@ void shrinkFrom(TWndArea& window, const Value& alias, const Value& recItem, ide:
 }
 
 }  // namespace
+
+namespace ide {
+
+bool inActiveOrder(const Value& alias) {
+  InWorkArea area(alias);
+  if (fn::INDEXORD().asInt() == 0 || fn::Eof().asLogical()) return true;
+  const std::string condition = fn::ORDFOR().asString();
+  if (condition.find_first_not_of(' ') == std::string::npos) return true;
+  bool holds = true;
+  // A condition that cannot be read on this record cannot tell: the order
+  // is kept.
+  attempt([&] { holds = macroEval(condition).asLogical(); });
+  return holds;
+}
+
+void toRecordOrder(const Value& alias, const std::string& what) {
+  std::string order;
+  {
+    InWorkArea area(alias);
+    order = fn::ORDNAME().asString();
+    fn::ORDSETFOCUS(0);
+  }
+  fn::MSGINFO(what + " is not in the index " + order + ", whose condition leaves it out: the table is shown in record order.",
+              "DataBase");
+}
+
+}  // namespace ide
 
 XB_CLASS(TWndArea, TWindow) {
   c.data("oBrw", &TWndArea::oBrw)
@@ -351,8 +385,14 @@ Value TWndArea::New(Args& a) {
       justify.asArray()->items.push_back(Value(fn::FIELDGET(i).isNumber()));
     }
   }
-  const Value change = block(holding(recItem), [alias](Args&, const Value& recItem) {
+  // The order item, made after the browse, in a slot the change reaction
+  // holds: both items follow every move and every change of order.
+  const Value orderItemHolder = Value::array(1);
+  const Value change = block(holding(recItem, orderItemHolder), [alias](Args&, const Value& recItem,
+                                                                         const Value& slot) {
     if (auto* item = as<TMsgItem>(recItem)) item->SetText(recordText(alias));
+    if (auto* item = as<TMsgItem>(slot.asArray()->items[0]); item && item->cMsg.asString() != orderText(alias))
+      item->SetText(orderText(alias));
     if (auto* other = as<TWindow>(fn::GETWNDAREAS())) other->Refresh(Value());
     return Value();
   });
@@ -385,9 +425,26 @@ Value TWndArea::New(Args& a) {
   as<TMsgItem>(recItem)->bAction =
       block(holding(browse, recItem),
             [](Args&, const Value& browse, const Value& recItem) { return fn::DLGGOTO(browse, recItem); });
-  as<TMsgItem>(orderItem)->bAction = block(holding(orderItem), [alias](Args&, const Value& item) {
+  orderItemHolder.asArray()->items[0] = orderItem;
+  // An index built or opened from the list moves the table: it goes back
+  // to the record it was on (the order's first when the order leaves that
+  // one out) and the rows are painted as the order now has them.
+  as<TMsgItem>(orderItem)->bAction = block(holding(browse), [alias](Args&, const Value& brw) {
+    Value record;
+    {
+      InWorkArea area(alias);
+      record = fn::RECNO();
+    }
     fn::INDEXES(alias);
-    as<TMsgItem>(item)->SetText(orderText(alias));
+    {
+      InWorkArea area(alias);
+      fn::DBGOTO(record);
+    }
+    if (!ide::inActiveOrder(alias)) {
+      InWorkArea area(alias);
+      fn::DBGOTOP();
+    }
+    if (auto* b = as<TWBrowse>(brw)) b->UpStable();
     return Value();
   });
 

@@ -271,9 +271,10 @@ TEST_F(TableWindow, EditsIndexesAndReopens) {
   std::vector<std::string> lines;
   drive({in("Indexes",
             [&](HWND d) {
-              // Only Modify has a command: the buttons without one are disabled.
-              for (int id : {120, 130, 150, 998}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, id))) << id;
-              EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 140)));
+              // Open and Modify have commands: the buttons without one are
+              // disabled.
+              for (int id : {130, 150, 998}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, id))) << id;
+              for (int id : {120, 140}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, id))) << id;
               HWND list = GetDlgItem(d, 110);
               const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
               for (int i = 0; i < n; ++i) {
@@ -439,7 +440,7 @@ TEST_F(TableWindow, AWrongKeyConditionOrFileIsSaidAndBuildsNothing) {
 namespace {
 
 constexpr const char* kIdxBuilder = "Torvane - Index Builder";
-constexpr int kIndexFile = 110, kFind = 120, kExpression = 130, kReview = 140;
+constexpr int kIndexFile = 110, kFind = 120, kExpression = 130, kReview = 140, kCondition = 170;
 
 // What an edit control of the dialog shows.
 std::string shownIn(HWND d, int id) {
@@ -472,20 +473,24 @@ Step cancelFiles(const char* title) {
 }  // namespace
 
 // Find: an index file chosen gives the name field its path and the
-// expression field the key the file stores; a name that does not exist
-// keeps the expression; a cancel keeps both fields (the expression typed
+// expression and condition fields the key and FOR condition the file
+// stores (an index without one empties the condition); a name that does
+// not exist keeps them; a cancel keeps every field (the expression typed
 // too). The dialog leaves no object behind.
 TEST_F(TableWindow, FindProposesTheKeyOfTheIndexChosen) {
-  ASSERT_TRUE(xbtest::copyFixtures(folder, {"big_comp.ntx"}));
-  const std::string chosen = (folder / "big_comp.ntx").string(), missing = (folder / "none.ntx").string();
+  ASSERT_TRUE(xbtest::copyFixtures(folder, {"big_comp.ntx", "big_for.ntx"}));
+  const std::string chosen = (folder / "big_comp.ntx").string(), filtered = (folder / "big_for.ntx").string(),
+                    missing = (folder / "none.ntx").string();
   call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
   const int64_t objects = xbtest::liveObjects();
-  std::vector<std::pair<std::string, std::string>> seen;  // the name and expression fields
-  const auto look = [&](HWND d) { seen.emplace_back(shownIn(d, kIndexFile), shownIn(d, kExpression)); };
+  std::vector<std::vector<std::string>> seen;  // the name, expression and condition fields
+  const auto look = [&](HWND d) { seen.push_back({shownIn(d, kIndexFile), shownIn(d, kExpression), shownIn(d, kCondition)}); };
   const auto find = [](HWND d) { clickButton(d, kFind); };
+  const auto choose = [](const std::string& file) { return [file] { return xbtest::chooseFile("Select Index file", file); }; };
   drive({in(kIdxBuilder, look),
-         in(kIdxBuilder, find), [&] { return xbtest::chooseFile("Select Index file", chosen); }, in(kIdxBuilder, look),
-         in(kIdxBuilder, find), [&] { return xbtest::chooseFile("Select Index file", missing); }, in(kIdxBuilder, look),
+         in(kIdxBuilder, find), choose(filtered), in(kIdxBuilder, look),
+         in(kIdxBuilder, find), choose(chosen), in(kIdxBuilder, look),
+         in(kIdxBuilder, find), choose(filtered), in(kIdxBuilder, find), choose(missing), in(kIdxBuilder, look),
          in(kIdxBuilder, [](HWND d) { typeInto(d, kExpression, padded(L"NAME", 100)); }), pause(),
          in(kIdxBuilder, find), cancelFiles("Select Index file"), in(kIdxBuilder, look),
          in(kIdxBuilder, [](HWND d) { clickItem(d, IDCANCEL); })},
@@ -493,11 +498,13 @@ TEST_F(TableWindow, FindProposesTheKeyOfTheIndexChosen) {
           call("DBSELECTAREA", "MADE");
           fn::IDXBUILDER();
         });
-  const std::string key = padded("Upper( LAST ) + Str( AGE, 3 )", 100);
-  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{padded("*.ntx", 50), padded("", 100)},
-                                                                    {padded(chosen, 50), key},
-                                                                    {padded(missing, 50), key},
-                                                                    {padded(missing, 50), padded("NAME", 100)}}));
+  const std::string key = padded("Upper( LAST ) + Str( AGE, 3 )", 100), last = padded("LAST", 100),
+                    older = padded("AGE > 60", 100), none = padded("", 100);
+  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{padded("*.ntx", 50), none, none},
+                                                         {padded(filtered, 50), last, older},
+                                                         {padded(chosen, 50), key, none},
+                                                         {padded(missing, 50), last, older},
+                                                         {padded(missing, 50), padded("NAME", 100), older}}));
   xbtest::pumpFor(std::chrono::milliseconds(0));
   EXPECT_EQ(HBObject::liveCount(), objects);
 }

@@ -1,20 +1,25 @@
 // Editing a table's cells as a user meets it through the real program:
 // an edit taken back with Esc, a record that another program holds locked
 // (tests/programs/shareside.cpp takes the lock as the reference runtime
-// does), and Go To left with Esc. The table's bytes on disk tell what was
-// stored.
+// does), Go To left with Esc; and the rows as the table now is after
+// every change of order, key or record (indexes built and opened from
+// the "Index:" item, a key edited, Go To and New outside a FOR index).
+// The table's bytes on disk tell what was stored.
 #include <windows.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/ambrel_app.h"
+#include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/pump.h"
 #include "tests/support/tablewindow.h"
@@ -199,6 +204,197 @@ TEST(ScenarioTableEdits, TheRecordIsLockedWhileItsEditorIsOpen) {
                                 "only the edit made after the lock stored", kAppWait));
   PostMessageA(w.table, WM_CLOSE, 0, 0);
   ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(w.table); }, "the table closed", kAppWait));
+  EXPECT_TRUE(app.quit());
+}
+
+void pressButton(HWND dialog, int id) {
+  const HWND b = GetDlgItem(dialog, id);
+  AmbrelApp::click(b, xbtest::centreOf(b));
+}
+
+// Typed into a dialog's field after a click at its left end and Home.
+void typeInto(HWND dialog, int id, std::wstring_view text) {
+  const HWND field = GetDlgItem(dialog, id);
+  RECT r{};
+  GetClientRect(field, &r);
+  AmbrelApp::click(field, {2, r.bottom / 2});
+  AmbrelApp::key(VK_HOME);
+  xbtest::input::text(text);
+}
+
+// The program handles its messages: a message sent to the window comes
+// back within the wait.
+bool answers(HWND window) {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+}
+
+// Eight records of NAME C(10) and AGE N(3), the names out of the records'
+// order, record n aged 10 n.
+const char* const kCrew[] = {"HAL", "BEA", "FAY", "ADA", "GUS", "CAL", "EVE", "DAN"};
+
+std::vector<std::string> crewRecords() {
+  std::vector<std::string> records;
+  for (int n = 1; n <= 8; ++n) {
+    std::string name = kCrew[n - 1];
+    name.resize(10, ' ');
+    const std::string age = std::to_string(10 * n);
+    records.push_back(name + std::string(3 - age.size(), ' ') + age);
+  }
+  return records;
+}
+
+// The names of the table's records, in their numbers' order, read from
+// its bytes.
+std::vector<std::string> namesIn(const std::string& dbf) {
+  std::vector<std::string> names;
+  if (dbf.size() < 12) return names;
+  const auto u16 = [&](size_t at) { return static_cast<size_t>(static_cast<unsigned char>(dbf[at])) |
+                                           static_cast<size_t>(static_cast<unsigned char>(dbf[at + 1])) << 8; };
+  const size_t header = u16(8), length = u16(10);
+  for (size_t at = header; at + length <= dbf.size(); at += length) {
+    std::string name = dbf.substr(at + 1, 10);
+    name.erase(name.find_last_not_of(' ') + 1);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// Every change of order, key or record shows the rows as the table now
+// has them: what the browse shows then is what it paints when it is
+// painted again. Indexes built from the "Index:" item (the list showing
+// each once built) and opened from it (Open), a key edited under its
+// index, Go To a record a FOR index leaves out and New under such an
+// index (each said, the table then shown in record order), New under an
+// index that holds the blank record; the names typed at each place land
+// in the records the cursor was on.
+TEST(ScenarioTableEdits, TheRowsShowEveryChangeOfOrderKeyAndRecord) {
+  TableSession session("xb_scenario_tableorder");
+  const fs::path dbf = session.work / "crew.dbf";
+  write(dbf, {{"NAME", 'C', 10}, {"AGE", 'N', 3}}, crewRecords());
+  AmbrelApp app(session.work);
+  ASSERT_TRUE(app.started());
+  ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
+  ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "crew.dbf"));
+  const HWND table = app.waitWindow("TWNDAREA", "DataBase: CREW");
+  ASSERT_NE(table, nullptr);
+  const HWND browse = AmbrelApp::control(table, "TWBROWSE"), bar = AmbrelApp::control(table, "TMSGBAR");
+  ASSERT_NE(browse, nullptr);
+  ASSERT_NE(bar, nullptr);
+  const std::vector<HWND> buttons = AmbrelApp::controls(table, "TBTNBMP");
+  ASSERT_FALSE(buttons.empty());
+  // The NAME column chosen with a click on its header, which moves no row.
+  const auto toNames = [&] { AmbrelApp::click(browse, {26, 5}); };
+  toNames();
+
+  const auto expectShownAsNow = [&](const char* after) {
+    ASSERT_TRUE(answers(table)) << after;
+    xbtest::pumpFor(std::chrono::milliseconds(300));
+    const xbtest::Capture shown = app.capture(browse, {}, false);
+    const xbtest::Capture painted = app.capture(browse);
+    EXPECT_EQ(shown.differing(painted, shown.rect()), 0) << "stale rows after " << after;
+  };
+  // The NAME cell of the current record edited: `keys` typed, Enter.
+  const auto editName = [&](std::wstring_view typed, bool fromStart = false) {
+    ASSERT_TRUE(xbtest::waitUntil([&] { return focusOf(browse) == browse; }, "the browse's focus", kAppWait));
+    AmbrelApp::key(VK_RETURN);
+    waitEditorOpened(browse);
+    if (fromStart) AmbrelApp::key(VK_HOME);
+    xbtest::input::text(typed);
+    AmbrelApp::key(VK_RETURN);
+    waitEditorClosed(browse);
+  };
+  const auto withIndexes = [&](const std::function<void(HWND)>& act) {
+    AmbrelApp::click(bar, itemCentre(bar, 1));
+    const HWND indexes = app.waitDialog("Indexes");
+    ASSERT_NE(indexes, nullptr);
+    act(indexes);
+    pressButton(indexes, IDOK);
+    ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(indexes); }, "the index list closed", kAppWait));
+  };
+  const auto build = [&](HWND indexes, std::wstring_view file, std::wstring_view key, std::wstring_view condition) {
+    pressButton(indexes, 140);
+    const HWND builder = app.waitDialog("Torvane - Index Builder");
+    ASSERT_NE(builder, nullptr);
+    typeInto(builder, 110, file);
+    typeInto(builder, 130, key);
+    if (!condition.empty()) typeInto(builder, 170, condition);
+    pressButton(builder, 180);
+    ASSERT_TRUE(app.answer("Information", "OK"));
+    pressButton(builder, IDOK);
+    ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(builder); }, "the index builder closed", kAppWait));
+  };
+  const auto firstLine = [&](HWND indexes) {
+    const std::vector<std::string> lines = app.itemTexts(GetDlgItem(indexes, 110));
+    return lines.empty() ? std::string() : lines.front();
+  };
+  const auto open = [&](HWND indexes, const std::string& file) {
+    pressButton(indexes, 120);
+    ASSERT_TRUE(app.chooseFile("Select Index file", file));
+  };
+
+  // An index by name built: the list shows it, the rows follow it.
+  withIndexes([&](HWND indexes) {
+    build(indexes, L"byname", L"UPPER(NAME)", L"");
+    EXPECT_EQ(firstLine(indexes).find(" 1\tBYNAME\tUPPER(NAME)"), 0u) << firstLine(indexes);
+  });
+  expectShownAsNow("an index built");
+  // ADA, the order's first, renamed to the end of the order (the field
+  // takes the letter typed over its first).
+  AmbrelApp::key(VK_HOME);
+  editName(L"Z", true);
+  expectShownAsNow("a key edited");
+  // An index of the older ones: record 2 is left out of it.
+  withIndexes([&](HWND indexes) { build(indexes, L"older", L"NAME", L"AGE > 30"); });
+  expectShownAsNow("a FOR index built");
+  AmbrelApp::click(bar, itemCentre(bar, 3));
+  const HWND go = app.waitDialog("Go To");
+  ASSERT_NE(go, nullptr);
+  xbtest::input::text(L"2");
+  pressButton(go, 120);
+  std::string said;
+  ASSERT_TRUE(app.answer("DataBase", "OK", &said));
+  EXPECT_EQ(said.find("Record 2 is not in the index OLDER"), 0u) << said;
+  expectShownAsNow("Go To a record outside the index");
+  toNames();
+  editName(L"x");
+  // The FOR index (the only one the build left open) chosen from the
+  // list again; New adds a blank record, which its condition leaves out.
+  withIndexes([&](HWND indexes) {
+    open(indexes, "older.ntx");
+    std::vector<std::string> lines;
+    EXPECT_TRUE(xbtest::waitUntil(
+        [&] {
+          lines = app.itemTexts(GetDlgItem(indexes, 110));
+          return lines.size() == 15 && lines[0].find(" 1\tOLDER\tNAME\tAGE > 30") == 0;
+        },
+        "the list after Open", kAppWait))
+        << (lines.empty() ? "" : lines[0]);
+  });
+  expectShownAsNow("an index opened");
+  AmbrelApp::click(buttons[0], xbtest::centreOf(buttons[0]));
+  ASSERT_TRUE(app.answer("DataBase", "OK", &said));
+  EXPECT_EQ(said.find("The new record 9 is not in the index OLDER"), 0u) << said;
+  expectShownAsNow("New outside the index");
+  toNames();
+  editName(L"NEW");
+  // The index by name opened: the blank record is its first.
+  withIndexes([&](HWND indexes) {
+    open(indexes, "byname.ntx");
+    EXPECT_TRUE(xbtest::waitUntil([&] { return app.itemTexts(GetDlgItem(indexes, 110)).at(1).find(" 2\tBYNAME") == 0; },
+                                  "the index opened listed", kAppWait));
+  });
+  AmbrelApp::click(buttons[0], xbtest::centreOf(buttons[0]));
+  expectShownAsNow("New under the index by name");
+  toNames();
+  editName(L"TEN");
+  expectShownAsNow("the new record named");
+
+  PostMessageA(table, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(table); }, "the table closed", kAppWait));
+  EXPECT_EQ(namesIn(xbtest::readFile(dbf)),
+            (std::vector<std::string>{"HAL", "BEAx", "FAY", "ZDA", "GUS", "CAL", "EVE", "DAN", "NEW", "TEN"}));
+  EXPECT_FALSE(fs::exists(session.work / "Error.log"));
   EXPECT_TRUE(app.quit());
 }
 
