@@ -105,21 +105,49 @@ Value rowOf(const Value& alias) {
   return Value::array(std::move(cells));
 }
 
-// What a number field's editor takes: as many digits as its length and
-// decimals hold (other fields: their value's own form).
-Value pictureOf(const Value& structure, int64_t field) {
+// A field as the structure lists it: its kind (the type's letter, without
+// the flags that may follow it), length and decimals.
+struct FieldKind {
+  char letter = 0;
+  int64_t len = 0, dec = 0;
+};
+
+FieldKind kindOf(const Value& structure, int64_t field) {
   const ArrayData* fields = structure.asArray();
-  if (!fields || field < 1 || field > static_cast<int64_t>(fields->items.size())) return Value();
+  if (!fields || field < 1 || field > static_cast<int64_t>(fields->items.size())) return {};
   const ArrayData* f = fields->items[static_cast<size_t>(field) - 1].asArray();
-  if (!f || f->items.size() < 4) return Value();
-  const std::string type = f->items[1].asString();
-  const int64_t len = f->items[2].asInt(), dec = f->items[3].asInt();
-  if (type == "N")
-    return Value(dec > 0 ? std::string(static_cast<size_t>(std::max<int64_t>(0, len - dec - 1)), '9') + "." +
-                               std::string(static_cast<size_t>(dec), '9')
-                         : std::string(static_cast<size_t>(len), '9'));
-  return Value();
+  if (!f || f->items.size() < 4 || f->items[1].asString().empty()) return {};
+  return {f->items[1].asString()[0], f->items[2].asInt(), f->items[3].asInt()};
 }
+
+// A number's picture `width` places wide with `dec` of them decimals.
+std::string digits(int64_t width, int64_t dec) {
+  if (dec <= 0) return std::string(static_cast<size_t>(std::max<int64_t>(1, width)), '9');
+  return std::string(static_cast<size_t>(std::max<int64_t>(0, width - dec - 1)), '9') + "." +
+         std::string(static_cast<size_t>(dec), '9');
+}
+
+// What a number field's editor takes: as many places as the runtime shows
+// the field's numbers in: an N or F field's length and decimals, eleven
+// for a four-byte integer (I) and its sign, twenty for a double (B) (other
+// fields: their value's own form).
+Value pictureOf(const FieldKind& kind) {
+  switch (kind.letter) {
+    case 'N':
+    case 'F':
+      return Value(digits(kind.len, kind.dec));
+    case 'I':
+      return Value(digits(11, 0));
+    case 'B':
+      return Value(digits(20, kind.dec));
+    default:
+      return Value();
+  }
+}
+
+// A currency (Y) field takes no value: the runtime refuses every write of
+// one, as the reference's does.
+bool writable(const FieldKind& kind) { return kind.letter != 'Y'; }
 
 // The lock of the record a cell's editor is open on: taken before the
 // editor opens, so no other program changes the record meanwhile, and
@@ -150,25 +178,33 @@ class RecordLock {
 // nothing is edited.
 void editCell(TWBrowse& b, const Value& alias) {
   const int64_t column = std::max<int64_t>(2, b.nColAct.asInt()), field = column - 1;
-  Value record;
+  Value record, name;
+  FieldKind kind;
   {
     InWorkArea area(alias);
     if (field > fn::FCOUNT().asInt()) return;
     record = fn::RECNO();
+    name = fn::FIELDNAME(field);
+    kind = kindOf(fn::DBSTRUCT(), field);
+  }
+  // What cannot be written is said before an editor takes any typing.
+  if (!writable(kind)) {
+    fn::MSGSTOP("The field " + name.asString() + " is a currency (Y) field, which cannot be written: it is shown, not edited.",
+                "DataBase");
+    return;
   }
   const RecordLock lock(alias, record);
   if (!lock.locked()) {
     fn::MSGSTOP("Record locked!", "Please, try again");
     return;
   }
-  Value value, picture, name;
+  Value value;
   {
     // Read under the lock: what another program wrote before it is shown.
     InWorkArea area(alias);
     value = fn::FIELDGET(field);
-    picture = pictureOf(fn::DBSTRUCT(), field);
-    name = fn::FIELDNAME(field);
   }
+  const Value picture = pictureOf(kind);
   b.nColAct = column;
   const bool accepted = value.isMemo() ? fn::MEMOEDIT(byRef(value), "Editing: " + name.asString()).asLogical()
                                        : invoke<&TWBrowse::lEditCol>(b, column, byRef(value), picture).asLogical();

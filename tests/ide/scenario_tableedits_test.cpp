@@ -398,4 +398,60 @@ TEST(ScenarioTableEdits, TheRowsShowEveryChangeOfOrderKeyAndRecord) {
   EXPECT_TRUE(app.quit());
 }
 
+// The number fields of a Visual FoxPro table (fixture db-4's vfpall: NUM
+// I, NUMN I, CASH Y 8 4, CASH0 Y, REAL B 8 3, REAL0 B, FLT F 9 2, ...):
+// each editor opens showing the field's value as the runtime reads it,
+// and a currency field, which cannot be written, says so before any
+// editor opens. Nothing is written to the table.
+TEST(ScenarioTableEdits, VisualFoxProNumbersEditAsTheyRead) {
+  TableSession session("xb_scenario_tablevfp");
+  for (const char* file : {"vfpall.dbf", "vfpall.fpt"}) {
+    const fs::path to = session.work / file;
+    ASSERT_TRUE(fs::copy_file(xbtest::dbfFixture(std::string("../xbeval/db-4/") + file), to));
+    fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
+  }
+  const std::string bytes = xbtest::readFile(session.work / "vfpall.dbf");
+  AmbrelApp app(session.work);
+  ASSERT_TRUE(app.started());
+  ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
+  ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "vfpall.dbf"));
+  const HWND table = app.waitWindow("TWNDAREA", "DataBase: VFPALL");
+  ASSERT_NE(table, nullptr);
+  const HWND browse = AmbrelApp::control(table, "TWBROWSE");
+  ASSERT_NE(browse, nullptr);
+  // NUM chosen with a click on the first field's header.
+  AmbrelApp::click(browse, {26, 5});
+  const auto shownInEditor = [&](const char* field, const std::string& value) {
+    SCOPED_TRACE(field);
+    AmbrelApp::key(VK_RETURN);
+    waitEditorOpened(browse);
+    std::string text = xbtest::windowText(focusOf(browse));
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    EXPECT_EQ(text, value);
+    AmbrelApp::key(VK_ESCAPE);
+    waitEditorClosed(browse);
+  };
+  shownInEditor("NUM", "7");
+  AmbrelApp::key(VK_RIGHT);
+  AmbrelApp::key(VK_RIGHT);
+  AmbrelApp::key(VK_RETURN);
+  std::string said;
+  ASSERT_TRUE(app.answer("DataBase", "OK", &said));
+  EXPECT_EQ(said.find("The field CASH is a currency (Y) field, which cannot be written"), 0u) << said;
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  EXPECT_FALSE(showsDialog(browse));
+  EXPECT_EQ(focusOf(browse), browse);
+  AmbrelApp::key(VK_RIGHT);
+  AmbrelApp::key(VK_RIGHT);
+  shownInEditor("REAL", "2.500");
+  AmbrelApp::key(VK_RIGHT);
+  AmbrelApp::key(VK_RIGHT);
+  shownInEditor("FLT", "-3.25");
+  PostMessageA(table, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(table); }, "the table closed", kAppWait));
+  EXPECT_EQ(xbtest::readFile(session.work / "vfpall.dbf"), bytes);
+  EXPECT_TRUE(app.quit());
+}
+
 }  // namespace
