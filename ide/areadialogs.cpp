@@ -16,7 +16,6 @@
 #include "runtime/block.h"
 #include "runtime/fn_db.h"
 #include "runtime/fn_number.h"
-#include "runtime/fn_string.h"
 #include "runtime/object.h"
 #include "source/classes/brwscope.h"
 #include "source/classes/button.h"
@@ -25,7 +24,6 @@
 #include "source/classes/listbox.h"
 #include "source/classes/msgitem.h"
 #include "source/classes/wbrowse.h"
-#include "source/function/filenames.h"
 
 using namespace xb;
 
@@ -102,23 +100,12 @@ Value orderLines(const Value& alias) {
   return lines;
 }
 
-// The order of the index file `name` open in the table's area, else 0.
-int64_t orderOfFile(const std::string& name) {
-  const std::string wanted = fn::UPPER(fn::CFILENOEXT(fn::CFILENOPATH(name))).asString();
-  for (int64_t i = 1; !fn::ORDNAME(i).asString().empty(); ++i)
-    if (fn::UPPER(fn::ORDBAGNAME(i)).asString() == wanted) return i;
-  return 0;
-}
-
-// The index file chosen becomes the table's order: opened unless it is
-// open already.
+// The index file chosen becomes the table's order.
 void openIndex(const Value& alias) {
   const std::string name = fn::CGETFILE("*.ntx", "Select Index file").asString();
   if (name.empty()) return;
   InWorkArea area(alias);
-  if (orderOfFile(name) == 0)
-    ide::attemptOrSay("The index " + name + " could not be opened.", "Indexes", [&] { fn::ORDLISTADD(name); });
-  if (const int64_t order = orderOfFile(name)) fn::ORDSETFOCUS(order);
+  ide::useIndex(name);
 }
 
 }  // namespace

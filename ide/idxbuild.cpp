@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,6 +31,7 @@
 #include "source/classes/meter.h"
 #include "source/classes/say.h"
 #include "source/function/expbuilder.h"
+#include "source/function/filenames.h"
 #include "source/function/rawfiles.h"
 #include "source/function/workareas.h"
 
@@ -126,7 +128,23 @@ void build(const std::string& file, const std::string& expr, const std::string& 
     fn::MSGINFO("Index successfully created");
 }
 
+// The order of the index file `name` open in the current work area, else 0.
+int64_t orderOfFile(const std::string& name) {
+  const std::string wanted = fn::UPPER(fn::CFILENOEXT(fn::CFILENOPATH(name))).asString();
+  for (int64_t i = 1; !fn::ORDNAME(i).asString().empty(); ++i)
+    if (fn::UPPER(fn::ORDBAGNAME(i)).asString() == wanted) return i;
+  return 0;
+}
+
 }  // namespace
+
+bool ide::useIndex(const std::string& name) {
+  if (orderOfFile(name) == 0)
+    ide::attemptOrSay("The index " + name + " could not be opened.", "Indexes", [&] { fn::ORDLISTADD(name); });
+  const int64_t order = orderOfFile(name);
+  if (order) fn::ORDSETFOCUS(order);
+  return order != 0;
+}
 
 }  // namespace xb
 
@@ -149,7 +167,8 @@ XB_FUNC(IDXBUILDER) {
     // it again makes the same index.
     const std::string name = fn::CGETFILE("*.ntx", "Select Index file").asString();
     if (name.empty()) return;
-    b->file = fn::PADR(name, 50);
+    // A path longer than the field's fifty places is kept whole.
+    b->file = fn::PADR(name, std::max<int64_t>(50, static_cast<int64_t>(name.size())));
     if (fn::FILE(name).asLogical()) {
       b->expr = fn::PADR(fn::CNTXKEY(name), 100);
       b->cond = fn::PADR(ntxCondition(name), 100);
@@ -189,8 +208,17 @@ XB_FUNC(IDXBUILDER) {
     else
       as<TDialog>(b->dialog)->End();
   });
+  // Use closes the dialog; an index file named that exists (one found and
+  // not built again) becomes the work area's order.
   bindButton(dlg, IDOK, [b] {
-    if (!b->building) as<TDialog>(b->dialog)->End();
+    if (b->building) return;
+    assign(b->fileGet);
+    const std::string file = fn::ALLTRIM(b->file).asString(), area = fn::ALLTRIM(b->area).asString();
+    if (!area.empty() && file.find('*') == std::string::npos && fn::FILE(file).asLogical()) {
+      fn::DBSELECTAREA(area);
+      ide::useIndex(file);
+    }
+    as<TDialog>(b->dialog)->End();
   });
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
   b->dialog = b->fileGet = b->exprGet = b->condGet = b->meter = Value();

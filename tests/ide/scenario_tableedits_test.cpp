@@ -2,8 +2,8 @@
 // an edit taken back with Esc, a record that another program holds locked
 // (tests/programs/shareside.cpp takes the lock as the reference runtime
 // does), Go To left with Esc; and the rows as the table now is after
-// every change of order, key or record (indexes built and opened from
-// the "Index:" item, a key edited, Go To and New outside a FOR index).
+// every change of order, key or record (indexes built, opened and found
+// from the "Index:" item, a key edited, Go To and New outside a FOR index).
 // The table's bytes on disk tell what was stored.
 #include <windows.h>
 
@@ -263,7 +263,8 @@ std::vector<std::string> namesIn(const std::string& dbf) {
 // Every change of order, key or record shows the rows as the table now
 // has them: what the browse shows then is what it paints when it is
 // painted again. Indexes built from the "Index:" item (the list showing
-// each once built) and opened from it (Open), a key edited under its
+// each once built), opened from it (Open) and found in the builder and
+// used without a build (Find, Use), a key edited under its
 // index, Go To a record a FOR index leaves out and New under such an
 // index (each said, the table then shown in record order), New under an
 // index that holds the blank record; the names typed at each place land
@@ -378,9 +379,18 @@ TEST(ScenarioTableEdits, TheRowsShowEveryChangeOfOrderKeyAndRecord) {
   expectShownAsNow("New outside the index");
   toNames();
   editName(L"NEW");
-  // The index by name opened: the blank record is its first.
+  // The index by name found in the builder and used without building it
+  // again: the blank record is its first.
   withIndexes([&](HWND indexes) {
-    open(indexes, "byname.ntx");
+    pressButton(indexes, 140);
+    const HWND builder = app.waitDialog("Torvane - Index Builder");
+    ASSERT_NE(builder, nullptr);
+    pressButton(builder, 120);
+    ASSERT_TRUE(app.chooseFile("Select Index file", "byname.ntx"));
+    EXPECT_TRUE(xbtest::waitUntil([&] { return xbtest::windowText(GetDlgItem(builder, 130)).find("UPPER(NAME)") == 0; },
+                                  "the key found", kAppWait));
+    pressButton(builder, IDOK);
+    ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(builder); }, "the index builder closed", kAppWait));
     EXPECT_TRUE(xbtest::waitUntil([&] { return app.itemTexts(GetDlgItem(indexes, 110)).at(1).find(" 2\tBYNAME") == 0; },
                                   "the index opened listed", kAppWait));
   });
