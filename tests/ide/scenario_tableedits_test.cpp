@@ -207,28 +207,6 @@ TEST(ScenarioTableEdits, TheRecordIsLockedWhileItsEditorIsOpen) {
   EXPECT_TRUE(app.quit());
 }
 
-void pressButton(HWND dialog, int id) {
-  const HWND b = GetDlgItem(dialog, id);
-  AmbrelApp::click(b, xbtest::centreOf(b));
-}
-
-// Typed into a dialog's field after a click at its left end and Home.
-void typeInto(HWND dialog, int id, std::wstring_view text) {
-  const HWND field = GetDlgItem(dialog, id);
-  RECT r{};
-  GetClientRect(field, &r);
-  AmbrelApp::click(field, {2, r.bottom / 2});
-  AmbrelApp::key(VK_HOME);
-  xbtest::input::text(text);
-}
-
-// The program handles its messages: a message sent to the window comes
-// back within the wait.
-bool answers(HWND window) {
-  DWORD_PTR ignored = 0;
-  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
-}
-
 // Eight records of NAME C(10) and AGE N(3), the names out of the records'
 // order, record n aged 10 n.
 const char* const kCrew[] = {"HAL", "BEA", "FAY", "ADA", "GUS", "CAL", "EVE", "DAN"};

@@ -1,6 +1,7 @@
 // The environment's table window seen from a scenario test: which of the
-// program's windows has the keyboard, whether a cell's editor is open or
-// has closed, where a message item of its bar lies, and a dBase III table
+// program's windows has the keyboard, whether it answers, whether a cell's
+// editor is open or has closed, where a message item of its bar lies, a
+// dialog's button pressed and field typed into, and a dBase III table
 // written byte by byte.
 //
 //   xbtest::table::write(work / "people.dbf", {{"NAME", 'C', 10}, {"AGE", 'N', 3}}, {"ANN        7"});
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/ambrel_app.h"
@@ -113,6 +115,31 @@ inline POINT itemCentre(HWND bar, int fromRight) {
   for (int i = 0; i + 1 < fromRight; ++i) x -= widths[i] + 4;
   const int width = widths[fromRight - 1];
   return {x - (width - 2) + width / 2 - 4, r.bottom / 2 + 2};
+}
+
+// The program handles its messages: a message sent to the window comes
+// back within the wait.
+inline bool answers(HWND window) {
+  DWORD_PTR ignored = 0;
+  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+}
+
+// A click at the centre of the dialog's button.
+inline void pressButton(HWND dialog, int id) {
+  const HWND b = GetDlgItem(dialog, id);
+  RECT r{};
+  GetClientRect(b, &r);
+  AmbrelApp::click(b, {r.right / 2, r.bottom / 2});
+}
+
+// Typed into a dialog's field after a click at its left end and Home.
+inline void typeInto(HWND dialog, int id, std::wstring_view text) {
+  const HWND field = GetDlgItem(dialog, id);
+  RECT r{};
+  GetClientRect(field, &r);
+  AmbrelApp::click(field, {2, r.bottom / 2});
+  AmbrelApp::key(VK_HOME);
+  input::text(text);
 }
 
 }  // namespace xbtest::table
