@@ -1134,3 +1134,60 @@ TEST_F(TableWindow, GoToLeavesNothingBehind) {
     }
   });
 }
+
+// New adds the record the cursor is then on: under an index that holds
+// the blank record where the order puts it (its first row); under one
+// whose FOR condition leaves it out, the user is told and the table is
+// shown in record order with the new record current on its row. Go To a
+// record such an index leaves out does the same.
+TEST_F(TableWindow, NewAndGoToOutsideTheOrderShowTheRecordTheyReach) {
+  makeShuffled("many.dbf");
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        const Value alias = b->cAlias;
+        xbtest::DialogAnswerer info(L"Information", IDOK), told(L"DataBase", IDOK);
+        const auto order = [&] {
+          call("DBSELECTAREA", alias);
+          return call("INDEXORD").asInt();
+        };
+        const auto expectCurrent = [&](int64_t record, int64_t count, const char* what) {
+          xbtest::pumpFor(std::chrono::milliseconds(30));
+          EXPECT_EQ(recordOf(alias), record) << what;
+          const std::vector<int64_t> shown = shownRecords(*b);
+          ASSERT_GE(b->nRowPos.asInt(), 1) << what;
+          ASSERT_LE(static_cast<size_t>(b->nRowPos.asInt()), shown.size()) << what;
+          EXPECT_EQ(shown[static_cast<size_t>(b->nRowPos.asInt()) - 1], record) << what;
+          EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: " + std::to_string(record) + "/" + std::to_string(count))
+              << what;
+        };
+        call("DBSELECTAREA", alias);
+        fn::BUILDINDEX("byname", "UPPER(NAME)", Value());
+        b->UpStable();
+        press(wnd, 1);
+        expectCurrent(21, 21, "New under the index by name");
+        EXPECT_EQ(b->nRowPos.asInt(), 1);
+        EXPECT_TRUE(told.answered().empty());
+        EXPECT_GT(order(), 0);
+
+        call("DBSELECTAREA", alias);
+        fn::BUILDINDEX("older", "NAME", Value(), "AGE > 10");
+        b->UpStable();
+        press(wnd, 1);
+        XB_WAIT_UNTIL(told.answered().size() == 1);
+        EXPECT_EQ(told.answered()[0].text.find(L"The new record 22 is not in the index OLDER"), 0u);
+        EXPECT_EQ(order(), 0);
+        expectCurrent(22, 22, "New outside the index");
+
+        call("DBSELECTAREA", alias);
+        call("ORDSETFOCUS", "OLDER");
+        b->UpStable();
+        drive({in("Go To", [](HWND d) { typeInto(d, 110, L"5", false); }), in("Go To", [](HWND d) { clickItem(d, 120); })},
+              [&] { fn::DLGGOTO(Value(b), item(wnd, 1)); });
+        ASSERT_EQ(told.answered().size(), 2u);
+        EXPECT_EQ(told.answered()[1].text.find(L"Record 5 is not in the index OLDER"), 0u);
+        EXPECT_EQ(order(), 0);
+        expectCurrent(5, 22, "Go To outside the index");
+      },
+      "many");
+}
