@@ -7,7 +7,9 @@
 //  - compiling and evaluating texts UPPER(NAME)+STR(AGE,3)+"n" that are
 //    not in the compile cache (a different n every time), through the &
 //    operator;
-//  - the & operator on one text, which the compile cache makes a lookup.
+//  - the & operator on one text, which the compile cache makes a lookup;
+//  - a compiled block of TRANSFORMs of a number, a text, a date and a
+//    logical of the in-memory record through pictures with functions.
 // NAME, AGE and BORN of the in-memory table are decoded from their record
 // bytes on every read as a table driver does.
 //
@@ -85,6 +87,9 @@ double seconds(std::chrono::steady_clock::time_point since) {
 }
 
 const char* kKey = "UPPER(NAME)+STR(AGE,3)+DTOS(BORN)";
+const char* kTransform =
+    "TRANSFORM(AGE * -1.25, \"@(E $9,999.99\") + TRANSFORM(NAME, \"@!R XXX-XXXXX\") + "
+    "TRANSFORM(BORN, \"@E\") + TRANSFORM(AGE > 40, \"@R Y\") + TRANSFORM(AGE, \"@BX 99,999\")";
 
 double evalBlock(const Value& blk, int n, Table* table, size_t& check) {
   Args none;
@@ -114,7 +119,7 @@ double overDbfRecord(int n, size_t& check) {
 }
 
 struct Figures {
-  double memory, dbf, fresh, cached;
+  double memory, dbf, fresh, cached, transform;
 };
 
 Figures measure(int n, size_t& check) {
@@ -140,6 +145,7 @@ Figures measure(int n, size_t& check) {
     table.skip();
   }
   f.cached = seconds(t0);
+  f.transform = evalBlock(macroExprBlock(kTransform), n, &table, check);
   setFieldResolver(areas);
   f.dbf = overDbfRecord(n, check);
   return f;
@@ -160,6 +166,7 @@ int main(int argc, char** argv) {
   row("key block, DBF record", a.dbf, b.dbf);
   row("compile and evaluate, texts not cached", a.fresh, b.fresh);
   row("& on a cached text", a.cached, b.cached);
+  row("TRANSFORM block", a.transform, b.transform);
   std::printf("(key %s; check %zu)\n", kKey, check);
   return 0;
 }

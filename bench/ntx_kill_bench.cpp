@@ -48,8 +48,9 @@ int main(int argc, char** argv) {
   for (Kind& k : kinds) {
     const killtest::Outcome& out = k.out;
     std::printf("%s memos: rounds %d, survived %d; index files found marked and rebuilt %d; memo files with a memo "
-                "past the header's next free block %d; records at the end %ld\n",
-                k.name, out.rounds, k.clean, out.marked, out.memoPastHeader, out.records);
+                "past the header's next free block %d; shared appends killed before their keys %d; records at the "
+                "end %ld\n",
+                k.name, out.rounds, k.clean, out.marked, out.memoPastHeader, out.keylessBlanks, out.records);
     std::printf("  committed records lost %ld; index disagreements %ld; wrong memos %ld; wrong records %ld; "
                 "children that failed %d\n",
                 out.lost, out.disagreements, out.badMemos, out.badRecords, out.childFailures);

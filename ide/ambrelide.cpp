@@ -47,6 +47,7 @@
 #include "source/classes/txtedit.h"
 #include "source/classes/window.h"
 #include "source/function/display.h"
+#include "source/function/filenames.h"
 #include "source/function/stockdialogs.h"
 
 namespace xb {
@@ -208,6 +209,9 @@ Value TAmbrelIDE::New() {
   }
   untitled_ = true;
   NewForm();
+  // The bars were made before the project: their project commands are
+  // enabled now that there is one.
+  refreshCommands();
   savedState_ = projectState();
   return self;
 }
@@ -439,8 +443,11 @@ bool TAmbrelIDE::saveProject() {
 Value TAmbrelIDE::SaveAs() {
   auto* project = as<TWndPrj>(oProject);
   if (!project) return Value();
-  const std::string name = fn::CGETFILE("*.fpr", "Select a project name", Value(), Value(), true).asString();
+  std::string name = fn::CGETFILE("*.fpr", "Select a project name", Value(), Value(), true).asString();
   if (name.empty()) return Value();
+  // A name typed without an extension takes the mask's, so that the
+  // project is listed where projects are looked for.
+  if (fn::CFILEEXT(name).asString().empty()) name += name.back() == '.' ? "fpr" : ".fpr";
   projectNamed(name);
   untitled_ = false;
   Save();
@@ -449,6 +456,10 @@ Value TAmbrelIDE::SaveAs() {
 
 void TAmbrelIDE::openProject(const std::string& file) {
   const std::string path = fullPath(file);
+  if (!exists(path)) {
+    fn::MSGALERT("File " + file + " not found!");
+    return;
+  }
   // A project that could not be saved stays open, its work with it.
   if (!saveChanges()) return;
   Close();

@@ -406,14 +406,15 @@ Value TAmbrelIDE::SetToolBar(const Value& nTab) {
   return Value();
 }
 
+// The chosen button stays pressed, and its kind is chosen again each time
+// it is clicked: the designer takes the kind with the rectangle it places.
 Value TAmbrelIDE::SelToolBarBtn(const Value& oBtn) {
   auto* chosen = as<TBtnBmp>(oBtn);
   for (TBtnBmp* button : buttonsOf(oToolBar))
     if (button != chosen && button->lPressed.asLogical()) button->GoUp();
-  if (chosen && !chosen->lPressed.asLogical()) {
-    chosen->GoDown();
-    cToolControl = chosen->cToolTip;
-  }
+  if (!chosen) return Value();
+  if (!chosen->lPressed.asLogical()) chosen->GoDown();
+  cToolControl = chosen->cToolTip;
   return Value();
 }
 

@@ -50,8 +50,8 @@ void copyRecords(const std::string& from, const std::string& to, KeptRecords kep
   const Driver* driver = findDriver("DBFNTX");
   WorkArea source, target;
   source.driver = target.driver = driver;
-  source.table = rdd::Table::open(from, true, true, driver->memo);
-  target.table = rdd::Table::open(to, false, false, driver->memo);
+  source.table = rdd::Table::open(from, true, true);
+  target.table = rdd::Table::open(to, false, false);
   std::vector<std::pair<int, int>> pairs;  // {target field, source field}
   const auto& sourceFields = source.table->fields();
   const auto& targetFields = target.table->fields();
@@ -96,7 +96,7 @@ std::string recreateTable(const std::string& path, const Value& structure, KeptR
   std::string failure = attempt([&] { created = fn::DBCREATE(fresh, structure, "DBFNTX").asLogical(); });
   const auto opens = [&] {
     return exists(fresh) &&
-           attempt([&] { rdd::Table::open(fresh, true, true, findDriver("DBFNTX")->memo)->close(); }).empty();
+           attempt([&] { rdd::Table::open(fresh, true, true)->close(); }).empty();
   };
   if (failure.empty() && !(created && opens())) failure = reason("the new table was not created", fresh, "DBCREATE");
   if (failure.empty()) failure = attempt([&] { copyRecords(path, fresh, kept); });

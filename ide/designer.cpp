@@ -29,6 +29,7 @@
 #include "native/ctrldraw.h"
 #include "native/wndfuncs.h"
 #include "source/function/sysinfo.h"
+#include "runtime/ascii.h"
 #include "runtime/block.h"
 #include "runtime/fn_string.h"
 #include "source/classes/button.h"
@@ -649,8 +650,13 @@ bool TDesigner::renameControl(const Value& control, const std::string& name) {
     for (const Value& other : list->items)
       if (auto* w = as<TWindow>(other); w && !other.sameAs(control) && w->cVarName.isString())
         taken = taken || upper(w->cVarName.asString()) == upper(name);
-  if (name.empty() || taken) {
-    fn::MSGALERT(name.empty() ? std::string("A control needs a name") : name + " names another object of the form");
+  // The name becomes a DATA of the form's class: a name of the language.
+  const bool aName = !name.empty() && isNameStart(name.front()) &&
+                     std::all_of(name.begin(), name.end(), [](char c) { return isNameChar(c); });
+  if (!aName || taken) {
+    fn::MSGALERT(name.empty() ? std::string("A control needs a name")
+                 : taken      ? name + " names another object of the form"
+                              : name + " is not a name: it begins with a letter or _ and holds letters, digits and _ only");
     return false;
   }
   ctrl->cVarName = name;

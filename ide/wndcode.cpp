@@ -210,8 +210,8 @@ std::string& searchedText(HWND wnd) {
 
 // Finds the text from the line after the caret's (before it, going
 // backwards) round the page's end back to the caret line, and shows the
-// line found as the block with the caret before the text; says so when the
-// page holds it nowhere.
+// line found with the caret before the text (TTxtEdit::showFound); says so
+// when the page holds it nowhere.
 void findFrom(TTxtEdit& page, const std::string& text, bool forward) {
   if (text.empty()) return;
   const std::vector<std::string> lines = linesOf(page);
@@ -226,11 +226,7 @@ void findFrom(TTxtEdit& page, const std::string& text, bool forward) {
     fn::MSGINFO("Can't find: " + text, "Find");
     return;
   }
-  page.GoLine(Value(static_cast<int64_t>(found)));
-  page.nBlkStartRow = page.nBlkEndRow = static_cast<int64_t>(found);
-  page.GoBeginLine();
-  for (size_t i = 0; i < column; ++i) page.GoNextChar();
-  page.Refresh(Value());
+  page.showFound(found, column);
   page.SetFocus();
 }
 

@@ -15,10 +15,11 @@ Value evalArgs(const Value& blk, Args& args) {
 }
 
 // EVAL(bBlock, ...): the block's arguments follow it. Anything but a block
-// does not answer EVAL (BASE 1004).
+// does not answer EVAL (BASE 1004), nor does a block passed by reference.
 XB_FUNC(EVAL) {
   Args rest = args.from(2);
   rest.setSelf(nullptr);
+  if (args.byRef(1)) return notFound(args[1], "EVAL", rest);
   return sendArgs(args[1], "EVAL", rest);
 }
 

@@ -92,6 +92,45 @@ int32_t dateFromText(std::string_view text, std::string_view format, int epoch) 
   return julianFromYMD(year, month, day);
 }
 
+std::string timestampToText(int32_t julian, int32_t ms, std::string_view format) {
+  std::string out = dateToText(julian, format) + ' ';
+  if (julian == 0 && ms == 0) return out + "  :  :  .   ";
+  putDigits(out, ms / 3600000, 2);
+  out += ':';
+  putDigits(out, ms / 60000 % 60, 2);
+  out += ':';
+  putDigits(out, ms / 1000 % 60, 2);
+  out += '.';
+  putDigits(out, ms % 1000, 3);
+  return out;
+}
+
+std::string timestampTemplate(std::string_view format) { return dateTemplate(format) + " 99:99:99.999"; }
+
+bool timestampFromText(std::string_view text, std::string_view format, int epoch, int32_t& julian, int32_t& ms) {
+  // The date takes as many characters as its format.
+  const std::size_t dateLen = std::min(text.size(), format.size());
+  julian = dateFromText(text.substr(0, dateLen), format, epoch);
+  int fields[4] = {0, 0, 0, 0};
+  int n = 0;
+  bool digits = false;
+  std::size_t i = dateLen;
+  for (; i < text.size() && n < 4; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      fields[n] = fields[n] * 10 + (c - '0');
+      digits = true;
+      if (fields[n] > 999) return false;
+    } else if (digits) {
+      ++n;
+      digits = false;
+    }
+  }
+  if (fields[0] > 23 || fields[1] > 59 || fields[2] > 59) return false;
+  ms = ((fields[0] * 60 + fields[1]) * 60 + fields[2]) * 1000 + fields[3];
+  return julian != 0 || ms == 0;
+}
+
 std::string dateTemplate(std::string_view format) {
   std::string out;
   forEachField(format, [&](char field, int count, char literal) {

@@ -34,6 +34,16 @@ std::string withCentury(std::string_view format, bool on);
 bool centuryOn();
 bool setCentury(bool on);
 
+// A timestamp as text: its date under `format`, a blank, and its time as
+// "hh:mm:ss.fff" (blanks for the empty timestamp).
+std::string timestampToText(int32_t julian, int32_t ms, std::string_view format);
+// The template of that text: the date's, then "99:99:99.999".
+std::string timestampTemplate(std::string_view format);
+// Reads that text back: the date as CTOD reads it, the time's fields as
+// runs of digits after it (missing ones 0). False for a time that does not
+// exist, or a time without a date.
+bool timestampFromText(std::string_view text, std::string_view format, int epoch, int32_t& julian, int32_t& ms);
+
 // DTOS: "YYYYMMDD", eight blanks for the empty date.
 std::string dateToDTOS(int32_t julian);
 // The same appended to `out`.

@@ -1,9 +1,26 @@
 #include "runtime/error.h"
 
+#include <cmath>
+#include <string>
+
 #include "runtime/block.h"
 #include "runtime/functions.h"
 
 namespace xb {
+
+namespace {
+// The codes, the severity and the tries are whole numbers, as the
+// reference's error object holds them: a number given to one is kept
+// without its fraction, as an integer (40 ^ 2 is kept as 1600).
+template <Value ErrorObject::* M>
+void wholeNumber(ClassBuilder<ErrorObject, HBObject>& c, const char* name) {
+  c.inlineMethod(name, [](ErrorObject& e, Args&) { return e.*M; });
+  c.inlineMethod((std::string("_") + name).c_str(), [](ErrorObject& e, Args& a) {
+    const Value& v = a[1];
+    return e.*M = v.isNumber() && std::isfinite(v.asDouble()) ? Value(v.asInt()) : v;
+  });
+}
+}  // namespace
 
 // The runtime calls its error class "ERROR".
 XB_CLASS_NAMED(ErrorObject, HBObject, "ERROR") {
@@ -13,14 +30,14 @@ XB_CLASS_NAMED(ErrorObject, HBObject, "ERROR") {
       .data("CanSubstitute", &ErrorObject::CanSubstitute)
       .data("Cargo", &ErrorObject::Cargo)
       .data("Description", &ErrorObject::Description)
-      .data("FileName", &ErrorObject::FileName)
-      .data("GenCode", &ErrorObject::GenCode)
-      .data("Operation", &ErrorObject::Operation)
-      .data("OsCode", &ErrorObject::OsCode)
-      .data("Severity", &ErrorObject::Severity)
-      .data("SubCode", &ErrorObject::SubCode)
-      .data("SubSystem", &ErrorObject::SubSystem)
-      .data("Tries", &ErrorObject::Tries);
+      .data("FileName", &ErrorObject::FileName);
+  wholeNumber<&ErrorObject::GenCode>(c, "GenCode");
+  c.data("Operation", &ErrorObject::Operation);
+  wholeNumber<&ErrorObject::OsCode>(c, "OsCode");
+  wholeNumber<&ErrorObject::Severity>(c, "Severity");
+  wholeNumber<&ErrorObject::SubCode>(c, "SubCode");
+  c.data("SubSystem", &ErrorObject::SubSystem);
+  wholeNumber<&ErrorObject::Tries>(c, "Tries");
 }
 
 XB_FUNC(ERRORNEW) { return Value(make<ErrorObject>()); }

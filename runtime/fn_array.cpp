@@ -33,8 +33,8 @@ Range range(const Args& a, size_t startPos, size_t countPos, size_t size, bool z
   return r;
 }
 
-// ASCAN's equality: values of the same kind, strings as "=" compares them,
-// arrays, blocks and objects by identity; never an error.
+// ASCAN's equality: values of the same kind, strings as "=" compares them;
+// never an error.
 bool scanEqual(const Value& item, const Value& x) {
   if (item.type() != x.type()) return false;
   if (item.isString()) return compareStrings(item.asString(), x.asString(), false) == 0;
@@ -172,10 +172,11 @@ XB_FUNC(AINS) {
 }
 
 // ASCAN(aArray, xValue | bBlock [, nStart [, nCount]]): the position of the
-// first match, 0 when none.
+// first match, 0 when none. An array or object is never found, not even
+// the very same one (a block comparing with == finds it).
 XB_FUNC(ASCAN) {
   ArrayData* a = args[1].asArray();
-  if (!a) return 0;
+  if (!a || args[2].isArray() || args[2].isObject()) return 0;
   Value keep = args[1];
   Range r = range(args, 3, 4, a->items.size());
   const Value& x = args[2];
@@ -250,10 +251,13 @@ XB_FUNC(ARRAY) {
 
 // AFILL(aArray, xValue [, nStart [, nCount]]). As in the reference, a
 // negative start fills nothing, and a negative count fills to the end only
-// when the start and the count together come below the first item.
+// when the start and the count together come below the first item; without
+// xValue the array is left as it is. A first argument that is not an array
+// is an argument error; an object answers nil, as ASCAN answers 0 for one.
 XB_FUNC(AFILL) {
   ArrayData* a = args[1].asArray();
-  if (!a) return Value();
+  if (!a) return args[1].isObject() ? Value() : argError(args, 6004, "AFILL");
+  if (args.count() < 2) return args[1];
   const int64_t start = args.ni(3), size = static_cast<int64_t>(a->items.size());
   if (start < 0 || start > size) return args[1];
   const int64_t from = start > 0 ? start - 1 : 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "runtime/ascii.h"
 #include "runtime/block.h"
 #include "runtime/error.h"
 #include "runtime/functions.h"
@@ -153,7 +154,7 @@ bool useTable(const Driver& d, const std::string& path, const std::string& alias
   for (;;) {
     try {
       if (aliasTaken) {
-        rdd::Table::open(path, shared, readOnly, d.memo);
+        rdd::Table::open(path, shared, readOnly);
         raiseCmd(EG_DUPALIAS, 1011, "Alias already in use", operation, args);
         return false;
       }
@@ -364,7 +365,7 @@ XB_FUNC(DBSTRUCT) {
       [](WorkArea&, rdd::Table& t) {
         std::vector<Value> rows;
         for (const rdd::Field& f : t.fields())
-          rows.push_back(Value::array({Value(f.name), Value(std::string(1, f.type)), Value(static_cast<int>(f.len)),
+          rows.push_back(Value::array({Value(f.name), Value(rdd::listedType(f)), Value(static_cast<int>(f.len)),
                                        Value(static_cast<int>(f.dec))}));
         return Value::array(std::move(rows));
       },
@@ -776,9 +777,18 @@ void clearOrders(WorkArea& a) {
   a.scopes.clear();
 }
 
+// Whether a key expression is a field's name alone (NAME, ALIAS->NAME).
+bool fieldNameOnly(std::string_view expr) {
+  std::string k = trimmedCopy(expr);
+  if (std::size_t arrow = k.find("->"); arrow != std::string::npos) k.erase(0, arrow + 2);
+  return !k.empty() && isNameStart(k[0]) && std::all_of(k.begin(), k.end(), [](char c) { return isNameChar(c); });
+}
+
 // Builds the index `path` on the key `expr` (or its block), named `name`
 // when one is given, and makes it the current order: alone (the open
-// orders closed) or, `additive`, after them.
+// orders closed) or, `additive`, after them. Answers, as the reference
+// leaves it, the last key the block built when that is a character key
+// the block computed (not a field's value alone), else nil.
 Value buildIndex(const char* operation, const Args& args, const std::string& path, const std::string& name,
                  const std::string& expr, const Value& keyBlock, bool unique, const WorkArea::Condition& c) {
   return onTable(
@@ -786,7 +796,7 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
       [&](WorkArea& a, rdd::Table& t) {
         requireIndexes(a);
         Ref<Macro> m = macroCompile(expr);
-        if (!m) return Value(false);
+        if (!m) return Value();
         // The key's type and size are those it has on the blank record.
         KeySpec s;
         {
@@ -795,7 +805,7 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
         }
         if (!c.forText.empty() && !c.forBlock.isBlock()) {
           s.cond = macroCompile(c.forText);
-          if (!s.cond) return Value(false);
+          if (!s.cond) return Value();
         }
         s.condBlock = c.forBlock.isBlock() ? c.forBlock : Value();
         rdd::CondFn cond = condFunction(a, s);
@@ -808,7 +818,7 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
             if (t.recno() < in.size()) in[t.recno()] = true;
             return true;
           });
-          if (a.table.get() != &t) return Value(false);
+          if (a.table.get() != &t) return Value();
           rdd::Table* table = &t;
           cond = [table, in = std::move(in), forCond = std::move(cond)] {
             return table->recno() < in.size() && in[table->recno()] && (!forCond || forCond());
@@ -826,13 +836,23 @@ Value buildIndex(const char* operation, const Args& args, const std::string& pat
         Value progress = c.evalBlock;
         std::function<void()> step;
         if (progress.isBlock()) step = [progress] { eval(progress); };
-        t.createIndex(path, p, keyFunction(a, s), cond, step,
+        rdd::KeyFn key = keyFunction(a, s);
+        Value lastKey;
+        rdd::KeyFn building = key;
+        if (s.type == 'C' && keyBlock.isBlock() && !fieldNameOnly(expr))
+          building = [&key, &lastKey](std::string& out) {
+            key(out);
+            lastKey = Value(out);
+          };
+        t.createIndex(path, p, building, cond, step,
                       static_cast<std::uint32_t>(std::clamp<std::int64_t>(c.interval, 1, 0xFFFFFFFF)));
-        t.order(t.currentOrder()).keyType = s.type;
+        rdd::Table::Order& order = t.order(t.currentOrder());
+        order.key = std::move(key);
+        order.keyType = s.type;
         areas().relate(a);
-        return Value(true);
+        return lastKey;
       },
-      Value(false));
+      Value());
 }
 
 bool uniqueArg(const Args& a, std::size_t pos) {
@@ -842,10 +862,11 @@ bool uniqueArg(const Args& a, std::size_t pos) {
 }  // namespace
 
 // The new index replaces the open ones; the conditions of ORDCONDSET are
-// not used (they wait for ORDCREATE).
+// not used (they wait for ORDCREATE). Answers the last character key its
+// block computed (see buildIndex).
 XB_FUNC(DBCREATEINDEX) {
-  buildIndex("DBCREATEINDEX", args, fileName(args.cs(1), ".ntx"), {}, args.cs(2), args[3], uniqueArg(args, 4), {});
-  return Value();
+  return buildIndex("DBCREATEINDEX", args, fileName(args.cs(1), ".ntx"), {}, args.cs(2), args[3], uniqueArg(args, 4),
+                    {});
 }
 
 // ORDCONDSET(cFor, bFor, lAll, bWhile, bEval, nInterval, nStart, nNext,

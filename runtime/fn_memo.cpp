@@ -166,11 +166,12 @@ XB_FUNC(MLPOS) {
   return static_cast<int64_t>(std::max<size_t>(std::min(pos + 1, s.size()), 1));
 }
 
-// MEMOTRAN(cText [, cHard [, cSoft]]): hard line ends become cHard (";"),
-// soft ones cSoft (" ").
+// MEMOTRAN(cText [, cHard [, cSoft]]): hard line ends become the first
+// character of cHard (";"), soft ones that of cSoft (" "); an empty text
+// writes nothing (the reference writes CHR(0) there).
 XB_FUNC(MEMOTRAN) {
-  std::string hard = args[2].isString() ? args.cs(2) : ";";
-  std::string soft = args[3].isString() ? args.cs(3) : " ";
+  std::string hard = args[2].isString() ? args.cs(2).substr(0, 1) : ";";
+  std::string soft = args[3].isString() ? args.cs(3).substr(0, 1) : " ";
   std::string out;
   if (!replaceLineEnds(args.cs(1), hard, soft, out)) return stringOverflow(args, "MEMOTRAN");
   return Value(std::move(out));

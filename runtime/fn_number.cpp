@@ -124,13 +124,15 @@ XB_FUNC(ROUND) {
 }
 
 // ABS(nNumber): a negative integer's is as wide as the reference makes a
-// long integer (see opNegate).
+// long integer (see opNegate), any number with decimals as wide as a
+// double result.
 XB_FUNC(ABS) {
   const Value& n = args[1];
   if (!n.isNumber()) return argError(args, 1089, "ABS");
   if (n.isIntegral() && n.asInt() >= 0) return n;
   if (n.isIntegral() && n.asInt() != INT64_MIN) return Value::integer(-n.asInt(), defaultDoubleWidth(-n.asDouble()));
-  return Value::number(std::fabs(n.asDouble()), n.width(), n.decimals());
+  const double d = std::fabs(n.asDouble());
+  return Value::number(d, defaultDoubleWidth(d), n.decimals());
 }
 
 XB_FUNC(MAX) { return extreme(args, true, 1093, "MAX"); }

@@ -63,7 +63,7 @@ char kindOf(const Value& v) {
   switch (v.type()) {
     case Type::String: return 'C';
     case Type::Number: return 'N';
-    case Type::Date: return 'D';
+    case Type::Date: return v.isTimestamp() ? 'T' : 'D';
     case Type::Logical: return 'L';
     default: return 'U';
   }
@@ -93,7 +93,8 @@ bool Get::isEditable(size_t p) const {
   switch (kind_) {
     case 'C': return isTextPlace(m);
     case 'N': return isNumericPlace(m);
-    case 'D': return m == '9';
+    case 'D':
+    case 'T': return m == '9';
     case 'L': return m == 'L' || m == 'Y' || m == '#';
     default: return false;
   }
@@ -138,6 +139,11 @@ void Get::parse(const Value& v) {
       dateFormat_ = pic_.has('E') ? britishDateFormat() : setDateFormat();
       mask_ = dateTemplate(dateFormat_);
       break;
+    case 'T':
+      // A timestamp: its date, then its time of day.
+      dateFormat_ = pic_.has('E') ? britishDateFormat() : setDateFormat();
+      mask_ = timestampTemplate(dateFormat_);
+      break;
     case 'L':
       if (mask_.empty()) mask_ = "L";
       break;
@@ -171,6 +177,7 @@ std::string Get::putMask(const Value& v, bool blankZero) const {
       return s;
     }
     case 'D': return dateToText(v.asDate(), dateFormat_);
+    case 'T': return timestampToText(v.asDate(), v.timeOfDay(), dateFormat_);
     case 'L': return transformValue(Value(v.asLogical()), p);
     default: return std::string();
   }
@@ -183,6 +190,8 @@ void Get::updateDecPos() {
 }
 
 bool Get::isBadDate() const {
+  std::int32_t day = 0, ms = 0;
+  if (kind_ == 'T') return !timestampFromText(buffer.asString(), dateFormat_, setEpoch(), day, ms);
   if (kind_ != 'D') return false;
   const std::string& b = buffer.asString();
   bool blank = true;
@@ -334,6 +343,11 @@ Value Get::unTransform() {
       return n.isIntegral() ? Value::integer(n.asInt(), width) : Value::number(n.asDouble(), width, n.decimals());
     }
     case 'D': return Value::date(dateFromText(b, dateFormat_, setEpoch()));
+    case 'T': {
+      std::int32_t day = 0, ms = 0;
+      timestampFromText(b, dateFormat_, setEpoch(), day, ms);
+      return Value::timestamp(day, ms);
+    }
     case 'L': {
       size_t f = firstEditable();
       char c = f ? b[f - 1] : ' ';
@@ -530,6 +544,7 @@ void Get::deleteAll() {
     case 'C': empty = Value(std::string(buffer.asString().size(), ' ')); break;
     case 'N': empty = Value(0); break;
     case 'D': empty = Value::date(0); break;
+    case 'T': empty = Value::timestamp(0, 0); break;
     case 'L': empty = Value(false); break;
     default: break;
   }
@@ -551,6 +566,7 @@ char Get::input(char c) {
       if (!isDigitChar(c) && c != '+' && c != '-') return 0;
       break;
     case 'D':
+    case 'T':
       if (!isDigitChar(c)) return 0;
       break;
     case 'L': {

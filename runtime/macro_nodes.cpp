@@ -695,25 +695,25 @@ public:
     for (const NodePtr& n : args_) n->check(tc);
   }
   bool assignable() const noexcept override { return !isCall_; }
+  // An assignment answers what the object answers to it (the value as the
+  // object keeps it).
   Value assign(EvalFrame& f, const Value& v) const override {
     Value obj = object_->eval(f);
-    setData(obj, v);
-    return v;
+    return setData(obj, v);
   }
   Value update(EvalFrame& f, const Change& c, bool post) const override {
     Value obj = object_->eval(f);
     Args none;
     Value old = sendArgs(obj, message_, none);
-    Value now = c.apply(old);
-    setData(obj, now);
+    Value now = setData(obj, c.apply(old));
     return post ? old : now;
   }
 
 private:
-  void setData(const Value& obj, const Value& v) const {
+  Value setData(const Value& obj, const Value& v) const {
     Value arg = v;
     Args a(&arg, 1);
-    sendArgs(obj, assignMessage_, a);
+    return sendArgs(obj, assignMessage_, a);
   }
 
   NodePtr object_;

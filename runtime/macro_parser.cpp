@@ -128,8 +128,20 @@ private:
       return Token{T::Num, start, 0, number(s.substr(start, j - start))};
     }
     if (isNameStart(c)) {
+      // An &name inside a name (gen&var.e) is part of it: the name goes on
+      // through the memvar's text. A memvar that cannot be expanded there
+      // leaves no name.
       size_t j = i_;
-      while (j < n && isNameChar(s[j])) ++j;
+      for (;;) {
+        while (j < s_.size() && isNameChar(s_[j])) ++j;
+        if (j + 1 >= s_.size() || s_[j] != '&' || !isNameStart(s_[j + 1])) break;
+        i_ = j;
+        try {
+          expand();
+        } catch (ExpansionError&) {
+          throw SyntaxError{};
+        }
+      }
       i_ = j;
       return Token{T::Ident, start, j - start, {}};
     }
@@ -316,15 +328,26 @@ private:
   NodePtr logicalOr() {
     return chain(&Parser::logicalAnd, [this](NodePtr& lhs) -> NodePtr {
       if (!accept(T::Or)) return nullptr;
-      return macro::logicalOr(std::move(lhs), logicalAnd());
+      return logical(false, std::move(lhs), logicalAnd());
     });
   }
 
   NodePtr logicalAnd() {
     return chain(&Parser::relational, [this](NodePtr& lhs) -> NodePtr {
       if (!accept(T::And)) return nullptr;
-      return macro::logicalAnd(std::move(lhs), relational());
+      return logical(true, std::move(lhs), relational());
     });
+  }
+
+  // The compiler works out .AND. and .OR. with a logical constant on the
+  // right: x .AND. .T. and x .OR. .F. are x, whatever its type; x .AND. .F.
+  // and x .OR. .T. are that constant, x never evaluated.
+  static NodePtr logical(bool isAnd, NodePtr lhs, NodePtr rhs) {
+    if (const Value* c = rhs->constant(); c && c->isLogical()) {
+      if (c->asLogical() == isAnd) return lhs;
+      return literal(Value(!isAnd));
+    }
+    return isAnd ? macro::logicalAnd(std::move(lhs), std::move(rhs)) : macro::logicalOr(std::move(lhs), std::move(rhs));
   }
 
   NodePtr relational() {
@@ -342,7 +365,12 @@ private:
         default: return nullptr;
       }
       ++pos_;
-      return binary(op, std::move(lhs), additive());
+      NodePtr rhs = additive();
+      // A comparison of two number constants is worked out by the compiler.
+      const Value* a = lhs->constant();
+      const Value* b = rhs->constant();
+      if (a && b && a->isNumber() && b->isNumber() && op != &opContains) return literal(op(*a, *b));
+      return binary(op, std::move(lhs), std::move(rhs));
     });
   }
 
@@ -419,7 +447,11 @@ private:
     }
     if (accept(T::Plus)) return unaryExpr();
     // .NOT. takes a whole comparison: !a = b is !(a = b).
-    if (accept(T::Not)) return unary(&opNot, relational());
+    if (accept(T::Not)) {
+      NodePtr a = relational();
+      if (const Value* c = a->constant(); c && c->isLogical()) return literal(Value(!c->asLogical()));
+      return unary(&opNot, std::move(a));
+    }
     if (at(T::Inc) || at(T::Dec)) {
       bool inc = toks_[pos_++].t == T::Inc;
       NodePtr target = postfix();

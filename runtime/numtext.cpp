@@ -142,20 +142,24 @@ Value valOf(std::string_view text) {
     fracStart = ++i;
     while (digitAt(i)) ++i;
     fracEnd = i;
-  } else if (size_t later = text.find('.', i); intDigits > 0 && later != std::string_view::npos) {
+  } else if (size_t later = text.find('.', i); later != std::string_view::npos) {
     // A point further on still gives the width and decimals, as in the
-    // reference (VAL(" 34 .5") is 34 shown as "  34.0").
+    // reference, with or without digits before (VAL(" 34 .5") is 34 shown
+    // as "  34.0", VAL("abc.de") 0 as "  0.00").
     point = true;
     fracStart = fracEnd = later + 1;
   }
   if (intDigits == 0 && !point) return Value::integer(0, len > 0 ? len : 10);
 
   // The width: what the text holds before its point (all of it without
-  // one), at least a minus sign and the integer digits.
-  int parsedWidth = (negative ? 1 : 0) + static_cast<int>(intDigits > 0 ? intDigits : 1);
+  // one), at least the integer digits and, for a number that is not zero,
+  // a minus sign.
   int decimals = point ? len - static_cast<int>(fracStart) : 0;
   int width = (point && decimals > 0) ? len - decimals - 1 : len;
-  if (width < parsedWidth) width = parsedWidth;
+  auto widen = [&](bool zero) {
+    int parsedWidth = (negative && !zero ? 1 : 0) + static_cast<int>(intDigits > 0 ? intDigits : 1);
+    if (width < parsedWidth) width = parsedWidth;
+  };
 
   std::string_view intPart = text.substr(intStart, intDigits);
   if (!point) {
@@ -163,6 +167,7 @@ Value valOf(std::string_view text) {
     auto r = std::from_chars(intPart.data(), intPart.data() + intPart.size(), v);
     if (r.ec == std::errc()) {
       if (negative) v = -v;
+      widen(v == 0);
       if (v < INT32_MIN || v > INT32_MAX) {
         int longWidth = (v >= 10000000000LL || v <= -1000000000LL) ? 20 : 10;
         if (width < longWidth) width = longWidth;
@@ -178,7 +183,8 @@ Value valOf(std::string_view text) {
   }
   double d = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), d);
-  if (negative) d = -d;
+  if (negative && d != 0) d = -d;
+  widen(d == 0);
   // An integer too large for 64 bits is a double as wide as one of its size;
   // a large number with decimals is at least as wide.
   if (!point)

@@ -272,6 +272,7 @@ const char* typeName(const Value& v) {
   }
   return "OBJECT";
 }
+}  // namespace
 
 Value notFound(const Value& obj, const std::string& msg, Args& args) {
   bool assign = msg.size() > 1 && msg[0] == '_';
@@ -286,7 +287,6 @@ Value notFound(const Value& obj, const std::string& msg, Args& args) {
   e.canSubstitute = true;
   return errorSubst(std::move(e));
 }
-}  // namespace
 
 Value sendArgs(const Value& obj, std::string_view message, Args& args) {
   HBObject* o = obj.asObject();

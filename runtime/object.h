@@ -362,6 +362,9 @@ ClassInfo& defineClass(const char* name, void (*describe)(ClassBuilder<T, Parent
 // variable" for an assignment) through the error block. Blocks answer EVAL;
 // any other non-object raises 1004.
 Value sendArgs(const Value& obj, std::string_view message, Args& args);
+// The error of a message `msg` (upper case; "_NAME" an assignment) that
+// `obj` does not answer, raised through the error block.
+Value notFound(const Value& obj, const std::string& msg, Args& args);
 
 template <class... A>
 Value send(const Value& obj, std::string_view message, A&&... a) {

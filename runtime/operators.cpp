@@ -39,6 +39,34 @@ bool bothIntegral(const Value& a, const Value& b) { return a.isIntegral() && b.i
 // the 32-bit day number does.
 Value dateOf(int64_t julian) { return Value::date(static_cast<int32_t>(julian)); }
 
+// Timestamps count in milliseconds from day 0; a plain date is its
+// midnight.
+constexpr int64_t kDayMs = 86400000;
+int64_t momentOf(const Value& v) { return int64_t(v.asDate()) * kDayMs + v.timeOfDay(); }
+Value timestampOf(int64_t moment) {
+  int64_t day = moment / kDayMs, ms = moment % kDayMs;
+  if (ms < 0) {
+    --day;
+    ms += kDayMs;
+  }
+  return Value::timestamp(static_cast<int32_t>(day), static_cast<int32_t>(ms));
+}
+// A count of days in milliseconds, held within what a day number reaches
+// (beyond it the day wraps as a date's does).
+int64_t daysMs(const Value& days) {
+  const double ms = std::clamp(days.asDouble(), -8.0e9, 8.0e9) * kDayMs;
+  return std::isnan(ms) ? 0 : std::llround(ms);
+}
+// A date moved by a count of days: a timestamp keeps its time and takes
+// the fraction of a day; a date the whole days.
+Value dateMoved(const Value& d, const Value& days) {
+  if (!d.isTimestamp()) return dateOf(int64_t(d.asDate()) + days.asInt());
+  return timestampOf(momentOf(d) + daysMs(days));
+}
+// Two timestamps compare by their moments; a plain date with anything by
+// the dates alone.
+int64_t compared(const Value& d, const Value& other) { return d.isTimestamp() && other.isTimestamp() ? momentOf(d) : d.asDate(); }
+
 template <class T>
 int sign(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
@@ -52,7 +80,7 @@ bool order(const Value& a, const Value& b, int subCode, const char* op, int& c, 
   } else if (a.isNumber() && b.isNumber()) {
     c = bothIntegral(a, b) ? sign(a.asInt(), b.asInt()) : sign(a.asDouble(), b.asDouble());
   } else if (a.isDate() && b.isDate()) {
-    c = sign(a.asDate(), b.asDate());
+    c = sign(compared(a, b), compared(b, a));
   } else if (a.isLogical() && b.isLogical()) {
     c = sign(int(a.asLogical()), int(b.asLogical()));
   } else {
@@ -69,7 +97,7 @@ int looseEqual(const Value& a, const Value& b) {
   if (a.isString() && b.isString()) return compareStrings(a.asString(), b.asString(), false) == 0;
   if (a.isNumber() && b.isNumber())
     return bothIntegral(a, b) ? a.asInt() == b.asInt() : a.asDouble() == b.asDouble();
-  if (a.isDate() && b.isDate()) return a.asDate() == b.asDate();
+  if (a.isDate() && b.isDate()) return compared(a, b) == compared(b, a);
   if (a.isLogical() && b.isLogical()) return a.asLogical() == b.asLogical();
   if (a.isPointer() && b.isPointer()) return a.asPointer() == b.asPointer();
   return -1;
@@ -114,8 +142,8 @@ Value opPlus(const Value& a, const Value& b) {
     r.append(s1).append(s2);
     return Value(std::move(r));
   }
-  if (a.isDate() && b.isNumber()) return dateOf(int64_t(a.asDate()) + b.asInt());
-  if (a.isNumber() && b.isDate()) return dateOf(a.asInt() + b.asDate());
+  if (a.isDate() && b.isNumber()) return dateMoved(a, b);
+  if (a.isNumber() && b.isDate()) return dateMoved(b, a);
   if (a.isDate() && b.isDate()) return dateOf(int64_t(a.asDate()) + b.asDate());
   return argError(1081, "+", {a, b});
 }
@@ -140,8 +168,14 @@ Value opMinus(const Value& a, const Value& b) {
     r.append(s1, 0, kept).append(s2).append(s1.size() - kept, ' ');
     return Value(std::move(r));
   }
-  if (a.isDate() && b.isDate()) return Value(int64_t(a.asDate()) - b.asDate());
-  if (a.isDate() && b.isNumber()) return dateOf(int64_t(a.asDate()) - b.asInt());
+  if (a.isDate() && b.isDate()) {
+    if (!a.isTimestamp() && !b.isTimestamp()) return Value(int64_t(a.asDate()) - b.asDate());
+    return Value(static_cast<double>(momentOf(a) - momentOf(b)) / kDayMs);  // days and their fraction
+  }
+  if (a.isDate() && b.isNumber()) {
+    if (!a.isTimestamp()) return dateOf(int64_t(a.asDate()) - b.asInt());
+    return timestampOf(momentOf(a) - daysMs(b));
+  }
   return argError(1082, "-", {a, b});
 }
 
@@ -202,7 +236,7 @@ Value opInc(const Value& a) {
     if (a.isIntegral() && a.asInt() != INT64_MAX) return Value(a.asInt() + 1);
     return doubleResult(a.asDouble() + 1, a.decimals());
   }
-  if (a.isDate()) return dateOf(int64_t(a.asDate()) + 1);
+  if (a.isDate()) return a.isTimestamp() ? timestampOf(momentOf(a) + kDayMs) : dateOf(int64_t(a.asDate()) + 1);
   return argError(1086, "++", {a});
 }
 
@@ -211,7 +245,7 @@ Value opDec(const Value& a) {
     if (a.isIntegral() && a.asInt() != INT64_MIN) return Value(a.asInt() - 1);
     return doubleResult(a.asDouble() - 1, a.decimals());
   }
-  if (a.isDate()) return dateOf(int64_t(a.asDate()) - 1);
+  if (a.isDate()) return a.isTimestamp() ? timestampOf(momentOf(a) - kDayMs) : dateOf(int64_t(a.asDate()) - 1);
   return argError(1087, "--", {a});
 }
 

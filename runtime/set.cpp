@@ -54,8 +54,15 @@ void refresh(int id, const Value& v) {
   }
 }
 
-// The numeric settings are counts, sizes and years: none is negative.
-bool refused(const Value& current, const Value& v) { return current.isNumber() && v.isNumber() && v.asDouble() < 0; }
+// The settings that are counts, sizes and years refuse a negative number;
+// the others (video mode, cursor...) take any.
+bool refused(int id, const Value& v) {
+  switch (id) {
+    case SET_DECIMALS: case SET_EPOCH: case SET_MARGIN: case SET_MESSAGE: case SET_EVENTMASK:
+    case SET_MBLOCKSIZE: case SET_AUTORDER: case SET_AUTOSHARE: return v.isNumber() && v.asDouble() < 0;
+    default: return false;
+  }
+}
 
 // A logical setting also takes "ON"/"OFF"; a numeric one takes numbers only.
 Value coerce(const Value& current, const Value& v) {
@@ -84,8 +91,10 @@ Value setPut(int id, const Value& v) {
   auto it = table().find(id);
   if (it == table().end()) return Value();
   Value old = it->second;
-  if (refused(old, v)) return old;
+  if (refused(id, v)) return old;
   it->second = coerce(old, v);
+  // The type-ahead buffer holds at least 16 keys when given a negative size.
+  if (id == SET_TYPEAHEAD && it->second.asInt() < 0) it->second = Value(16);
   refresh(id, it->second);
   return old;
 }
@@ -106,12 +115,12 @@ bool setInsert() { return g_cache.insert; }
 const std::string& setEol() { return g_cache.eol; }
 
 // SET(n [, xNew]) answers the previous value; nil for an unknown number. A
-// new value of another kind is ignored; a negative number for a numeric
-// setting raises BASE/2020 and leaves the setting as it was.
+// new value of another kind is ignored; a negative number for a setting
+// that is a count, size or year raises BASE/2020 and leaves it as it was.
 XB_FUNC(SET) {
   int id = static_cast<int>(args.ni(1));
   if (args.count() >= 2) {
-    if (refused(setGet(id), args[2])) return argError(args, 2020, "SET");
+    if (refused(id, args[2])) return argError(args, 2020, "SET");
     return setPut(id, args[2]);
   }
   return setGet(id);

@@ -34,31 +34,16 @@ char textChar(char place, char c, bool upperCase) noexcept {
   }
 }
 
-// @E on a text laid into a date template: the first two groups of places
-// change places, the separator between them staying.
-std::string swapFirstGroups(const std::string& out, const std::string& mask) {
-  size_t n = std::min(out.size(), mask.size());
-  size_t bounds[4];
-  int found = 0;
-  for (size_t i = 0; i < n && found < 4;) {
-    if (!isTextPlace(mask[i])) {
-      ++i;
-      continue;
-    }
-    bounds[found++] = i;
-    while (i < n && isTextPlace(mask[i])) ++i;
-    bounds[found++] = i;
-  }
-  if (found < 4) return out;
-  return out.substr(0, bounds[0]) + out.substr(bounds[2], bounds[3] - bounds[2]) +
-         out.substr(bounds[1], bounds[2] - bounds[1]) + out.substr(bounds[0], bounds[1] - bounds[0]) +
-         out.substr(bounds[3]);
+// @E on a text laid into a date template: its characters 1-2 and 4-5
+// change places, wherever the format has its day and month.
+void swapDayMonth(std::string& out) {
+  if (out.size() >= 5) out = out.substr(3, 2) + out[2] + out.substr(0, 2) + out.substr(5);
 }
 
 std::string transformText(const std::string& s, const Picture& p) {
-  // @D, and @E without a template, lay the text into the date format's
-  // template; @E then puts its second group first.
-  const bool dated = p.has('D') || (p.has('E') && p.mask.empty());
+  // @D and @E lay the text into the date format's template, in place of
+  // any the picture gives.
+  const bool dated = p.has('D') || p.has('E');
   const std::string mask = dated ? dateTemplate(setDateFormat()) : p.mask;
   const bool upperCase = p.has('!');
   std::string out;
@@ -81,7 +66,7 @@ std::string transformText(const std::string& s, const Picture& p) {
     size_t n = std::min(mask.size(), s.size());
     for (size_t i = 0; i < n; ++i) out += isTextPlace(mask[i]) ? textChar(mask[i], s[i], upperCase) : mask[i];
   }
-  if (dated && p.has('E')) out = swapFirstGroups(out, mask);
+  if (p.has('E')) swapDayMonth(out);
   if (p.has('B')) leftJustify(out);
   if (p.has('Z')) out.assign(out.size(), ' ');
   if (p.scrollWidth > 0 && out.size() > static_cast<size_t>(p.scrollWidth)) out.resize(static_cast<size_t>(p.scrollWidth));
@@ -95,70 +80,96 @@ Value absolute(const Value& n) {
   return Value::number(std::fabs(n.asDouble()), n.width(), n.decimals());
 }
 
-// The number laid into a numeric template: the digits come from STR with
-// as many integer places as the template has digit places before its first
-// point and as many decimals as it has after it. A later point is shown as
-// it stands, in the place of a digit. `european` shows the decimal point as
-// "," and the thousands separators as ".". A comma after a digit separates
-// thousands; one after anything else shows the character before it, and a
-// comma at the start stays one.
-std::string mergeNumber(const Value& n, const std::string& mask, bool european) {
+// A number as TRANSFORM shows it: `fromNumber` marks each place that holds
+// a character of the number's text (not a fill or a literal).
+struct NumberText {
+  std::string out;
+  std::string fromNumber;
+
+  void put(char c, bool ofNumber) {
+    out += c;
+    fromNumber += ofNumber ? '1' : '0';
+  }
+};
+
+// The number laid into a numeric template. Its text is STR with as many
+// integer places as the template has digit places before its first point
+// and as many decimals as it has after it. While characters of that text
+// remain, every digit place and every point takes one: a point shows the
+// decimal mark whichever it is; a comma after a digit separates thousands
+// and one after anything else repeats the character before it, a "-" there
+// moving onto the comma. Once the text is used up a digit place is blank
+// and a point or comma is a literal. `european` shows the decimal mark as
+// "," and the thousands separators as ".".
+NumberText mergeNumber(const Value& n, const std::string& mask, bool european) {
   int intCount = 0, decCount = 0;
-  size_t pointAt = std::string::npos;
-  for (size_t i = 0; i < mask.size(); ++i) {
-    char c = mask[i];
-    if (c == '.' && pointAt == std::string::npos)
-      pointAt = i;
+  bool point = false;
+  for (char c : mask) {
+    if (c == '.')
+      point = true;
     else if (isNumericPlace(c))
-      (pointAt == std::string::npos ? intCount : decCount)++;
+      (point ? decCount : intCount)++;
   }
   std::string digits;
-  if (pointAt == std::string::npos)
-    digits = numberText(n, intCount, 0);
-  else if (decCount == 0)
-    digits = (intCount > 0 ? numberText(n, intCount, 0) : std::string()) + ".";
-  else
+  if (decCount > 0)
     digits = numberText(n, intCount + decCount + 1, decCount);
+  else if (intCount > 0)
+    digits = numberText(n, intCount, 0);
 
-  std::string out;
+  NumberText t;
+  std::string& out = t.out;
   size_t k = 0;
-  for (size_t i = 0; i < mask.size(); ++i) {
-    char c = mask[i];
+  for (char c : mask) {
+    const bool remain = k < digits.size();
     if (isNumericPlace(c)) {
-      char ch = k < digits.size() ? digits[k++] : ' ';
-      if (ch == ' ' && (c == '$' || c == '*')) ch = c;
-      out += ch;
-    } else if (c == '.' && pointAt != std::string::npos && i >= pointAt) {
-      if (k < digits.size()) ++k;
-      out += i == pointAt && european ? ',' : '.';
-    } else if (c == ',') {
-      if (out.empty()) {
-        out += ',';
-      } else if (isDigitChar(out.back())) {
-        out += european ? '.' : ',';
-      } else if (out.back() == '-') {  // the sign stays beside the digits
-        out.back() = ' ';
-        out += '-';
+      char ch = remain ? digits[k++] : ' ';
+      bool ofNumber = ch != ' ';
+      if (remain && ch == ' ' && (c == '$' || c == '*')) ch = c;
+      t.put(ch, ofNumber);
+    } else if (c == '.' && remain) {
+      ++k;
+      t.put(european ? ',' : '.', false);
+    } else if (c == ',' && remain && !out.empty()) {
+      if (isDigitChar(out.back())) {
+        t.put(european ? '.' : ',', false);
+      } else if (out.back() == '-') {
+        // The sign moves onto the comma; its place takes the character
+        // before it (a fill "$" leaves a blank).
+        char before = out.size() > 1 ? out[out.size() - 2] : ' ';
+        out.back() = before == '$' ? ' ' : before;
+        t.fromNumber.back() = '0';
+        t.put('-', false);
       } else {
-        out += out.back();
+        t.put(out.back(), false);
       }
     } else {
-      out += c;
+      t.put(c, false);
     }
   }
-  return out;
+  return t;
 }
 
-// Where "(" goes before a number shown in `out` (blanks, fills or literals
-// before its digits): the place before the first that is not a blank, or
-// the first place when that holds no digit of the number (a fill, a
-// literal, a lone 0 before the point). npos when it has no room.
-size_t openingPlace(const std::string& out, bool atStart) {
-  size_t first = out.find_first_not_of(' ');
-  if (first == std::string::npos) return out.empty() ? std::string::npos : 0;
-  if (first > 0) return atStart ? 0 : first - 1;
-  bool loneZero = out[0] == '0' && out.size() > 1 && out[1] == '.';
-  return isDigitChar(out[0]) && !loneZero ? std::string::npos : 0;
+// Puts "(" and ")" around a negative number shown without its sign. "@("
+// puts "(" first; "@)" on the last of the blanks that follow the first
+// character, or over the first character when the second is no blank.
+// When "(" covers a digit 1-9 of the number, the number does not fit and
+// every later digit of it becomes "*".
+void parenthesize(NumberText& t, bool atStart) {
+  std::string& out = t.out;
+  if (out.empty()) {
+    out = " ";
+    t.fromNumber = "0";
+  }
+  size_t at = 0;
+  if (!atStart && out.size() > 1 && out[1] == ' ') {
+    at = out.find_first_not_of(' ', 1);
+    at = (at == std::string::npos ? out.size() : at) - 1;
+  }
+  if (t.fromNumber[at] == '1' && out[at] >= '1' && out[at] <= '9')
+    for (size_t i = at + 1; i < out.size(); ++i)
+      if (t.fromNumber[i] == '1' && isDigitChar(out[i])) out[i] = '*';
+  out[at] = '(';
+  out += ')';
 }
 
 std::string transformNumber(const Value& v, const Picture& p) {
@@ -170,44 +181,45 @@ std::string transformNumber(const Value& v, const Picture& p) {
   // template the picture gives; @E then swaps every point and comma.
   const bool dated = p.has('D');
   std::string mask = dated ? dateTemplate(setDateFormat()) : p.mask;
-  std::string out;
+  NumberText t;
   bool swap = p.has('E');
   if (!mask.empty()) {
-    out = mergeNumber(n, mask, swap && !dated);
+    t = mergeNumber(n, mask, swap && !dated);
     swap = swap && dated;
   } else if (setFixed() && n.isIntegral()) {
     // Under SET FIXED an integer shown without a template takes the room of
     // the fixed decimals twice over (12 is 16 wide with two decimals).
-    out = numberText(n, n.width() + 2 * (setDecimals() + 1), 0);
+    t.out = numberText(n, n.width() + 2 * (setDecimals() + 1), 0);
   } else if (setFixed()) {
     // Any other number shows the fixed decimals, rounded.
-    out = numberText(n, n.width() + setDecimals() + 1, setDecimals());
+    t.out = numberText(n, n.width() + setDecimals() + 1, setDecimals());
   } else {
-    out = numberText(n);
+    t.out = numberText(n);
   }
+  if (t.fromNumber.size() != t.out.size()) t.fromNumber.assign(t.out.size(), '1');
+  std::string& out = t.out;
   if (swap)
     for (char& c : out) c = c == '.' ? ',' : c == ',' ? '.' : c;
-  if (parens) {
-    size_t at = openingPlace(out, p.has('('));
-    if (at == std::string::npos) {
-      // No room for the parenthesis: the number does not fit.
-      for (char& c : out)
-        if (isDigitChar(c)) c = '*';
-      if (out.empty()) out = " ";
-      at = 0;
-    }
-    out[at] = '(';
-    out += ')';
-  }
-  if (p.has('Z') && v.asDouble() == 0) out.assign(out.size(), ' ');
-  if (p.has('B')) leftJustify(out);
+  // Leading zeros come first: "(" then takes the place of one.
   if (p.has('L') || p.has('0')) {
     size_t lead = 0;
     for (; lead < out.size() && out[lead] == ' '; ++lead) out[lead] = '0';
     if (lead > 0 && lead < out.size() && out[lead] == '-') std::swap(out[0], out[lead]);  // the sign goes first: -005
   }
+  if (parens) parenthesize(t, p.has('('));
+  if (p.has('Z') && v.asDouble() == 0) out.assign(out.size(), ' ');
   if (p.has('C') && v.asDouble() > 0) out += " CR";
   if (p.has('X') && negative) out += " DB";
+  // @B works on the whole result; a "(" that "@(" put first stays there.
+  if (p.has('B')) {
+    if (parens && p.has('(')) {
+      std::string rest = out.substr(1);
+      leftJustify(rest);
+      out.replace(1, std::string::npos, rest);
+    } else {
+      leftJustify(out);
+    }
+  }
   if (p.scrollWidth > 0 && out.size() > static_cast<size_t>(p.scrollWidth)) out.resize(static_cast<size_t>(p.scrollWidth));
   return out;
 }
@@ -216,16 +228,19 @@ std::string transformNumber(const Value& v, const Picture& p) {
 
 bool isLogicalPlace(char c) noexcept { return c == 'L' || c == 'l' || c == 'Y' || c == 'y' || c == '#'; }
 
-// Without @R a logical shows one character: the template's first, taking
-// the value when it is a logical place. With @R the first logical place
-// takes the value and every later one is blank; the rest are literals.
+// @D and @E put the date format's template, in 9s, in place of the
+// picture's. Without @R a logical shows one character: the template's
+// first, taking the value when it is a logical place. With @R the first
+// logical place takes the value and every later one is blank; the rest are
+// literals, and a template without a logical place has the value after it.
 std::string transformLogical(bool b, const Picture& p) {
+  const std::string mask = p.has('D') || p.has('E') ? dateTemplate(setDateFormat()) : p.mask;
   std::string out;
-  if (p.mask.empty()) {
+  if (mask.empty()) {
     out = b ? "T" : "F";
   } else {
     bool taken = false;
-    for (char c : p.mask) {
+    for (char c : mask) {
       if (!isLogicalPlace(c)) {
         out += c;
       } else if (taken) {
@@ -236,7 +251,26 @@ std::string transformLogical(bool b, const Picture& p) {
       }
       if (!p.has('R')) break;
     }
+    if (!taken && p.has('R')) out += b ? 'T' : 'F';
   }
+  if (p.has('Z')) out.assign(out.size(), ' ');
+  return out;
+}
+
+// --- dates ---
+
+// A date in the date format (@E: day first); a picture's template is not
+// used. @R inserts each literal of the format's template once more at its
+// own place, one after another; @B puts the leading blanks last.
+std::string transformDate(int32_t julian, const Picture& p) {
+  const std::string format = p.has('E') ? britishDateFormat() : setDateFormat();
+  std::string out = dateToText(julian, format);
+  if (p.has('R')) {
+    const std::string mask = dateTemplate(format);
+    for (size_t i = 0; i < mask.size(); ++i)
+      if (mask[i] != '9') out.insert(std::min(i, out.size()), 1, mask[i]);
+  }
+  if (p.has('B')) leftJustify(out);
   if (p.has('Z')) out.assign(out.size(), ' ');
   return out;
 }
@@ -267,11 +301,7 @@ std::string transformValue(const Value& v, const Picture& p) {
   switch (v.type()) {
     case Type::String: return transformText(v.asString(), p);
     case Type::Number: return transformNumber(v, p);
-    case Type::Date: {
-      std::string out = dateToText(v.asDate(), p.has('E') ? britishDateFormat() : setDateFormat());
-      if (p.has('Z')) out.assign(out.size(), ' ');
-      return out;
-    }
+    case Type::Date: return transformDate(v.asDate(), p);
     case Type::Logical: return transformLogical(v.asLogical(), p);
     default: return std::string();
   }

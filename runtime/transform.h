@@ -3,23 +3,30 @@
 //
 // Functions: ! upper case (the characters taken from a text); R template
 // literals are inserted (not taken from the text; a template of literals
-// only comes before the whole text); B left-justified; Z blank when zero (a
-// text, a date or a logical: always blank); C " CR" after a positive number;
-// X " DB" after a negative one, shown without its sign; ( and ) a negative
-// number in parentheses, "(" over a fill or literal before the digits when
-// there is no blank for it; E European: decimal comma and point swapped,
-// dates day first in the date format's own separators; D the date format as
-// template (ignoring the picture's); L or 0 leading zeros; S<n> at most n
-// characters; K clear the field on the first key (used by the Get class).
+// only comes before the whole text; a date's format literals inserted once
+// more); B left-justified, the last step (after "(" and " CR"; a "(" of @(
+// stays first); Z blank when zero (a text, a date or a logical: always
+// blank); C " CR" after a positive number; X " DB" after a negative one,
+// shown without its sign; ( and ) a negative number in parentheses, @( with
+// "(" first, @) on the blanks after the first character or else over it
+// (over a digit of the number: the rest of its digits become stars); E
+// European: decimal comma and point swapped, dates day first in the date
+// format's own separators, a text or logical in the date format's template
+// with a text's characters 1-2 and 4-5 swapped; D the date format as
+// template (ignoring the picture's); L or 0 leading zeros (before the "(");
+// S<n> at most n characters; K clear the field on the first key (used by
+// the Get class).
 //
 // Template: A N X L Y (either case), 9, # and ! take a character of a text
 // (! upper-cased, Y as Y or N); every other character is a literal. 9 # $ *
-// take a digit of a number ($ and * also fill the blanks before it), the
-// first "." is its decimal point, and "," a thousands separator after a
-// digit (after anything else it repeats the character before it). A logical
-// shows the template's first character only, unless R: the first L, Y or #
-// takes the value (L and # as T or F, Y as Y or N), later ones are blank.
-// SET FIXED gives a number without a template SET DECIMALS decimals.
+// take a character of a number's text ($ and * fill its blanks), each "."
+// takes one too and shows the decimal mark, "," separates thousands after
+// a digit (after anything else it repeats the character before it); once
+// the text is used up they are blanks and literals. A logical shows the
+// template's first character only, unless R: the first L, Y or # takes the
+// value (L and # as T or F, Y as Y or N), later ones are blank, and without
+// one the value follows the template. A date ignores a template. SET FIXED
+// gives a number without a template SET DECIMALS decimals.
 #pragma once
 #include <string>
 #include <string_view>

@@ -29,7 +29,7 @@ int wideIntWidth(int64_t i) noexcept {
 
 int defaultDoubleWidth(double d) noexcept {
   // Infinities take the wide form; NaN compares false and takes the narrow one.
-  return (d >= 1e10 || d <= -1e9) ? 20 : 10;
+  return (d > 9999999999.0 || d < -999999999.0) ? 20 : 10;
 }
 
 Value::Value(double d) noexcept : type_(Type::Number), kind_(NumKind::Double) {
@@ -89,7 +89,15 @@ Value Value::memo(std::string s) {
 Value Value::date(int32_t julian) noexcept {
   Value v;
   v.type_ = Type::Date;
-  v.u_.date = julian;
+  v.u_.dt.date = julian;
+  v.u_.dt.ms = 0;
+  return v;
+}
+
+Value Value::timestamp(int32_t julian, int32_t ms) noexcept {
+  Value v = date(julian);
+  v.u_.dt.ms = ms;
+  v.memo_ = true;
   return v;
 }
 
@@ -215,7 +223,7 @@ char Value::valType() const noexcept {
     case Type::Logical: return 'L';
     case Type::Number: return 'N';
     case Type::String: return memo_ ? 'M' : 'C';
-    case Type::Date: return 'D';
+    case Type::Date: return memo_ ? 'T' : 'D';
     case Type::Array: return 'A';
     case Type::Block: return 'B';
     case Type::Object: return 'O';
@@ -262,7 +270,7 @@ bool Value::sameAs(const Value& o) const noexcept {
     case Type::Number: return sameNumber(*this, o);
     case Type::String:
     case Type::Symbol: return u_.str->s == o.u_.str->s;
-    case Type::Date: return u_.date == o.u_.date;
+    case Type::Date: return u_.dt.date == o.u_.dt.date && u_.dt.ms == o.u_.dt.ms && memo_ == o.memo_;
     default: return u_.ptr == o.u_.ptr;
   }
 }

@@ -1,5 +1,7 @@
 // The xBase value: nil, logical, number, string, date, array, block,
-// object, symbol or pointer. Copying a Value copies references for arrays,
+// object, symbol or pointer. A date may carry a time of day: the timestamp
+// a table's T field holds (VALTYPE "T"); everywhere a date is taken it is
+// taken as its date, and comparisons and arithmetic in days keep its time. Copying a Value copies references for arrays,
 // blocks and objects, as the language does; strings are immutable and shared.
 #pragma once
 #include <concepts>
@@ -65,6 +67,8 @@ public:
   static Value integer(int64_t i, int width) noexcept;  // integer with a given width
   static Value memo(std::string s);
   static Value date(int32_t julian) noexcept;  // 0 is the empty date
+  // A date with its time of day in milliseconds (0 to 86399999).
+  static Value timestamp(int32_t julian, int32_t ms) noexcept;
   static Value symbol(std::string_view name);
   static Value pointer(void* p) noexcept;
   static Value array(std::initializer_list<Value> items);
@@ -88,7 +92,7 @@ public:
   }
 
   Type type() const noexcept { return type_; }
-  // VALTYPE() letter: U L N C M D A B O S P.
+  // VALTYPE() letter: U L N C M D T A B O S P.
   char valType() const noexcept;
   bool isNil() const noexcept { return type_ == Type::Nil; }
   bool isLogical() const noexcept { return type_ == Type::Logical; }
@@ -101,6 +105,7 @@ public:
   bool isSymbol() const noexcept { return type_ == Type::Symbol; }
   bool isPointer() const noexcept { return type_ == Type::Pointer; }
   bool isMemo() const noexcept { return type_ == Type::String && memo_; }
+  bool isTimestamp() const noexcept { return type_ == Type::Date && memo_; }
 
   // Readers with the native convention's defaults: another kind reads as
   // false, 0 or "".
@@ -111,7 +116,9 @@ public:
   }
   double asDouble() const noexcept;
   const std::string& asString() const noexcept;  // also a symbol's name
-  int32_t asDate() const noexcept { return type_ == Type::Date ? u_.date : 0; }
+  int32_t asDate() const noexcept { return type_ == Type::Date ? u_.dt.date : 0; }
+  // A timestamp's time of day in milliseconds; 0 for anything else.
+  int32_t timeOfDay() const noexcept { return type_ == Type::Date ? u_.dt.ms : 0; }
   ArrayData* asArray() const noexcept { return type_ == Type::Array ? u_.array : nullptr; }
   BlockData* asBlock() const noexcept { return type_ == Type::Block ? u_.block : nullptr; }
   HBObject* asObject() const noexcept { return type_ == Type::Object ? u_.object : nullptr; }
@@ -146,14 +153,17 @@ private:
 
   Type type_ = Type::Nil;
   NumKind kind_ = NumKind::Int;
-  bool memo_ = false;
+  bool memo_ = false;  // a string that is a memo; a date that is a timestamp
   uint16_t width_ = 0;
   uint16_t decimals_ = 0;
   union U {
     bool l;
     int64_t i;
     double d;
-    int32_t date;
+    struct {
+      int32_t date;
+      int32_t ms;
+    } dt;
     void* ptr;
     StringData* str;  // strings and symbols
     ArrayData* array;

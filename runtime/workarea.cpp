@@ -1,5 +1,7 @@
 #include "runtime/workarea.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/block.h"
@@ -20,9 +22,7 @@ std::string upperText(std::string_view s) {
   return r;
 }
 
-bool memoType(const rdd::Field& f) {
-  return f.type == 'M' || f.type == 'G' || f.type == 'P' || f.type == 'W' || (f.type == 'B' && f.len != 8);
-}
+bool memoType(const rdd::Field& f) { return rdd::memoField(f); }
 
 std::int64_t readLE(const char* p, int n) {
   std::uint64_t v = 0;
@@ -31,18 +31,52 @@ std::int64_t readLE(const char* p, int n) {
   return static_cast<std::int64_t>(v);
 }
 
+void writeLE(std::uint64_t v, int n, char* out) {
+  for (int i = 0; i < n; ++i) out[i] = static_cast<char>(v >> (8 * i));
+}
+
+// A bit of the record's _NullFlags field.
+bool flagBit(rdd::Table& t, int bit) {
+  const rdd::Field* nf = t.file().nullFlags();
+  return nf && bit >= 0 && (t.record()[nf->offset + bit / 8] >> (bit % 8)) & 1;
+}
+
+void setFlagBit(rdd::Table& t, int bit, bool on) {
+  const rdd::Field* nf = t.file().nullFlags();
+  if (!nf || bit < 0) return;
+  const std::uint32_t at = nf->offset + static_cast<std::uint32_t>(bit / 8);
+  const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+  const std::uint8_t old = t.record()[at];
+  const auto now = static_cast<char>(on ? old | mask : old & ~mask);
+  if (now != static_cast<char>(old)) t.putBytes(at, std::string_view(&now, 1));
+}
+
+// An F field may hold its number with an exponent ("1.2E+03").
+double floatField(std::string_view v) {
+  std::string text(v);
+  return std::strtod(text.c_str(), nullptr);
+}
+
 // The value a field holds, as the runtime gives it.
 Value fieldValue(rdd::Table& t, int i) {
   const rdd::Field& f = t.fields()[static_cast<std::size_t>(i)];
   std::string_view v = t.field(i);
-  if (memoType(f)) return Value::memo(t.readMemo(i));
+  if (memoType(f)) {
+    // Memo or binary text as the memo file stores it.
+    bool text = true;
+    std::string data = t.readMemo(i, &text);
+    return text ? Value::memo(std::move(data)) : Value(std::move(data));
+  }
   switch (f.type) {
     case 'C':
       return Value(std::string(v));
     case 'N':
     case 'F': {
+      // An F field shows one place narrower than its length.
+      const int width = f.dec ? f.len - f.dec - 1 : f.type == 'F' ? f.len - 1 : f.len;
+      if (f.type == 'F' && v.find_first_of("Ee") != std::string_view::npos)
+        return Value::number(floatField(v), width, f.dec);
       rdd::Number n = rdd::parseNumber(v.data(), v.size());
-      int width = f.dec ? f.len - f.dec - 1 : f.len;
       if (n.integral && f.dec == 0) return Value::integer(n.i, width);
       return Value::number(n.value(), width, f.dec);
     }
@@ -52,24 +86,40 @@ Value fieldValue(rdd::Table& t, int i) {
       return Value(v[0] == 'T' || v[0] == 't' || v[0] == 'Y' || v[0] == 'y');
     case 'I':
     case '+':
-      if (f.len == 4 || f.len == 2 || f.len == 8) return Value(readLE(v.data(), f.len));
+    case '^':
+      if (f.len == 8) return Value::integer(readLE(v.data(), 8), 20);
+      if (f.len <= 4) return Value::integer(readLE(v.data(), f.len), 10);
       break;
     case 'Y':
-      if (f.len == 8) return Value::number(static_cast<double>(readLE(v.data(), 8)) / 10000.0, 15, 4);
+      // A 64-bit count of the decimals' units.
+      if (f.len == 8) {
+        const std::int64_t raw = readLE(v.data(), 8);
+        if (f.dec == 0) return Value::integer(raw, 20);
+        return Value::number(static_cast<double>(raw) / std::pow(10.0, f.dec), 20, f.dec);
+      }
       break;
     case 'B':
-    case 'O':
       if (f.len == 8) {
         double d;
         std::memcpy(&d, v.data(), 8);
-        return Value::number(d, 10, f.dec);
+        return Value::number(d, f.dec ? 20 - f.dec - 1 : 20, f.dec);
       }
       break;
     case 'T':
-    case '@':
-      // Date and time: the date part, as the runtime's values hold dates.
-      if (f.len == 8) return Value::date(static_cast<std::int32_t>(readLE(v.data(), 4)));
+    case '=':
+      // The day number and the milliseconds of the day.
+      if (f.len == 8)
+        return Value::timestamp(static_cast<std::int32_t>(readLE(v.data(), 4)), static_cast<std::int32_t>(readLE(v.data() + 4, 4)));
       break;
+    case 'V':
+    case 'Q':
+      // With its length bit set the last byte holds the length (one past
+      // the field's width means all of it).
+      if (flagBit(t, f.lengthBit)) {
+        const std::size_t n = static_cast<unsigned char>(v.back());
+        if (n <= v.size()) return Value(std::string(v.substr(0, n)));
+      }
+      return Value(std::string(v));
     default:
       break;
   }
@@ -81,13 +131,27 @@ Value fieldValue(rdd::Table& t, int i) {
   rdd::raise(genCode, subCode, t.file().path());
 }
 
+// Stores a value in a binary integer field of `n` bytes: a fraction is
+// cut off, a number that does not fit refused.
+void storeInteger(rdd::Table& t, const rdd::Field& f, int n, const Value& v) {
+  if (!v.isNumber()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+  const double d = v.asDouble();
+  const double limit = n == 8 ? 9223372036854775808.0 : static_cast<double>(1ull << (8 * n - 1));
+  if (!(std::trunc(d) >= -limit && std::trunc(d) < limit)) dataError(t, EG_DATAWIDTH, rdd::EDBF_DATAWIDTH, f.name);
+  char buf[8];
+  writeLE(static_cast<std::uint64_t>(v.asInt()), n, buf);
+  t.putBytes(f.offset, std::string_view(buf, static_cast<std::size_t>(n)));
+}
+
 // Stores a value in a field; raises the data type or width error (as
-// DbError) without changing the field.
+// DbError) without changing the field. A value stored clears the field's
+// null mark.
 void storeValue(rdd::Table& t, int i, const Value& v) {
   const rdd::Field& f = t.fields()[static_cast<std::size_t>(i)];
   if (memoType(f)) {
     if (!v.isString()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
     t.writeMemo(i, v.asString());
+    setFlagBit(t, f.nullBit, false);
     return;
   }
   char buf[256];
@@ -95,7 +159,7 @@ void storeValue(rdd::Table& t, int i, const Value& v) {
     case 'C':
       if (!v.isString()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
       t.putField(i, v.asString());
-      return;
+      break;
     case 'N':
     case 'F': {
       if (!v.isNumber()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
@@ -103,20 +167,60 @@ void storeValue(rdd::Table& t, int i, const Value& v) {
                                : rdd::formatNumber(v.asDouble(), f.len, f.dec, buf);
       if (!ok) dataError(t, EG_DATAWIDTH, rdd::EDBF_DATAWIDTH, f.name);
       t.putField(i, std::string_view(buf, f.len));
-      return;
+      break;
     }
     case 'D':
+      // A timestamp gives its date.
       if (!v.isDate()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
       rdd::dateToText(v.asDate(), buf);
       t.putField(i, std::string_view(buf, 8));
-      return;
+      break;
     case 'L':
       if (!v.isLogical()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
       t.putField(i, v.asLogical() ? "T" : "F");
-      return;
+      break;
+    case 'I':
+    case '+':
+    case '^':
+      if (f.len != 8 && f.len > 4) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+      storeInteger(t, f, f.len, v);
+      break;
+    case 'B':
+      if (f.len != 8 || !v.isNumber()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+      {
+        const double d = v.asDouble();
+        std::memcpy(buf, &d, 8);
+        t.putBytes(f.offset, std::string_view(buf, 8));
+      }
+      break;
+    case 'T':
+    case '=':
+      // A date is stored at its midnight.
+      if (f.len != 8 || !v.isDate()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+      writeLE(static_cast<std::uint32_t>(v.asDate()), 4, buf);
+      writeLE(static_cast<std::uint32_t>(v.timeOfDay()), 4, buf + 4);
+      t.putBytes(f.offset, std::string_view(buf, 8));
+      break;
+    case 'V':
+    case 'Q': {
+      // A shorter value keeps the bytes after it and puts its length in
+      // the last byte; one that fills the field clears the length bit.
+      if (!v.isString()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+      const std::string& s = v.asString();
+      const std::size_t n = std::min<std::size_t>(s.size(), f.len);
+      t.putBytes(f.offset, std::string_view(s.data(), n));
+      if (n < f.len) {
+        const auto len = static_cast<char>(n);
+        t.putBytes(f.offset + f.len - 1, std::string_view(&len, 1));
+      }
+      setFlagBit(t, f.lengthBit, n < f.len);
+      break;
+    }
     default:
+      // Y among them: the reference writes no currency value.
       dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
   }
+  setFlagBit(t, f.nullBit, false);
 }
 
 // Evaluates with area `a` current, selecting it only when it is not.
@@ -401,7 +505,7 @@ void WorkAreas::closeAll() {
 void WorkAreas::use(const Driver& driver, const std::string& path, const std::string& alias, bool shared, bool readOnly) {
   if (current().table) current().table->refuseWhileEvaluating("open another table");
   close(current_);
-  std::unique_ptr<rdd::Table> t = rdd::Table::open(path, shared, readOnly, driver.memo);
+  std::unique_ptr<rdd::Table> t = rdd::Table::open(path, shared, readOnly);
   WorkArea& a = current();
   a.table = std::move(t);
   a.alias = alias;

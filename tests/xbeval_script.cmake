@@ -5,7 +5,7 @@
 #
 #   cmake -DXBEVAL=<program> [-DEMULATOR=<runner>] [-DDIR_PREFIX=<drive>]
 #         -DSCRIPT=<x.txt> -DEXPECTED=<x.expected> -DWORK=<folder>
-#         [-DDEPARTURES=<x.tsv>] -P xbeval_script.cmake
+#         [-DDEPARTURES=<x.tsv>] [-DFILES=<folder>] -P xbeval_script.cmake
 #
 # DEPARTURES lists the lines where this runtime answers otherwise on
 # purpose, each "line<TAB>answer" (lines starting with # are comments); the
@@ -13,7 +13,7 @@
 #
 # @DIR@ in the script becomes WORK/data, a fresh empty folder, with forward
 # slashes (DIR_PREFIX before it: the drive under which a Windows program
-# sees it).
+# sees it). FILES names a folder whose files are copied into it first.
 
 foreach(v XBEVAL SCRIPT EXPECTED WORK)
   if(NOT DEFINED ${v})
@@ -23,6 +23,11 @@ endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/data")
+if(DEFINED FILES)
+  file(GLOB given "${FILES}/*")
+  # Copied writable: the script patches and rewrites some of them.
+  file(COPY ${given} DESTINATION "${WORK}/data" NO_SOURCE_PERMISSIONS)
+endif()
 file(READ "${SCRIPT}" script)
 file(READ "${EXPECTED}" expected)
 string(REPLACE "@DIR@" "${DIR_PREFIX}${WORK}/data" script "${script}")

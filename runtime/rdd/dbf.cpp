@@ -1,11 +1,12 @@
 #include "runtime/rdd/dbf.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
-#include <set>
 
 #include "runtime/rdd/bytes.h"
 #include "runtime/rdd/dberror.h"
+#include "runtime/rdd/fieldcodec.h"
 
 namespace xb::rdd {
 
@@ -15,17 +16,35 @@ constexpr std::size_t kBatchBytes = 64 * 1024;
 constexpr std::size_t kWindowBytes = 64 * 1024;
 
 
+// The version bytes that open: dBase III (03, 83), Visual FoxPro (30-32),
+// FoxPro with its memo file (F5), and the others the reference reads (06,
+// 07, 86, 87, E5). The rest (dBase IV, dBase 7, SQL tables...) it refuses.
 bool knownVersion(std::uint8_t v) {
   switch (v) {
-    case 0x02: case 0x03: case 0x04: case 0x05: case 0x30: case 0x31: case 0x32: case 0x43: case 0x63:
-    case 0x7B: case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0xE5: case 0xF5: case 0xFB:
+    case 0x03: case 0x06: case 0x07: case 0x30: case 0x31: case 0x32: case 0x83: case 0x86: case 0x87:
+    case 0xE5: case 0xF5:
       return true;
     default:
       return false;
   }
 }
 
-bool memoField(char t) { return t == 'M' || t == 'G' || t == 'P' || t == 'W' || (t == 'B'); }
+bool visualFoxPro(std::uint8_t v) { return v == 0x30 || v == 0x31 || v == 0x32; }
+
+bool numericField(char t) { return t == 'N' || t == 'F' || t == 'I' || t == 'Y' || t == 'B' || t == '^' || t == '+'; }
+
+// The type letters a table may hold; '0' only for the hidden null flags.
+bool knownType(char t) {
+  switch (t) {
+    case 'C': case 'N': case 'F': case 'D': case 'L': case 'M': case 'I': case 'Y': case 'B': case 'T':
+    case '@': case '=': case '^': case '+': case '8': case 'V': case 'Q': case 'W': case 'G': case 'P':
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr std::uint8_t kFlagSystem = 0x01, kFlagNullable = 0x02, kFlagBinary = 0x04, kFlagAutoInc = 0x08;
 
 std::string upperAscii(std::string_view s) {
   std::string r(s);
@@ -65,15 +84,13 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, bool shared, boo
   int mode = (readOnly ? os::FO_READ : os::FO_READWRITE) | (shared ? os::FO_DENYNONE : os::FO_EXCLUSIVE);
   t->file_.reset(os::open(path, mode));
   if (!t->file_.valid()) raise(EG_OPEN, EDBF_OPEN_DBF, path, {}, os::lastError(), true, true);
-  // The header first, the size after it, as refresh() reads them: another
-  // process appending writes its records before the count that holds them,
-  // so a growing file never looks shorter than its header says.
+  // The header first, then the size the record count comes from.
   std::uint8_t fixed[32];
   std::int64_t got = os::readAt(t->file_.get(), 0, fixed, 32);
   if (got < 0) t->ioError(EG_READ, EDBF_READ, "cannot read the header");
   if (got < 32) corrupt(path, "the file is shorter than a table header");
   std::uint16_t hdrLen = le16(fixed + 8);
-  if (hdrLen < 32 + 32 + 1) corrupt(path, "the header length is too small for one field");
+  if (hdrLen < 32 + 32) corrupt(path, "the header length is too small for one field");
   std::vector<std::uint8_t> hdr(hdrLen);
   got = os::readAt(t->file_.get(), 0, hdr.data(), hdrLen);
   if (got < 0) t->ioError(EG_READ, EDBF_READ, "cannot read the header");
@@ -87,24 +104,34 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, bool shared, boo
 
 void DbfFile::parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fileSize) {
   const std::uint8_t* h = hdr.data();
-  if (!knownVersion(h[0])) corrupt(path_, "not a DBF table (unknown version byte)");
+  if (!knownVersion(h[0])) corrupt(path_, "not a table this runtime reads (version byte)");
   version_ = h[0];
+  memoFlag_ = (h[28] & 0x02) != 0;
   std::memcpy(lastUpdate_, h + 1, 3);
   hdrLen_ = le16(h + 8);
-  recLen_ = le16(h + 10);
-  std::uint32_t count = le32(h + 4);
+  const bool vfp = visualFoxPro(version_);
+  // The header length decides how many descriptors there are. Outside
+  // Visual FoxPro the flags byte is trusted only while every descriptor
+  // looks clean: its reserved bytes zero, a C field's flags only nullable
+  // and binary.
+  bool flagsTrusted = true;
+  for (std::size_t pos = 32; !vfp && pos + 32 <= hdr.size() && h[pos] != 0x0D; pos += 32) {
+    const std::uint8_t* d = h + pos;
+    if (le32(d + 12) != 0 || (d[11] == 'C' && (d[18] & ~(kFlagNullable | kFlagBinary)) != 0)) flagsTrusted = false;
+  }
   std::uint32_t offset = 1;
-  std::set<std::string> names;
-  std::size_t pos = 32;
-  for (; pos + 32 <= hdr.size() && h[pos] != 0x0D; pos += 32) {
+  for (std::size_t pos = 32; pos + 32 <= hdr.size() && h[pos] != 0x0D; pos += 32) {
     const std::uint8_t* d = h + pos;
     std::size_t n = 0;
     while (n < 11 && d[n] != 0) ++n;
-    if (n == 0) corrupt(path_, "a field descriptor has no name");
+    std::size_t first = 0;
+    while (first < n && d[first] == ' ') ++first;
+    if (first == n) corrupt(path_, "a field descriptor has no name");
     Field f;
-    f.name = upperAscii(std::string_view(reinterpret_cast<const char*>(d), n));
+    f.name = upperAscii(std::string_view(reinterpret_cast<const char*>(d) + first, n - first));
     f.type = static_cast<char>(d[11]);
-    if (f.type >= 'a' && f.type <= 'z') f.type = static_cast<char>(f.type - 'a' + 'A');
+    f.descriptor = static_cast<std::uint32_t>(pos);
+    const std::uint8_t flags = flagsTrusted ? d[18] : 0;
     std::uint32_t len = d[16];
     std::uint32_t dec = d[17];
     if (f.type == 'C') {
@@ -112,41 +139,89 @@ void DbfFile::parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fi
       dec = 0;
     }
     if (len == 0) corrupt(path_, "field " + f.name + " has no length");
+    const bool hidden = f.type == '0' && (flags & kFlagSystem);
+    if (!hidden && !knownType(f.type)) corrupt(path_, "field " + f.name + " has a type this runtime does not read");
+    if (f.type == '+' && len == 8) corrupt(path_, "field " + f.name + " is an autoincrement 8 bytes long");
+    if (f.type == '@') f.type = 'T';
+    if (f.type == '8') f.type = 'B';
     if ((f.type == 'N' || f.type == 'F') && dec > 0 && dec >= len)
       corrupt(path_, "field " + f.name + " has more decimals than digits");
     if (f.type == 'D' && len != 8) corrupt(path_, "field " + f.name + " is a date that is not 8 bytes long");
     f.len = static_cast<std::uint16_t>(len);
     f.dec = static_cast<std::uint8_t>(dec);
     f.offset = offset;
+    f.nullable = (flags & kFlagNullable) != 0;
+    f.binary = (flags & kFlagBinary) != 0;
+    f.autoIncrement = (flags & kFlagAutoInc) != 0 && numericField(f.type);
     offset += len;
     if (offset > 65536) corrupt(path_, "the fields are longer than a record can be");
-    if (!names.insert(f.name).second) corrupt(path_, "field " + f.name + " appears twice");
-    fields_.push_back(std::move(f));
+    if (hidden) {
+      if (!nullFlags_) nullFlags_ = std::move(f);
+    } else {
+      fields_.push_back(std::move(f));
+    }
   }
   if (fields_.empty()) corrupt(path_, "the table has no fields");
-  if (offset != recLen_) corrupt(path_, "the record length does not match the fields");
-  if (hdrLen_ + static_cast<std::uint64_t>(count) * recLen_ > fileSize)
-    corrupt(path_, "the record count is beyond the end of the file");
-  count_ = diskCount_ = count;
+  // Each V or Q field takes a bit of _NullFlags for its length, then each
+  // nullable field one for its null mark, in field order.
+  int bits = 0;
+  for (Field& f : fields_) {
+    if (f.type == 'V' || f.type == 'Q') f.lengthBit = bits++;
+    if (f.nullable) f.nullBit = bits++;
+  }
+  if (bits > 0 && (!nullFlags_ || bits > nullFlags_->len * 8))
+    corrupt(path_, "nullable or var-length fields without their _NullFlags field");
+  if (offset > kMaxRecordLen) corrupt(path_, "the fields are longer than a record can be");
+  recLen_ = static_cast<std::uint16_t>(offset);
+  count_ = diskCount_ = countFromSize(fileSize);
+}
+
+std::uint32_t DbfFile::countFromSize(std::uint64_t size) const {
+  if (size <= hdrLen_) return 0;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>((size - hdrLen_) / recLen_, 0xFFFFFFFFu));
+}
+
+bool memoField(const Field& f) {
+  return f.type == 'M' || f.type == 'G' || f.type == 'P' || f.type == 'W' || (f.type == 'B' && f.len != 8);
+}
+
+std::string listedType(const Field& f) {
+  std::string t(1, f.type == 'T' ? '@' : f.type == 'V' ? 'Q' : f.type);
+  std::string flags;
+  if (f.nullable) flags += 'N';
+  if (f.type == 'Q' || (f.binary && (f.type == 'C' || f.type == 'M'))) flags += 'B';
+  if (f.autoIncrement) flags += '+';
+  return flags.empty() ? t : t + ":" + flags;
+}
+
+bool binaryField(const Field& f) {
+  switch (f.type) {
+    case 'I': case 'Y': case 'T': case '=': case '^': case '+': case 'V': case 'Q':
+      return true;
+    case 'B':
+      return f.len == 8;
+    default:
+      return memoField(f) && f.len == 4;
+  }
 }
 
 MemoType DbfFile::memoType() const {
   switch (version_) {
-    case 0x83: case 0x8B: case 0x8E: case 0xCB: case 0x7B:
+    case 0x83: case 0x86: case 0x87:
       return MemoType::Dbt;
-    case 0xF5: case 0xFB:
+    case 0xF5:
       return MemoType::Fpt;
+    case 0xE5:
+      return MemoType::Smt;
     case 0x30: case 0x31: case 0x32:
-      return hasMemoFields() ? MemoType::Fpt : MemoType::None;
+      return memoFlag_ ? MemoType::Fpt : MemoType::None;
     default:
       return MemoType::None;
   }
 }
 
 bool DbfFile::hasMemoFields() const {
-  for (const Field& f : fields_)
-    if (memoField(f.type) && !(f.type == 'B' && f.len == 8)) return true;
-  return false;
+  return std::any_of(fields_.begin(), fields_.end(), [](const Field& f) { return memoField(f); });
 }
 
 int DbfFile::fieldIndex(std::string_view name) const {
@@ -158,14 +233,9 @@ int DbfFile::fieldIndex(std::string_view name) const {
 
 void DbfFile::refresh() {
   if (!shared_) return;
-  std::uint8_t b[4];
-  if (os::readAt(file_.get(), 4, b, 4) != 4) ioError(EG_READ, EDBF_READ, "cannot read the header");
-  std::uint32_t count = le32(b);
   std::int64_t size = os::size(file_.get());
   if (size < 0) ioError(EG_READ, EDBF_READ, "cannot read the file size");
-  if (hdrLen_ + static_cast<std::uint64_t>(count) * recLen_ > static_cast<std::uint64_t>(size))
-    corrupt(path_, "the record count is beyond the end of the file");
-  count_ = diskCount_ = count;
+  count_ = diskCount_ = countFromSize(static_cast<std::uint64_t>(size));
   fileSize_ = static_cast<std::uint64_t>(size);
 }
 
@@ -217,6 +287,39 @@ void DbfFile::readMany(std::uint32_t first, std::uint32_t n, std::uint8_t* buf) 
     std::uint32_t b = first + fromDisk - diskCount_ - 1;
     std::memcpy(buf + static_cast<std::size_t>(fromDisk) * recLen_, batch_.data() + static_cast<std::size_t>(b) * recLen_,
                 static_cast<std::size_t>(n - fromDisk) * recLen_);
+  }
+}
+
+std::vector<std::uint8_t> DbfFile::blankRecord() const {
+  std::vector<std::uint8_t> rec(recLen_, ' ');
+  for (const Field& f : fields_)
+    if (binaryField(f)) std::memset(rec.data() + f.offset, 0, f.len);
+  if (nullFlags_) {
+    std::uint8_t* bits = rec.data() + nullFlags_->offset;
+    std::memset(bits, 0, nullFlags_->len);
+    for (const Field& f : fields_)
+      for (int bit : {f.nullBit, f.lengthBit})
+        if (bit >= 0) bits[bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+  }
+  return rec;
+}
+
+void DbfFile::takeCounters(std::uint8_t* buf) {
+  for (const Field& f : fields_) {
+    if (!f.autoIncrement) continue;
+    // The next value (4 bytes) and the step (1 byte) after the flags.
+    std::uint8_t c[5];
+    if (os::readAt(file_.get(), f.descriptor + 19, c, 5) != 5) ioError(EG_READ, EDBF_READ, "cannot read the header");
+    const std::uint32_t next = le32(c);
+    if (f.type == 'N' || f.type == 'F') {
+      char text[256];
+      if (formatInteger(next, f.len, f.dec, text)) std::memcpy(buf + f.offset, text, f.len);
+    } else if (f.len == 4) {
+      put32(buf + f.offset, next);
+    }
+    put32(c, next + c[4]);
+    unsynced_ = true;
+    if (!os::writeAt(file_.get(), f.descriptor + 19, c, 4)) ioError(EG_WRITE, EDBF_WRITE, "cannot write the header");
   }
 }
 
@@ -333,6 +436,51 @@ void DbfFile::unlockFile() {
   if (shared_) os::unlock(file_.get(), kDbfLockBase + 1, kDbfFileLockSize);
 }
 
+namespace {
+
+// The parts of the file lock's range that lie between the records in
+// `own`, each as {offset, length}.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> rangesBeside(std::vector<std::uint32_t> own) {
+  std::sort(own.begin(), own.end());
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+  std::uint64_t from = kDbfLockBase + 1;
+  const std::uint64_t end = kDbfLockBase + 1 + kDbfFileLockSize;
+  for (std::uint32_t r : own) {
+    const std::uint64_t at = kDbfLockBase + r;
+    if (at < from || at >= end) continue;
+    if (at > from) out.emplace_back(from, at - from);
+    from = at + 1;
+  }
+  if (from < end) out.emplace_back(from, end - from);
+  return out;
+}
+
+}  // namespace
+
+bool DbfFile::lockOthersOut(const std::vector<std::uint32_t>& own) {
+  if (!shared_) return true;
+  const auto ranges = rangesBeside(own);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAppendLockWaitMs);
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !os::lockWithin(file_.get(), ranges[i].first, ranges[i].second,
+                                             static_cast<std::uint32_t>(left.count()))) {
+      lastOsError_ = left.count() <= 0 ? os::ERR_LOCK : os::lastError();
+      while (i > 0) {
+        --i;
+        os::unlock(file_.get(), ranges[i].first, ranges[i].second);
+      }
+      return false;
+    }
+  }
+  return true;
+}
+
+void DbfFile::unlockOthersOut(const std::vector<std::uint32_t>& own) {
+  if (!shared_) return;
+  for (const auto& r : rangesBeside(own)) os::unlock(file_.get(), r.first, r.second);
+}
+
 bool DbfFile::lockAppend() {
   if (!shared_) return true;
   if (os::lockWithin(file_.get(), kDbfLockBase, 1, kAppendLockWaitMs)) return true;
@@ -349,7 +497,6 @@ std::vector<Field> DbfFile::layout(const std::string& path, const std::vector<Fi
   if (specs.empty()) bad("a table needs at least one field");
   if (specs.size() > static_cast<std::size_t>(kMaxFields)) bad("too many fields");
   std::vector<Field> out;
-  std::set<std::string> names;
   std::uint32_t offset = 1;
   for (const FieldSpec& s : specs) {
     Field f;
@@ -358,7 +505,6 @@ std::vector<Field> DbfFile::layout(const std::string& path, const std::vector<Fi
     while (!name.empty() && name.front() == ' ') name.erase(name.begin());
     if (name.size() > 10) name.resize(10);
     if (name.empty()) bad("a field has no name");
-    if (!names.insert(name).second) bad("field " + name + " appears twice");
     f.name = name;
     f.type = static_cast<char>(s.type >= 'a' && s.type <= 'z' ? s.type - 'a' + 'A' : s.type);
     switch (f.type) {

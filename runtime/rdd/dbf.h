@@ -1,6 +1,10 @@
 // The DBF table file: header, field descriptors and fixed-length records,
 // in the dBASE III layout the runtime writes (a 0x0D 0x00 terminator after
-// the descriptors, the '*' deletion mark, the 0x1A end byte).
+// the descriptors, the '*' deletion mark, the 0x1A end byte). Tables of
+// other writers open as the reference runtime opens them: the version byte
+// decides what opens and which memo file it needs, the record count comes
+// from the file's size, the record length from the fields, and the Visual
+// FoxPro field flags and hidden _NullFlags field are read.
 //
 // Records are read and written whole, by number. In exclusive use, appended
 // records are gathered and written in batches: each batch goes to the file
@@ -12,6 +16,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,15 +25,33 @@
 
 namespace xb::rdd {
 
-enum class MemoType : std::uint8_t { None, Dbt, Fpt };
+enum class MemoType : std::uint8_t { None, Dbt, Fpt, Smt };
 
 struct Field {
   std::string name;  // upper case
+  // As stored, but for '@' (a timestamp, kept as 'T') and '8' (kept as
+  // 'B'): C N F D L M, the binary I Y B T = ^ +, the var-length V Q and
+  // the memo-like W G P.
   char type = 'C';
   std::uint16_t len = 0;
   std::uint8_t dec = 0;
   std::uint32_t offset = 0;  // within the record; the deletion mark is byte 0
+  bool nullable = false;
+  bool binary = false;
+  bool autoIncrement = false;  // its next value and step are in its descriptor
+  // Bits of the _NullFlags field: a nullable field's null bit; a V or Q
+  // field's length bit (set: the field's last byte holds the length).
+  int nullBit = -1;
+  int lengthBit = -1;
+  std::uint32_t descriptor = 0;  // the offset of its descriptor in the header
 };
+
+// The type DBSTRUCT lists for a field: the letter (T as '@', V as 'Q'),
+// then after a colon N for nullable, B for binary, + for autoincrement.
+std::string listedType(const Field& f);
+bool memoField(const Field& f);
+// Fields whose record bytes are binary: a blank record holds zeros there.
+bool binaryField(const Field& f);
 
 // A field to create: name, type (C N D L M), length and decimals.
 struct FieldSpec {
@@ -62,16 +85,23 @@ public:
   bool shared() const { return shared_; }
   bool readOnly() const { return readOnly_; }
   std::uint8_t version() const { return version_; }
-  // The memo type the header announces (the driver may still decide).
+  // The memo file the version byte (and a Visual FoxPro table's flag)
+  // says the table has: it must be there, whether memo fields use it or
+  // not.
   MemoType memoType() const;
   bool hasMemoFields() const;
+  // The fields a program sees: not the hidden _NullFlags field.
   const std::vector<Field>& fields() const { return fields_; }
-  int fieldIndex(std::string_view name) const;  // -1 when absent; case-insensitive
+  // The hidden _NullFlags field, null when the table has none.
+  const Field* nullFlags() const { return nullFlags_ ? &*nullFlags_ : nullptr; }
+  // The first field of that name; -1 when absent; case-insensitive.
+  int fieldIndex(std::string_view name) const;
   std::uint16_t recordLength() const { return recLen_; }
   std::uint16_t headerLength() const { return hdrLen_; }
 
-  // The record count. In shared use, refresh() reads it again from the
-  // header first.
+  // The record count, from the file's size as the reference runtime takes
+  // it (the header's count is written, not trusted). In shared use,
+  // refresh() reads it again first.
   std::uint32_t recordCount() const { return count_; }
   void refresh();
 
@@ -79,6 +109,12 @@ public:
   void read(std::uint32_t recno, std::uint8_t* buf);
   // Reads `n` consecutive records starting at `first` into buf.
   void readMany(std::uint32_t first, std::uint32_t n, std::uint8_t* buf);
+  // A new record as the runtime makes it: blanks, zeros in binary fields,
+  // every null and length bit set.
+  std::vector<std::uint8_t> blankRecord() const;
+  // Gives the record's autoincrement fields their next values and moves
+  // the counters in the header on (in shared use under the append lock).
+  void takeCounters(std::uint8_t* buf);
   // Writes an existing record.
   void write(std::uint32_t recno, const std::uint8_t* buf);
   // Appends a record; answers its number. In shared use the caller holds
@@ -94,6 +130,12 @@ public:
   void unlockRecord(std::uint32_t recno);
   bool lockFile();
   void unlockFile();
+  // The file lock but for the records in `own` (this process's record
+  // locks), waited for up to kAppendLockWaitMs: while it is held no other
+  // program holds a record lock or the file lock, so none is between
+  // writing a record and changing its keys.
+  bool lockOthersOut(const std::vector<std::uint32_t>& own);
+  void unlockOthersOut(const std::vector<std::uint32_t>& own);
   // The append lock waits for another holder up to kAppendLockWaitMs.
   bool lockAppend();
   void unlockAppend();
@@ -105,6 +147,7 @@ public:
 private:
   DbfFile() = default;
   void parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fileSize);
+  std::uint32_t countFromSize(std::uint64_t size) const;
   void writeBatch();
   void writeHeaderCount();
   [[noreturn]] void ioError(int genCode, int subCode, const char* what) const;
@@ -114,10 +157,12 @@ private:
   bool shared_ = false;
   bool readOnly_ = false;
   std::uint8_t version_ = 0x03;
+  bool memoFlag_ = false;  // a Visual FoxPro header's "has a memo file"
   std::uint8_t lastUpdate_[3] = {};
   std::uint16_t hdrLen_ = 0;
   std::uint16_t recLen_ = 0;
   std::vector<Field> fields_;
+  std::optional<Field> nullFlags_;
 
   std::uint32_t count_ = 0;      // records, including those gathered
   std::uint32_t diskCount_ = 0;  // records the header on disk counts

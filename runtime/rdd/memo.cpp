@@ -63,7 +63,9 @@ std::string MemoFile::pathFor(const std::string& tablePath, MemoType type) {
   bool upper = !ext.empty();
   for (char c : ext)
     if (c >= 'a' && c <= 'z') upper = false;
-  const char* e = type == MemoType::Fpt ? (upper ? ".FPT" : ".fpt") : (upper ? ".DBT" : ".dbt");
+  const char* e = type == MemoType::Fpt   ? (upper ? ".FPT" : ".fpt")
+                  : type == MemoType::Smt ? (upper ? ".SMT" : ".smt")
+                                          : (upper ? ".DBT" : ".dbt");
   return base + e;
 }
 
@@ -82,6 +84,7 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, MemoType type,
   int mode = (readOnly ? os::FO_READ : os::FO_READWRITE) | (shared ? os::FO_DENYNONE : os::FO_EXCLUSIVE);
   m->file_.reset(os::open(path, mode));
   if (!m->file_.valid()) raise(EG_OPEN, EDBF_OPEN_MEMO, path, {}, os::lastError(), true, true);
+  if (type == MemoType::Smt) raise(EG_UNSUPPORTED, EDBF_UNSUPPORTED, path, "SMT memo files are not read");
   std::int64_t size = os::size(m->file_.get());
   if (size < 0) m->ioError(EG_READ, EDBF_READ, "cannot read the file size");
   m->fileSize_ = static_cast<std::uint64_t>(size);
@@ -91,8 +94,8 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, MemoType type,
     HeaderLock lock(m->file_.get(), shared, path, false);
     got = os::readAt(m->file_.get(), 0, h, 8);
   }
-  if (size < 512 || got != 8) corrupt(path, "the memo header is truncated");
   if (type == MemoType::Fpt) {
+    if (size < 512 || got != 8) corrupt(path, "the memo header is truncated");
     std::uint32_t bs = be32(h + 4);
     if (bs == 0 || bs > 0xFFFF) bs = static_cast<std::uint32_t>((h[6] << 8) | h[7]);
     if (bs == 0) corrupt(path, "the memo block size is 0");
@@ -103,6 +106,8 @@ std::unique_ptr<MemoFile> MemoFile::open(const std::string& path, MemoType type,
     std::uint32_t header = m->flexFile_ ? kFptHeaderBytes : 512;
     m->firstBlock_ = (header + bs - 1) / bs;
   } else {
+    // Whatever the header says (a dBase IV block size, or no header at
+    // all in an empty file), the blocks are 512 bytes.
     m->blockSize_ = 512;
     m->firstBlock_ = 1;
   }
@@ -162,6 +167,11 @@ std::uint32_t MemoFile::readNextFree() {
 // A memo goes in at the end before the header takes its blocks: a writer
 // stopped in between leaves one memo, which no record names yet, as all
 // the file holds from the next free block on. The next memo takes its place.
+// A DBT memo has no header of its own, so bytes that run from the next free
+// block to an end mark may as well be the tail of a stored memo that the
+// next free block lies inside (a damaged header): they are a memo left
+// there only when the block before ends a memo, as the block before every
+// memo appended does (or is the header).
 bool MemoFile::leftAtEnd(std::uint32_t next) {
   const std::uint64_t off = static_cast<std::uint64_t>(next) * blockSize_;
   if (type_ == MemoType::Fpt) {
@@ -171,6 +181,10 @@ bool MemoFile::leftAtEnd(std::uint32_t next) {
     return off + stored == fileSize_ || off + static_cast<std::uint64_t>(blocksFor(stored)) * blockSize_ == fileSize_;
   }
   std::uint8_t buf[4096];
+  if (next > firstBlock_) {
+    const std::int64_t got = os::readAt(file_.get(), off - blockSize_, buf, blockSize_);
+    if (got != static_cast<std::int64_t>(blockSize_) || !std::memchr(buf, 0x1A, blockSize_)) return false;
+  }
   std::uint64_t at = off;
   while (at < fileSize_) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, fileSize_ - at));
@@ -203,7 +217,6 @@ std::uint64_t MemoFile::storedLength(std::uint32_t block) {
     if (off + 8 + len > fileSize_) corrupt(path_, "a memo runs past the end of the memo file");
     return len;
   }
-  if (off >= fileSize_) corrupt(path_, "a memo block number is past the end of the memo file");
   std::uint8_t buf[4096];
   std::uint64_t len = 0;
   while (off + len < fileSize_) {
@@ -217,15 +230,26 @@ std::uint64_t MemoFile::storedLength(std::uint32_t block) {
   return len;  // no end mark: the memo runs to the end of the file
 }
 
-std::string MemoFile::read(std::uint32_t block) {
+std::string MemoFile::read(std::uint32_t block, bool* text) {
+  if (text) *text = true;
   if (block == 0) return {};
   if (shared_) {
     std::int64_t size = os::size(file_.get());
     if (size < 0) ioError(EG_READ, EDBF_READ, "cannot read the file size");
     fileSize_ = static_cast<std::uint64_t>(size);
   }
+  std::uint64_t off = static_cast<std::uint64_t>(block) * blockSize_;
+  // A DBT block past the end holds nothing; an FPT one cannot be read.
+  if (type_ == MemoType::Dbt && off >= fileSize_) return {};
+  if (type_ == MemoType::Fpt && off + 8 > fileSize_)
+    raise(EG_READ, EDBF_READ, path_, "a memo block lies past the end of the memo file");
   std::uint64_t len = storedLength(block);
-  std::uint64_t off = static_cast<std::uint64_t>(block) * blockSize_ + (type_ == MemoType::Fpt ? 8 : 0);
+  if (type_ == MemoType::Fpt) {
+    std::uint8_t h[4];
+    if (os::readAt(file_.get(), off, h, 4) != 4) ioError(EG_READ, EDBF_READ, "cannot read a memo");
+    if (text) *text = be32(h) == kFptTextType;
+    off += 8;
+  }
   std::string data(static_cast<std::size_t>(len), '\0');
   if (len && os::readAt(file_.get(), off, data.data(), data.size()) != static_cast<std::int64_t>(len))
     ioError(EG_READ, EDBF_READ, "cannot read a memo");
@@ -244,13 +268,15 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view data) {
   std::uint64_t stored = data.size() + (type_ == MemoType::Fpt ? 8 : 2);
   std::uint32_t blocks = blocksFor(stored);
   std::uint32_t block = 0;
-  if (oldBlock != 0) {
+  // A DBT memo always goes to the next free block, as the reference
+  // writes it: the old one may be another program's layout.
+  if (oldBlock != 0 && type_ == MemoType::Fpt) {
     // A field pointing past the end is damage, not an old memo to replace.
     std::uint64_t oldLen = storedLength(oldBlock);
-    std::uint32_t oldBlocks = blocksFor(oldLen + (type_ == MemoType::Fpt ? 8 : 2));
+    std::uint32_t oldBlocks = blocksFor(oldLen + 8);
     if (blocks <= oldBlocks)
       block = oldBlock;
-    else if (type_ == MemoType::Fpt && oldBlock + oldBlocks == next)
+    else if (oldBlock + oldBlocks == next)
       block = oldBlock;  // the last memo of the file grows in place
   }
   bool atEnd = block == 0 || block + blocks > next;

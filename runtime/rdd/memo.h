@@ -2,9 +2,10 @@
 // size of its own, each memo with a big-endian type and length in front,
 // binary-safe). A memo is found by the block number stored in its field.
 //
-// Blocks are reused as the runtime reuses them: a rewritten memo that fits
-// its old blocks stays where it was; in an FPT a longer one also stays when
-// its blocks are the last of the file; otherwise it goes to the end.
+// Blocks are reused as the runtime reuses them: in an FPT a rewritten memo
+// that fits its old blocks stays where it was, and a longer one also stays
+// when its blocks are the last of the file; otherwise, and always in a
+// DBT, it goes to the next free block.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -31,9 +32,10 @@ public:
   const std::string& path() const { return path_; }
   std::uint32_t blockSize() const { return blockSize_; }
 
-  // The memo stored at `block`; raises corruption when it lies past the
-  // end of the file.
-  std::string read(std::uint32_t block);
+  // The memo stored at `block`; `text` tells whether it is text (an FPT
+  // block of type 1, any DBT memo) or binary. A DBT block past the end of
+  // the file reads as empty; an FPT one raises the read error.
+  std::string read(std::uint32_t block, bool* text = nullptr);
   // Stores `data` in place of the memo at oldBlock (0: none) and answers
   // the block to put in the field, 0 for an empty memo.
   std::uint32_t write(std::uint32_t oldBlock, std::string_view data);

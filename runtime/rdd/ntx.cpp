@@ -759,21 +759,29 @@ void NtxIndex::unlockShared() {
   os::unlock(file_.get(), kNtxLockOffset, 1);
 }
 
+// Every writer counts its change in the header's version, so a header as
+// it was means a file as it was; only a changed one needs the file's size.
 void NtxIndex::checkVersion() {
   std::uint8_t h[kNtxPageSize];
-  std::int64_t size = os::size(file_.get());
-  if (size < 0 || os::readAt(file_.get(), 0, h, sizeof h) != static_cast<std::int64_t>(sizeof h))
+  if (os::readAt(file_.get(), 0, h, sizeof h) != static_cast<std::int64_t>(sizeof h))
     ioError(EG_READ, EDBF_READ, "cannot read the index header");
   const bool marked = std::memcmp(h + kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark) == 0;
-  if (!marked && whole_ && le16(h + 2) == version_ && le32(h + 4) == root_ && le32(h + 8) == nextFree_ &&
-      static_cast<std::uint64_t>(size) == fileSize_)
-    return;
+  if (!marked && whole_ && le16(h + 2) == version_ && le32(h + 4) == root_ && le32(h + 8) == nextFree_) return;
+  const std::int64_t size = os::size(file_.get());
+  if (size < 0) ioError(EG_READ, EDBF_READ, "cannot read the file size");
   dropCache();
   loadHeader(h, static_cast<std::uint64_t>(size));
 }
 
+void NtxIndex::markDirty(Page& p) {
+  if (p.dirty) return;
+  p.dirty = true;
+  dirty_.push_back(&p);
+}
+
 void NtxIndex::dropCache() {
   pages_.clear();
+  dirty_.clear();
   for (auto& s : slots_) {
     s->offset = 0;
     s->dirty = false;
@@ -805,7 +813,9 @@ void NtxIndex::writeHeader() {
 void NtxIndex::flush() {
   if (readOnly_) return;
   bool any = evictedWrites_;
-  for (Page* p : slots_) {
+  // A page written as it left the cache stays listed; its slot may hold
+  // another page since, listed again when that one changed.
+  for (Page* p : dirty_) {
     if (p->offset == 0 || !p->dirty) continue;
     unsynced_ = true;
     if (!os::writeAt(file_.get(), p->offset, p->data, kNtxPageSize))
@@ -813,6 +823,7 @@ void NtxIndex::flush() {
     p->dirty = false;
     any = true;
   }
+  dirty_.clear();
   evictedWrites_ = false;
   if (!any && !headerDirty_ && !changing_) return;
   if (!shared_ && any) ++version_;
@@ -869,7 +880,7 @@ std::uint32_t NtxIndex::allocPage() {
       damaged("the free page list points outside the index");
     nextFree_ = next;
     initPage(p.data, maxItems_, itemSize_);
-    p.dirty = true;
+    markDirty(p);
   } else {
     if (fileSize_ % kNtxPageSize) fileSize_ += kNtxPageSize - fileSize_ % kNtxPageSize;
     if (fileSize_ + kNtxPageSize > 0xFFFFFFFFull) raise(EG_LIMIT, EDBF_LIMITEXCEEDED, path_, "the index is full");
@@ -878,7 +889,7 @@ std::uint32_t NtxIndex::allocPage() {
     fileSize_ += kNtxPageSize;
     hold(*p, off);
     initPage(p->data, maxItems_, itemSize_);
-    p->dirty = true;
+    markDirty(*p);
     p->validated = true;
   }
   headerDirty_ = true;
@@ -889,7 +900,7 @@ void NtxIndex::freePage(std::uint32_t off) {
   Page& p = page(off);
   initPage(p.data, maxItems_, itemSize_);
   put32(p.item(0), nextFree_);
-  p.dirty = true;
+  markDirty(p);
   nextFree_ = off;
   headerDirty_ = true;
 }
@@ -1203,7 +1214,7 @@ void NtxIndex::store(Page& p, const std::vector<Entry>& items, std::size_t from,
   }
   put32(p.item(n), right);
   p.setCount(n);
-  p.dirty = true;
+  markDirty(p);
 }
 
 void NtxIndex::insertAt(Page& p, std::uint16_t pos, std::string_view key, std::uint32_t recno, std::uint32_t child) {
@@ -1216,12 +1227,12 @@ void NtxIndex::insertAt(Page& p, std::uint16_t pos, std::string_view key, std::u
   put32(it + 4, recno);
   std::memcpy(it + 8, key.data(), static_cast<std::size_t>(params_.keySize));
   p.setCount(n + 1);
-  p.dirty = true;
+  markDirty(p);
 }
 
 void NtxIndex::setChild(Page& p, std::uint16_t pos, std::uint32_t child) {
   put32(p.item(pos), child);
-  p.dirty = true;
+  markDirty(p);
 }
 
 void NtxIndex::removeAt(Page& p, std::uint16_t pos) {
@@ -1230,7 +1241,7 @@ void NtxIndex::removeAt(Page& p, std::uint16_t pos) {
   std::memmove(p.data + 2 + 2 * pos, p.data + 2 + 2 * (pos + 1), 2 * (n - pos));
   setSlot(p.data, n, freed);
   p.setCount(n - 1);
-  p.dirty = true;
+  markDirty(p);
 }
 
 void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
@@ -1317,7 +1328,7 @@ bool NtxIndex::remove(std::string_view key, std::uint32_t recno) {
     std::uint16_t n = leaf.count();
     if (n == 0) damaged("an index page is empty");
     std::memcpy(p.item(pos) + 4, leaf.item(n - 1u) + 4, 4 + static_cast<std::size_t>(params_.keySize));
-    p.dirty = true;
+    markDirty(p);
     path.back().pos = static_cast<std::uint16_t>(n - 1);
     removeAt(leaf, static_cast<std::uint16_t>(n - 1));
   } else {
@@ -1352,7 +1363,7 @@ void NtxIndex::rebalance(std::vector<NtxCursor::Frame>& path, std::size_t d) {
         store(x, xs, 0, xs.size(), xr);
         put32(pa.item(j - 1u) + 4, up.recno);
         std::memcpy(pa.item(j - 1u) + 8, up.key.data(), static_cast<std::size_t>(params_.keySize));
-        pa.dirty = true;
+        markDirty(pa);
         return;
       }
     }
@@ -1368,7 +1379,7 @@ void NtxIndex::rebalance(std::vector<NtxCursor::Frame>& path, std::size_t d) {
         store(r, rs, 0, rs.size(), rr);
         put32(pa.item(j) + 4, up.recno);
         std::memcpy(pa.item(j) + 8, up.key.data(), static_cast<std::size_t>(params_.keySize));
-        pa.dirty = true;
+        markDirty(pa);
         return;
       }
     }

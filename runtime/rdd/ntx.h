@@ -192,6 +192,8 @@ private:
   void readHeader();
   void checkVersion();
   void dropCache();
+  // Marks a cached page as changed, to be written by the next flush.
+  void markDirty(Page& p);
   void changed();
   std::uint32_t allocPage();
   void freePage(std::uint32_t offset);
@@ -265,6 +267,7 @@ private:
   std::uint32_t operation_ = 1;
   std::uint32_t lastMiss_ = 0;
   bool evictedWrites_ = false;  // changed pages written as they left
+  std::vector<Page*> dirty_;  // the slots of pages changed since the last flush
   std::vector<std::uint8_t> readBuf_;
   std::unordered_map<std::uint32_t, std::uint32_t> counts_;  // keys under a page, while unchanged
   std::uint64_t generation_ = 1;

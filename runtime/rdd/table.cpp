@@ -52,13 +52,20 @@ std::string baseName(const std::string& path) {
 
 void fit(std::string& key, int size) { key.resize(static_cast<std::size_t>(size), ' '); }
 
-bool memoType(char t) { return t == 'M' || t == 'G' || t == 'P' || t == 'W' || t == 'B'; }
 
 // The memo block a memo field names: 4 bytes binary, or digits; 0 for none.
-std::uint32_t memoBlock(const Field& f, std::string_view v) {
+// The block a memo field names: 4 bytes in binary, else digits between
+// blanks (or zeros); letters there are damage.
+std::uint32_t memoBlock(const std::string& path, const Field& f, std::string_view v) {
   if (f.len == 4) return le32(reinterpret_cast<const std::uint8_t*>(v.data()));
-  Number num = parseNumber(v.data(), v.size());
-  return num.integral && num.i > 0 && num.i <= 0xFFFFFFFFll ? static_cast<std::uint32_t>(num.i) : 0;
+  std::uint64_t n = 0;
+  std::size_t i = 0;
+  auto space = [&](std::size_t k) { return v[k] == ' ' || v[k] == '\0'; };
+  while (i < v.size() && space(i)) ++i;
+  for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) n = std::min<std::uint64_t>(n * 10 + (v[i] - '0'), 0x100000000ull);
+  while (i < v.size() && space(i)) ++i;
+  if (i < v.size() || n > 0xFFFFFFFFull) corrupt(path, "a memo field holds no block number");
+  return static_cast<std::uint32_t>(n);
 }
 
 }  // namespace
@@ -104,11 +111,30 @@ std::vector<std::unique_ptr<Table::IndexLock>> Table::lockOrders(const std::vect
 }
 
 // Rebuilds an index that is not whole from its key and FOR condition, in
-// place and under its write lock; the current record stays as it was.
+// place and under its write lock; the current record stays as it was. In
+// shared use another program may have written a record and not yet taken
+// the index lock to add its keys (the reference runtime writes a record
+// first): a rebuild then would hold that key already, and the writer
+// would add it again. So the rebuild first locks every other program out
+// of the table's records, which waits for such a writer to finish; a
+// record this process appended and has not written yet is left out, its
+// keys still to come.
 void Table::recover(Order& o) {
   NtxIndex& x = *o.index;
   if (readOnly())
     corrupt(x.path(), "the index was left half-written by a program that stopped; it is rebuilt when opened for writing");
+  const bool lockOut = file_->shared() && !fileLocked_;
+  if (lockOut && !file_->lockOthersOut(locks_))
+    raise(EG_LOCK, EDBF_LOCKED, x.path(),
+          "the index was left half-written by a program that stopped; it is rebuilt when no other program is writing the table",
+          file_->lastOsError());
+  struct OthersOut {
+    Table& t;
+    bool held;
+    ~OthersOut() {
+      if (held) t.file_->unlockOthersOut(t.locks_);
+    }
+  } othersOut{*this, lockOut};
   x.lockWrite();
   try {
     if (x.whole()) {
@@ -125,7 +151,7 @@ void Table::recover(Order& o) {
     };
     std::vector<std::uint8_t> entries;
     try {
-      buildEntries(x.params(), o, entries);
+      buildEntries(x.params(), o, entries, {}, 0, keysPending_ ? recno : 0);
     } catch (...) {
       restore();
       throw;
@@ -152,22 +178,17 @@ std::vector<Table::Order*> Table::lockingOrder(const std::vector<Order*>& orders
   return v;
 }
 
-std::unique_ptr<Table> Table::open(const std::string& path, bool shared, bool readOnly, MemoType memoDefault) {
+std::unique_ptr<Table> Table::open(const std::string& path, bool shared, bool readOnly) {
   std::unique_ptr<Table> t(new Table);
   t->file_ = DbfFile::open(path, shared, readOnly);
-  if (t->file_->hasMemoFields()) {
-    MemoType type = t->file_->memoType();
-    if (type == MemoType::None) {
-      if (os::exists(MemoFile::pathFor(path, MemoType::Dbt)))
-        type = MemoType::Dbt;
-      else if (os::exists(MemoFile::pathFor(path, MemoType::Fpt)))
-        type = MemoType::Fpt;
-      else
-        type = memoDefault == MemoType::None ? MemoType::Dbt : memoDefault;
-    }
+  // The memo file the header names must be there, memo fields or not; a
+  // memo field in a table that names none cannot be read.
+  MemoType type = t->file_->memoType();
+  if (type != MemoType::None)
     t->memo_ = MemoFile::open(MemoFile::pathFor(path, type), type, shared, readOnly);
-  }
-  t->buf_.assign(t->file_->recordLength(), ' ');
+  else if (t->file_->hasMemoFields())
+    raise(EG_OPEN, EDBF_MEMO_UNNAMED, path, "the table has memo fields but its header names no memo file");
+  t->buf_ = t->file_->blankRecord();
   t->goTop();
   return t;
 }
@@ -203,7 +224,7 @@ Table::~Table() {
 void Table::revert() {
   if (!hot_) return;
   if (newRecord_) {
-    std::fill(buf_.begin(), buf_.end(), ' ');
+    buf_ = file_->blankRecord();
     return;
   }
   hot_ = false;
@@ -247,7 +268,7 @@ void Table::load() {
   if (recno_ >= 1 && recno_ <= file_->recordCount())
     file_->read(recno_, buf_.data());
   else
-    std::fill(buf_.begin(), buf_.end(), ' ');
+    buf_ = file_->blankRecord();
   loaded_ = true;
 }
 
@@ -390,7 +411,13 @@ bool Table::orderStep(Order& o, bool forward) {
   if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) {
     ok = natural ? false : scopeEnd(o, true);
   } else if (!onRecord && !placeCursor(o)) {
-    ok = natural ? o.cursor.onEntry() : (o.cursor.onEntry() ? o.index->prev(o.cursor) : o.index->last(o.cursor));
+    // From a record the order does not hold: back to the entry before its
+    // place; on to the entry after it, or, in a unique order (which holds
+    // another record of that key), to the end, as the reference goes.
+    if (forward && o.index->params().unique)
+      ok = false;
+    else
+      ok = natural ? o.cursor.onEntry() : (o.cursor.onEntry() ? o.index->prev(o.cursor) : o.index->last(o.cursor));
   } else {
     cursorOnRecord_ = false;  // placeCursor found the entry; the step has not been made
     ok = natural ? o.index->next(o.cursor) : o.index->prev(o.cursor);
@@ -547,6 +574,14 @@ bool Table::putField(int i, std::string_view bytes) {
   return true;
 }
 
+bool Table::putBytes(std::uint32_t offset, std::string_view bytes) {
+  if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return false;
+  requireWrite();
+  makeHot();
+  std::memcpy(buf_.data() + offset, bytes.data(), std::min<std::size_t>(bytes.size(), buf_.size() - offset));
+  return true;
+}
+
 bool Table::setDeleted(bool del) {
   if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return false;
   requireWrite();
@@ -555,18 +590,19 @@ bool Table::setDeleted(bool del) {
   return true;
 }
 
-std::string Table::readMemo(int i) {
+std::string Table::readMemo(int i, bool* text) {
   const Field& f = fields()[static_cast<std::size_t>(i)];
-  if (!memo_ || !memoType(f.type)) return {};
-  return memo_->read(memoBlock(f, field(i)));
+  if (text) *text = true;
+  if (!memo_ || !memoField(f)) return {};
+  return memo_->read(memoBlock(file_->path(), f, field(i)), text);
 }
 
 bool Table::writeMemo(int i, std::string_view data) {
   if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return false;
   const Field& f = fields()[static_cast<std::size_t>(i)];
-  if (!memo_ || !memoType(f.type)) raise(EG_DATATYPE, EDBF_DATATYPE, file_->path(), "field " + f.name + " is not a memo");
+  if (!memo_ || !memoField(f)) raise(EG_DATATYPE, EDBF_DATATYPE, file_->path(), "field " + f.name + " is not a memo");
   requireWrite();
-  std::uint32_t block = memo_->write(memoBlock(f, field(i)), data);
+  std::uint32_t block = memo_->write(memoBlock(file_->path(), f, field(i)), data);
   std::string stored(f.len, ' ');
   if (f.len == 4)
     put32(reinterpret_cast<std::uint8_t*>(stored.data()), block);
@@ -581,18 +617,16 @@ bool Table::append(bool releaseLocks) {
   flushRecord();
   found_ = false;
   file_->requireWritable();
-  std::vector<std::uint8_t> blank(file_->recordLength(), ' ');
+  std::vector<std::uint8_t> blank = file_->blankRecord();
   std::uint32_t r;
   if (file_->shared()) {
-    // The locks in the reference runtime's order: the table's append lock,
-    // waited for within a bound, then the indexes. The blank record's keys
-    // go into every order while the orders are locked from before the
-    // record is written: another process never finds a record without its
-    // keys, and a process stopped in between leaves the indexes marked.
+    // As the reference runtime appends: the table's append lock, waited
+    // for within a bound, then the new record's lock; the blank record is
+    // written and the append lock given back. Its keys go in once, with
+    // their final values, when the record is written (at its unlock, as
+    // the reference's do): no index lock is taken here, and no other
+    // program sees a blank key meanwhile.
     if (!file_->lockAppend()) return false;
-    std::vector<Order*> all;
-    for (auto& o : orders_) all.push_back(o.get());
-    std::vector<std::unique_ptr<IndexLock>> held;
     try {
       file_->refresh();
       if (releaseLocks)
@@ -601,35 +635,20 @@ bool Table::append(bool releaseLocks) {
         file_->unlockAppend();
         return false;
       }
-      held = lockOrders(all);
-      for (Order* o : all) o->index->beginChange();
+      file_->takeCounters(blank.data());
       r = file_->append(blank.data());
     } catch (...) {
       file_->unlockAppend();
       throw;
     }
     file_->unlockAppend();
-    recno_ = r;
-    buf_ = blank;
-    loaded_ = true;
-    try {
-      for (Order* o : all) {
-        o->oldIn = inOrder(*o);
-        o->oldKey = o->oldIn ? keyOf(*o) : std::string();
-        if (o->oldIn) o->index->insert(o->oldKey, r);
-      }
-    } catch (...) {
-      for (Order* o : all) o->index->abandonChange();
-      throw;
-    }
-    for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->done();
-    keysPending_ = false;
   } else {
     // Marked before the table holds a record the indexes do not.
     for (auto& o : orders_) o->index->beginChange();
+    file_->takeCounters(blank.data());
     r = file_->append(blank.data());
-    keysPending_ = true;
   }
+  keysPending_ = true;
   recno_ = r;
   buf_ = std::move(blank);
   loaded_ = true;
@@ -763,7 +782,7 @@ void Table::setOrder(int n) {
 }
 
 void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries,
-                         const std::function<void()>& progress, std::uint32_t step) {
+                         const std::function<void()>& progress, std::uint32_t step, std::uint32_t skip) {
   Evaluating busy(*this);
   std::uint32_t total = lastRec();
   const std::size_t es = static_cast<std::size_t>(params.keySize) + 4;
@@ -780,7 +799,7 @@ void Table::buildEntries(const NtxParams& params, Order& o, std::vector<std::uin
       recno_ = first + i;
       loaded_ = true;
       if (progress && step && recno_ % step == 0) progress();
-      if (o.cond && !o.cond()) continue;
+      if (recno_ == skip || (o.cond && !o.cond())) continue;
       o.key(k);
       fit(k, params.keySize);
       const std::size_t at = entries.size();

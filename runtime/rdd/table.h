@@ -45,9 +45,8 @@ public:
     bool descending() const { return index->descending() != flipped; }
   };
 
-  // Opens a table and its memo file. `memoDefault` decides the memo type
-  // when the header does not tell and no memo file shows it.
-  static std::unique_ptr<Table> open(const std::string& path, bool shared, bool readOnly, MemoType memoDefault);
+  // Opens a table and the memo file its header names.
+  static std::unique_ptr<Table> open(const std::string& path, bool shared, bool readOnly);
   static void create(const std::string& path, const std::vector<FieldSpec>& fields, MemoType memo,
                      int memoBlockSize = kDefaultFptBlockSize);
 
@@ -132,7 +131,11 @@ public:
   // Changes the current record; false (nothing changed) at the end of file.
   bool putField(int i, std::string_view bytes);
   bool setDeleted(bool del);
-  std::string readMemo(int i);
+  // Puts bytes into the current record as they are, at `offset`.
+  bool putBytes(std::uint32_t offset, std::string_view bytes);
+  // A memo field's text; `text` tells whether the memo file holds it as
+  // text or as binary data.
+  std::string readMemo(int i, bool* text = nullptr);
   bool writeMemo(int i, std::string_view data);
   // Appends a blank record and makes it current. In shared use false,
   // with nothing changed, when the append lock or the new record's lock
@@ -188,8 +191,9 @@ private:
   void setEof();
   std::string keyOf(Order& o);
   bool inOrder(Order& o);
+  // The entries of every record but `skip` (0: none).
   void buildEntries(const NtxParams& params, Order& o, std::vector<std::uint8_t>& entries,
-                    const std::function<void()>& progress = {}, std::uint32_t step = 0);
+                    const std::function<void()>& progress = {}, std::uint32_t step = 0, std::uint32_t skip = 0);
   bool inScope(const Order& o, std::string_view key) const;
   bool scopeEnd(Order& o, bool high);
   // The 1-based index positions of the scope's first and last keys

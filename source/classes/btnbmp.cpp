@@ -168,10 +168,12 @@ bool TBtnBmp::look2007() const {
 
 TWindow* TBtnBmp::owner() const { return as<TWindow>(oWnd); }
 
+// The gradient of the 2007 look: the lit one while the mouse is over the
+// button or it is pressed, so that a pressed button shows it.
 Value TBtnBmp::gradient() const {
   const TWindow* wnd = owner();
   const Value grad = bClrGrad.isBlock() ? bClrGrad : wnd ? wnd->bClrGrad : Value();
-  return grad.isBlock() ? eval(grad, lMOver) : grad;
+  return grad.isBlock() ? eval(grad, Value(lMOver.asLogical() || lPressed.asLogical())) : grad;
 }
 
 Value TBtnBmp::New(Args& a) {

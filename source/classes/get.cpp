@@ -576,7 +576,7 @@ Value TGet::GetDelSel(const Value& nStart, const Value& nEnd) {
   g->assignBuffer(Value(b.substr(0, lo) + b.substr(hi) + std::string(hi - lo, ' ')));
   g->Assign();
   const std::string type = g->type.asString();
-  if (type == "N" || type == "D") {
+  if (type == "N" || type == "D" || type == "T") {
     g->KillFocus();
     g->SetFocus();
   }
@@ -710,7 +710,7 @@ Value TGet::GotFocus(const Value& hWndLost) {
     }
     DispText();
     const std::string type = g->type.asString();
-    if (type == "D" || type == "N" || g->pos.asInt() != 1) nPos = g->pos;
+    if (type == "D" || type == "T" || type == "N" || g->pos.asInt() != 1) nPos = g->pos;
     SetPos(nPos, Value());
     editProc(WM_SETFOCUS, static_cast<WPARAM>(hWndLost.asInt()), 0);
     if (setInsert()) insertCaret(true);

@@ -341,9 +341,20 @@ Value TMenu::Insert(const Value& oItem, const Value& nPos) {
   return Value();
 }
 
+namespace {
+
+// How many menus are being read from their records: a menu read inside
+// another is one of its submenus.
+int menusLoading = 0;
+
+}  // namespace
+
+// The entries of a menu bar are bar entries (Add's lRoot), as the builder
+// makes them, also when the bar is read back from its record.
 Value TMenu::aItems(Args& a) {
   if (a.count() == 0) return aMenuItems;
-  for (const Value& item : itemsSnapshot(a[1])) Add(item, Value());
+  const bool bar = menusLoading <= 1 && !lPopup.asLogical() && !lSysMenu.asLogical();
+  for (const Value& item : itemsSnapshot(a[1])) Add(item, Value(bar));
   return Value();
 }
 
@@ -732,6 +743,10 @@ std::string menuText(HBObject& self, int indent, const std::string& varName, con
 Value TMenu::Save() { return Value(objstream::saveRecord(*this)); }
 
 Value TMenu::Load(const Value& cData) {
+  struct Loading {
+    Loading() { ++menusLoading; }
+    ~Loading() { --menusLoading; }
+  } loading;
   objstream::loadPlain(*this, cData.asString());
   return Value();
 }

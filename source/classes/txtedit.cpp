@@ -502,7 +502,8 @@ Value TTxtEdit::SplitLine() {
 }
 
 Value TTxtEdit::Delete() {
-  if (hasBlock()) return DelBlock();
+  if (hasBlock() && !markOnly()) return DelBlock();
+  endMark();
   if (!lines_.empty()) {
     const size_t n = caretLine(), col = sizeOf(nLineCol);
     const std::string& line = lines_.line(n);
@@ -527,6 +528,31 @@ bool TTxtEdit::inBlock(size_t line) const {
   const auto a = nBlkStartRow.asInt(), b = nBlkEndRow.asInt();
   const auto n = static_cast<int64_t>(line);
   return n >= std::min(a, b) && n <= std::max(a, b);
+}
+
+bool TTxtEdit::markOnly() const {
+  const auto n = static_cast<int64_t>(markLine_);
+  return marked_ && nBlkStartRow.asInt() == n && nBlkEndRow.asInt() == n;
+}
+
+void TTxtEdit::endMark() {
+  const bool clean = markOnly();
+  marked_ = false;
+  if (clean) CleanBlock();
+}
+
+void TTxtEdit::showFound(size_t line, size_t column) {
+  endMark();
+  GoLine(Value(static_cast<int64_t>(line)));
+  nBlkStartRow = nBlkEndRow = static_cast<int64_t>(caretLine());
+  nLineCol = static_cast<int64_t>(column);
+  fitColumn();
+  placeCaret();
+  marked_ = true;
+  markLine_ = caretLine();
+  markCol_ = sizeOf(nLineCol);
+  repaint();
+  Change();
 }
 
 Value TTxtEdit::SelectAll() {
@@ -670,7 +696,11 @@ Value TTxtEdit::nLines() { return Value(static_cast<int64_t>(lines_.size())); }
 Value TTxtEdit::GetRow() { return nLineRow; }
 Value TTxtEdit::GetCol() { return nLineCol; }
 Value TTxtEdit::GetDlgCode(const Value&) { return Value(DLGC_WANTALLKEYS); }
-Value TTxtEdit::Change() { return bChange.isBlock() ? eval(bChange) : Value(); }
+Value TTxtEdit::Change() {
+  // The caret moved: the found line's block has done its job.
+  if (marked_ && (caretLine() != markLine_ || sizeOf(nLineCol) != markCol_)) endMark();
+  return bChange.isBlock() ? eval(bChange) : Value();
+}
 Value TTxtEdit::EraseBkGnd(const Value&) { return Value(1); }
 
 // Keyboard.
@@ -695,6 +725,8 @@ Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
     clampCaret();
     repaint();
   }
+  // A typed key ends the found line's block; copying takes it.
+  if (key != 3 || !keyDown(VK_CONTROL)) endMark();
   const size_t n = caretLine(), col = sizeOf(nLineCol);
   const std::string& line = lines_.line(n);
   if (key == 3 && keyDown(VK_CONTROL)) {

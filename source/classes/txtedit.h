@@ -87,6 +87,11 @@ public:
   Value Search(const Value& cText, const Value& nFrom);
   Value GoLine(const Value& n);
   Value DlgGoLine();
+  // A text found: the caret before column `column` (0-based) of line
+  // `line`, the line shown as the block. That block only shows where the
+  // text is: the next move or typed key ends it, and Del removes the
+  // character after the caret.
+  void showFound(size_t line, size_t column);
 
   Value nLines();
   Value GetRow();
@@ -153,6 +158,10 @@ private:
   SyntaxScheme scheme() const;
   bool inBlock(size_t line) const;
   bool hasBlock() const;
+  // Whether the block is the line showFound showed, the caret not moved
+  // since; endMark ends that block.
+  bool markOnly() const;
+  void endMark();
   void drawLine(HDC dc, size_t line, int row, COLORREF back);
   // The caret at (nCol + margin, nRow), when the control has it.
   void placeCaret();
@@ -193,6 +202,8 @@ private:
 
   SourceLines lines_;
   bool hasCaret_ = false;
+  bool marked_ = false;  // showFound's line is shown, the caret at markLine_, markCol_
+  size_t markLine_ = 0, markCol_ = 0;
   int drawingHeld_ = 0;
   bool repaintHeld_ = false;  // a whole repaint asked for while held
 };

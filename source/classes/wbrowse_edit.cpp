@@ -92,11 +92,13 @@ Value TWBrowse::lEditCol(Args& a) {
   // A date is edited as the text of its digits with a four-digit year,
   // whatever the century setting, and read back as typed: a year typed in
   // full is that year, one of two digits falls in the epoch's century. The
-  // first character typed replaces the old date (@K).
-  const bool date = entry.isDate();
+  // first character typed replaces the old date (@K). A timestamp is its
+  // date and its time of day, "hh:mm:ss.fff".
+  const bool date = entry.isDate(), stamp = entry.isTimestamp();
   const std::string dateFormat = date ? withCentury(setDateFormat(), true) : std::string();
 
   auto value = std::make_shared<Value>(logical ? (entry.asLogical() ? firstItem(listItems) : secondItem(listItems))
+                                       : stamp ? Value(timestampToText(entry.asDate(), entry.timeOfDay(), dateFormat))
                                        : date  ? Value(dateToText(entry.asDate(), dateFormat))
                                                : entry);
   auto accepted = std::make_shared<bool>(false);
@@ -112,8 +114,13 @@ Value TWBrowse::lEditCol(Args& a) {
   });
   // A date that does not exist is refused with a message, and the editor
   // stays for it to be corrected.
-  const Value accept = block(holding(dlg), [accepted, value, dateFormat](Args&, const Value& d) -> Value {
-    if (!dateFormat.empty() && !isBlankDate(value->asString()) &&
+  const Value accept = block(holding(dlg), [accepted, value, dateFormat, stamp](Args&, const Value& d) -> Value {
+    std::int32_t day = 0, ms = 0;
+    if (stamp && !timestampFromText(value->asString(), dateFormat, setEpoch(), day, ms)) {
+      fn::MSGSTOP("Not a valid date and time!", "Please, try again");
+      return Value();
+    }
+    if (!stamp && !dateFormat.empty() && !isBlankDate(value->asString()) &&
         dateFromText(value->asString(), dateFormat, setEpoch()) == 0) {
       fn::MSGSTOP("Not a valid date!", "Please, try again");
       return Value();
@@ -151,7 +158,9 @@ Value TWBrowse::lEditCol(Args& a) {
     }
   } else {
     const int fieldWidth = action.isBlock() ? width - 12 : width;
-    const Value fieldPicture = date ? Value("@K " + dateTemplate(dateFormat)) : picture;
+    const Value fieldPicture = stamp  ? Value("@K " + timestampTemplate(dateFormat))
+                               : date ? Value("@K " + dateTemplate(dateFormat))
+                                      : picture;
     control =
         create<TGet>(0, 0, setGet, dlg, fieldWidth, height, fieldPicture, valid, fore, back, font, false, Value(), true);
     if (action.isBlock()) {
@@ -198,7 +207,11 @@ Value TWBrowse::lEditCol(Args& a) {
   }
   if (logical)
     a.out(2, opExactEqual(*value, firstItem(listItems)));
-  else if (date)
+  else if (stamp) {
+    std::int32_t day = 0, ms = 0;
+    timestampFromText(value->asString(), dateFormat, setEpoch(), day, ms);
+    a.out(2, Value::timestamp(day, ms));
+  } else if (date)
     a.out(2, Value::date(dateFromText(value->asString(), dateFormat, setEpoch())));
   else
     a.out(2, *value);

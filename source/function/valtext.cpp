@@ -18,6 +18,7 @@ namespace xb {
 
 std::string cValToChar(const Value& v) {
   if (v.isString()) return v.asString();
+  if (v.isTimestamp()) return timestampToText(v.asDate(), v.timeOfDay(), setDateFormat());
   if (v.isDate()) return dateToText(v.asDate(), setDateFormat());
   if (v.isLogical()) return v.asLogical() ? ".T." : ".F.";
   if (v.isNumber()) {

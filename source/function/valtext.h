@@ -7,7 +7,8 @@
 
 namespace xb {
 
-// Text and memo as they are, a date as DTOC gives it, ".T." / ".F.", a
+// Text and memo as they are, a date as DTOC gives it (a timestamp with its
+// time, "hh:mm:ss.fff"), ".T." / ".F.", a
 // number trimmed, "{|| ... }" for a block, "{ ... }" for an array, "Object"
 // for an object, "" for anything else.
 std::string cValToChar(const Value& v);

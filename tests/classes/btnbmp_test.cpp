@@ -155,6 +155,7 @@ protected:
 // it shows up and back on pressed again; released off it runs nothing and
 // comes back up; a click runs the action once; latched it stays down
 // through a click and through a press released off it, until toggled up.
+// The 2007 look shows its lit face while pressed, the mouse away or not.
 TEST_F(BitmapButtons, PressedAndLatchedUnderTheMouseInEachLook) {
   for (const Look& look : kLooks) {
     SCOPED_TRACE(look.name);
@@ -189,6 +190,16 @@ TEST_F(BitmapButtons, PressedAndLatchedUnderTheMouseInEachLook) {
         EXPECT_EQ(square.left, rest.left + shift);
         EXPECT_EQ(square.top, rest.top + shift);
         EXPECT_EQ(send(btn, "lPressed").asLogical(), pressed);
+        // The 2007 face is the lit one (yellow to orange) while the button
+        // knows the mouse over it or is pressed, else the unlit blue one.
+        if (look.look2007) {
+          int lit = 0;
+          for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+              lit += GetRValue(shot.at(x, y)) >= 250 && GetBValue(shot.at(x, y)) <= 170 ? 1 : 0;
+          EXPECT_EQ(lit > shot.width() * shot.height() / 5, pressed || send(btn, "lMOver").asLogical())
+              << lit << " lit pixels";
+        }
       };
       auto held = [&] { return send(btn, "lPressed").asLogical() && GetCapture() == h; };
 

@@ -3,7 +3,8 @@
 // move the view, scrolling by a row draws what a full repaint draws, a tab
 // is painted and measured as its blanks, the end marker, pasting, Enter in
 // either mode, undo through the control, the caret kept on the text, a
-// 10,000-line text, block selection and copy, saving with its backup and
+// 10,000-line text, block selection and copy, a found line's block,
+// saving with its backup and
 // failed saves, loading, the "Go To" dialog, the editor in dialogs made in
 // code and from a resource, and no object left behind.
 #include <windows.h>
@@ -18,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/block.h"
 #include "runtime/functions.h"
 #include "runtime/set.h"
+#include "source/classes/txtedit.h"
 #include "tests/classes/text_controls.h"
 #include "tests/support/cliptext.h"
 #include "tests/support/gui.h"
@@ -538,6 +541,62 @@ TEST_F(TxtEdits, ShiftArrowsSelectLinesAndCopyTakesThem) {
   xbtest::input::key(VK_DOWN);
   XB_WAIT_UNTIL(num(e, "nLine") == 4);
   EXPECT_EQ(num(e, "nBlkEndRow"), 0);
+}
+
+// A found text shows its line as the block with the caret before the text
+// (the change block told); that block only shows where the text is: a move
+// or a typed key ends it, Del removes the character after the caret, Shift
+// with an arrow selects from there and copying takes the line.
+TEST_F(TxtEdits, AFoundLineIsShownUntilTheCaretMovesOrAKeyIsTyped) {
+  struct Case {
+    const char* what;
+    WORD key, modifier;  // modifier 0: none
+    const char* line3;  // the found line afterwards
+    int64_t blockStart, blockEnd, caretLine;
+  };
+  const Case cases[] = {
+      {"a move", VK_RIGHT, 0, "line 3", 0, 0, 3},
+      {"a typed key", 'X', VK_SHIFT, "line X3", 0, 0, 3},
+      {"Del", VK_DELETE, 0, "line ", 0, 0, 3},
+      {"Shift+Down", VK_DOWN, VK_SHIFT, "line 3", 3, 4, 4},
+      {"a copy", VK_INSERT, VK_CONTROL, "line 3", 3, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Value e = editor();
+    HWND h = windowOf(e);
+    send(e, "SetText", lines(5));
+    int changes = 0;
+    send(e, "_bChange", block([&changes](Args&) {
+           ++changes;
+           return Value();
+         }));
+    ASSERT_TRUE(xbtest::focus(h));
+    as<TTxtEdit>(e)->showFound(3, 5);
+    EXPECT_EQ(num(e, "nLine"), 3);
+    EXPECT_EQ(num(e, "nLineCol"), 5);
+    EXPECT_EQ(num(e, "nBlkStartRow"), 3);
+    EXPECT_EQ(num(e, "nBlkEndRow"), 3);
+    EXPECT_GT(changes, 0);
+    if (c.modifier)
+      xbtest::input::key(c.key, {c.modifier});
+    else
+      xbtest::input::key(c.key);
+    settle();
+    EXPECT_EQ(line(e, 3), c.line3);
+    EXPECT_EQ(send(e, "nLines").asInt(), 5);
+    EXPECT_EQ(num(e, "nBlkStartRow"), c.blockStart);
+    EXPECT_EQ(num(e, "nBlkEndRow"), c.blockEnd);
+    EXPECT_EQ(num(e, "nLine"), c.caretLine);
+    send(e, "End");
+  }
+  // Go To another line is a move too.
+  Value e = editor();
+  send(e, "SetText", lines(5));
+  as<TTxtEdit>(e)->showFound(3, 5);
+  send(e, "GoLine", 1);
+  EXPECT_EQ(num(e, "nBlkEndRow"), 0);
+  send(e, "End");
 }
 
 // Bound to an item of a dialog resource by ReDefine.

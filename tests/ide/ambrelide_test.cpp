@@ -227,6 +227,10 @@ TEST_F(Ambrel, StartsWithOneProjectAndOneForm) {
             (std::vector<std::string>{"&Projects", "&Edit", "&Databases", "&Tools", "&Views", "&Help"}));
   EXPECT_EQ(main()->cCaption.asString(), "Ambrel Torvane for Harbour - project1.fpr");
   EXPECT_EQ(env()->cArguments.asString(), "");
+  // The bars' commands on the project are enabled from the start.
+  for (const char* tip :
+       {"Save", "New form", "New program", "Project manager", "Source editor", "Project setup", "Build", "Run", "Debug"})
+    EXPECT_TRUE(IsWindowEnabled(handleOf(barButton(tip)->hWnd))) << tip;
 }
 
 // A form read from its text gets its own Forms item even when an open form
@@ -243,7 +247,8 @@ TEST_F(Ambrel, FormsOfOneNameEachHaveTheirItem) {
 
 // The palette's tabs by clicks on the strip: which buttons are enabled and
 // what they hold; a chosen button sets the pending kind and releases the
-// others; a tab change keeps the kind.
+// others, and chosen again once its kind was taken sets it again; a tab
+// change keeps the kind.
 TEST_F(Ambrel, PaletteTabsAndChosenKind) {
   struct Case {
     int tab;
@@ -285,6 +290,16 @@ TEST_F(Ambrel, PaletteTabsAndChosenKind) {
     EXPECT_EQ(env()->cToolControl.asString(), "Button");
     EXPECT_TRUE(palette()[2]->lPressed.asLogical());
     EXPECT_FALSE(palette()[0]->lPressed.asLogical());
+    // The kind taken, as a rectangle placed takes it: the button stays
+    // pressed, and chosen again it chooses its kind again.
+    env()->cToolControl = Value();
+    clickButton(palette()[2]);
+    return true;
+  });
+  steps.push_back([this] {
+    if (!env()->cToolControl.isString()) return false;
+    EXPECT_EQ(env()->cToolControl.asString(), "Button");
+    EXPECT_TRUE(palette()[2]->lPressed.asLogical());
     return true;
   });
   steps.push_back(act([this] { clickTab(7); }));

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1114,6 +1115,98 @@ TEST_F(TableWindow, CellEditorsCloseAndDatesReadAsTyped) {
       },
       "dates");
   EXPECT_EQ(independentRead("dates.dbf"), "R\tANN\t1999-12-24\tTrue\nR\tBOB\t2001-02-03\tFalse\n");
+}
+
+// A Visual FoxPro table of one record: NAME C 4 and WHEN, a timestamp of
+// 4 July 2021 at 13:45:30, with the hidden _NullFlags field.
+void writeStampTable(const std::string& path) {
+  struct F {
+    const char* name;
+    char type;
+    int len, flags;
+  };
+  std::string h(32, '\0');
+  for (const F& f : {F{"NAME", 'C', 4, 0}, F{"WHEN", 'T', 8, 0}, F{"_NullFlags", '0', 1, 1}}) {
+    std::string d(32, '\0');
+    d.replace(0, std::strlen(f.name), f.name);
+    d[11] = f.type;
+    d[16] = static_cast<char>(f.len);
+    d[18] = static_cast<char>(f.flags);
+    h += d;
+  }
+  h += '\x0D';
+  h += std::string(263, '\0');  // the back link
+  std::string rec = " kind";
+  for (std::uint32_t v : {2459400u, 49530000u})  // the day number, the milliseconds
+    for (int i = 0; i < 4; ++i) rec += static_cast<char>((v >> (8 * i)) & 0xFF);
+  rec += '\0';
+  h[0] = 0x30;
+  h[4] = 1;
+  h[8] = static_cast<char>(h.size() & 0xFF);
+  h[9] = static_cast<char>(h.size() >> 8);
+  h[10] = static_cast<char>(rec.size());
+  std::ofstream(path, std::ios::binary) << h << rec << '\x1A';
+}
+
+// A timestamp's cell shows its date and time, and its editor takes both:
+// what was typed is stored with its time; a time that does not exist is
+// refused with a message, and Esc leaves the field as it was.
+TEST_F(TableWindow, ATimestampCellEditsItsDateAndTime) {
+  writeStampTable("stamps.dbf");
+  const Value format = call("SET", 4);
+  call("__SETCENTURY", true);
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        HWND h = hwndOf(b->hWnd);
+        ASSERT_TRUE(xbtest::focus(h));
+        const auto stamp = [] {
+          call("DBSELECTAREA", "STAMPS");
+          return cValToChar(call("FIELDGET", 2));
+        };
+        EXPECT_EQ(eval(b->bLine, Value(b)).asArray()->items[2].asString(), "07/04/2021 13:45:30.000");
+        xbtest::DialogAnswerer refused(L"Please, try again", IDOK);
+        std::string shown;
+        xbtest::input::click(h, cellCentre(*b, 3));
+        drive({[&] {
+                HWND editor = GetFocus();
+                if (!editor || editor == h) return false;
+                char text[64] = {};
+                GetWindowTextA(editor, text, sizeof text);
+                shown = text;
+                xbtest::input::text(L"12252022080507250");
+                xbtest::input::key(VK_RETURN);
+                return true;
+              }},
+              [&] {
+                xbtest::input::key(VK_RETURN);
+                ASSERT_TRUE(xbtest::waitUntil([&] { return stamp() == "12/25/2022 08:05:07.250" && GetFocus() == h; },
+                                              "the date and time stored"))
+                    << stamp();
+              });
+        EXPECT_EQ(shown, "07/04/2021 13:45:30.000") << "the editor opens on the date and time";
+        EXPECT_TRUE(refused.answered().empty());
+
+        // Hour 25: said so, the editor kept until Esc, the field unchanged.
+        drive({[&] {
+                if (refused.answered().empty()) return false;
+                xbtest::input::key(VK_ESCAPE);
+                return true;
+              }},
+              [&] {
+                xbtest::input::key(VK_RETURN);
+                xbtest::input::text(L"12252022250000000");
+                xbtest::input::key(VK_RETURN);
+                ASSERT_TRUE(xbtest::waitUntil([&] { return !refused.answered().empty() && GetFocus() == h; },
+                                              "the time refused and the editor closed by Esc"));
+              });
+        EXPECT_EQ(refused.answered().back().text, L"Not a valid date and time!");
+        EXPECT_EQ(stamp(), "12/25/2022 08:05:07.250");
+      },
+      "stamps");
+  call("__SETCENTURY", false);
+  call("SET", 4, format);
+  EXPECT_EQ(independentRead("stamps.dbf"), "R\tkind\t2022-12-25 08:05:07.250000\tb'\\x00'\n");
 }
 
 // The Go To dialog goes with the garbage, left by Ok or by Cancel: its Ok

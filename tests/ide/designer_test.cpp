@@ -189,6 +189,42 @@ TEST_F(Designer, APlainClickCreatesANamedButton) {
   EXPECT_EQ(pageLines(form).at(8), "");
 }
 
+// A control takes a new name only when it is a name of the language that
+// no other object of the form has: any other is refused with a message,
+// and the control and its DATA line keep the name they had.
+TEST_F(Designer, AControlNameMustBeANameOfTheLanguage) {
+  withTools();
+  TDesigner& form = newForm();
+  draw(form, "Button", {48, 40}, {48, 40});
+  const Value button = controls(form).at(0);
+  struct Case {
+    const char* name;
+    const wchar_t* said;  // nullptr: taken
+  };
+  const Case cases[] = {
+      {"my btn", L"my btn is not a name: it begins with a letter or _ and holds letters, digits and _ only"},
+      {"1st", L"1st is not a name: it begins with a letter or _ and holds letters, digits and _ only"},
+      {"o-k", L"o-k is not a name: it begins with a letter or _ and holds letters, digits and _ only"},
+      {"", L"A control needs a name"},
+      {"oForm1", L"oForm1 names another object of the form"},
+      {"_ok2", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    xbtest::DialogAnswerer alert(L"Alert", IDOK);
+    EXPECT_EQ(form.renameControl(button, c.name), c.said == nullptr);
+    if (c.said) {
+      ASSERT_EQ(alert.answered().size(), 1u);
+      EXPECT_EQ(alert.answered()[0].text, c.said);
+      EXPECT_EQ(as<TButton>(button)->cVarName.asString(), "oButton1");
+      EXPECT_EQ(pageLines(form).at(6), "   DATA   oButton1");
+    } else {
+      EXPECT_TRUE(alert.answered().empty());
+      EXPECT_EQ(pageLines(form).at(6), "   DATA   _ok2");
+    }
+  }
+}
+
 // Delete answered Yes: the control leaves the inspector's list and its
 // DATA line the form's class, so the list still chooses the controls it
 // names; the last DATA line takes the blank line after it along.
@@ -364,6 +400,45 @@ TEST_F(Designer, APulldownMenuGivesTheFormAMenuBar) {
   }
   EXPECT_EQ(inspectorEntries(), (std::vector<std::string>{"oForm1 AS TForm1"}));
   EXPECT_EQ(pageLines(form).at(6), "   METHOD New() CONSTRUCTOR");
+}
+
+// The menu bar of a form read back shows its prompts as the placed one
+// did: its entries are plain bar entries, each as wide as before, and its
+// submenus' entries are drawn as before.
+TEST_F(Designer, APulldownMenuReadBackShowsItsBarAsPlaced) {
+  withTools();
+  TDesigner& form = newForm();
+  draw(form, "Pulldown menu", {30, 30}, {30, 30});
+  const auto entries = [](TDesigner& f) {
+    std::vector<std::string> shown;
+    const HWND h = handleOf(f.hWnd);
+    HMENU bar = GetMenu(h);
+    for (int i = 0; bar && i < GetMenuItemCount(bar); ++i) {
+      MENUITEMINFOA info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_FTYPE;
+      GetMenuItemInfoA(bar, static_cast<UINT>(i), TRUE, &info);
+      RECT r{};
+      GetMenuItemRect(h, bar, static_cast<UINT>(i), &r);
+      shown.push_back(std::to_string(r.right - r.left) + ((info.fType & MFT_OWNERDRAW) ? " owner-drawn" : ""));
+      // A submenu's entries are drawn by the menu, as they were.
+      HMENU sub = GetSubMenu(bar, i);
+      for (int j = 0; sub && j < GetMenuItemCount(sub); ++j) {
+        GetMenuItemInfoA(sub, static_cast<UINT>(j), TRUE, &info);
+        shown.push_back((info.fType & MFT_OWNERDRAW) ? "  owner-drawn" : "  plain");
+      }
+    }
+    return shown;
+  };
+  const std::vector<std::string> placed = entries(form);
+  ASSERT_EQ(placed.size(), 6u);
+  const std::string record = form.Save().asString();
+  TDesigner& reopened = newForm();
+  reopened.Load(Value(std::string(objstream::recordBody(record))));
+  reopened.designControls();
+  DrawMenuBar(handleOf(reopened.hWnd));
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  EXPECT_EQ(entries(reopened), placed);
 }
 
 // The popup's items as the right click shows them: Lock and Unlock need

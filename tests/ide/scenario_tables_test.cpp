@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -230,13 +231,99 @@ TEST(ScenarioTables, CreateFillEditAndReadBack) {
   fs::remove_all(work, ignored);
 }
 
-// A dBase IV table of NOTES M(10) and NAME C(10) with one record, its memo
-// in a dBase IV block (a header of its own before the text, no end mark, so
-// the memo reads as the rest of the file: more text than an edit control
-// takes).
+// A Visual FoxPro table of NAME C(4) and WHEN, a timestamp of 4 July 2021
+// at 13:45:30, with its hidden _NullFlags field.
+void writeStampTable(const fs::path& table) {
+  std::string t(32, '\0');
+  t[0] = 0x30;
+  t[4] = 1;
+  for (const auto& [name, type, len, flags] :
+       {std::tuple{"NAME", 'C', 4, 0}, std::tuple{"WHEN", 'T', 8, 0}, std::tuple{"_NullFlags", '0', 1, 1}}) {
+    std::string f(32, '\0');
+    std::copy(name, name + std::char_traits<char>::length(name), f.begin());
+    f[11] = type;
+    f[16] = static_cast<char>(len);
+    f[18] = static_cast<char>(flags);
+    t += f;
+  }
+  t += '\x0D';
+  t += std::string(263, '\0');
+  t[8] = static_cast<char>(t.size() & 0xFF);
+  t[9] = static_cast<char>(t.size() >> 8);
+  std::string rec = " kind";
+  for (unsigned v : {2459400u, 49530000u})  // the day number, the milliseconds of the day
+    for (int i = 0; i < 4; ++i) rec += static_cast<char>((v >> (8 * i)) & 0xFF);
+  rec += '\0';
+  t[10] = static_cast<char>(rec.size());
+  std::ofstream(table, std::ios::binary) << t << rec << '\x1A';
+}
+
+// A Visual FoxPro timestamp edited in its cell: the editor shows its date
+// and time, a time that does not exist is said and Esc leaves the field,
+// and what was typed is stored with its time (read back by the
+// independent reader).
+TEST(ScenarioTables, ATimestampIsEditedWithItsTime) {
+  const std::string unixFolder = "/tmp/xb_scenario_stamps_" + std::to_string(GetCurrentProcessId());
+  const fs::path work = xbtest::windowsPath(unixFolder);
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  fs::create_directories(work);
+  writeStampTable(work / "stamps.dbf");
+  AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
+  ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "stamps.dbf"));
+  HWND table = app.waitWindow("TWNDAREA", "DataBase: STAMPS");
+  ASSERT_NE(table, nullptr);
+  HWND browse = AmbrelApp::control(table, "TWBROWSE");
+  ASSERT_NE(browse, nullptr);
+  AmbrelApp::click(browse, {26, 5});
+  AmbrelApp::key(VK_RIGHT);
+  AmbrelApp::key(VK_RETURN);
+  waitEditorOpened(browse);
+  // The editor is the other process's: its text is asked for.
+  char shown[64] = {};
+  SendMessageA(focusOf(browse), WM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown));
+  EXPECT_STREQ(shown, "07/04/2021 13:45:30.000");
+  // Hour 25 is refused; the editor stays, and Esc leaves it.
+  xbtest::input::text(L"07042021250000000");
+  AmbrelApp::key(VK_RETURN);
+  std::string said;
+  ASSERT_TRUE(app.answer("Please, try again", "OK", &said));
+  EXPECT_EQ(said, "Not a valid date and time!");
+  AmbrelApp::key(VK_ESCAPE);
+  waitEditorClosed(browse);
+  AmbrelApp::key(VK_RETURN);
+  xbtest::input::text(L"12252022080507250");
+  waitEditorOpened(browse);
+  AmbrelApp::key(VK_RETURN);
+  waitEditorClosed(browse);
+  std::string out;
+  EXPECT_TRUE(xbtest::waitUntil(
+      [&] {
+        out = xbtest::hostPython(
+            "import sys\nfrom dbfread import DBF\n"
+            "t = DBF(sys.argv[1], encoding='latin-1')\n"
+            "print('|'.join(str(r['WHEN']) for r in t.records))\n",
+            {unixFolder + "/stamps.dbf"});
+        return out == "2022-12-25 08:05:07.250000\n";
+      },
+      "the timestamp stored", std::chrono::milliseconds(20000)))
+      << out;
+  PostMessageA(table, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(table); }, "the table closed"));
+  EXPECT_FALSE(fs::exists(work / "Error.log"));
+  EXPECT_TRUE(app.quit());
+  fs::remove_all(work, ignored);
+}
+
+// A dBase III table (0x83) of NOTES M(10) and NAME C(10) with one record,
+// over a memo file in the dBase IV layout: its memo in a dBase IV block (a
+// header of its own before the text, no end mark, so the memo reads as the
+// rest of the file: more text than an edit control takes).
 void writeDbase4Memo(const fs::path& table) {
   std::string t(32, '\0');
-  t[0] = static_cast<char>(0x8B);
+  t[0] = static_cast<char>(0x83);
   t[1] = 124, t[2] = 1, t[3] = 1;
   t[4] = 1;
   t[8] = 32 + 2 * 32 + 1;
@@ -266,7 +353,7 @@ void writeDbase4Memo(const fs::path& table) {
 
 // What the user picks or types wrong in the table tools is said in a stop
 // box, where the user was, and ends nothing: through Use DataBase a file
-// that is no table, an empty one, one cut in its header or in its records
+// that is no table, an empty one, one cut in its header, a dBase IV one
 // (each opens nothing and stays as it was); Enter on the memo cell of a
 // table whose memo file holds another layout (the window stays and takes
 // keys); a table name the system cannot make a file of in the table
@@ -288,7 +375,7 @@ TEST(ScenarioTables, TheUsersMistakesAreSaidAndEndNothing) {
       {"text.dbf", "this is no table\r\n"},
       {"empty.dbf", ""},
       {"cuthead.dbf", whole.substr(0, 40)},
-      {"cutrecs.dbf", whole.substr(0, whole.size() - 12)}};
+      {"dbase4.dbf", "\x8B" + whole.substr(1)}};
   for (const auto& [name, bytes] : broken) std::ofstream(work / name, std::ios::binary) << bytes;
   AmbrelApp app(work);
   ASSERT_TRUE(app.started());

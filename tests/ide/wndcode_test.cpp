@@ -452,6 +452,13 @@ TEST_F(CodeWindow, TheSearchButtonsFindTheTextFromTheCaret) {
   EXPECT_EQ(page(p).nBlkStartRow.asInt(), 2);
   EXPECT_EQ(page(p).nBlkEndRow.asInt(), 2);
   EXPECT_EQ(page(p).GetCol().asInt(), 5);
+  EXPECT_EQ(as<TBtnBmp>(code()->oCol)->cCaption.asString(), "6");
+  // That block only shows the text: Del removes the character after the
+  // caret, and the line stays.
+  xbtest::post::key(handleOf(page(p).hWnd), VK_DELETE);
+  EXPECT_TRUE(xbtest::waitUntil([&] { return linesOf(p).at(1) == "beta arget"; }, "the character deleted"));
+  EXPECT_EQ(linesOf(p).size(), 5u);
+  EXPECT_EQ(page(p).nBlkEndRow.asInt(), 0);
 
   // A text the page does not hold is said so; typed over the last search
   // it replaces that search, not mixes with it.

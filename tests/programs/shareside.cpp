@@ -14,6 +14,16 @@
 //   shareside hold <dbf> <held> <release>
 //       takes the table's append lock, writes the file <held>, waits until
 //       the file <release> exists and exits.
+//   shareside gap <dbf> <ntx> <stopped> <release>
+//       appends one record {WHO "B", N its number, NOTE none} as the
+//       reference runtime does: the append lock, then the new record's
+//       lock, the record and the header written, the append lock given
+//       back; writes the file <stopped> and waits until the file <release>
+//       exists (stopped between the record's write and its keys); then
+//       takes the index's lock and adds the record's key, STR(N, 6), to
+//       the index's root page, which must be a leaf with room, counts the
+//       change in the header's version, and releases the index's lock and
+//       the record's.
 //   shareside lock <dbf> <recno> <held> <release>
 //       takes record <recno>'s lock as the reference's record lock, waiting
 //       for it, writes the file <held>, waits until the file <release>
@@ -233,6 +243,58 @@ int append(const std::string& dbfPath, const std::string& memoPath, const std::s
   return 0;
 }
 
+int gap(const std::string& dbfPath, const std::string& ntxPath, const std::string& stopped, const std::string& release) {
+  File dbf(dbfPath), index(ntxPath);
+  dbf.lock(kLockBase);
+  std::uint8_t h[12];
+  dbf.read(0, h, 12);
+  const std::uint32_t records = le(h + 4, 4), header = le(h + 8, 2), length = le(h + 10, 2);
+  if (length != 1 + 1 + 6 + 10) fail("the table is not {WHO C1, N N6, NOTE M10}");
+  const std::uint32_t recno = records + 1;
+  dbf.lock(kLockBase + recno);
+  char rec[19];
+  std::snprintf(rec, sizeof rec, " B%6u%10s", static_cast<unsigned>(recno), "");
+  std::uint8_t bytes[19];
+  std::memcpy(bytes, rec, 18);
+  bytes[18] = 0x1A;
+  dbf.write(header + static_cast<std::uint64_t>(records) * length, bytes, 19);
+  std::uint8_t n[4];
+  putLe(n, recno, 4);
+  dbf.write(4, n, 4);
+  dbf.unlock(kLockBase);
+  std::ofstream(stopped) << "stopped\n";
+  waitFor(release);
+
+  index.lock(kLockBase);
+  std::uint8_t ih[24];
+  index.read(0, ih, 24);
+  const std::uint32_t root = le(ih + 4, 4), itemSize = le(ih + 12, 2), keySize = le(ih + 14, 2), maxItems = le(ih + 18, 2);
+  if (keySize != 6) fail("the index key is not STR(N, 6)");
+  std::vector<std::uint8_t> page(1024);
+  index.read(root, page.data(), page.size());
+  const std::uint32_t count = le(page.data(), 2);
+  if (count >= maxItems) fail("the root page is full");
+  auto slot = [&](std::uint32_t i) { return le(page.data() + 2 + 2 * i, 2); };
+  if (le(page.data() + slot(count), 4) != 0) fail("the root page is not a leaf");
+  // The new key is the greatest: it goes last, before the item that holds
+  // only the rightmost child, in the free slot after it.
+  const std::uint32_t free = slot(count + 1), right = slot(count);
+  putLe(page.data() + 2 + 2 * count, free, 2);
+  putLe(page.data() + 2 + 2 * (count + 1), right, 2);
+  std::uint8_t* item = page.data() + free;
+  std::memset(item, 0, itemSize);
+  putLe(item + 4, recno, 4);
+  std::snprintf(rec, sizeof rec, "%6u", static_cast<unsigned>(recno));
+  std::memcpy(item + 8, rec, 6);
+  putLe(page.data(), count + 1, 2);
+  index.write(root, page.data(), page.size());
+  putLe(ih + 2, le(ih + 2, 2) + 1, 2);
+  index.write(2, ih + 2, 2);
+  index.unlock(kLockBase);
+  dbf.unlock(kLockBase + recno);
+  return 0;
+}
+
 int hold(const std::string& dbfPath, const std::string& held, const std::string& release) {
   File dbf(dbfPath);
   dbf.lock(kLockBase);
@@ -257,7 +319,8 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "append" && argc == 8) return append(argv[2], argv[3], argv[4], std::atoi(argv[5]), argv[6], argv[7]);
   if (mode == "hold" && argc == 5) return hold(argv[2], argv[3], argv[4]);
+  if (mode == "gap" && argc == 6) return gap(argv[2], argv[3], argv[4], argv[5]);
   if (mode == "lock" && argc == 6) return lockRecord(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
   fail("usage: shareside append <dbf> <memo> <ntx or -> <count> <who> <go> | hold <dbf> <held> <release> | "
-       "lock <dbf> <recno> <held> <release>");
+       "gap <dbf> <ntx> <stopped> <release> | lock <dbf> <recno> <held> <release>");
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "runtime/date.h"
+#include "runtime/datetext.h"
+#include "runtime/operators.h"
+#include "runtime/value.h"
 
 using namespace xb;
 
@@ -43,4 +46,48 @@ TEST(Dates, DayOfWeekStartsOnSunday) {
   EXPECT_EQ(dayOfWeek(julianFromYMD(2024, 1, 14)), 1);  // Sunday
   EXPECT_EQ(dayOfWeek(julianFromYMD(2024, 1, 20)), 7);  // Saturday
   EXPECT_EQ(dayOfWeek(0), 0);
+}
+
+// A timestamp counts in days with its time: moved by a fraction of a day
+// across midnight, less a date it gives the fraction, and two timestamps
+// compare by their times while a plain date compares by the date alone.
+TEST(Timestamps, ArithmeticAndComparisonKeepTheTime) {
+  const int32_t day = julianFromYMD(2024, 2, 29);
+  const Value noon = Value::timestamp(day, 43200000), date = Value::date(day);
+  EXPECT_EQ(noon.valType(), 'T');
+  const Value later = opPlus(noon, Value(0.75));  // 06:00 the next day
+  EXPECT_TRUE(later.isTimestamp());
+  EXPECT_EQ(later.asDate(), day + 1);
+  EXPECT_EQ(later.timeOfDay(), 21600000);
+  const Value earlier = opMinus(noon, Value(1.5));  // midnight two days before
+  EXPECT_EQ(earlier.asDate(), day - 1);
+  EXPECT_EQ(earlier.timeOfDay(), 0);
+  EXPECT_DOUBLE_EQ(opMinus(noon, date).asDouble(), 0.5);
+  EXPECT_DOUBLE_EQ(opMinus(later, noon).asDouble(), 0.75);
+  EXPECT_EQ(opInc(noon).timeOfDay(), 43200000);
+  EXPECT_TRUE(opLess(noon, later).asLogical());
+  EXPECT_FALSE(opEqual(noon, Value::timestamp(day, 0)).asLogical());
+  EXPECT_TRUE(opEqual(noon, date).asLogical());
+  EXPECT_FALSE(opLess(date, noon).asLogical());
+  EXPECT_FALSE(noon.sameAs(date));
+  // Beyond any date's reach it wraps, as a date does.
+  EXPECT_TRUE(opPlus(noon, Value(1e300)).isTimestamp());
+}
+
+// A timestamp's text and the text read back: the date under its format,
+// the time as hh:mm:ss.fff; a time that does not exist is refused.
+TEST(Timestamps, TextReadsBack) {
+  const int32_t day = julianFromYMD(2022, 12, 25);
+  EXPECT_EQ(timestampToText(day, 29107250, "mm/dd/yyyy"), "12/25/2022 08:05:07.250");
+  EXPECT_EQ(timestampToText(0, 0, "mm/dd/yyyy"), "  /  /       :  :  .   ");
+  int32_t julian = -1, ms = -1;
+  ASSERT_TRUE(timestampFromText("12/25/2022 08:05:07.250", "mm/dd/yyyy", 1900, julian, ms));
+  EXPECT_EQ(julian, day);
+  EXPECT_EQ(ms, 29107250);
+  ASSERT_TRUE(timestampFromText("12/25/2022 08:05", "mm/dd/yyyy", 1900, julian, ms));
+  EXPECT_EQ(ms, 29100000);
+  ASSERT_TRUE(timestampFromText("  /  /       :  :  .   ", "mm/dd/yyyy", 1900, julian, ms));
+  EXPECT_EQ(julian, 0);
+  for (const char* wrong : {"12/25/2022 24:00:00.000", "12/25/2022 08:60:00.000", "  /  /     08:00:00.000"})
+    EXPECT_FALSE(timestampFromText(wrong, "mm/dd/yyyy", 1900, julian, ms)) << wrong;
 }

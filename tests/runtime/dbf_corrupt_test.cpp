@@ -37,7 +37,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::unique_ptr<Table> openTypes(const std::string& dir) { return Table::open(dir + "types.dbf", false, false, MemoType::Dbt); }
+std::unique_ptr<Table> openTypes(const std::string& dir) { return Table::open(dir + "types.dbf", false, false); }
 
 std::unique_ptr<Table> openWithName(const std::string& dir) {
   auto t = openTypes(dir);
@@ -51,10 +51,6 @@ const Case kCases[] = {
     {"truncated header", "types", "", "dbf", [](std::string& b) { b.resize(20); }, [](const std::string& d) { openTypes(d); }},
     {"header longer than the file", "types", "", "dbf", [](std::string& b) { put16(b, 8, 0xFFF0); },
      [](const std::string& d) { openTypes(d); }},
-    {"record count beyond the file", "types", "", "dbf", [](std::string& b) { put32(b, 4, 1000); },
-     [](const std::string& d) { openTypes(d); }},
-    {"record length not the fields'", "types", "", "dbf", [](std::string& b) { put16(b, 10, get16(b, 10) + 1); },
-     [](const std::string& d) { openTypes(d); }},
     {"field without length", "types", "", "dbf", [](std::string& b) { b[32 + 16] = 0; },
      [](const std::string& d) { openTypes(d); }},
     {"numeric field with as many decimals as digits", "types", "", "dbf", [](std::string& b) { b[32 + 3 * 32 + 17] = 5; },
@@ -66,21 +62,14 @@ const Case kCases[] = {
      },
      [](const std::string& d) { openTypes(d); }},
     {"not a table", "types", "", "dbf", [](std::string& b) { b[0] = 'B'; }, [](const std::string& d) { openTypes(d); }},
-    {"memo block past the end", "types", "", "dbf", [](std::string& b) { b.replace(386 + 76, 10, "     99999"); },
+    {"memo field holding letters", "types", "", "dbf", [](std::string& b) { b.replace(386 + 76, 10, "     9x999"); },
      [](const std::string& d) {
        auto t = openTypes(d);
        t->goTo(1);
        t->readMemo(t->file().fieldIndex("NOTES"));
      }},
-    {"memo rewritten over a block past the end", "types", "", "dbf",
-     [](std::string& b) { b.replace(386 + 76, 10, "     99999"); },
-     [](const std::string& d) {
-       auto t = openTypes(d);
-       t->goTo(1);
-       t->writeMemo(t->file().fieldIndex("NOTES"), "new text");
-     }},
-    {"memo header truncated", "types", "", "memo", [](std::string& b) { b.resize(100); },
-     [](const std::string& d) { openTypes(d); }},
+    {"FPT memo header truncated", "fpt", "", "memo", [](std::string& b) { b.resize(100); },
+     [](const std::string& d) { Table::open(d + "fpt.dbf", false, false); }},
     {"DBT next free block past the end", "types", "", "memo", [](std::string& b) { put32(b, 0, 1000); },
      [](const std::string& d) {
        auto t = openTypes(d);
@@ -89,19 +78,19 @@ const Case kCases[] = {
      }},
     {"FPT next free block past the end", "fpt", "", "memo", [](std::string& b) { putBe32(b, 0, 100000); },
      [](const std::string& d) {
-       auto t = Table::open(d + "fpt.dbf", false, false, MemoType::Dbt);
+       auto t = Table::open(d + "fpt.dbf", false, false);
        t->goTo(2);
        t->writeMemo(1, std::string(600, 'x'));
      }},
     {"FPT memo longer than the file", "fpt", "", "memo", [](std::string& b) { putBe32(b, 16 * 64 + 4, 0x7FFFFFFF); },
      [](const std::string& d) {
-       auto t = Table::open(d + "fpt.dbf", false, false, MemoType::Dbt);
+       auto t = Table::open(d + "fpt.dbf", false, false);
        t->goTo(1);
        t->readMemo(1);
      }},
     {"FPT next free block inside the header", "fpt", "", "memo", [](std::string& b) { putBe32(b, 0, 1); },
      [](const std::string& d) {
-       auto t = Table::open(d + "fpt.dbf", false, false, MemoType::Dbt);
+       auto t = Table::open(d + "fpt.dbf", false, false);
        t->goTo(2);
        t->writeMemo(1, "new text");
      }},
@@ -171,7 +160,7 @@ TEST(DamagedMemo, ADbtMemoWithoutEndMarkEndsAtTheEndOfTheFile) {
   std::string dir = scratchDir("corrupt_memo_end");
   Table::create(dir + "m.dbf", {{"NOTES", 'M', 10, 0}}, MemoType::Dbt);
   {
-    auto t = Table::open(dir + "m.dbf", false, false, MemoType::Dbt);
+    auto t = Table::open(dir + "m.dbf", false, false);
     for (const char* text : {"first memo", "last memo"}) {
       t->append();
       t->writeMemo(0, text);
@@ -181,7 +170,7 @@ TEST(DamagedMemo, ADbtMemoWithoutEndMarkEndsAtTheEndOfTheFile) {
   ASSERT_EQ(dbt.substr(dbt.size() - 2), "\x1A\x1A");
   dbt.resize(dbt.size() - 2);
   writeFile(dir + "m.dbt", dbt);
-  auto t = Table::open(dir + "m.dbf", false, true, MemoType::Dbt);
+  auto t = Table::open(dir + "m.dbf", false, true);
   t->goTo(2);
   EXPECT_EQ(t->readMemo(0), "last memo");
   t->goTo(1);
@@ -197,7 +186,7 @@ TEST(DamagedMemo, AMemoFieldTooShortForItsBlockNumber) {
   dbf[32 + 16] = 1;
   put16(dbf, 10, 2);
   writeFile(dir + "m.dbf", dbf);
-  auto t = Table::open(dir + "m.dbf", false, false, MemoType::Dbt);
+  auto t = Table::open(dir + "m.dbf", false, false);
   const std::string first(5000, 'a');  // blocks 1 to 10: the next memo starts at block 11
   t->append();
   t->writeMemo(0, first);

@@ -38,7 +38,7 @@ TEST(DbfCrash, KilledWhileAppendingLeavesAValidTable) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       try {
-        auto t = Table::open(path, false, false, MemoType::None);
+        auto t = Table::open(path, false, false);
         for (std::uint32_t i = 1;; ++i) {
           t->append();
           t->putField(0, nameOf(i));
@@ -71,7 +71,7 @@ TEST(DbfCrash, KilledWhileAppendingLeavesAValidTable) {
       EXPECT_EQ(bytes.back(), '\x1A');
     }
 
-    auto t = Table::open(path, false, false, MemoType::None);
+    auto t = Table::open(path, false, false);
     ASSERT_EQ(t->lastRec(), count);
     for (std::uint32_t i = 1; i <= count; ++i) {
       t->goTo(i);

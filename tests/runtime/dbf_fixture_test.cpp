@@ -19,7 +19,7 @@ TEST_P(FixtureTable, HeaderStructureAndRecords) {
   ASSERT_FALSE(m.fields.empty());
   std::string path = fixtureDir() + m.table;
   std::string bytes = readFile(path);
-  auto t = Table::open(path, true, true, MemoType::Dbt);
+  auto t = Table::open(path, true, true);
 
   EXPECT_EQ(t->file().version(), std::stoul(attr(m.header, "version"), nullptr, 16));
   EXPECT_EQ(t->lastRec(), std::stoul(attr(m.header, "records")));
@@ -67,7 +67,7 @@ TEST_P(FixtureTable, HeaderStructureAndRecords) {
 TEST_P(FixtureTable, EveryIndexOrder) {
   Manifest m = readManifest(GetParam());
   std::string path = fixtureDir() + m.table;
-  auto t = Table::open(path, true, true, MemoType::Dbt);
+  auto t = Table::open(path, true, true);
   for (const IndexInfo& ix : m.indexes) {
     SCOPED_TRACE(ix.file);
     std::string file = fixtureDir() + ix.file;
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Reference, FixtureTable, ::testing::ValuesIn(kTables));
 // soft goes to the end.
 TEST(FixtureSeek, ExactSoftAndLast) {
   Manifest m = readManifest("big");
-  auto t = Table::open(fixtureDir() + "big.dbf", true, true, MemoType::None);
+  auto t = Table::open(fixtureDir() + "big.dbf", true, true);
   FixtureKey fk = fixtureKey(*t, "LAST", "");
   t->setOrder(t->addOrder(NtxIndex::open(fixtureDir() + "big_last.ntx", true, true), fk.key, fk.cond));
   const IndexInfo& ix = m.indexes[1];

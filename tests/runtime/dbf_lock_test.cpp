@@ -21,7 +21,7 @@ std::string makeTable(const std::string& name) {
   std::string dir = scratchDir(name);
   std::string path = dir + "people.dbf";
   Table::create(path, {{"NAME", 'C', 10, 0}, {"AGE", 'N', 3, 0}}, MemoType::None);
-  auto t = Table::open(path, false, false, MemoType::None);
+  auto t = Table::open(path, false, false);
   for (int i = 1; i <= 10; ++i) {
     t->append();
     t->putField(0, "name" + std::to_string(i));
@@ -31,7 +31,7 @@ std::string makeTable(const std::string& name) {
 
 int openError(const std::string& path, bool shared, bool readOnly) {
   try {
-    Table::open(path, shared, readOnly, MemoType::None);
+    Table::open(path, shared, readOnly);
   } catch (const DbError& e) {
     EXPECT_EQ(e.genCode, xb::EG_OPEN);
     EXPECT_TRUE(e.canDefault);
@@ -43,21 +43,21 @@ int openError(const std::string& path, bool shared, bool readOnly) {
 TEST(DbfShare, ExclusiveExcludesEveryOtherOpen) {
   std::string path = makeTable("share");
   {
-    auto a = Table::open(path, false, false, MemoType::None);
+    auto a = Table::open(path, false, false);
     EXPECT_EQ(openError(path, true, false), xb::os::ERR_SHARING);
     EXPECT_EQ(openError(path, true, true), xb::os::ERR_SHARING);
     EXPECT_EQ(openError(path, false, false), xb::os::ERR_SHARING);
   }
-  auto a = Table::open(path, true, false, MemoType::None);
-  auto b = Table::open(path, true, true, MemoType::None);
+  auto a = Table::open(path, true, false);
+  auto b = Table::open(path, true, true);
   EXPECT_EQ(openError(path, false, false), xb::os::ERR_SHARING);
   EXPECT_EQ(openError(fixtureDir() + "missing.dbf", true, false), xb::os::ERR_FILE_NOT_FOUND);
 }
 
 TEST(DbfShare, RecordFileAndAppendLocks) {
   std::string path = makeTable("locks");
-  auto a = Table::open(path, true, false, MemoType::None);
-  auto b = Table::open(path, true, false, MemoType::None);
+  auto a = Table::open(path, true, false);
+  auto b = Table::open(path, true, false);
   EXPECT_TRUE(a->lockRecord(5));
   EXPECT_FALSE(b->lockRecord(5));
   EXPECT_EQ(b->file().lastOsError(), xb::os::ERR_LOCK);
@@ -109,8 +109,8 @@ TEST(DbfShare, RecordFileAndAppendLocks) {
 // the record as it stands when it is first needed after the move.
 TEST(DbfShare, ALockReadsTheRecordAgain) {
   std::string path = makeTable("relock");
-  auto a = Table::open(path, true, false, MemoType::None);
-  auto b = Table::open(path, true, false, MemoType::None);
+  auto a = Table::open(path, true, false);
+  auto b = Table::open(path, true, false);
   for (bool fileLock : {false, true}) {
     SCOPED_TRACE(fileLock ? "file lock" : "record lock");
     const std::uint32_t r = fileLock ? 4 : 3;
@@ -145,20 +145,34 @@ TEST(DbfShare, ALockReadsTheRecordAgain) {
 TEST(DbfShare, SharedIndexSeesOtherWriters) {
   std::string path = makeTable("sharedindex");
   std::string ntx = path.substr(0, path.size() - 4) + ".ntx";
-  auto a = Table::open(path, true, false, MemoType::None);
+  auto a = Table::open(path, true, false);
   FixtureKey ka = fixtureKey(*a, "NAME", "");
   NtxParams p;
   p.keyExpr = "NAME";
   p.keySize = ka.size;
   a->createIndex(ntx, p, ka.key, ka.cond);
-  auto b = Table::open(path, true, false, MemoType::None);
+  auto b = Table::open(path, true, false);
   FixtureKey kb = fixtureKey(*b, "NAME", "");
   b->setOrder(b->addOrder(NtxIndex::open(ntx, true, false), kb.key, kb.cond));
   b->seek("zed", false, false);
   EXPECT_FALSE(b->found());
+  // A new record's key goes in once, with its value, when the record is
+  // written: before that the other side sees no key of it (a blank one
+  // would be first), and the index changes under one lock (its header's
+  // change counter moves by one).
+  auto changes = [&] {
+    const std::string h = readFile(ntx);
+    return static_cast<unsigned char>(h[2]) | static_cast<unsigned char>(h[3]) << 8;
+  };
+  const int counted = changes();
   a->append();
   a->putField(0, "zed");
+  EXPECT_EQ(b->keyCount(), 10u);
+  b->goTop();
+  EXPECT_EQ(b->recno(), 1u);
+  EXPECT_EQ(changes(), counted);
   a->unlockAll();
+  EXPECT_EQ(changes(), counted + 1);
   b->seek("zed", false, false);
   EXPECT_TRUE(b->found());
   EXPECT_EQ(b->recno(), 11u);
@@ -184,11 +198,11 @@ TEST(DbfShare, AnotherProcessIsExcluded) {
   if (pid == 0) {
     char c;
     {
-      auto t = Table::open(path, false, false, MemoType::None);
+      auto t = Table::open(path, false, false);
       (void)!write(toParent[1], "1", 1);
       (void)!read(toChild[0], &c, 1);
     }
-    auto t = Table::open(path, true, false, MemoType::None);
+    auto t = Table::open(path, true, false);
     t->lockRecord(3);
     (void)!write(toParent[1], "2", 1);
     (void)!read(toChild[0], &c, 1);
@@ -199,7 +213,7 @@ TEST(DbfShare, AnotherProcessIsExcluded) {
   EXPECT_EQ(openError(path, true, false), xb::os::ERR_SHARING);
   ASSERT_EQ(write(toChild[1], "x", 1), 1);
   ASSERT_EQ(read(toParent[0], &c, 1), 1);
-  auto t = Table::open(path, true, false, MemoType::None);
+  auto t = Table::open(path, true, false);
   EXPECT_FALSE(t->lockRecord(3));
   EXPECT_TRUE(t->lockRecord(4));
   EXPECT_FALSE(t->lockFile());

@@ -73,7 +73,7 @@ TEST_F(Reentry, OwnAreaIsNotClosedReopenedOrReindexedFromItsKeys) {
     for (bool inKey : {false, true}) {
       SCOPED_TRACE(form + (inKey ? " in the key" : " in the FOR condition"));
       const std::string key = inKey ? "NAME + IIF(EMPTY(" + form + "), '', '')" : "NAME";
-      const std::string cond = inKey ? "" : "EMPTY(" + form + ") .OR. .T.";
+      const std::string cond = inKey ? "" : "(EMPTY(" + form + "), .T.)";
       call("DBUSEAREA", true, "DBFNTX", table, "T", false, false);
       {
         ErrorTrap trap;
@@ -119,7 +119,7 @@ TEST_F(Reentry, SameIndexIsNotLockedTwiceByOneProcess) {
   call("DBUSEAREA", true, "DBFNTX", table, "T", true, false);
   {
     ErrorTrap noAliasYet;
-    call("ORDCONDSET", "T2->(DBSEEK('n101')) .OR. .T.");
+    call("ORDCONDSET", "(T2->(DBSEEK('n101')), .T.)");
     call("ORDCREATE", index, "C", "NAME");
   }
   call("DBCLOSEAREA");

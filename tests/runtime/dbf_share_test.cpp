@@ -19,6 +19,7 @@ extern char** environ;
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "runtime/functions.h"
@@ -213,6 +214,69 @@ TEST_F(Shared, AppendLockHeldLongIsNetErr) {
   EXPECT_FALSE(call("NETERR").asLogical());
   EXPECT_EQ(call("LASTREC").asInt(), 1);
   EXPECT_TRUE(trap.errors.empty());
+}
+
+// An index a killed writer of ours left marked, opened shared while the
+// other side stands between writing a record and adding its key (where
+// the reference runtime's writer takes the index lock only after the
+// record): the rebuild waits for that writer, so the record it wrote gets
+// one key, from it; a writer stopped there past the wait leaves the index
+// marked and unread, with a lock error, until the writer is done.
+TEST_F(Shared, RebuildWaitsForAWriterBetweenItsRecordAndItsKeys) {
+  for (const bool stoppedLong : {false, true}) {
+    SCOPED_TRACE(stoppedLong ? "stopped past the wait" : "resumed within the wait");
+    const std::string dir = scratchDir(stoppedLong ? "share_gap_long" : "share_gap");
+    const std::string table = makeTable(dir, "DBFNTX"), index = dir + "k.ntx";
+    call("DBUSEAREA", true, "DBFNTX", table, "S", false, false);
+    call("DBAPPEND");
+    call("FIELDPUT", 1, "A");
+    call("FIELDPUT", 2, 1);
+    call("DBCREATEINDEX", index, "STR(N, 6)");
+    call("DBCLOSEAREA");
+    std::fstream(index, std::ios::in | std::ios::out | std::ios::binary).seekp(1020).write("BUSY", 4);
+    auto marked = [&] { return readFile(index).substr(1020, 4) == "BUSY"; };
+
+    OtherSide other({"gap", table, index, dir + "stopped", dir + "release"});
+    ASSERT_TRUE(other.started());
+    ASSERT_TRUE(waitForFile(dir + "stopped"));
+    std::jthread resume;
+    if (!stoppedLong)
+      resume = std::jthread([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        touch(dir + "release");
+      });
+    call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
+    {
+      ErrorTrap trap;
+      const auto t0 = std::chrono::steady_clock::now();
+      call("DBSETINDEX", index);
+      const auto waited = std::chrono::steady_clock::now() - t0;
+      if (stoppedLong) {
+        ASSERT_EQ(trap.errors.size(), 1u);
+        EXPECT_EQ(trap.errors.front()->GenCode.asInt(), EG_LOCK);
+        EXPECT_GE(waited, std::chrono::milliseconds(rdd::kAppendLockWaitMs));
+        EXPECT_TRUE(marked());
+        touch(dir + "release");
+      } else {
+        EXPECT_TRUE(trap.errors.empty());
+        EXPECT_GE(waited, std::chrono::milliseconds(300));
+        resume.join();
+      }
+    }
+    EXPECT_EQ(other.exitCode(), 0);
+    if (stoppedLong) call("DBSETINDEX", index);
+    EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 2);
+    call("DBCLOSEAREA");
+    EXPECT_FALSE(marked());
+
+    // Read afresh: one key for each record.
+    call("DBUSEAREA", true, "DBFNTX", table, "S", false, false);
+    call("DBSETINDEX", index);
+    std::vector<std::int64_t> walked;
+    for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) walked.push_back(call("RECNO").asInt());
+    EXPECT_EQ(walked, (std::vector<std::int64_t>{1, 2}));
+    call("DBCLOSEAREA");
+  }
 }
 
 }  // namespace

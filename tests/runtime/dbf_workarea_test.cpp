@@ -15,6 +15,7 @@
 #include "runtime/functions.h"
 #include "runtime/macro.h"
 #include "runtime/memvar.h"
+#include "runtime/operators.h"
 #include "runtime/set.h"
 #include "runtime/workarea.h"
 #include "tests/runtime/dbf_manifest.h"
@@ -536,21 +537,25 @@ TEST_F(Closed, NetErrFromTheHandler) {
 namespace {
 
 // A table of the extra field types (written by another program): it opens
-// and every field reads, as numbers, dates or the bytes stored.
+// and every field reads, as numbers, a timestamp or the text stored; the
+// _NullFlags field is hidden and says how long the V field's text is.
 TEST_F(Closed, ExtraFieldTypesRead) {
   std::string dir = scratchDir("wa_types");
   struct F {
     const char* name;
     char type;
-    int len;
+    int len, dec, flags;
   };
-  const F fields[] = {{"I", 'I', 4}, {"Y", 'Y', 8}, {"B", 'B', 8}, {"T", 'T', 8}, {"V", 'V', 10}, {"_NULLFLAGS", '0', 1}};
+  const F fields[] = {{"I", 'I', 4, 0, 0}, {"Y", 'Y', 8, 4, 0}, {"B", 'B', 8, 2, 0},
+                      {"T", 'T', 8, 0, 0}, {"V", 'V', 10, 0, 0}, {"_NullFlags", '0', 1, 0, 1}};
   std::string h(32, '\0');
   for (const F& f : fields) {
     std::string d(32, '\0');
     d.replace(0, std::strlen(f.name), f.name);
     d[11] = f.type;
     d[16] = static_cast<char>(f.len);
+    d[17] = static_cast<char>(f.dec);
+    d[18] = static_cast<char>(f.flags);
     h += d;
   }
   h += '\x0D';
@@ -564,9 +569,10 @@ TEST_F(Closed, ExtraFieldTypesRead) {
   double d = 3.25;
   rec.append(reinterpret_cast<const char*>(&d), 8);
   le(2451545, 4);  // 1 January 2000
-  le(0, 4);
-  rec += "varchar   ";
-  rec += '\0';
+  le(43200000, 4);  // noon
+  rec += "varchar  ";
+  rec += '\x07';  // the length, as the V field's length bit says
+  rec += '\x01';
   h[0] = 0x30;
   h[4] = 1;
   h[8] = static_cast<char>(h.size() & 0xFF);
@@ -577,14 +583,75 @@ TEST_F(Closed, ExtraFieldTypesRead) {
   call("DBUSEAREA", true, "DBFNTX", dir + "vfp.dbf", Value(), false, true);
   ASSERT_TRUE(call("USED").asLogical());
   Value st = call("DBSTRUCT");
-  ASSERT_EQ(st.asArray()->items.size(), 6u);
-  EXPECT_EQ(st.asArray()->items[1].asArray()->items[1].asString(), "Y");
+  ASSERT_EQ(st.asArray()->items.size(), 5u);
+  EXPECT_EQ(call("FCOUNT").asInt(), 5);
+  EXPECT_EQ(st.asArray()->items[3].asArray()->items[1].asString(), "@");
+  EXPECT_EQ(st.asArray()->items[4].asArray()->items[1].asString(), "Q");
   EXPECT_EQ(call("FIELDGET", 1).asInt(), -123456);
   EXPECT_DOUBLE_EQ(call("FIELDGET", 2).asDouble(), 12345.6789);
   EXPECT_DOUBLE_EQ(call("FIELDGET", 3).asDouble(), 3.25);
-  EXPECT_EQ(call("DTOS", call("FIELDGET", 4)).asString(), "20000101");
-  EXPECT_EQ(call("FIELDGET", 5).asString(), "varchar   ");
-  EXPECT_EQ(call("FIELDGET", 6).asString(), std::string(1, '\0'));
+  Value t = call("FIELDGET", 4);
+  EXPECT_EQ(t.valType(), 'T');
+  EXPECT_EQ(call("DTOS", t).asString(), "20000101");
+  EXPECT_DOUBLE_EQ(opMinus(t, call("STOD", "20000101")).asDouble(), 0.5);
+  EXPECT_EQ(call("FIELDGET", 5).asString(), "varchar");
+  EXPECT_TRUE(call("FIELDGET", 6).isNil());
+}
+
+
+// Appends in shared use from two work areas (two handles, as two programs
+// have) take the autoincrement counter in turn, under the append lock, and
+// leave it moved on in the descriptor; a blank appended record has zeros
+// in its binary fields and its null bit set.
+TEST_F(Closed, SharedAppendsTakeTheAutoincrementCounterInTurn) {
+  std::string dir = scratchDir("wa_autoinc");
+  std::string h(32, '\0');
+  struct F {
+    const char* name;
+    char type;
+    int len, flags;
+  };
+  for (const F& f : {F{"ID", 'I', 4, 0x0C}, F{"QTY", 'I', 4, 0x02}, F{"_NullFlags", '0', 1, 0x01}}) {
+    std::string d(32, '\0');
+    d.replace(0, std::strlen(f.name), f.name);
+    d[11] = f.type;
+    d[16] = static_cast<char>(f.len);
+    d[18] = static_cast<char>(f.flags);
+    if (f.flags & 0x08) {
+      d[19] = 7;  // the next value
+      d[23] = 2;  // the step
+    }
+    h += d;
+  }
+  h += '\x0D';
+  h += std::string(263, '\0');
+  h[0] = 0x30;
+  h[8] = static_cast<char>(h.size() & 0xFF);
+  h[9] = static_cast<char>(h.size() >> 8);
+  h[10] = 10;
+  writeFile(dir + "inc.dbf", h + "\x1A");
+
+  call("DBUSEAREA", true, "DBFNTX", dir + "inc.dbf", "A", true, false);
+  call("DBUSEAREA", true, "DBFNTX", dir + "inc.dbf", "B", true, false);
+  EXPECT_EQ(call("DBSTRUCT").asArray()->items[0].asArray()->items[1].asString(), "I:+");
+  for (const char* area : {"A", "B", "A"}) {
+    call("DBSELECTAREA", area);
+    call("DBAPPEND");
+    call("DBUNLOCK");
+  }
+  call("DBSELECTAREA", "B");
+  std::vector<std::int64_t> ids;
+  for (std::int64_t r = 1; r <= 3; ++r) {
+    call("DBGOTO", r);
+    ids.push_back(call("FIELDGET", 1).asInt());
+    EXPECT_EQ(call("FIELDGET", 2).asInt(), 0);
+  }
+  EXPECT_EQ(ids, (std::vector<std::int64_t>{7, 9, 11}));
+  call("DBCLOSEALL");
+  const std::string bytes = readFile(dir + "inc.dbf");
+  EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 19]), 13u) << "the counter moved on";
+  const std::size_t first = h.size();
+  EXPECT_EQ(bytes.substr(first, 10), std::string(" \x07\0\0\0\0\0\0\0\x01", 10)) << "zeros and the null bit";
 }
 
 }  // namespace

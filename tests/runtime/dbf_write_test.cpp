@@ -142,7 +142,7 @@ TEST_P(WriteTable, SameBytesAsTheReference) {
   MemoType memo = memoOf(m);
   Table::create(path, m.fields, memo, 64);
   {
-    auto t = Table::open(path, false, false, memo);
+    auto t = Table::open(path, false, false);
     // Incremental indexes exist before the records, as in the reference.
     for (const IndexInfo& ix : m.indexes)
       if (ix.built.rfind("incremental", 0) == 0) {
@@ -179,7 +179,7 @@ TEST_P(WriteTable, SameBytesAsTheReference) {
   }
 
   // Read back through this runtime: every record as the manifest has it.
-  auto t = Table::open(path, false, false, memo);
+  auto t = Table::open(path, false, false);
   for (const Rec& r : m.recs) {
     t->goTo(r.recno);
     EXPECT_EQ(t->deleted(), r.deleted);
@@ -227,7 +227,7 @@ TEST(MemoWrite, DbtRefusesTheEndMarkFptKeepsEveryByte) {
   std::string binary("before\x1A" "after\0nul\x1A\x1A" "end", 21);
   Table::create(dir + "d.dbf", fields, MemoType::Dbt);
   {
-    auto t = Table::open(dir + "d.dbf", false, false, MemoType::Dbt);
+    auto t = Table::open(dir + "d.dbf", false, false);
     t->append();
     t->writeMemo(0, "kept");
     try {
@@ -239,7 +239,7 @@ TEST(MemoWrite, DbtRefusesTheEndMarkFptKeepsEveryByte) {
     EXPECT_EQ(t->readMemo(0), "kept");
   }
   Table::create(dir + "f.dbf", fields, MemoType::Fpt, 32);
-  auto t = Table::open(dir + "f.dbf", false, false, MemoType::Dbt);
+  auto t = Table::open(dir + "f.dbf", false, false);
   ASSERT_EQ(t->memo()->type(), MemoType::Fpt);
   std::string all;
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
@@ -249,33 +249,35 @@ TEST(MemoWrite, DbtRefusesTheEndMarkFptKeepsEveryByte) {
   t->append();
   t->writeMemo(0, all + big);
   t->close();
-  t = Table::open(dir + "f.dbf", false, false, MemoType::Dbt);
+  t = Table::open(dir + "f.dbf", false, false);
   t->goTo(1);
   EXPECT_EQ(t->readMemo(0), binary);
   t->goTo(2);
   EXPECT_EQ(t->readMemo(0), all + big);
 }
 
-// Block reuse: a memo rewritten no longer than its blocks stays in place;
-// a longer one moves to the end (DBT), or grows in place when its blocks
-// are the file's last (FPT).
+// Block reuse: in an FPT a memo rewritten no longer than its blocks stays
+// in place, and a longer one grows in place when its blocks are the file's
+// last; in a DBT every memo written goes to the next free block.
 TEST(MemoWrite, BlockReuse) {
   std::string dir = scratchDir("memo_reuse");
   std::vector<FieldSpec> fields{{"NOTES", 'M', 10, 0}};
   for (MemoType type : {MemoType::Dbt, MemoType::Fpt}) {
     std::string path = dir + (type == MemoType::Dbt ? "d.dbf" : "f.dbf");
     Table::create(path, fields, type, 64);
-    auto t = Table::open(path, false, false, type);
+    auto t = Table::open(path, false, false);
     std::uint32_t bs = t->memo()->blockSize();
     auto block = [&] { return parseNumber(t->field(0).data(), 10).i; };
     t->append();
     t->writeMemo(0, "short");
     std::int64_t first = block();
+    // An FPT memo stays in blocks it fits; a DBT one goes to the next free
+    // block whatever its old blocks hold.
     t->writeMemo(0, "other");
-    EXPECT_EQ(block(), first);
+    EXPECT_EQ(block(), type == MemoType::Fpt ? first : first + 1);
     t->writeMemo(0, std::string(bs * 2, 'y'));  // longer, and the last memo
     std::int64_t grown = block();
-    EXPECT_EQ(grown, type == MemoType::Fpt ? first : first + 1);
+    EXPECT_EQ(grown, type == MemoType::Fpt ? first : first + 2);
     t->append();
     t->writeMemo(0, "second");
     t->goTo(1);
@@ -345,7 +347,7 @@ TEST_P(WriteTable, IndependentReaderAgrees) {
   MemoType memo = memoOf(m);
   Table::create(path, m.fields, memo, 64);
   {
-    auto t = Table::open(path, false, false, memo);
+    auto t = Table::open(path, false, false);
     writeRecords(m, *t, ref);
   }
   writeFile(dir + "dump.py", kDbfRead);

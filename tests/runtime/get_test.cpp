@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/block.h"
+#include "runtime/date.h"
 #include "runtime/functions.h"
 #include "runtime/get.h"
 #include "runtime/set.h"
@@ -115,4 +116,27 @@ TEST(GetClass, DateBufferAssignedByMessageIsChecked) {
   EXPECT_EQ(valueText(var), "D:19240228");
   EXPECT_EQ(valueText(send(obj, "original")), "D:EMPTY");
   EXPECT_EQ(send(obj, "type").asString(), "D");
+}
+
+// A timestamp is edited as its date and its time of day: the buffer shows
+// both, digits typed over it change both, a time that does not exist is a
+// bad date, and the value assigned keeps its time.
+TEST(GetClass, ATimestampIsEditedWithItsTime) {
+  setResetAll();
+  call("__SETCENTURY", true);
+  Value var = Value::timestamp(julianFromYMD(2021, 7, 4), 49530000);
+  Value obj = call("GETNEW", 1, 1, varBlock(var), "var");
+  send(obj, "SetFocus");
+  EXPECT_EQ(send(obj, "type").asString(), "T");
+  EXPECT_EQ(send(obj, "buffer").asString(), "07/04/2021 13:45:30.000");
+  send(obj, "_pos", 12);
+  for (const char* digit : {"0", "8", "0", "5"}) send(obj, "OverStrike", digit);
+  EXPECT_EQ(send(obj, "buffer").asString(), "07/04/2021 08:05:30.000");
+  send(obj, "Assign");
+  EXPECT_EQ(var.valType(), 'T');
+  EXPECT_EQ(var.asDate(), julianFromYMD(2021, 7, 4));
+  EXPECT_EQ(var.timeOfDay(), 29130000);
+  send(obj, "_buffer", "07/04/2021 25:00:00.000");
+  EXPECT_TRUE(send(obj, "badDate").asLogical());
+  call("__SETCENTURY", false);
 }

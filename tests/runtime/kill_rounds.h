@@ -10,10 +10,12 @@
 // FOR !DELETED(), and ID. The child appends, replaces names and memos,
 // deletes and recalls, now and then commits (then writes how many records
 // the commit covered to a promise file) or reindexes; even rounds open the
-// table exclusively, odd ones shared. With FPT memos it mostly grows the
-// memo written last, which an FPT grows in place at the end of the file.
-// Its index page cache is small, so that changed pages leave it (and are
-// written) all the time.
+// table exclusively, odd ones shared. A shared append's keys go in when
+// its record is written, so a child killed before that may leave a blank
+// last record without keys, which the check counts and reindexes. With
+// FPT memos it mostly grows the memo written last, which an FPT grows in
+// place at the end of the file. Its index page cache is small, so that
+// changed pages leave it (and are written) all the time.
 #pragma once
 #ifndef _WIN32
 #include <algorithm>
@@ -39,6 +41,7 @@ struct Outcome {
   int rounds = 0;         // rounds checked
   int marked = 0;         // index files found marked, to be rebuilt on open
   int memoPastHeader = 0; // memo files found holding bytes past the header's next free block
+  int keylessBlanks = 0;  // blank last records of shared rounds without their keys in an order
   long records = 0;       // records in the table after the last round
   long lost = 0;          // committed records no longer in the table
   long disagreements = 0; // index entries missing, extra or out of order; wrong key counts
@@ -85,7 +88,7 @@ public:
       ++out.childFailures;
       problem(out, "the child stopped without being killed (status " + std::to_string(status) + ")");
     }
-    check(out);
+    check(out, shared);
     ++out.rounds;
   }
 
@@ -208,7 +211,11 @@ private:
     return v;
   }
 
-  void check(Outcome& out) {
+  // A shared append puts a record's keys in only when the record is
+  // written, as the reference runtime's do, so a child killed in between
+  // leaves its last record blank, and without keys in each order that was
+  // not rebuilt after the kill.
+  void check(Outcome& out, bool shared) {
     using xb::call;
     out.marked += marked(names_) + marked(ids_);
     out.memoPastHeader += memoPastHeader();
@@ -250,6 +257,22 @@ private:
         if (!t.deleted()) byName.emplace_back(std::string(t.field(1)), r);
         byId.emplace_back(blank ? 0 : static_cast<long>(r), r);
       }
+      // The blank last record of a shared round: in each order with its
+      // key or without (an order rebuilt after the kill has it).
+      const std::vector<std::uint32_t> walkedNames = walk(t, 1), walkedIds = walk(t, 2);
+      t.setOrder(0);
+      t.goTo(static_cast<std::uint32_t>(count));
+      bool keyless = false;
+      if (shared && count > 0 && std::string(t.field(0)).find_first_not_of(' ') == std::string::npos) {
+        auto unkeyed = [&](const std::vector<std::uint32_t>& walked, auto& want) {
+          if (std::find(walked.begin(), walked.end(), static_cast<std::uint32_t>(count)) != walked.end()) return;
+          keyless = true;
+          if (!want.empty() && want.back().second == static_cast<std::uint32_t>(count)) want.pop_back();
+        };
+        unkeyed(walkedNames, byName);
+        unkeyed(walkedIds, byId);
+      }
+      out.keylessBlanks += keyless;
       std::vector<std::string> nameOf(static_cast<std::size_t>(count) + 1);
       std::vector<long> idOf(static_cast<std::size_t>(count) + 1);
       for (const auto& e : byName) nameOf[e.second] = e.first;
@@ -257,7 +280,7 @@ private:
       std::sort(byName.begin(), byName.end());
       std::vector<std::uint32_t> names;
       for (auto& e : byName) names.push_back(e.second);
-      compare(out, "NAME", byKey(walk(t, 1), nameOf), names);
+      compare(out, "NAME", byKey(walkedNames, nameOf), names);
       t.setOrder(1);
       if (t.keyCount() != names.size()) {
         ++out.disagreements;
@@ -266,7 +289,9 @@ private:
       std::sort(byId.begin(), byId.end());
       std::vector<std::uint32_t> ids;
       for (auto& e : byId) ids.push_back(e.second);
-      compare(out, "ID", byKey(walk(t, 2), idOf), ids);
+      compare(out, "ID", byKey(walkedIds, idOf), ids);
+      // Later rounds find the record with its keys, as a reindex gives them.
+      if (keyless) call("DBREINDEX");
       call("DBCLOSEAREA");
     } catch (const std::exception& e) {
       ++out.disagreements;

@@ -163,11 +163,13 @@ TEST_F(MacroTest, Expressions) {
       {"\"x\" + \"y\" + \"z\" + \"w\"", "\"xyzw\""},
       // .AND. / .OR. stop once the left side decides; otherwise the right
       // side is the answer, of whatever type; a left side that is not
-      // logical is an error
+      // logical is an error; a logical constant on the right is worked out
+      // when compiling
       {".F. .AND. undefvar", ".F."},
       {".T. .OR. undefvar", ".T."},
-      {"1 .AND. .T.", "ERROR 1 1066 conditional"},
-      {"NIL .OR. .F.", "ERROR 1 1066 conditional"},
+      {"1 .AND. nX > 0", "ERROR 1 1066 conditional"},
+      {"NIL .OR. .F.", "NIL"},
+      {"undefvar .OR. 1 < 2", ".T."},
       {".F. .OR. 2", "2"},
       {".T. .AND. 'x'", "\"x\""},
       // blocks: own parameters only; PCOUNT of the block

@@ -261,6 +261,37 @@ TEST(MemoDurability, MemoLeftByAStoppedWriterIsReused) {
   }
 }
 
+// A damaged DBT header names a next free block inside a stored memo (here
+// blocks 3-12, the header says 10): the bytes from there to the end mark
+// are that memo's tail, not a memo left behind, and the next memo goes
+// after the file's end.
+TEST(MemoDurability, NextFreeBlockInsideAStoredMemoIsNotWrittenOver) {
+  const std::string dir = scratchDir("memoinside"), table = dir + "m.dbf", memo = dir + "m.dbt";
+  call("DBCREATE", table, Value::array({Value::array({"NOTE", "M", 10, 0})}));
+  const std::string texts[] = {std::string(700, 'a'), std::string(5000, 'b'), std::string(300, 'c')};
+  call("DBUSEAREA", true, "DBFNTX", table, "M", false, false);
+  for (int r = 1; r <= 2; ++r) {
+    call("DBAPPEND");
+    call("FIELDPUT", 1, texts[r - 1]);
+  }
+  call("DBCLOSEAREA");
+  ASSERT_EQ(readFile(memo).substr(0, 4), std::string("\x0D\0\0\0", 4)) << "the second memo is not in blocks 3-12";
+  putBytes(memo, 0, std::string("\x0A\0\0\0", 4));
+  call("DBUSEAREA", true, "DBFNTX", table, "M", false, false);
+  call("DBAPPEND");
+  call("FIELDPUT", 1, texts[2]);
+  call("DBCLOSEAREA");
+  const std::string after = readFile(memo);
+  ASSERT_EQ(after.size(), 13 * 512 + 302u) << "the memo did not go after the file's end";
+  EXPECT_EQ(after.substr(13 * 512), texts[2] + "\x1A\x1A");
+  call("DBUSEAREA", true, "DBFNTX", table, "M", false, false);
+  for (int r = 1; r <= 3; ++r) {
+    call("DBGOTO", r);
+    EXPECT_EQ(call("FIELDGET", 1).asString(), texts[r - 1]) << r;
+  }
+  call("DBCLOSEAREA");
+}
+
 #ifndef _WIN32
 // A child appends, replaces, deletes, commits and reindexes and is killed
 // at random moments; after each round the table, its memos (DBT, then FPT

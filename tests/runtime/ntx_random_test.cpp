@@ -129,7 +129,7 @@ TEST(NtxRandom, TwentyThousandAppendsChangesDeletes) {
   std::string dir = scratchDir("ntx_random");
   std::string path = dir + "random.dbf";
   Table::create(path, {{"ID", 'N', 8, 0}, {"NAME", 'C', 12, 0}}, MemoType::None);
-  auto t = Table::open(path, false, false, MemoType::None);
+  auto t = Table::open(path, false, false);
   std::vector<Keys> keys;
   for (const Spec& s : kOrders) {
     keys.push_back(keysFor(*t, s));
@@ -177,7 +177,7 @@ TEST(NtxRandom, TwentyThousandAppendsChangesDeletes) {
   checkOrders(*t, keys, arrivals);
   t->close();
 
-  t = Table::open(path, false, false, MemoType::None);
+  t = Table::open(path, false, false);
   keys.clear();
   for (const Spec& s : kOrders) {
     keys.push_back(keysFor(*t, s));

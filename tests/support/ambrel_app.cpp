@@ -127,6 +127,17 @@ AmbrelApp::AmbrelApp(const fs::path& folder, std::string arguments, std::chrono:
   // would reach it.
   if (started_)
     started_ = static_cast<bool>(waitUntil([&] { return !window("#32770", ""); }, "the splash to go", timeout));
+  if (started_) {
+    const std::string landed = "xbtest_input_" + std::to_string(process_.dwProcessId);
+    inputLanded_ = CreateEventA(nullptr, FALSE, FALSE, landed.c_str());
+    inputProbe_ = LoadLibraryW(fs::path(besideTests("inputprobe.dll")).wstring().c_str());
+    const FARPROC hook = inputProbe_ ? GetProcAddress(inputProbe_, "inputLandedHook") : nullptr;
+    HOOKPROC proc = nullptr;
+    static_assert(sizeof hook == sizeof proc);
+    std::memcpy(&proc, &hook, sizeof hook);
+    if (proc) inputHook_ = SetWindowsHookExW(WH_KEYBOARD, proc, inputProbe_, process_.dwThreadId);
+    if (!inputHook_) ADD_FAILURE() << "cannot hook the program's input (error " << GetLastError() << ")";
+  }
 }
 
 AmbrelApp::~AmbrelApp() {
@@ -136,11 +147,26 @@ AmbrelApp::~AmbrelApp() {
     TerminateProcess(process_.hProcess, 1);
     WaitForSingleObject(process_.hProcess, 10000);
   }
+  if (inputHook_) UnhookWindowsHookEx(inputHook_);
+  if (inputProbe_) FreeLibrary(inputProbe_);
+  if (inputLanded_) CloseHandle(inputLanded_);
   CloseHandle(process_.hThread);
   CloseHandle(process_.hProcess);
   std::error_code ignored;
   fs::remove(menuFile_, ignored);
   fs::remove(menuFile_.string() + ".req", ignored);
+}
+
+void AmbrelApp::letInputLand() const {
+  DWORD owner = 0;
+  GetWindowThreadProcessId(GetForegroundWindow(), &owner);
+  if (!inputHook_ || owner != process_.dwProcessId || !running()) return;
+  ResetEvent(inputLanded_);
+  input::key(VK_F24);
+  // A program busy for long takes it later: the command then goes at the
+  // end of the wait, as it went before.
+  waitUntil([&] { return WaitForSingleObject(inputLanded_, 0) == WAIT_OBJECT_0 || !running(); },
+            "the input sent to the program to land", std::chrono::milliseconds(10000));
 }
 
 bool AmbrelApp::running() const {
@@ -343,6 +369,7 @@ bool AmbrelApp::chooseMenu(std::initializer_list<std::string_view> path) const {
       ADD_FAILURE() << "the menu item \"" << *step << "\" is disabled";
       return false;
     }
+    letInputLand();
     PostMessageA(mainWindow(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(item.id), 0), 0);
     return true;
   }
@@ -365,6 +392,7 @@ bool AmbrelApp::answer(std::string_view title, std::string_view button, std::str
   if (message) *message = messageText(box);
   for (HWND h : controls(box, "Button", button)) {
     if (!IsWindowVisible(h)) continue;
+    letInputLand();
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(h), BN_CLICKED), reinterpret_cast<LPARAM>(h));
     return static_cast<bool>(waitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); },
                                        "the dialog \"" + std::string(title) + "\" to close"));
@@ -441,7 +469,16 @@ Capture AmbrelApp::capture(HWND hwnd, RECT area, bool repaint) const {
   std::ostringstream request;
   request << "capture " << reinterpret_cast<uintptr_t>(hwnd) << ' ' << area.left << ' ' << area.top << ' '
           << area.right << ' ' << area.bottom;
-  const std::string bytes = probe(request.str());
+  return pixelsOf(probe(request.str()));
+}
+
+Capture AmbrelApp::captureMenuBar(HWND hwnd) const {
+  DrawMenuBar(hwnd);
+  pumpFor(std::chrono::milliseconds(100));
+  return pixelsOf(probe("menubar " + std::to_string(reinterpret_cast<uintptr_t>(hwnd))));
+}
+
+Capture AmbrelApp::pixelsOf(const std::string& bytes) {
   uint32_t size[2] = {};
   if (bytes.size() < sizeof size) {
     ADD_FAILURE() << "the probe captured nothing of the window";

@@ -112,9 +112,10 @@ class AmbrelApp {
   std::vector<MenuEntry> menu() const;
   // Chooses the item of the main window's menu at the path of texts given
   // (compared by sameCaption), e.g. {"Projects", "Save"}: the command of
-  // the item read from the real menu is posted as choosing it posts it.
-  // False (with a failure naming what the menu holds there) when the path
-  // names no enabled item.
+  // the item read from the real menu is posted as choosing it posts it,
+  // once the input sent before has landed (letInputLand). False (with a
+  // failure naming what the menu holds there) when the path names no
+  // enabled item.
   bool chooseMenu(std::initializer_list<std::string_view> path) const;
 
   // A visible dialog (class "#32770") of the program titled so, waited for.
@@ -122,8 +123,9 @@ class AmbrelApp {
   // The text of a message box's message (its static text, id 0xFFFF).
   static std::string messageText(HWND box);
   // Waits for the dialog titled so and presses its button of that text
-  // (sameCaption) as a click does, with the box's message in *message when
-  // asked; false, with a failure, when the dialog or the button is missing.
+  // (sameCaption) as a click does, once the input sent before has landed,
+  // with the box's message in *message when asked; false, with a failure,
+  // when the dialog or the button is missing.
   bool answer(std::string_view title, std::string_view button, std::string* message = nullptr,
               std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
 
@@ -148,6 +150,8 @@ class AmbrelApp {
   // the program; repainted first unless `repaint` is false (to see what a
   // window still shows that a repaint would change).
   Capture capture(HWND hwnd, RECT area = {}, bool repaint = true) const;
+  // The pixels of the window's menu bar, read inside the program.
+  Capture captureMenuBar(HWND hwnd) const;
 
   // Closes the main window from its system menu, answers "Want to end ?"
   // with Yes and waits for the process to end with exit code 0; false
@@ -157,14 +161,27 @@ class AmbrelApp {
   // Waits for the process to end by itself; its exit code when it did.
   bool waitForExit(std::chrono::milliseconds timeout, DWORD* exitCode = nullptr);
 
+  // Waits until the program has taken the keys and clicks sent to it so
+  // far. It takes posted messages before input, so a command posted right
+  // after typing would otherwise run before what was typed: a key it never
+  // sees is sent behind the input, and its hook (inputprobe.cpp) says when
+  // the key is taken. Nothing is waited for while the program is not in
+  // front (the input went elsewhere).
+  void letInputLand() const;
+
  private:
   std::filesystem::path folder_;
   // Loads the probe into the program with `request`; what it answered.
   std::string probe(const std::string& request) const;
+  // The pixels the probe answered a capture with.
+  static Capture pixelsOf(const std::string& bytes);
 
   std::filesystem::path menuFile_;  // where the probe writes its answers
   PROCESS_INFORMATION process_{};
   bool started_ = false;
+  HMODULE inputProbe_ = nullptr;  // its hook on the program's thread
+  HHOOK inputHook_ = nullptr;
+  HANDLE inputLanded_ = nullptr;  // set by the hook
 };
 
 }  // namespace xbtest

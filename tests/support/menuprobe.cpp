@@ -13,6 +13,7 @@
 //                              the rectangle L, T, R, B: width and height
 //                              as two 4-byte numbers, then top-down rows of
 //                              4-byte pixels 0x00RRGGBB
+//   "menubar H"                the pixels of window H's menu bar, as above
 #include <windows.h>
 
 #include <cstdint>
@@ -60,7 +61,9 @@ BOOL CALLBACK findMenuWindow(HWND h, LPARAM p) {
   return main ? FALSE : TRUE;
 }
 
-void writeCapture(FILE* out, HWND window, RECT r) {
+// The pixels of rectangle r of the window's client area, or of the whole
+// window (its frame and menu bar too).
+void writeCapture(FILE* out, HWND window, RECT r, bool whole = false) {
   const int width = r.right - r.left, height = r.bottom - r.top;
   if (!IsWindow(window) || width <= 0 || height <= 0) return;
   BITMAPINFO info{};
@@ -71,7 +74,7 @@ void writeCapture(FILE* out, HWND window, RECT r) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC dc = GetDC(window);
+  HDC dc = whole ? GetWindowDC(window) : GetDC(window);
   HDC mem = CreateCompatibleDC(dc);
   HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(mem, dib);
@@ -101,6 +104,15 @@ void probe() {
   RECT r{};
   if (std::sscanf(request, "capture %llu %ld %ld %ld %ld", &window, &r.left, &r.top, &r.right, &r.bottom) == 5) {
     writeCapture(out, reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), r);
+  } else if (std::sscanf(request, "menubar %llu", &window) == 1) {
+    const HWND h = reinterpret_cast<HWND>(static_cast<uintptr_t>(window));
+    MENUBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    RECT frame{};
+    if (GetMenuBarInfo(h, OBJID_MENU, 0, &bar) && GetWindowRect(h, &frame)) {
+      OffsetRect(&bar.rcBar, -frame.left, -frame.top);
+      writeCapture(out, h, bar.rcBar, true);
+    }
   } else {
     HWND menuWindow = nullptr;
     EnumWindows(findMenuWindow, reinterpret_cast<LPARAM>(&menuWindow));
