@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -388,9 +390,10 @@ TEST(ScenarioTableEdits, TheRowsShowEveryChangeOfOrderKeyAndRecord) {
 
 // The number fields of a Visual FoxPro table (fixture db-4's vfpall: NUM
 // I, NUMN I, CASH Y 8 4, CASH0 Y, REAL B 8 3, REAL0 B, FLT F 9 2, ...):
-// each editor opens showing the field's value as the runtime reads it,
-// and a currency field, which cannot be written, says so before any
-// editor opens. Nothing is written to the table.
+// each editor opens showing the field's value as the runtime reads it and
+// stores what is typed in the field's own kind (a four-byte integer, a
+// double), and a currency field, which cannot be written, says so before
+// any editor opens.
 TEST(ScenarioTableEdits, VisualFoxProNumbersEditAsTheyRead) {
   TableSession session("xb_scenario_tablevfp");
   for (const char* file : {"vfpall.dbf", "vfpall.fpt"}) {
@@ -409,7 +412,8 @@ TEST(ScenarioTableEdits, VisualFoxProNumbersEditAsTheyRead) {
   ASSERT_NE(browse, nullptr);
   // NUM chosen with a click on the first field's header.
   AmbrelApp::click(browse, {26, 5});
-  const auto shownInEditor = [&](const char* field, const std::string& value) {
+  // The editor shows `value`; `typed` (none: Esc) is stored.
+  const auto shownInEditor = [&](const char* field, const std::string& value, std::wstring_view typed = {}) {
     SCOPED_TRACE(field);
     AmbrelApp::key(VK_RETURN);
     waitEditorOpened(browse);
@@ -417,10 +421,11 @@ TEST(ScenarioTableEdits, VisualFoxProNumbersEditAsTheyRead) {
     text.erase(0, text.find_first_not_of(' '));
     text.erase(text.find_last_not_of(' ') + 1);
     EXPECT_EQ(text, value);
-    AmbrelApp::key(VK_ESCAPE);
+    if (!typed.empty()) xbtest::input::text(typed);
+    AmbrelApp::key(typed.empty() ? VK_ESCAPE : VK_RETURN);
     waitEditorClosed(browse);
   };
-  shownInEditor("NUM", "7");
+  shownInEditor("NUM", "7", L"12");
   AmbrelApp::key(VK_RIGHT);
   AmbrelApp::key(VK_RIGHT);
   AmbrelApp::key(VK_RETURN);
@@ -432,13 +437,26 @@ TEST(ScenarioTableEdits, VisualFoxProNumbersEditAsTheyRead) {
   EXPECT_EQ(focusOf(browse), browse);
   AmbrelApp::key(VK_RIGHT);
   AmbrelApp::key(VK_RIGHT);
-  shownInEditor("REAL", "2.500");
+  shownInEditor("REAL", "2.500", L"0.75");
   AmbrelApp::key(VK_RIGHT);
   AmbrelApp::key(VK_RIGHT);
   shownInEditor("FLT", "-3.25");
   PostMessageA(table, WM_CLOSE, 0, 0);
   ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(table); }, "the table closed", kAppWait));
-  EXPECT_EQ(xbtest::readFile(session.work / "vfpall.dbf"), bytes);
+  // Record 1 (after the header's 776 bytes and its deleted mark): NUM the
+  // integer 12, REAL (after NUMN, CASH and CASH0) the double 0.75; the
+  // rest of the table as it was.
+  const std::string now = xbtest::readFile(session.work / "vfpall.dbf");
+  ASSERT_EQ(now.size(), bytes.size());
+  int32_t num = 0;
+  double real = 0;
+  std::memcpy(&num, now.data() + 777, 4);
+  std::memcpy(&real, now.data() + 777 + 4 + 4 + 8 + 8, 8);
+  EXPECT_EQ(num, 12);
+  EXPECT_EQ(real, 0.75);
+  std::string rest = now;
+  rest.replace(777, 4, bytes.substr(777, 4)).replace(777 + 24, 8, bytes.substr(777 + 24, 8));
+  EXPECT_EQ(rest.substr(776), bytes.substr(776));
   EXPECT_TRUE(app.quit());
 }
 
