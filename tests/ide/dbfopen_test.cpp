@@ -1284,3 +1284,28 @@ TEST_F(TableWindow, NewAndGoToOutsideTheOrderShowTheRecordTheyReach) {
       },
       "many");
 }
+
+// A Visual FoxPro table's columns are the fields its structure lists (its
+// _NullFlags not among them), and its varchar and varbinary cells show
+// their values without the length byte (fixture db-4's vfpvar).
+TEST_F(TableWindow, AVisualFoxProTableShowsWhatItsStructureLists) {
+  for (const char* file : {"vfpvar.dbf", "vfpvar.fpt"}) {
+    ASSERT_TRUE(fs::copy_file(xbtest::dbfFixture(std::string("../xbeval/db-4/") + file), folder / file));
+    fs::permissions(folder / file, fs::perms::owner_write, fs::perm_options::add);
+  }
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        std::vector<std::string> headers;
+        for (const Value& h : b->aHeaders.asArray()->items) headers.push_back(h.asString());
+        EXPECT_EQ(headers, (std::vector<std::string>{"", "VB", "VBN", "VC", "VCN", "VCF", "BLB"}));
+        b->GoTop();
+        const std::vector<Value>& row = eval(b->bLine, Value(b)).asArray()->items;
+        ASSERT_EQ(row.size(), 7u);
+        EXPECT_EQ(row[1].asString(), std::string("\xDE\xAD\x00", 3));
+        EXPECT_EQ(row[3].asString(), "short");
+        EXPECT_EQ(row[4].asString(), "");
+        EXPECT_EQ(row[5].asString(), "full");
+      },
+      "vfpvar");
+}
