@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "ide/attempt.h"
 #include "ide/dbfopen.h"
 #include "ide/envresources.h"
 #include "ide/idxbuild.h"
+#include "native/commdlg.h"
 #include "native/msgbox.h"
 #include "runtime/block.h"
 #include "runtime/fn_db.h"
@@ -74,6 +76,8 @@ XB_FUNC(DLGGOTO) {
                 InWorkArea area(alias);
                 fn::DBGOTO(n);
               }
+              // A record the active order leaves out shows in record order.
+              if (!ide::inActiveOrder(alias)) ide::toRecordOrder(alias, "Record " + std::to_string(n));
               if (auto* b = as<TWBrowse>(brw)) b->UpStable();
               if (auto* msg = as<TMsgItem>(item)) {
                 InWorkArea area(alias);
@@ -87,19 +91,36 @@ XB_FUNC(DLGGOTO) {
   return Value();
 }
 
-// INDEXES(cAlias): the orders 1 to 15 of the table, one line each: number,
-// name, key, for condition and index file, parted by tabs; "&Modify" opens
-// the index builder.
+namespace {
+
+// The orders 1 to 15 of the table, one line each: number, name, key, for
+// condition and index file, parted by tabs.
+Value orderLines(const Value& alias) {
+  Value lines = Value::array(size_t{0});
+  InWorkArea area(alias);
+  for (int64_t i = 1; i <= 15; ++i)
+    lines.asArray()->items.push_back(Value(fn::STR(i, 2).asString() + "\t" + fn::ORDNAME(i).asString() + "\t" +
+                                           fn::ORDKEY(i).asString() + "\t" + fn::ORDFOR(i).asString() + "\t" +
+                                           fn::ORDBAGNAME(i).asString()));
+  return lines;
+}
+
+// The index file chosen becomes the table's order.
+void openIndex(const Value& alias) {
+  const std::string name = fn::CGETFILE("*.ntx", "Select Index file").asString();
+  if (name.empty()) return;
+  InWorkArea area(alias);
+  ide::useIndex(name);
+}
+
+}  // namespace
+
+// INDEXES(cAlias): the table's orders listed; "&Modify" opens the index
+// builder and "O&pen" an index file that exists, which becomes the
+// table's order; the list follows both.
 XB_FUNC(INDEXES) {
   const Value alias = args[1];
-  Value lines = Value::array(size_t{0});
-  {
-    InWorkArea area(alias);
-    for (int64_t i = 1; i <= 15; ++i)
-      lines.asArray()->items.push_back(Value(fn::STR(i, 2).asString() + "\t" + fn::ORDNAME(i).asString() + "\t" +
-                                             fn::ORDKEY(i).asString() + "\t" + fn::ORDFOR(i).asString() + "\t" +
-                                             fn::ORDBAGNAME(i).asString()));
-  }
+  const Value lines = orderLines(alias);
   const Value dlg =
       create<TDialog>(Value(), Value(), Value(), Value(), Value(), "Indexes", environmentResources());
   auto* dialog = as<TDialog>(dlg);
@@ -109,10 +130,22 @@ XB_FUNC(INDEXES) {
   invoke<&TListBox::ReDefine>(*list, 110,
                               block([selected](Args& a) { return a.count() == 0 ? *selected : (*selected = a[1]); }),
                               lines, Value(), dlg);
+  const Value listValue(list.get());
+  Ref<TButton> open = make<TButton>();
+  invoke<&TButton::ReDefine>(*open, 120, block(holding(listValue), [alias](Args&, const Value& list) {
+                               openIndex(alias);
+                               as<TListBox>(list)->SetItems(orderLines(alias));
+                               return Value();
+                             }),
+                             dlg);
   Ref<TButton> modify = make<TButton>();
-  invoke<&TButton::ReDefine>(*modify, 140, block([alias](Args&) {
-                               InWorkArea area(alias);
-                               return fn::IDXBUILDER();
+  invoke<&TButton::ReDefine>(*modify, 140, block(holding(listValue), [alias](Args&, const Value& list) {
+                               {
+                                 InWorkArea area(alias);
+                                 fn::IDXBUILDER();
+                               }
+                               as<TListBox>(list)->SetItems(orderLines(alias));
+                               return Value();
                              }),
                              dlg);
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);

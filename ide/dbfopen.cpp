@@ -33,6 +33,7 @@
 #include "runtime/fn_db.h"
 #include "runtime/fn_file.h"
 #include "runtime/fn_string.h"
+#include "runtime/macro.h"
 #include "runtime/object.h"
 #include "runtime/program.h"
 #include "source/classes/bar.h"
@@ -105,36 +106,106 @@ Value rowOf(const Value& alias) {
   return Value::array(std::move(cells));
 }
 
-// What a number field's editor takes: as many digits as its length and
-// decimals hold (other fields: their value's own form).
-Value pictureOf(const Value& structure, int64_t field) {
+// A field as the structure lists it: its kind (the type's letter, without
+// the flags that may follow it), length and decimals.
+struct FieldKind {
+  char letter = 0;
+  int64_t len = 0, dec = 0;
+};
+
+FieldKind kindOf(const Value& structure, int64_t field) {
   const ArrayData* fields = structure.asArray();
-  if (!fields || field < 1 || field > static_cast<int64_t>(fields->items.size())) return Value();
+  if (!fields || field < 1 || field > static_cast<int64_t>(fields->items.size())) return {};
   const ArrayData* f = fields->items[static_cast<size_t>(field) - 1].asArray();
-  if (!f || f->items.size() < 4) return Value();
-  const std::string type = f->items[1].asString();
-  const int64_t len = f->items[2].asInt(), dec = f->items[3].asInt();
-  if (type == "N")
-    return Value(dec > 0 ? std::string(static_cast<size_t>(std::max<int64_t>(0, len - dec - 1)), '9') + "." +
-                               std::string(static_cast<size_t>(dec), '9')
-                         : std::string(static_cast<size_t>(len), '9'));
-  return Value();
+  if (!f || f->items.size() < 4 || f->items[1].asString().empty()) return {};
+  return {f->items[1].asString()[0], f->items[2].asInt(), f->items[3].asInt()};
 }
 
+// A number's picture `width` places wide with `dec` of them decimals.
+std::string digits(int64_t width, int64_t dec) {
+  if (dec <= 0) return std::string(static_cast<size_t>(std::max<int64_t>(1, width)), '9');
+  return std::string(static_cast<size_t>(std::max<int64_t>(0, width - dec - 1)), '9') + "." +
+         std::string(static_cast<size_t>(dec), '9');
+}
+
+// What a number field's editor takes: as many places as the runtime shows
+// the field's numbers in: an N or F field's length and decimals, eleven
+// for a four-byte integer (I) and its sign, twenty for a double (B) (other
+// fields: their value's own form).
+Value pictureOf(const FieldKind& kind) {
+  switch (kind.letter) {
+    case 'N':
+    case 'F':
+      return Value(digits(kind.len, kind.dec));
+    case 'I':
+      return Value(digits(11, 0));
+    case 'B':
+      return Value(digits(20, kind.dec));
+    default:
+      return Value();
+  }
+}
+
+// A currency (Y) field takes no value: the runtime refuses every write of
+// one, as the reference's does.
+bool writable(const FieldKind& kind) { return kind.letter != 'Y'; }
+
+// The lock of the record a cell's editor is open on: taken before the
+// editor opens, so no other program changes the record meanwhile, and
+// given back however the edit ends.
+class RecordLock {
+ public:
+  RecordLock(const Value& alias, const Value& record) : alias_(alias), record_(record) {
+    InWorkArea area(alias_);
+    locked_ = fn::RLOCK().asLogical();
+  }
+  ~RecordLock() {
+    if (!locked_) return;
+    InWorkArea area(alias_);
+    fn::DBRUNLOCK(record_);
+  }
+  RecordLock(const RecordLock&) = delete;
+  RecordLock& operator=(const RecordLock&) = delete;
+  bool locked() const { return locked_; }
+
+ private:
+  Value alias_, record_;
+  bool locked_ = false;
+};
+
 // The selected cell's field edited over the cell (a memo in its own
-// dialog) and written under the record's lock; the mark column edits the
-// first field.
+// dialog) with its record locked; the mark column edits the first field.
+// A record that another program holds locked is said so once, and
+// nothing is edited.
 void editCell(TWBrowse& b, const Value& alias) {
   const int64_t column = std::max<int64_t>(2, b.nColAct.asInt()), field = column - 1;
-  Value value, picture, name, record;
+  Value record, name;
+  FieldKind kind;
   {
     InWorkArea area(alias);
     if (field > fn::FCOUNT().asInt()) return;
     record = fn::RECNO();
-    value = fn::FIELDGET(field);
-    picture = pictureOf(fn::DBSTRUCT(), field);
     name = fn::FIELDNAME(field);
+    kind = kindOf(fn::DBSTRUCT(), field);
   }
+  // What cannot be written is said before an editor takes any typing.
+  if (!writable(kind)) {
+    fn::MSGSTOP("The field " + name.asString() + " is a currency (Y) field, which cannot be written: it is shown, not edited.",
+                "DataBase");
+    return;
+  }
+  const RecordLock lock(alias, record);
+  if (!lock.locked()) {
+    fn::MSGSTOP("Record locked!", "Please, try again");
+    return;
+  }
+  Value value;
+  {
+    // Read under the lock: what another program wrote before it is shown.
+    InWorkArea area(alias);
+    value = fn::FIELDGET(field);
+  }
+  const Value picture = pictureOf(kind);
   b.nColAct = column;
   const bool accepted = value.isMemo() ? fn::MEMOEDIT(byRef(value), "Editing: " + name.asString()).asLogical()
                                        : invoke<&TWBrowse::lEditCol>(b, column, byRef(value), picture).asLogical();
@@ -147,15 +218,12 @@ void editCell(TWBrowse& b, const Value& alias) {
     const Value current = fn::RECNO();
     const bool moved = current.asInt() != record.asInt();
     if (moved) fn::DBGOTO(record);
-    if (!fn::RLOCK().asLogical()) {
-      fn::MSGSTOP("Record locked!", "Please, try again");
-    } else {
-      fn::FIELDPUT(field, value);
-      fn::DBRUNLOCK(record);
-    }
+    fn::FIELDPUT(field, value);
     if (moved) fn::DBGOTO(current);
   }
-  b.DrawSelect();
+  // A key field edited moves its record in the order: every row is
+  // painted again as it now is, the record's where the order now puts it.
+  b.UpStable();
 }
 
 // A cell edit works on the user's data: what it raises (a value the field
@@ -194,11 +262,17 @@ struct Command {
 // The buttons reach the browse through the window they hold.
 void addCommands(const Value& bar, const Value& window, const Value& alias) {
   const std::vector<Command> commands = {
+      // The new record is the current one, on the row where its order
+      // puts it; one that the active order leaves out is shown in record
+      // order, with a word to the user.
       {"New", "Add a new record", false, "New",
-       [](TWBrowse& b) {
+       [alias](TWBrowse& b) {
          b.RecAdd();
-         b.GoBottom();
-         b.Refresh(Value());
+         if (!ide::inActiveOrder(alias)) {
+           InWorkArea area(alias);
+           ide::toRecordOrder(alias, "The new record " + std::to_string(fn::RECNO().asInt()));
+         }
+         b.UpStable();
        }},
       {"Edit", "Edit current record", false, "Edit", [alias](TWBrowse& b) { editCellOrSay(b, alias); }},
       {"Del", "Delete current record", false, "Del",
@@ -264,6 +338,33 @@ void shrinkFrom(TWndArea& window, const Value& alias, const Value& recItem, ide:
 
 }  // namespace
 
+namespace ide {
+
+bool inActiveOrder(const Value& alias) {
+  InWorkArea area(alias);
+  if (fn::INDEXORD().asInt() == 0 || fn::Eof().asLogical()) return true;
+  const std::string condition = fn::ORDFOR().asString();
+  if (condition.find_first_not_of(' ') == std::string::npos) return true;
+  bool holds = true;
+  // A condition that cannot be read on this record cannot tell: the order
+  // is kept.
+  attempt([&] { holds = macroEval(condition).asLogical(); });
+  return holds;
+}
+
+void toRecordOrder(const Value& alias, const std::string& what) {
+  std::string order;
+  {
+    InWorkArea area(alias);
+    order = fn::ORDNAME().asString();
+    fn::ORDSETFOCUS(0);
+  }
+  fn::MSGINFO(what + " is not in the index " + order + ", whose condition leaves it out: the table is shown in record order.",
+              "DataBase");
+}
+
+}  // namespace ide
+
 XB_CLASS(TWndArea, TWindow) {
   c.data("oBrw", &TWndArea::oBrw)
       .data("oTabs", &TWndArea::oTabs)
@@ -325,8 +426,14 @@ Value TWndArea::New(Args& a) {
       justify.asArray()->items.push_back(Value(fn::FIELDGET(i).isNumber()));
     }
   }
-  const Value change = block(holding(recItem), [alias](Args&, const Value& recItem) {
+  // The order item, made after the browse, in a slot the change reaction
+  // holds: both items follow every move and every change of order.
+  const Value orderItemHolder = Value::array(1);
+  const Value change = block(holding(recItem, orderItemHolder), [alias](Args&, const Value& recItem,
+                                                                         const Value& slot) {
     if (auto* item = as<TMsgItem>(recItem)) item->SetText(recordText(alias));
+    if (auto* item = as<TMsgItem>(slot.asArray()->items[0]); item && item->cMsg.asString() != orderText(alias))
+      item->SetText(orderText(alias));
     if (auto* other = as<TWindow>(fn::GETWNDAREAS())) other->Refresh(Value());
     return Value();
   });
@@ -359,9 +466,26 @@ Value TWndArea::New(Args& a) {
   as<TMsgItem>(recItem)->bAction =
       block(holding(browse, recItem),
             [](Args&, const Value& browse, const Value& recItem) { return fn::DLGGOTO(browse, recItem); });
-  as<TMsgItem>(orderItem)->bAction = block(holding(orderItem), [alias](Args&, const Value& item) {
+  orderItemHolder.asArray()->items[0] = orderItem;
+  // An index built or opened from the list moves the table: it goes back
+  // to the record it was on (the order's first when the order leaves that
+  // one out) and the rows are painted as the order now has them.
+  as<TMsgItem>(orderItem)->bAction = block(holding(browse), [alias](Args&, const Value& brw) {
+    Value record;
+    {
+      InWorkArea area(alias);
+      record = fn::RECNO();
+    }
     fn::INDEXES(alias);
-    as<TMsgItem>(item)->SetText(orderText(alias));
+    {
+      InWorkArea area(alias);
+      fn::DBGOTO(record);
+    }
+    if (!ide::inActiveOrder(alias)) {
+      InWorkArea area(alias);
+      fn::DBGOTOP();
+    }
+    if (auto* b = as<TWBrowse>(brw)) b->UpStable();
     return Value();
   });
 

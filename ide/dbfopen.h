@@ -6,6 +6,8 @@
 // builder is reached), and a strip of tabs. Closing the window closes the
 // table and records it in the recent-tables list.
 #pragma once
+#include <string>
+
 #include "runtime/functions.h"
 #include "source/classes/window.h"
 
@@ -28,6 +30,18 @@ public:
 private:
   bool endValidated_ = false;
 };
+
+namespace ide {
+
+// Whether the table's current record is one its active order holds (the
+// order's FOR condition takes it); true without an order.
+bool inActiveOrder(const Value& alias);
+
+// Says that `what` (a record, named for the user) is not in the table's
+// active order, and makes record order the table's, where it shows.
+void toRecordOrder(const Value& alias, const std::string& what);
+
+}  // namespace ide
 
 }  // namespace xb
 

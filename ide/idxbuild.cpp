@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,6 +31,7 @@
 #include "source/classes/meter.h"
 #include "source/classes/say.h"
 #include "source/function/expbuilder.h"
+#include "source/function/filenames.h"
 #include "source/function/rawfiles.h"
 #include "source/function/workareas.h"
 
@@ -46,7 +48,7 @@ Value blanks(size_t n) { return Value(std::string(n, ' ')); }
 // What the dialog edits; the controls are held while it runs.
 struct Builder {
   Value file = fn::PADR("*.ntx", 50), expr = blanks(100), cond = blanks(100), area = fn::ALIAS(), progress = Value(0);
-  Value dialog, fileGet, exprGet, meter;
+  Value dialog, fileGet, exprGet, condGet, meter;
   bool building = false;
   std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
 };
@@ -126,7 +128,23 @@ void build(const std::string& file, const std::string& expr, const std::string& 
     fn::MSGINFO("Index successfully created");
 }
 
+// The order of the index file `name` open in the current work area, else 0.
+int64_t orderOfFile(const std::string& name) {
+  const std::string wanted = fn::UPPER(fn::CFILENOEXT(fn::CFILENOPATH(name))).asString();
+  for (int64_t i = 1; !fn::ORDNAME(i).asString().empty(); ++i)
+    if (fn::UPPER(fn::ORDBAGNAME(i)).asString() == wanted) return i;
+  return 0;
+}
+
 }  // namespace
+
+bool ide::useIndex(const std::string& name) {
+  if (orderOfFile(name) == 0)
+    ide::attemptOrSay("The index " + name + " could not be opened.", "Indexes", [&] { fn::ORDLISTADD(name); });
+  const int64_t order = orderOfFile(name);
+  if (order) fn::ORDSETFOCUS(order);
+  return order != 0;
+}
 
 }  // namespace xb
 
@@ -142,15 +160,22 @@ XB_FUNC(IDXBUILDER) {
   b->dialog = dlg;
   b->fileGet = bindGet(b, dlg, kFile, &Builder::file);
   b->exprGet = bindGet(b, dlg, kExpr, &Builder::expr);
-  const Value condGet = bindGet(b, dlg, kFor, &Builder::cond);
+  b->condGet = bindGet(b, dlg, kFor, &Builder::cond);
   bindButton(dlg, kFind, [b] {
-    // A cancelled choice answers "" and leaves both fields as they were.
+    // A cancelled choice answers "" and leaves the fields as they were; an
+    // index that exists proposes its key and its condition, so building
+    // it again makes the same index.
     const std::string name = fn::CGETFILE("*.ntx", "Select Index file").asString();
     if (name.empty()) return;
-    b->file = fn::PADR(name, 50);
-    if (fn::FILE(name).asLogical()) b->expr = fn::PADR(fn::CNTXKEY(name), 100);
+    // A path longer than the field's fifty places is kept whole.
+    b->file = fn::PADR(name, std::max<int64_t>(50, static_cast<int64_t>(name.size())));
+    if (fn::FILE(name).asLogical()) {
+      b->expr = fn::PADR(fn::CNTXKEY(name), 100);
+      b->cond = fn::PADR(ntxCondition(name), 100);
+    }
     refresh(b->fileGet);
     refresh(b->exprGet);
+    refresh(b->condGet);
   });
   bindButton(dlg, kReview, [b] {
     assign(b->exprGet);
@@ -163,11 +188,11 @@ XB_FUNC(IDXBUILDER) {
   invoke<&TMeter::ReDefine>(*meter, kMeter, setGet(b, &Builder::progress), 0, dlg, false, Value(),
                             "This is a meter", true, 12632256, 8421504, 16711680, 65535);
   b->meter = Value(meter.get());
-  bindButton(dlg, kBuild, [b, condGet] {
+  bindButton(dlg, kBuild, [b] {
     if (b->building) return;
     assign(b->fileGet);
     assign(b->exprGet);
-    assign(condGet);
+    assign(b->condGet);
     const std::string area = fn::ALLTRIM(b->area).asString(), expr = fn::ALLTRIM(b->expr).asString();
     if (area.empty() || expr.empty()) return;
     fn::DBSELECTAREA(area);
@@ -183,11 +208,20 @@ XB_FUNC(IDXBUILDER) {
     else
       as<TDialog>(b->dialog)->End();
   });
+  // Use closes the dialog; an index file named that exists (one found and
+  // not built again) becomes the work area's order.
   bindButton(dlg, IDOK, [b] {
-    if (!b->building) as<TDialog>(b->dialog)->End();
+    if (b->building) return;
+    assign(b->fileGet);
+    const std::string file = fn::ALLTRIM(b->file).asString(), area = fn::ALLTRIM(b->area).asString();
+    if (!area.empty() && file.find('*') == std::string::npos && fn::FILE(file).asLogical()) {
+      fn::DBSELECTAREA(area);
+      ide::useIndex(file);
+    }
+    as<TDialog>(b->dialog)->End();
   });
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
-  b->dialog = b->fileGet = b->exprGet = b->meter = Value();
+  b->dialog = b->fileGet = b->exprGet = b->condGet = b->meter = Value();
   return Value();
 }
 

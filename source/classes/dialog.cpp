@@ -607,11 +607,18 @@ Value TDialog::Initiate(const Value&, const Value& hDlg) {
   return answer;
 }
 
-// Escape cancels a dialog whatever window owns it; a page of a folder
-// hands it on to the folder, and so to the dialog that holds the folder.
+// The folder that holds a dialog as one of its pages, else null.
+TWindow* TDialog::pageHolder() const {
+  auto* holder = as<TWindow>(oWnd);
+  return holder && holder->holdsPages() ? holder : nullptr;
+}
+
+// Escape cancels a dialog whatever window owns it (a control's popup, a
+// dialog over a browse's panel, too); a page of a folder hands it on to
+// the folder, and so to the dialog that holds the folder.
 Value TDialog::KeyChar(const Value& nKey, const Value& nFlags) {
   if (nKey.asInt() == VK_ESCAPE) {
-    if (auto* folder = as<TControl>(oWnd)) return folder->KeyChar(nKey, nFlags);
+    if (TWindow* folder = pageHolder()) return folder->KeyChar(nKey, nFlags);
     if (!oWnd.isObject()) return Value();
     if (escapeOwner(oWnd) || dialogs().escCloses) {
       EndWith(Value());
@@ -623,7 +630,7 @@ Value TDialog::KeyChar(const Value& nKey, const Value& nFlags) {
 
 Value TDialog::KeyDown(const Value& nKey, const Value& nFlags) {
   if (nKey.asInt() == VK_ESCAPE) {
-    if (auto* folder = as<TControl>(oWnd)) return folder->KeyDown(nKey, nFlags);
+    if (TWindow* folder = pageHolder()) return folder->KeyDown(nKey, nFlags);
     if (dialogs().escCloses) {
       EndWith(Value());
       return Value(0);

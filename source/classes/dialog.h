@@ -70,6 +70,7 @@ public:
   }
 
 private:
+  TWindow* pageHolder() const;
   // A modal dialog's window after End cleared hWnd: its Destroy, when the
   // modal loop destroys it, still lets go of what the dialog holds.
   HWND ended_ = nullptr;

@@ -1,6 +1,6 @@
 // Files read and patched directly through the runtime's file functions:
-// text lines, the key expression of an NTX index, the production-index flag
-// of a DBF table.
+// text lines, the key expression and FOR condition of an NTX index, the
+// production-index flag of a DBF table.
 #include "source/function/rawfiles.h"
 
 #include <algorithm>
@@ -102,15 +102,32 @@ XB_FUNC(NFLINECOUNT) {
   return Value(lines);
 }
 
+namespace {
+
+// The text of the 256 bytes at `offset` of an open file, up to the first
+// NUL.
+std::string textAt(const Value& file, int64_t offset) {
+  seekTo(file, offset);
+  std::string text = readBytes(file, 256);
+  text.resize(std::min(text.size(), text.find('\0')));
+  return text;
+}
+
+}  // namespace
+
+std::string ntxCondition(const std::string& name) {
+  OpenFile file(Value(name), 0);
+  if (!file.valid()) return "";
+  const std::string signature = readBytes(file.handle(), 1);
+  if (signature.empty() || !(static_cast<unsigned char>(signature[0]) & 1)) return "";
+  return textAt(file.handle(), 282);
+}
+
 // The key expression of an NTX index header: 256 bytes at offset 22, up to
 // the first NUL.
 XB_FUNC(CNTXKEY) {
   OpenFile file(args[1], 0);
-  if (!file.valid()) return Value("");
-  seekTo(file.handle(), 22);
-  std::string key = readBytes(file.handle(), 256);
-  key.resize(std::min(key.size(), key.find('\0')));
-  return Value(std::move(key));
+  return Value(file.valid() ? textAt(file.handle(), 22) : std::string());
 }
 
 // Clears byte 28 of a DBF header, the flag that marks a production index.

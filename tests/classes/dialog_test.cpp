@@ -340,32 +340,36 @@ TEST_F(Dialog, EscapeClosesUnlessSwitchedOff) {
   EXPECT_TRUE(call("SETDIALOGESC").asLogical());
 }
 
-// A dialog owned by an ordinary window closes on Escape as well, modal or
-// modeless, also from an edit field, which takes the key and hands it on.
+// A dialog owned by an ordinary window, or by a control that holds no
+// pages (a panel, a browse's cell popup), closes on Escape as well, modal
+// or modeless, also from an edit field, which takes the key and hands it on.
 TEST_F(Dialog, EscapeCancelsADialogOwnedByAWindow) {
-  Value owner = call("TWINDOW");
-  send(owner, "New", 2, 2, 10, 40, "Owner");
-  for (bool modal : {true, false}) {
-    SCOPED_TRACE(modal ? "modal" : "modeless");
-    Value dlg = newDialog({100, 100, 299, 419, "Owned", Value(), kInstance, Value(), Value(), Value(), Value(),
-                           Value(), owner, true});
-    Value text("text");
-    const Value setGet = block([&text](Args& a) { return a.count() ? (text = a[1]) : text; });
-    Value edit = call("TGET");
-    send(edit, "New", 10, 10, setGet, dlg, 120, 20, Value(), Value(), Value(), Value(), Value(), false, Value(), true);
-    if (modal) {
-      xbtest::playSteps({[&] { ASSERT_TRUE(xbtest::focus(windowOf(edit))); }, [&] { xbtest::input::key(VK_ESCAPE); }},
-                        [&] { activate(dlg); });
-      EXPECT_EQ(send(dlg, "nResult").asInt(), 2);
-    } else {
-      activate(dlg, false);
-      const HWND h = windowOf(dlg);
-      ASSERT_TRUE(xbtest::focus(windowOf(edit)));
-      xbtest::input::key(VK_ESCAPE);
-      EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(h); }, "the modeless dialog closed"));
+  Value window = call("TWINDOW");
+  send(window, "New", 2, 2, 10, 40, "Owner");
+  Value panel = call("TPANEL");
+  send(panel, "New", 0, 0, 100, 200, window);
+  for (const Value& owner : {window, panel})
+    for (bool modal : {true, false}) {
+      SCOPED_TRACE(std::string(owner.sameAs(panel) ? "a panel's, " : "a window's, ") + (modal ? "modal" : "modeless"));
+      Value dlg = newDialog({100, 100, 299, 419, "Owned", Value(), kInstance, Value(), Value(), Value(), Value(),
+                             Value(), owner, true});
+      Value text("text");
+      const Value setGet = block([&text](Args& a) { return a.count() ? (text = a[1]) : text; });
+      Value edit = call("TGET");
+      send(edit, "New", 10, 10, setGet, dlg, 120, 20, Value(), Value(), Value(), Value(), Value(), false, Value(), true);
+      if (modal) {
+        xbtest::playSteps({[&] { ASSERT_TRUE(xbtest::focus(windowOf(edit))); }, [&] { xbtest::input::key(VK_ESCAPE); }},
+                          [&] { activate(dlg); });
+        EXPECT_EQ(send(dlg, "nResult").asInt(), 2);
+      } else {
+        activate(dlg, false);
+        const HWND h = windowOf(dlg);
+        ASSERT_TRUE(xbtest::focus(windowOf(edit)));
+        xbtest::input::key(VK_ESCAPE);
+        EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(h); }, "the modeless dialog closed"));
+      }
     }
-  }
-  send(owner, "End");
+  send(window, "End");
 }
 
 // End answers false while bValid refuses, and the dialog stays: modal and

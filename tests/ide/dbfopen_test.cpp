@@ -272,9 +272,10 @@ TEST_F(TableWindow, EditsIndexesAndReopens) {
   std::vector<std::string> lines;
   drive({in("Indexes",
             [&](HWND d) {
-              // Only Modify has a command: the buttons without one are disabled.
-              for (int id : {120, 130, 150, 998}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, id))) << id;
-              EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, 140)));
+              // Open and Modify have commands: the buttons without one are
+              // disabled.
+              for (int id : {130, 150, 998}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, id))) << id;
+              for (int id : {120, 140}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, id))) << id;
               HWND list = GetDlgItem(d, 110);
               const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
               for (int i = 0; i < n; ++i) {
@@ -440,7 +441,7 @@ TEST_F(TableWindow, AWrongKeyConditionOrFileIsSaidAndBuildsNothing) {
 namespace {
 
 constexpr const char* kIdxBuilder = "Torvane - Index Builder";
-constexpr int kIndexFile = 110, kFind = 120, kExpression = 130, kReview = 140;
+constexpr int kIndexFile = 110, kFind = 120, kExpression = 130, kReview = 140, kCondition = 170;
 
 // What an edit control of the dialog shows.
 std::string shownIn(HWND d, int id) {
@@ -473,20 +474,24 @@ Step cancelFiles(const char* title) {
 }  // namespace
 
 // Find: an index file chosen gives the name field its path and the
-// expression field the key the file stores; a name that does not exist
-// keeps the expression; a cancel keeps both fields (the expression typed
+// expression and condition fields the key and FOR condition the file
+// stores (an index without one empties the condition); a name that does
+// not exist keeps them; a cancel keeps every field (the expression typed
 // too). The dialog leaves no object behind.
 TEST_F(TableWindow, FindProposesTheKeyOfTheIndexChosen) {
-  ASSERT_TRUE(xbtest::copyFixtures(folder, {"big_comp.ntx"}));
-  const std::string chosen = (folder / "big_comp.ntx").string(), missing = (folder / "none.ntx").string();
+  ASSERT_TRUE(xbtest::copyFixtures(folder, {"big_comp.ntx", "big_for.ntx"}));
+  const std::string chosen = (folder / "big_comp.ntx").string(), filtered = (folder / "big_for.ntx").string(),
+                    missing = (folder / "none.ntx").string();
   call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
   const int64_t objects = xbtest::liveObjects();
-  std::vector<std::pair<std::string, std::string>> seen;  // the name and expression fields
-  const auto look = [&](HWND d) { seen.emplace_back(shownIn(d, kIndexFile), shownIn(d, kExpression)); };
+  std::vector<std::vector<std::string>> seen;  // the name, expression and condition fields
+  const auto look = [&](HWND d) { seen.push_back({shownIn(d, kIndexFile), shownIn(d, kExpression), shownIn(d, kCondition)}); };
   const auto find = [](HWND d) { clickButton(d, kFind); };
+  const auto choose = [](const std::string& file) { return [file] { return xbtest::chooseFile("Select Index file", file); }; };
   drive({in(kIdxBuilder, look),
-         in(kIdxBuilder, find), [&] { return xbtest::chooseFile("Select Index file", chosen); }, in(kIdxBuilder, look),
-         in(kIdxBuilder, find), [&] { return xbtest::chooseFile("Select Index file", missing); }, in(kIdxBuilder, look),
+         in(kIdxBuilder, find), choose(filtered), in(kIdxBuilder, look),
+         in(kIdxBuilder, find), choose(chosen), in(kIdxBuilder, look),
+         in(kIdxBuilder, find), choose(filtered), in(kIdxBuilder, find), choose(missing), in(kIdxBuilder, look),
          in(kIdxBuilder, [](HWND d) { typeInto(d, kExpression, padded(L"NAME", 100)); }), pause(),
          in(kIdxBuilder, find), cancelFiles("Select Index file"), in(kIdxBuilder, look),
          in(kIdxBuilder, [](HWND d) { clickItem(d, IDCANCEL); })},
@@ -494,11 +499,13 @@ TEST_F(TableWindow, FindProposesTheKeyOfTheIndexChosen) {
           call("DBSELECTAREA", "MADE");
           fn::IDXBUILDER();
         });
-  const std::string key = padded("Upper( LAST ) + Str( AGE, 3 )", 100);
-  EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{padded("*.ntx", 50), padded("", 100)},
-                                                                    {padded(chosen, 50), key},
-                                                                    {padded(missing, 50), key},
-                                                                    {padded(missing, 50), padded("NAME", 100)}}));
+  const std::string key = padded("Upper( LAST ) + Str( AGE, 3 )", 100), last = padded("LAST", 100),
+                    older = padded("AGE > 60", 100), none = padded("", 100);
+  EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{padded("*.ntx", 50), none, none},
+                                                         {padded(filtered, 50), last, older},
+                                                         {padded(chosen, 50), key, none},
+                                                         {padded(missing, 50), last, older},
+                                                         {padded(missing, 50), padded("NAME", 100), older}}));
   xbtest::pumpFor(std::chrono::milliseconds(0));
   EXPECT_EQ(HBObject::liveCount(), objects);
 }
@@ -1252,4 +1259,86 @@ TEST_F(TableWindow, GoToLeavesNothingBehind) {
           "the Go To dialog");
     }
   });
+}
+
+// New adds the record the cursor is then on: under an index that holds
+// the blank record where the order puts it (its first row); under one
+// whose FOR condition leaves it out, the user is told and the table is
+// shown in record order with the new record current on its row. Go To a
+// record such an index leaves out does the same.
+TEST_F(TableWindow, NewAndGoToOutsideTheOrderShowTheRecordTheyReach) {
+  makeShuffled("many.dbf");
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        const Value alias = b->cAlias;
+        xbtest::DialogAnswerer info(L"Information", IDOK), told(L"DataBase", IDOK);
+        const auto order = [&] {
+          call("DBSELECTAREA", alias);
+          return call("INDEXORD").asInt();
+        };
+        const auto expectCurrent = [&](int64_t record, int64_t count, const char* what) {
+          xbtest::pumpFor(std::chrono::milliseconds(30));
+          EXPECT_EQ(recordOf(alias), record) << what;
+          const std::vector<int64_t> shown = shownRecords(*b);
+          ASSERT_GE(b->nRowPos.asInt(), 1) << what;
+          ASSERT_LE(static_cast<size_t>(b->nRowPos.asInt()), shown.size()) << what;
+          EXPECT_EQ(shown[static_cast<size_t>(b->nRowPos.asInt()) - 1], record) << what;
+          EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: " + std::to_string(record) + "/" + std::to_string(count))
+              << what;
+        };
+        call("DBSELECTAREA", alias);
+        fn::BUILDINDEX("byname", "UPPER(NAME)", Value());
+        b->UpStable();
+        press(wnd, 1);
+        expectCurrent(21, 21, "New under the index by name");
+        EXPECT_EQ(b->nRowPos.asInt(), 1);
+        EXPECT_TRUE(told.answered().empty());
+        EXPECT_GT(order(), 0);
+
+        call("DBSELECTAREA", alias);
+        fn::BUILDINDEX("older", "NAME", Value(), "AGE > 10");
+        b->UpStable();
+        press(wnd, 1);
+        XB_WAIT_UNTIL(told.answered().size() == 1);
+        EXPECT_EQ(told.answered()[0].text.find(L"The new record 22 is not in the index OLDER"), 0u);
+        EXPECT_EQ(order(), 0);
+        expectCurrent(22, 22, "New outside the index");
+
+        call("DBSELECTAREA", alias);
+        call("ORDSETFOCUS", "OLDER");
+        b->UpStable();
+        drive({in("Go To", [](HWND d) { typeInto(d, 110, L"5", false); }), in("Go To", [](HWND d) { clickItem(d, 120); })},
+              [&] { fn::DLGGOTO(Value(b), item(wnd, 1)); });
+        ASSERT_EQ(told.answered().size(), 2u);
+        EXPECT_EQ(told.answered()[1].text.find(L"Record 5 is not in the index OLDER"), 0u);
+        EXPECT_EQ(order(), 0);
+        expectCurrent(5, 22, "Go To outside the index");
+      },
+      "many");
+}
+
+// A Visual FoxPro table's columns are the fields its structure lists (its
+// _NullFlags not among them), and its varchar and varbinary cells show
+// their values without the length byte (fixture db-4's vfpvar).
+TEST_F(TableWindow, AVisualFoxProTableShowsWhatItsStructureLists) {
+  for (const char* file : {"vfpvar.dbf", "vfpvar.fpt"}) {
+    ASSERT_TRUE(fs::copy_file(xbtest::dbfFixture(std::string("../xbeval/db-4/") + file), folder / file));
+    fs::permissions(folder / file, fs::perms::owner_write, fs::perm_options::add);
+  }
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        std::vector<std::string> headers;
+        for (const Value& h : b->aHeaders.asArray()->items) headers.push_back(h.asString());
+        EXPECT_EQ(headers, (std::vector<std::string>{"", "VB", "VBN", "VC", "VCN", "VCF", "BLB"}));
+        b->GoTop();
+        const std::vector<Value>& row = eval(b->bLine, Value(b)).asArray()->items;
+        ASSERT_EQ(row.size(), 7u);
+        EXPECT_EQ(row[1].asString(), std::string("\xDE\xAD\x00", 3));
+        EXPECT_EQ(row[3].asString(), "short");
+        EXPECT_EQ(row[4].asString(), "");
+        EXPECT_EQ(row[5].asString(), "full");
+      },
+      "vfpvar");
 }

@@ -25,9 +25,11 @@
 #include "tests/support/dialogsteps.h"
 #include "tests/support/hostcmd.h"
 #include "tests/support/pump.h"
+#include "tests/support/tablewindow.h"
 
 namespace fs = std::filesystem;
 using xbtest::AmbrelApp;
+using namespace xbtest::table;
 
 namespace {
 
@@ -37,35 +39,16 @@ constexpr int kRecords = 20;
 // numbers' order under the index.
 std::string nameOf(int n) { return std::string("N") + static_cast<char>('A' + (7 * n) % kRecords); }
 
-// A dBase III table of NAME C(10) and AGE N(3), record n aged n, written
-// byte by byte.
+// A dBase III table of NAME C(10) and AGE N(3), record n aged n.
 void writeTable(const fs::path& file) {
-  std::string t(32, '\0');
-  t[0] = 0x03;
-  t[1] = 126, t[2] = 12, t[3] = 16;
-  const auto put16 = [&](size_t at, int v) {
-    t[at] = static_cast<char>(v & 0xFF);
-    t[at + 1] = static_cast<char>((v >> 8) & 0xFF);
-  };
-  t[4] = static_cast<char>(kRecords);
-  put16(8, 32 + 2 * 32 + 1);
-  put16(10, 1 + 10 + 3);
-  for (const auto& [name, type, len] : {std::tuple{"NAME", 'C', 10}, std::tuple{"AGE", 'N', 3}}) {
-    std::string f(32, '\0');
-    std::copy(name, name + std::char_traits<char>::length(name), f.begin());
-    f[11] = type;
-    f[16] = static_cast<char>(len);
-    t += f;
-  }
-  t += '\x0D';
+  std::vector<std::string> records;
   for (int n = 1; n <= kRecords; ++n) {
     std::string name = nameOf(n);
     name.resize(10, ' ');
-    std::string age = std::to_string(n);
-    t += " " + name + std::string(3 - age.size(), ' ') + age;
+    const std::string age = std::to_string(n);
+    records.push_back(name + std::string(3 - age.size(), ' ') + age);
   }
-  t += '\x1A';
-  std::ofstream(file, std::ios::binary) << t;
+  write(file, {{"NAME", 'C', 10}, {"AGE", 'N', 3}}, records);
 }
 
 // The records in the index's order: by name, then by number.
@@ -74,52 +57,6 @@ std::vector<int> indexOrder() {
   for (int n = 1; n <= kRecords; ++n) order.push_back(n);
   std::stable_sort(order.begin(), order.end(), [](int a, int b) { return nameOf(a) < nameOf(b); });
   return order;
-}
-
-RECT clientOf(HWND h) {
-  RECT r{};
-  GetClientRect(h, &r);
-  return r;
-}
-
-constexpr std::chrono::milliseconds kAppWait{10000};
-
-// The window with the program's keyboard focus.
-HWND focusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
-// The program handles its messages: a message sent to the window comes
-// back within the wait.
-bool answers(HWND window) {
-  DWORD_PTR ignored = 0;
-  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
-}
-
-// The centre of a message item of the window's message bar, counted from
-// the bar's right end (1 the last item), the items' widths given from
-// the right, as the bar lays them out.
-POINT itemCentre(HWND bar, int fromRight, const std::vector<int>& widths) {
-  int x = clientOf(bar).right - 1 - 13;
-  for (int i = 0; i + 1 < fromRight; ++i) x -= widths[static_cast<size_t>(i)] + 4;
-  const int width = widths[static_cast<size_t>(fromRight - 1)];
-  return {x - (width - 2) + width / 2 - 4, clientOf(bar).bottom / 2 + 2};
-}
-
-void pressButton(HWND dialog, int id) {
-  const HWND b = GetDlgItem(dialog, id);
-  const RECT r = clientOf(b);
-  AmbrelApp::click(b, {r.right / 2, r.bottom / 2});
-}
-
-// Typed into a dialog's field after a click at its left end and Home.
-void typeInto(HWND dialog, int id, std::wstring_view text) {
-  const HWND field = GetDlgItem(dialog, id);
-  AmbrelApp::click(field, {2, clientOf(field).bottom / 2});
-  AmbrelApp::key(VK_HOME);
-  xbtest::input::text(text);
 }
 
 TEST(ScenarioTableMoves, GoToSeekAndEveryMoveWithAnIndexActive) {
@@ -151,8 +88,6 @@ TEST(ScenarioTableMoves, GoToSeekAndEveryMoveWithAnIndexActive) {
   HWND browse = AmbrelApp::control(table, "TWBROWSE"), bar = AmbrelApp::control(table, "TMSGBAR");
   ASSERT_NE(browse, nullptr);
   ASSERT_NE(bar, nullptr);
-  // From the right: "Index:" 100 wide, the driver 60, "Rec:" 90.
-  const std::vector<int> widths = {100, 60, 90};
 
   // Each step ends with the NAME cell of the current record edited: a
   // letter typed after the name, so the reader tells which record it was.
@@ -167,7 +102,7 @@ TEST(ScenarioTableMoves, GoToSeekAndEveryMoveWithAnIndexActive) {
     EXPECT_TRUE(xbtest::waitUntil([&] { return focusOf(browse) == browse; }, "the cell's editor closed", kAppWait));
   };
   const auto goTo = [&](int record) {
-    AmbrelApp::click(bar, itemCentre(bar, 3, widths));
+    AmbrelApp::click(bar, itemCentre(bar, 3));
     HWND dlg = app.waitDialog("Go To");
     ASSERT_NE(dlg, nullptr);
     // The number typed over the one the field shows.
@@ -193,7 +128,7 @@ TEST(ScenarioTableMoves, GoToSeekAndEveryMoveWithAnIndexActive) {
 
   // The index built from the "Index:" item: Modify, the file and the key,
   // Build, Use, and the list closed.
-  AmbrelApp::click(bar, itemCentre(bar, 1, widths));
+  AmbrelApp::click(bar, itemCentre(bar, 1));
   HWND indexes = app.waitDialog("Indexes");
   ASSERT_NE(indexes, nullptr);
   pressButton(indexes, 140);

@@ -21,9 +21,11 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/hostcmd.h"
 #include "tests/support/pump.h"
+#include "tests/support/tablewindow.h"
 
 namespace fs = std::filesystem;
 using xbtest::AmbrelApp;
+using namespace xbtest::table;
 
 namespace {
 
@@ -63,56 +65,6 @@ void addField(HWND dlg, std::wstring_view name, wchar_t type, std::wstring_view 
   clickCentre(GetDlgItem(dlg, 150));
   xbtest::pumpFor(std::chrono::milliseconds(100));
   if (HWND sorry = FindWindowA("#32770", "Sorry")) ADD_FAILURE() << AmbrelApp::messageText(sorry);
-}
-
-// The environment is another process: what it shows after a key is waited
-// for as long as its own windows are.
-constexpr std::chrono::milliseconds kAppWait{10000};
-
-// The window with the program's keyboard focus.
-HWND focusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
-// A cell's editor is open: the focus has left the browse. Keys typed
-// before an editor opens reach it, so this is waited for only before the
-// key that closes it; until that key the editor stays open, and the
-// browse having the focus afterwards then means it has closed, not that
-// it has not opened yet.
-void waitEditorOpened(HWND browse) {
-  EXPECT_TRUE(xbtest::waitUntil(
-      [&] {
-        const HWND focus = focusOf(browse);
-        return focus != nullptr && focus != browse;
-      },
-      "the cell's editor opened", kAppWait));
-}
-
-// Whether the browse's thread shows a dialog (a cell's editor, the memo's).
-bool showsDialog(HWND browse) {
-  bool shown = false;
-  EnumThreadWindows(
-      GetWindowThreadProcessId(browse, nullptr),
-      [](HWND h, LPARAM found) {
-        if (IsWindowVisible(h) && xbtest::windowClass(h) == "#32770") *reinterpret_cast<bool*>(found) = true;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&shown));
-  return shown;
-}
-
-// A cell's editor has closed: its dialog is gone and the browse has the
-// focus again, and still has it a moment later. An editor takes the keys
-// queued behind the one that closes it until its end has run, and under
-// Wine the system's own word on which window has the focus comes after
-// that and may move it once more, so what follows waits for both.
-void waitEditorClosed(HWND browse) {
-  const auto closed = [&] { return focusOf(browse) == browse && !showsDialog(browse); };
-  EXPECT_TRUE(xbtest::waitUntil(closed, "the cell's editor closed", kAppWait));
-  xbtest::pumpFor(std::chrono::milliseconds(100));
-  EXPECT_TRUE(xbtest::waitUntil(closed, "the browse keeping the focus", kAppWait));
 }
 
 // A memo opens in a dialog of its own; what is typed waits for it.

@@ -24,6 +24,10 @@
 //       the index's root page, which must be a leaf with room, counts the
 //       change in the header's version, and releases the index's lock and
 //       the record's.
+//   shareside lock <dbf> <recno> <held> <release>
+//       takes record <recno>'s lock as the reference's record lock, waiting
+//       for it, writes the file <held>, waits until the file <release>
+//       exists and exits.
 //
 // Exits 0 when all went as asked, else 1 with the reason on stderr.
 #ifdef _WIN32
@@ -48,7 +52,9 @@
 
 namespace {
 
-constexpr std::uint64_t kLockBase = 1000000000ull;  // the table's append lock, the index's lock
+// The table's append lock and the index's lock; a record's lock is this
+// plus its number.
+constexpr std::uint64_t kLockBase = 1000000000ull;
 constexpr std::uint64_t kMemoLock = 0;               // the memo file's lock
 
 [[noreturn]] void fail(const std::string& what) {
@@ -298,6 +304,15 @@ int hold(const std::string& dbfPath, const std::string& held, const std::string&
   return 0;
 }
 
+int lockRecord(const std::string& dbfPath, int recno, const std::string& held, const std::string& release) {
+  File dbf(dbfPath);
+  dbf.lock(kLockBase + static_cast<std::uint64_t>(recno));
+  std::ofstream(held) << "held\n";
+  waitFor(release);
+  dbf.unlock(kLockBase + static_cast<std::uint64_t>(recno));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -305,6 +320,7 @@ int main(int argc, char** argv) {
   if (mode == "append" && argc == 8) return append(argv[2], argv[3], argv[4], std::atoi(argv[5]), argv[6], argv[7]);
   if (mode == "hold" && argc == 5) return hold(argv[2], argv[3], argv[4]);
   if (mode == "gap" && argc == 6) return gap(argv[2], argv[3], argv[4], argv[5]);
+  if (mode == "lock" && argc == 6) return lockRecord(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
   fail("usage: shareside append <dbf> <memo> <ntx or -> <count> <who> <go> | hold <dbf> <held> <release> | "
-       "gap <dbf> <ntx> <stopped> <release>");
+       "gap <dbf> <ntx> <stopped> <release> | lock <dbf> <recno> <held> <release>");
 }
