@@ -1,8 +1,8 @@
 // The environment's table window seen from a scenario test: a table
-// opened with Use DataBase, which of the program's windows has the keyboard, whether it answers, whether a cell's
-// editor is open or has closed, where a message item of its bar lies, a
-// dialog's button pressed and field typed into, and a dBase III table
-// written byte by byte.
+// opened with Use DataBase, which of the program's windows has the
+// keyboard, whether it answers, whether a cell's editor is open or has
+// closed, where a message item of its bar lies, a dialog's button pressed
+// and field typed into, and a dBase III table written byte by byte.
 //
 //   xbtest::table::write(work / "people.dbf", {{"NAME", 'C', 10}, {"AGE", 'N', 3}}, {"ANN        7"});
 //   const xbtest::table::Window w = xbtest::table::useDataBase(app, "people.dbf");
