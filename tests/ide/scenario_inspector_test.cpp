@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,10 +19,13 @@
 #include "tests/support/ambrel_app.h"
 #include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/inspector.h"
 #include "tests/support/layout.h"
 #include "tests/support/pump.h"
 
 namespace fs = std::filesystem;
+using xbtest::inspector::chooseRow;
+using xbtest::inspector::typeInRow;
 
 namespace {
 
@@ -123,6 +127,28 @@ HWND rowButton(HWND grid) {
   return nullptr;
 }
 
+// Row `row`'s colour chosen in the colour dialog by its red, green and
+// blue; `whileOpen` runs once the dialog is up.
+void chooseColour(const xbtest::AmbrelApp& app, int row, const int (&parts)[3],
+                  const std::function<void()>& whileOpen = {}) {
+  ASSERT_NE(chooseRow(app, row), nullptr);
+  xbtest::AmbrelApp::key(VK_RETURN);
+  const HWND colour = app.waitDialog("Color");
+  ASSERT_NE(colour, nullptr);
+  if (whileOpen) whileOpen();
+  for (int i = 0; i < 3; ++i) {
+    const HWND field = GetDlgItem(colour, 706 + i);
+    ASSERT_NE(field, nullptr);
+    xbtest::AmbrelApp::click(field, {5, 5});
+    xbtest::AmbrelApp::key(VK_HOME);
+    xbtest::AmbrelApp::key(VK_END, {VK_SHIFT});
+    xbtest::input::text(std::to_wstring(parts[i]));
+    xbtest::pumpFor(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(app.answer("Color", "OK"));
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+}
+
 TEST(ScenarioInspector, AChosenColourShowsWholeAndNothingStrayFloats) {
   const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_inspector"};
   const fs::path& work = scratch.path();
@@ -156,26 +182,8 @@ TEST(ScenarioInspector, AChosenColourShowsWholeAndNothingStrayFloats) {
   ASSERT_NE(grid, nullptr);
   rest(grid, {40, 60});
   onlyOwnWindows(app, "the inspector hovered");
-  xbtest::AmbrelApp::click(grid, {130, 30});
-  xbtest::AmbrelApp::key(VK_HOME);
-  for (int i = 0; i < 4; ++i) xbtest::AmbrelApp::key(VK_DOWN);
-  xbtest::AmbrelApp::key(VK_RETURN);
-  const HWND colour = app.waitDialog("Color");
-  ASSERT_NE(colour, nullptr);
-  onlyOwnWindows(app, "the colour dialog");
-  // Red, green and blue typed into the dialog's fields.
   const int parts[] = {255, 255, 128};
-  for (int i = 0; i < 3; ++i) {
-    const HWND field = GetDlgItem(colour, 706 + i);
-    ASSERT_NE(field, nullptr);
-    xbtest::AmbrelApp::click(field, {5, 5});
-    xbtest::AmbrelApp::key(VK_HOME);
-    xbtest::AmbrelApp::key(VK_END, {VK_SHIFT});
-    xbtest::input::text(std::to_wstring(parts[i]));
-    xbtest::pumpFor(std::chrono::milliseconds(100));
-  }
-  ASSERT_TRUE(app.answer("Color", "OK"));
-  xbtest::pumpFor(std::chrono::milliseconds(500));
+  ASSERT_NO_FATAL_FAILURE(chooseColour(app, 4, parts, [&] { onlyOwnWindows(app, "the colour dialog"); }));
 
   // The row selected: its button shows beside the whole value.
   const int whole = inkWidth("RGB(255,255,128)");
@@ -236,32 +244,6 @@ HWND place(const xbtest::AmbrelApp& app, HWND form, size_t index, POINT at, cons
   }, std::string("the ") + cls + " placed"));
   xbtest::pumpFor(std::chrono::milliseconds(200));
   return placed;
-}
-
-// The inspector's grid with its row `row` (0 the first) chosen by keys.
-HWND chooseRow(const xbtest::AmbrelApp& app, int row) {
-  const HWND grid = xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TXBROWSE");
-  EXPECT_NE(grid, nullptr);
-  if (!grid) return nullptr;
-  xbtest::AmbrelApp::click(grid, {130, 30});
-  xbtest::AmbrelApp::key(VK_HOME);
-  for (int i = 0; i < row; ++i) xbtest::AmbrelApp::key(VK_DOWN);
-  xbtest::pumpFor(std::chrono::milliseconds(100));
-  return grid;
-}
-
-// Row `row`'s value opened with Enter, replaced by `text` and stored with
-// Enter.
-void typeInRow(const xbtest::AmbrelApp& app, int row, const std::wstring& text) {
-  ASSERT_NE(chooseRow(app, row), nullptr);
-  xbtest::AmbrelApp::key(VK_RETURN);
-  xbtest::pumpFor(std::chrono::milliseconds(200));
-  xbtest::AmbrelApp::key(VK_HOME);
-  xbtest::AmbrelApp::key(VK_END, {VK_SHIFT});
-  xbtest::input::text(text);
-  xbtest::pumpFor(std::chrono::milliseconds(100));
-  xbtest::AmbrelApp::key(VK_RETURN);
-  xbtest::pumpFor(std::chrono::milliseconds(200));
 }
 
 // A control's place and size within its form's client area.
@@ -355,26 +337,6 @@ TEST(ScenarioInspector, TheClickAfterAMenuClosedByEscapeIsNotLost) {
     EXPECT_NE(placed, nullptr);
   }
   EXPECT_TRUE(app.quit());
-}
-
-// Row `row`'s colour chosen in the colour dialog by its red, green and
-// blue.
-void chooseColour(const xbtest::AmbrelApp& app, int row, const int (&parts)[3]) {
-  ASSERT_NE(chooseRow(app, row), nullptr);
-  xbtest::AmbrelApp::key(VK_RETURN);
-  const HWND colour = app.waitDialog("Color");
-  ASSERT_NE(colour, nullptr);
-  for (int i = 0; i < 3; ++i) {
-    const HWND field = GetDlgItem(colour, 706 + i);
-    ASSERT_NE(field, nullptr);
-    xbtest::AmbrelApp::click(field, {5, 5});
-    xbtest::AmbrelApp::key(VK_HOME);
-    xbtest::AmbrelApp::key(VK_END, {VK_SHIFT});
-    xbtest::input::text(std::to_wstring(parts[i]));
-    xbtest::pumpFor(std::chrono::milliseconds(100));
-  }
-  ASSERT_TRUE(app.answer("Color", "OK"));
-  xbtest::pumpFor(std::chrono::milliseconds(500));
 }
 
 // A pane colour chosen for a label and for a check box fills the whole

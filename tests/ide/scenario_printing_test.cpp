@@ -20,6 +20,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/printjobs.h"
 #include "tests/support/pump.h"
+#include "tests/support/tablewindow.h"
 
 namespace fs = std::filesystem;
 using xbtest::AmbrelApp;
@@ -45,10 +46,9 @@ void clickCentre(HWND h) {
 
 // The table opened with "Use DataBase..." and its report previewed from
 // the window's Print button: the table window, and the preview.
-std::pair<HWND, HWND> previewOf(AmbrelApp& app, const fs::path& table, const std::string& title) {
-  if (!app.chooseMenu({"Databases", "Use DataBase..."})) return {};
-  if (!app.chooseFile("Select a DataBase to use", table.string())) return {};
-  const HWND window = app.waitWindow("TWNDAREA", "DataBase: " + title);
+std::pair<HWND, HWND> previewOf(AmbrelApp& app, const fs::path& table) {
+  const HWND window = xbtest::table::useDataBase(app, table).table;
+  if (!window) return {};
   const std::vector<HWND> buttons = barButtonsOf(window);
   if (buttons.size() < 4) {
     ADD_FAILURE() << "the table window has no Print button";
@@ -56,6 +56,13 @@ std::pair<HWND, HWND> previewOf(AmbrelApp& app, const fs::path& table, const std
   }
   clickCentre(buttons[3]);
   return {window, app.waitWindow("TPREVIEWWINDOW")};
+}
+
+// The preview's Exit, the last of its bar's buttons, pressed: the preview
+// closes.
+void exitPreview(const std::vector<HWND>& buttons, HWND preview) {
+  clickCentre(buttons.back());
+  EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(preview); }, "the preview closed"));
 }
 
 // Real input at a point of the screen.
@@ -77,9 +84,7 @@ TEST(ScenarioPrinting, TheTableWindowsReportReachesThePrinter) {
   {
     AmbrelApp app(work);
     ASSERT_TRUE(app.started());
-    ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
-    ASSERT_TRUE(app.chooseFile("Select a DataBase to use", (work / "types.dbf").string()));
-    const HWND table = app.waitWindow("TWNDAREA", "DataBase: TYPES");
+    const HWND table = xbtest::table::useDataBase(app, work / "types.dbf").table;
     ASSERT_NE(table, nullptr);
 
     // New, Edit, Del, then Print.
@@ -119,8 +124,7 @@ TEST(ScenarioPrinting, TheTableWindowsReportReachesThePrinter) {
       EXPECT_NE(text.find(name), std::string::npos) << name << " is not in the report:\n" << text;
 
     // The preview's Exit closes it; the table window stays.
-    clickCentre(previewButtons[7]);
-    EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(preview); }, "the preview closed"));
+    exitPreview(previewButtons, preview);
     EXPECT_TRUE(IsWindow(table));
     EXPECT_TRUE(app.quit());
   }
@@ -139,7 +143,7 @@ TEST(ScenarioPrinting, TheReportOfAnEmptyTablePrintsNoRow) {
   {
     AmbrelApp app(work);
     ASSERT_TRUE(app.started());
-    const auto [table, preview] = previewOf(app, work / "empty.dbf", "EMPTY");
+    const auto [table, preview] = previewOf(app, work / "empty.dbf");
     ASSERT_NE(preview, nullptr) << "the report shows in the preview";
     const std::string document = xbtest::windowText(preview);
     const std::vector<HWND> previewButtons = barButtonsOf(preview);
@@ -154,8 +158,7 @@ TEST(ScenarioPrinting, TheReportOfAnEmptyTablePrintsNoRow) {
     for (const char* header : {"NAME", "AMOUNT"}) EXPECT_NE(text.find(header), std::string::npos) << header;
     for (const char* phantom : {"<memo>", "0.00", ".F."})
       EXPECT_EQ(text.find(phantom), std::string::npos) << phantom << " of a record that does not exist:\n" << text;
-    clickCentre(previewButtons[7]);
-    EXPECT_TRUE(xbtest::waitUntil([&, p = preview] { return !IsWindow(p); }, "the preview closed"));
+    exitPreview(previewButtons, preview);
     EXPECT_TRUE(app.quit());
   }
   std::error_code ignored;
@@ -167,7 +170,7 @@ TEST(ScenarioPrinting, AZoomedPageScrollsToAClearView) {
   {
     AmbrelApp app(work);
     ASSERT_TRUE(app.started());
-    const auto [table, preview] = previewOf(app, work / "types.dbf", "TYPES");
+    const auto [table, preview] = previewOf(app, work / "types.dbf");
     ASSERT_NE(preview, nullptr) << "the report shows in the preview";
     const std::vector<HWND> previewButtons = barButtonsOf(preview);
     ASSERT_EQ(previewButtons.size(), 8u);
@@ -234,8 +237,7 @@ TEST(ScenarioPrinting, AZoomedPageScrollsToAClearView) {
     const xbtest::Capture home = shownAsRepainted("Home");
     EXPECT_EQ(home.differing(top, home.rect()), 0) << "Home shows the page's top-left again";
 
-    clickCentre(previewButtons[7]);
-    EXPECT_TRUE(xbtest::waitUntil([&, p = preview] { return !IsWindow(p); }, "the preview closed"));
+    exitPreview(previewButtons, preview);
     EXPECT_TRUE(app.quit());
   }
   std::error_code ignored;
@@ -250,11 +252,9 @@ TEST(ScenarioPrinting, HeadersShowTheirUnderscores) {
   {
     AmbrelApp app(work);
     ASSERT_TRUE(app.started());
-    ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
-    ASSERT_TRUE(app.chooseFile("Select a DataBase to use", (work / "types.dbf").string()));
-    const HWND table = app.waitWindow("TWNDAREA", "DataBase: TYPES");
-    ASSERT_NE(table, nullptr);
-    const HWND browse = AmbrelApp::control(table, "TWBROWSE");
+    const xbtest::table::Window w = xbtest::table::useDataBase(app, work / "types.dbf");
+    ASSERT_NE(w.table, nullptr);
+    const HWND browse = w.browse;
     ASSERT_NE(browse, nullptr);
     const xbtest::Capture shot = app.capture(browse);
     const auto inked = [&](int x, int y) {

@@ -54,10 +54,6 @@ struct TableSession {
   }
 };
 
-struct TableWindow {
-  HWND table = nullptr, browse = nullptr, bar = nullptr;
-};
-
 // Another program holding a record's lock, as the reference runtime takes
 // it, until it goes.
 class LockHolder {
@@ -102,17 +98,6 @@ class LockHolder {
   HANDLE process_ = nullptr;
 };
 
-TableWindow openPeople(const AmbrelApp& app) {
-  TableWindow w;
-  EXPECT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
-  EXPECT_TRUE(app.chooseFile("Select a DataBase to use", "people.dbf"));
-  w.table = app.waitWindow("TWNDAREA", "DataBase: PEOPLE");
-  if (!w.table) return w;
-  w.browse = AmbrelApp::control(w.table, "TWBROWSE");
-  w.bar = AmbrelApp::control(w.table, "TMSGBAR");
-  return w;
-}
-
 // Esc takes an edit back: each of a text's, a number's and a date's
 // editors closes on it with the field as it was, and the browse goes on
 // (the next key moves, the next Enter edits). Esc also closes Go To,
@@ -121,7 +106,7 @@ TEST(ScenarioTableEdits, EscTakesTheEditBackAndClosesGoTo) {
   TableSession session("xb_scenario_tableesc");
   AmbrelApp app(session.work);
   ASSERT_TRUE(app.started());
-  const TableWindow w = openPeople(app);
+  const Window w = useDataBase(app, "people.dbf");
   ASSERT_NE(w.browse, nullptr);
   ASSERT_NE(w.bar, nullptr);
   // The NAME column chosen with a click on its header.
@@ -171,7 +156,7 @@ TEST(ScenarioTableEdits, TheRecordIsLockedWhileItsEditorIsOpen) {
   const fs::path dbf = session.work / "people.dbf";
   AmbrelApp app(session.work);
   ASSERT_TRUE(app.started());
-  const TableWindow w = openPeople(app);
+  const Window w = useDataBase(app, "people.dbf");
   ASSERT_NE(w.browse, nullptr);
   AmbrelApp::click(w.browse, {26, 5});
   AmbrelApp::key(VK_DOWN);
@@ -255,11 +240,9 @@ TEST(ScenarioTableEdits, TheRowsShowEveryChangeOfOrderKeyAndRecord) {
   write(dbf, {{"NAME", 'C', 10}, {"AGE", 'N', 3}}, crewRecords());
   AmbrelApp app(session.work);
   ASSERT_TRUE(app.started());
-  ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
-  ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "crew.dbf"));
-  const HWND table = app.waitWindow("TWNDAREA", "DataBase: CREW");
+  const Window w = useDataBase(app, "crew.dbf");
+  const HWND table = w.table, browse = w.browse, bar = w.bar;
   ASSERT_NE(table, nullptr);
-  const HWND browse = AmbrelApp::control(table, "TWBROWSE"), bar = AmbrelApp::control(table, "TMSGBAR");
   ASSERT_NE(browse, nullptr);
   ASSERT_NE(bar, nullptr);
   const std::vector<HWND> buttons = AmbrelApp::controls(table, "TBTNBMP");
@@ -404,11 +387,9 @@ TEST(ScenarioTableEdits, VisualFoxProNumbersEditAsTheyRead) {
   const std::string bytes = xbtest::readFile(session.work / "vfpall.dbf");
   AmbrelApp app(session.work);
   ASSERT_TRUE(app.started());
-  ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
-  ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "vfpall.dbf"));
-  const HWND table = app.waitWindow("TWNDAREA", "DataBase: VFPALL");
+  const Window w = useDataBase(app, "vfpall.dbf");
+  const HWND table = w.table, browse = w.browse;
   ASSERT_NE(table, nullptr);
-  const HWND browse = AmbrelApp::control(table, "TWBROWSE");
   ASSERT_NE(browse, nullptr);
   // NUM chosen with a click on the first field's header.
   AmbrelApp::click(browse, {26, 5});

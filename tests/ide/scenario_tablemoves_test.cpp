@@ -69,9 +69,8 @@ TEST(ScenarioTableMoves, GoToSeekAndEveryMoveWithAnIndexActive) {
   AmbrelApp app(work);
   ASSERT_TRUE(app.started());
 
-  ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
-  ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "people.dbf"));
-  HWND table = app.waitWindow("TWNDAREA", "DataBase: PEOPLE");
+  const Window w = useDataBase(app, "people.dbf");
+  const HWND table = w.table, browse = w.browse, bar = w.bar;
   ASSERT_NE(table, nullptr);
   // Below the main window's band and beside the inspector, which stays in
   // view.
@@ -85,7 +84,6 @@ TEST(ScenarioTableMoves, GoToSeekAndEveryMoveWithAnIndexActive) {
     EXPECT_GE(tableRect.top, mainRect.bottom);
     EXPECT_GE(tableRect.left, inspectorRect.right);
   }
-  HWND browse = AmbrelApp::control(table, "TWBROWSE"), bar = AmbrelApp::control(table, "TMSGBAR");
   ASSERT_NE(browse, nullptr);
   ASSERT_NE(bar, nullptr);
 

@@ -273,11 +273,9 @@ TEST(ScenarioTables, ATimestampIsEditedWithItsTime) {
   writeStampTable(work / "stamps.dbf");
   AmbrelApp app(work);
   ASSERT_TRUE(app.started());
-  ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
-  ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "stamps.dbf"));
-  HWND table = app.waitWindow("TWNDAREA", "DataBase: STAMPS");
+  const Window w = useDataBase(app, "stamps.dbf");
+  const HWND table = w.table, browse = w.browse;
   ASSERT_NE(table, nullptr);
-  HWND browse = AmbrelApp::control(table, "TWBROWSE");
   ASSERT_NE(browse, nullptr);
   AmbrelApp::click(browse, {26, 5});
   AmbrelApp::key(VK_RIGHT);
@@ -395,11 +393,9 @@ TEST(ScenarioTables, TheUsersMistakesAreSaidAndEndNothing) {
     EXPECT_EQ(xbtest::readFile(work / name), bytes);
   }
 
-  ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
-  ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "notes4.dbf"));
-  HWND table = app.waitWindow("TWNDAREA", "DataBase: NOTES4");
+  const Window w = useDataBase(app, "notes4.dbf");
+  const HWND table = w.table, browse = w.browse;
   ASSERT_NE(table, nullptr);
-  HWND browse = AmbrelApp::control(table, "TWBROWSE");
   ASSERT_NE(browse, nullptr);
   AmbrelApp::click(browse, {26, 5});
   AmbrelApp::key(VK_RETURN);
@@ -507,9 +503,7 @@ TEST(ScenarioTables, TheSmallerFaultsOfTheTools) {
   ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(builder); }, "the builder closed"));
 
   // Opened by a name of its own and from the recent list: listed once.
-  ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
-  ASSERT_TRUE(app.chooseFile("Select a DataBase to use", "clients.dbf"));
-  std::vector<HWND> windows{app.waitWindow("TWNDAREA", "DataBase: CLIENTS")};
+  std::vector<HWND> windows{useDataBase(app, "clients.dbf").table};
   ASSERT_NE(windows[0], nullptr);
   PostMessageA(windows[0], WM_CLOSE, 0, 0);
   ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(windows[0]); }, "the table closed"));

@@ -18,9 +18,11 @@
 #include "tests/support/ambrel_app.h"
 #include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/inspector.h"
 #include "tests/support/pump.h"
 
 namespace fs = std::filesystem;
+using xbtest::inspector::typeInRow;
 
 namespace {
 
@@ -84,24 +86,6 @@ std::string inspected(const xbtest::AmbrelApp& app) {
 // Whether the inspector comes to show the object of that entry.
 bool shows(const xbtest::AmbrelApp& app, const std::string& entry) {
   return static_cast<bool>(xbtest::waitUntil([&] { return inspected(app) == entry; }, "the inspector on " + entry));
-}
-
-// Row `row` (0 the first) of the inspector's grid chosen by keys, its value
-// opened with Enter, replaced by `text` and stored with Enter.
-void typeInInspector(const xbtest::AmbrelApp& app, int row, const std::wstring& text) {
-  const HWND grid = xbtest::AmbrelApp::control(app.window("TINSPECTOR"), "TXBROWSE");
-  ASSERT_NE(grid, nullptr);
-  xbtest::AmbrelApp::click(grid, {130, 30});
-  xbtest::AmbrelApp::key(VK_HOME);
-  for (int i = 0; i < row; ++i) xbtest::AmbrelApp::key(VK_DOWN);
-  xbtest::AmbrelApp::key(VK_RETURN);
-  xbtest::pumpFor(std::chrono::milliseconds(200));
-  xbtest::AmbrelApp::key(VK_HOME);
-  xbtest::AmbrelApp::key(VK_END, {VK_SHIFT});
-  xbtest::input::text(text);
-  xbtest::pumpFor(std::chrono::milliseconds(100));
-  xbtest::AmbrelApp::key(VK_RETURN);
-  xbtest::pumpFor(std::chrono::milliseconds(200));
 }
 
 // A click on the inspector's tab strip, `percent` of its width in.
@@ -190,7 +174,7 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
     place(app, form, 2, {24, 24});  // Button
     app.capture(form).saveArtifact("first");
     EXPECT_TRUE(shows(app, "oButton1 AS TBUTTON"));
-    typeInInspector(app, 0, L"&Go");
+    typeInRow(app, 0, L"&Go");
     const HWND button = controlOf(form, "Button", "&Go");
     ASSERT_NE(button, nullptr);
     buttonBox = screenRect(button);
@@ -198,7 +182,7 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
 
     place(app, form, 5, {24, 120});  // CheckBox
     EXPECT_TRUE(shows(app, "oCheckbox1 AS TCHECKBOX"));
-    typeInInspector(app, 0, L"&Remember me");
+    typeInRow(app, 0, L"&Remember me");
     EXPECT_NE(controlOf(form, "Button", "&Remember me"), nullptr);
 
     place(app, form, 3, {200, 24});  // Get
@@ -281,7 +265,7 @@ TEST(Scenario, DesignSaveReopenAndInspect) {
   EXPECT_EQ(xbtest::windowText(get).substr(0, 5), "oGet1");
 
   xbtest::AmbrelApp::click(check, xbtest::centreOf(check));
-  typeInInspector(app, 0, L"&Keep me");
+  typeInRow(app, 0, L"&Keep me");
   EXPECT_EQ(xbtest::windowText(check), "&Keep me");
   app.capture(form).saveArtifact("reopened");
   ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
@@ -313,7 +297,7 @@ TEST(Scenario, ATitleSurvivesTheFontDialogAndARenameReachesTheSource) {
   xbtest::AmbrelApp app(work);
   const HWND form = formWith(app, 1, {24, 24}, "oSay1 AS TSAY");  // Label
   ASSERT_NE(form, nullptr);
-  typeInInspector(app, 0, L"&Name:");
+  typeInRow(app, 0, L"&Name:");
   const HWND label = controlOf(form, "Static", "&Name:");
   ASSERT_NE(label, nullptr);
   // oFont, the eleventh row: Enter opens the font dialog; OK takes a font.
@@ -328,7 +312,7 @@ TEST(Scenario, ATitleSurvivesTheFontDialogAndARenameReachesTheSource) {
 
   place(app, form, 2, {24, 120});  // Button
   EXPECT_TRUE(shows(app, "oButton1 AS TBUTTON"));
-  typeInInspector(app, 1, L"oBtnCancel");
+  typeInRow(app, 1, L"oBtnCancel");
   EXPECT_TRUE(shows(app, "oBtnCancel AS TBUTTON"));
 
   ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
@@ -342,7 +326,7 @@ TEST(Scenario, ATitleSurvivesTheFontDialogAndARenameReachesTheSource) {
 
   xbtest::AmbrelApp::click(label, xbtest::centreOf(label));
   EXPECT_TRUE(shows(app, "oSay1 AS TSAY"));
-  typeInInspector(app, 0, L"&Changed");
+  typeInRow(app, 0, L"&Changed");
   // Escape and the question's close button keep the project open.
   for (const bool byKey : {true, false}) {
     ASSERT_TRUE(app.chooseMenu({"Projects", "Close Project"}));

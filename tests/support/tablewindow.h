@@ -1,16 +1,18 @@
-// The environment's table window seen from a scenario test: which of the
-// program's windows has the keyboard, whether it answers, whether a cell's
-// editor is open or has closed, where a message item of its bar lies, a
-// dialog's button pressed and field typed into, and a dBase III table
-// written byte by byte.
+// The environment's table window seen from a scenario test: a table
+// opened with Use DataBase, which of the program's windows has the
+// keyboard, whether it answers, whether a cell's editor is open or has
+// closed, where a message item of its bar lies, a dialog's button pressed
+// and field typed into, and a dBase III table written byte by byte.
 //
 //   xbtest::table::write(work / "people.dbf", {{"NAME", 'C', 10}, {"AGE", 'N', 3}}, {"ANN        7"});
+//   const xbtest::table::Window w = xbtest::table::useDataBase(app, "people.dbf");
 //   AmbrelApp::key(VK_RETURN);
 //   xbtest::table::waitEditorOpened(browse);
 #pragma once
 
 #include <windows.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -62,6 +64,29 @@ inline void write(const std::filesystem::path& file, const std::vector<Field>& f
   for (const std::string& r : records) t += " " + r;
   t += '\x1A';
   std::ofstream(file, std::ios::binary) << t;
+}
+
+// A table window, its browse and its message bar (null where one did not
+// come).
+struct Window {
+  HWND table = nullptr, browse = nullptr, bar = nullptr;
+};
+
+// The table `file` opened with Use DataBase: chosen in the file dialog,
+// its window, titled by the file's name in capitals, waited for.
+inline Window useDataBase(const AmbrelApp& app, const std::filesystem::path& file) {
+  Window w;
+  if (!app.chooseMenu({"Databases", "Use DataBase..."}) || !app.chooseFile("Select a DataBase to use", file.string())) {
+    ADD_FAILURE() << file.string() << " not chosen through Use DataBase";
+    return w;
+  }
+  std::string alias = file.stem().string();
+  for (char& c : alias) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  w.table = app.waitWindow("TWNDAREA", "DataBase: " + alias);
+  if (!w.table) return w;
+  w.browse = AmbrelApp::control(w.table, "TWBROWSE");
+  w.bar = AmbrelApp::control(w.table, "TMSGBAR");
+  return w;
 }
 
 // The window with the keyboard focus in the thread of `window`.
