@@ -16,6 +16,7 @@
 #include "tests/support/ambrel_app.h"
 #include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/inspector.h"
 #include "tests/support/pump.h"
 
 namespace fs = std::filesystem;
@@ -45,24 +46,6 @@ int litPixels(const xbtest::Capture& shot) {
       lit += GetRValue(c) >= 250 && GetBValue(c) <= 170 ? 1 : 0;
     }
   return lit;
-}
-
-// Row `row` of the inspector's grid opened with Enter, its value replaced
-// by `text` and stored with Enter.
-void typeInInspector(const AmbrelApp& app, int row, const std::wstring& text) {
-  const HWND grid = AmbrelApp::control(app.window("TINSPECTOR"), "TXBROWSE");
-  ASSERT_NE(grid, nullptr);
-  AmbrelApp::click(grid, {130, 30});
-  AmbrelApp::key(VK_HOME);
-  for (int i = 0; i < row; ++i) AmbrelApp::key(VK_DOWN);
-  AmbrelApp::key(VK_RETURN);
-  xbtest::pumpFor(std::chrono::milliseconds(200));
-  AmbrelApp::key(VK_HOME);
-  AmbrelApp::key(VK_END, {VK_SHIFT});
-  xbtest::input::text(text);
-  xbtest::pumpFor(std::chrono::milliseconds(100));
-  AmbrelApp::key(VK_RETURN);
-  xbtest::pumpFor(std::chrono::milliseconds(200));
 }
 
 std::string inspected(const AmbrelApp& app) {
@@ -216,7 +199,7 @@ TEST(ScenarioCommands, AControlNameThatIsNoNameIsRefused) {
   AmbrelApp::click(form, {24, 24});
   ASSERT_TRUE(placedOn(form, 0));
   ASSERT_TRUE(xbtest::waitUntil([&] { return inspected(app) == "oButton1 AS TBUTTON"; }, "the button inspected"));
-  typeInInspector(app, 1, L"my btn");
+  xbtest::inspector::typeInRow(app, 1, L"my btn");
   std::string said;
   ASSERT_TRUE(app.answer("Alert", "OK", &said));
   EXPECT_NE(said.find("my btn is not a name"), std::string::npos) << said;
