@@ -203,6 +203,20 @@ std::uint32_t writeMemo(File& memo, bool fpt, const std::string& text) {
   return next;
 }
 
+// Writes record `recno` (its 18 bytes, then the end-of-file mark) after
+// the table's `records` and counts it in the header, as the reference's
+// append does under its append lock.
+void writeRecord(File& dbf, std::uint32_t header, std::uint32_t records, std::uint32_t length, std::uint32_t recno,
+                 const char* rec) {
+  std::uint8_t bytes[19];
+  std::memcpy(bytes, rec, 18);
+  bytes[18] = 0x1A;
+  dbf.write(header + static_cast<std::uint64_t>(records) * length, bytes, 19);
+  std::uint8_t n[4];
+  putLe(n, recno, 4);
+  dbf.write(4, n, 4);
+}
+
 int append(const std::string& dbfPath, const std::string& memoPath, const std::string& ntxPath, int count,
            const std::string& who, const std::string& go) {
   File dbf(dbfPath), memo(memoPath);
@@ -227,13 +241,7 @@ int append(const std::string& dbfPath, const std::string& memoPath, const std::s
     if (length != 1 + 1 + 6 + 10) fail("the table is not {WHO C1, N N6, NOTE M10}");
     char rec[19];
     std::snprintf(rec, sizeof rec, " %s%6u%10u", who.c_str(), static_cast<unsigned>(recno), static_cast<unsigned>(block));
-    std::uint8_t bytes[19];
-    std::memcpy(bytes, rec, 18);
-    bytes[18] = 0x1A;
-    dbf.write(header + static_cast<std::uint64_t>(records) * length, bytes, 19);
-    std::uint8_t n[4];
-    putLe(n, recno, 4);
-    dbf.write(4, n, 4);
+    writeRecord(dbf, header, records, length, recno, rec);
     if (index) index->unlock(kLockBase);
     memo.unlock(kMemoLock);
     dbf.unlock(kLockBase);
@@ -254,13 +262,7 @@ int gap(const std::string& dbfPath, const std::string& ntxPath, const std::strin
   dbf.lock(kLockBase + recno);
   char rec[19];
   std::snprintf(rec, sizeof rec, " B%6u%10s", static_cast<unsigned>(recno), "");
-  std::uint8_t bytes[19];
-  std::memcpy(bytes, rec, 18);
-  bytes[18] = 0x1A;
-  dbf.write(header + static_cast<std::uint64_t>(records) * length, bytes, 19);
-  std::uint8_t n[4];
-  putLe(n, recno, 4);
-  dbf.write(4, n, 4);
+  writeRecord(dbf, header, records, length, recno, rec);
   dbf.unlock(kLockBase);
   std::ofstream(stopped) << "stopped\n";
   waitFor(release);
