@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "runtime/block.h"
 #include "runtime/error.h"
@@ -33,6 +34,18 @@ std::int64_t readLE(const char* p, int n) {
 
 void writeLE(std::uint64_t v, int n, char* out) {
   for (int i = 0; i < n; ++i) out[i] = static_cast<char>(v >> (8 * i));
+}
+
+// The width STR gives a binary integer field's value: its largest
+// magnitude's digits and a sign, 10 for 4 bytes as for any integer.
+int integerWidth(int len) {
+  switch (len) {
+    case 1: return 4;
+    case 2: return 6;
+    case 3: return 8;
+    case 8: return 20;
+    default: return 10;
+  }
 }
 
 // A bit of the record's _NullFlags field.
@@ -87,8 +100,13 @@ Value fieldValue(rdd::Table& t, int i) {
     case 'I':
     case '+':
     case '^':
-      if (f.len == 8) return Value::integer(readLE(v.data(), 8), 20);
-      if (f.len <= 4) return Value::integer(readLE(v.data(), f.len), 10);
+      // With decimals (the runtime's currency is I 8 4) a count of the
+      // decimals' units.
+      if (f.len == 8 || f.len <= 4) {
+        const std::int64_t raw = readLE(v.data(), f.len);
+        if (f.dec == 0) return Value::integer(raw, integerWidth(f.len));
+        return Value::number(static_cast<double>(raw) / std::pow(10.0, f.dec), integerWidth(f.len), f.dec);
+      }
       break;
     case 'Y':
       // A 64-bit count of the decimals' units.
@@ -112,6 +130,7 @@ Value fieldValue(rdd::Table& t, int i) {
         return Value::timestamp(static_cast<std::int32_t>(readLE(v.data(), 4)), static_cast<std::int32_t>(readLE(v.data() + 4, 4)));
       break;
     case 'V':
+      return Value(t.readVariant(i));
     case 'Q':
       // With its length bit set the last byte holds the length (one past
       // the field's width means all of it).
@@ -131,15 +150,39 @@ Value fieldValue(rdd::Table& t, int i) {
   rdd::raise(genCode, subCode, t.file().path());
 }
 
-// Stores a value in a binary integer field of `n` bytes: a fraction is
-// cut off, a number that does not fit refused.
+// The count of a field's decimal units a number is: rounded at its
+// decimals as STR rounds it. False when it does not fit 64 bits.
+bool decimalUnits(const Value& v, int dec, std::int64_t& out) {
+  const std::string text = decimalText(v.asDouble(), dec);
+  std::uint64_t mag = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') continue;
+    if (mag > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) return false;
+    mag = mag * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (mag > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+  out = text[0] == '-' ? -static_cast<std::int64_t>(mag) : static_cast<std::int64_t>(mag);
+  return true;
+}
+
+// Stores a value in a binary integer field of `n` bytes: without decimals
+// a fraction is cut off, with them the value is rounded to its count of
+// decimal units; a number that does not fit is refused.
 void storeInteger(rdd::Table& t, const rdd::Field& f, int n, const Value& v) {
   if (!v.isNumber()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
-  const double d = v.asDouble();
-  const double limit = n == 8 ? 9223372036854775808.0 : static_cast<double>(1ull << (8 * n - 1));
-  if (!(std::trunc(d) >= -limit && std::trunc(d) < limit)) dataError(t, EG_DATAWIDTH, rdd::EDBF_DATAWIDTH, f.name);
+  std::int64_t raw = 0;
+  if (f.dec == 0) {
+    const double d = v.asDouble();
+    const double limit = n == 8 ? 9223372036854775808.0 : static_cast<double>(1ull << (8 * n - 1));
+    if (!(std::trunc(d) >= -limit && std::trunc(d) < limit)) dataError(t, EG_DATAWIDTH, rdd::EDBF_DATAWIDTH, f.name);
+    raw = v.asInt();
+  } else {
+    const std::int64_t limit = n == 8 ? std::numeric_limits<std::int64_t>::max() : (std::int64_t{1} << (8 * n - 1)) - 1;
+    if (!std::isfinite(v.asDouble()) || !decimalUnits(v, f.dec, raw) || raw > limit || raw < -limit - 1)
+      dataError(t, EG_DATAWIDTH, rdd::EDBF_DATAWIDTH, f.name);
+  }
   char buf[8];
-  writeLE(static_cast<std::uint64_t>(v.asInt()), n, buf);
+  writeLE(static_cast<std::uint64_t>(raw), n, buf);
   t.putBytes(f.offset, std::string_view(buf, static_cast<std::size_t>(n)));
 }
 
@@ -180,7 +223,6 @@ void storeValue(rdd::Table& t, int i, const Value& v) {
       t.putField(i, v.asLogical() ? "T" : "F");
       break;
     case 'I':
-    case '+':
     case '^':
       if (f.len != 8 && f.len > 4) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
       storeInteger(t, f, f.len, v);
@@ -202,6 +244,9 @@ void storeValue(rdd::Table& t, int i, const Value& v) {
       t.putBytes(f.offset, std::string_view(buf, 8));
       break;
     case 'V':
+      if (!v.isString()) dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
+      t.writeVariant(i, v.asString());
+      break;
     case 'Q': {
       // A shorter value keeps the bytes after it and puts its length in
       // the last byte; one that fills the field clears the length bit.
@@ -217,7 +262,8 @@ void storeValue(rdd::Table& t, int i, const Value& v) {
       break;
     }
     default:
-      // Y among them: the reference writes no currency value.
+      // Y among them: the reference writes no currency value; nor does it
+      // let a program set the value of its own autoincrement field (+).
       dataError(t, EG_DATATYPE, rdd::EDBF_DATATYPE, f.name);
   }
   setFlagBit(t, f.nullBit, false);

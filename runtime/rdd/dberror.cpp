@@ -25,7 +25,7 @@ const char* dbDescription(int genCode) noexcept {
   }
 }
 
-std::string DbError::description() const { return dbDescription(genCode); }
+std::string DbError::description() const { return ownDescription.empty() ? dbDescription(genCode) : ownDescription; }
 
 const char* DbError::what() const noexcept {
   try {
@@ -53,6 +53,16 @@ void raise(int genCode, int subCode, const std::string& fileName, std::string de
 
 void corrupt(const std::string& fileName, std::string detail) {
   raise(EG_CORRUPTION, EDBF_CORRUPT, fileName, std::move(detail));
+}
+
+void unsupported(const std::string& fileName, std::string description, std::string detail) {
+  DbError e;
+  e.genCode = EG_CORRUPTION;
+  e.subCode = EDBF_CORRUPT;
+  e.fileName = fileName;
+  e.detail = std::move(detail);
+  e.ownDescription = std::move(description);
+  throw e;
 }
 
 }  // namespace xb::rdd

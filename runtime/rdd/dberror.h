@@ -27,8 +27,12 @@ struct DbError : std::exception {
   std::string detail;  // what exactly was wrong, for the operator
   bool canDefault = false;
   bool canRetry = false;
+  // Said in place of the generic code's description when that would
+  // mislead: a table in a format this runtime does not read is not damaged.
+  std::string ownDescription;
 
-  // The runtime's description of the generic code ("Open error"...).
+  // The runtime's description of the generic code ("Open error"...), or
+  // the error's own.
   std::string description() const;
   const char* what() const noexcept override;
 
@@ -43,5 +47,8 @@ const char* dbDescription(int genCode) noexcept;
                         int osCode = 0, bool canDefault = false, bool canRetry = false);
 // A damaged file: EG_CORRUPTION with the reason.
 [[noreturn]] void corrupt(const std::string& fileName, std::string detail);
+// A sound file this runtime does not read: the corruption error's codes,
+// as the reference raises them, with a description that says so.
+[[noreturn]] void unsupported(const std::string& fileName, std::string description, std::string detail);
 
 }  // namespace xb::rdd

@@ -46,6 +46,17 @@ bool knownType(char t) {
 
 constexpr std::uint8_t kFlagSystem = 0x01, kFlagNullable = 0x02, kFlagBinary = 0x04, kFlagAutoInc = 0x08;
 
+std::string hexByte(std::uint8_t b) {
+  const char* digits = "0123456789ABCDEF";
+  return {digits[b >> 4], digits[b & 0x0F]};
+}
+
+// A type byte as a message names it: the letter, or its code.
+std::string typeName(std::uint8_t t) {
+  if (t > 0x20 && t < 0x7F) return std::string(1, static_cast<char>(t));
+  return "0x" + hexByte(t);
+}
+
 std::string upperAscii(std::string_view s) {
   std::string r(s);
   for (char& c : r)
@@ -104,7 +115,7 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string& path, bool shared, boo
 
 void DbfFile::parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fileSize) {
   const std::uint8_t* h = hdr.data();
-  if (!knownVersion(h[0])) corrupt(path_, "not a table this runtime reads (version byte)");
+  if (!knownVersion(h[0])) unsupported(path_, "Table format not supported", "version byte 0x" + hexByte(h[0]));
   version_ = h[0];
   memoFlag_ = (h[28] & 0x02) != 0;
   std::memcpy(lastUpdate_, h + 1, 3);
@@ -112,12 +123,18 @@ void DbfFile::parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fi
   const bool vfp = visualFoxPro(version_);
   // The header length decides how many descriptors there are. Outside
   // Visual FoxPro the flags byte is trusted only while every descriptor
-  // looks clean: its reserved bytes zero, a C field's flags only nullable
-  // and binary.
+  // looks clean: its reserved bytes zero (but for the hidden _NullFlags
+  // field's, which the runtime's own tables give its offset in the record),
+  // a C field's flags only nullable and binary.
   bool flagsTrusted = true;
+  std::uint32_t at = 1;
   for (std::size_t pos = 32; !vfp && pos + 32 <= hdr.size() && h[pos] != 0x0D; pos += 32) {
     const std::uint8_t* d = h + pos;
-    if (le32(d + 12) != 0 || (d[11] == 'C' && (d[18] & ~(kFlagNullable | kFlagBinary)) != 0)) flagsTrusted = false;
+    const std::uint32_t reserved = le32(d + 12);
+    const bool ownNullFlags = d[11] == '0' && (d[18] & kFlagSystem) && reserved == at;
+    if ((reserved != 0 && !ownNullFlags) || (d[11] == 'C' && (d[18] & ~(kFlagNullable | kFlagBinary)) != 0))
+      flagsTrusted = false;
+    at += d[11] == 'C' ? d[16] + d[17] * 256u : d[16];
   }
   std::uint32_t offset = 1;
   for (std::size_t pos = 32; pos + 32 <= hdr.size() && h[pos] != 0x0D; pos += 32) {
@@ -140,8 +157,12 @@ void DbfFile::parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fi
     }
     if (len == 0) corrupt(path_, "field " + f.name + " has no length");
     const bool hidden = f.type == '0' && (flags & kFlagSystem);
-    if (!hidden && !knownType(f.type)) corrupt(path_, "field " + f.name + " has a type this runtime does not read");
-    if (f.type == '+' && len == 8) corrupt(path_, "field " + f.name + " is an autoincrement 8 bytes long");
+    if (!hidden && !knownType(f.type)) unsupported(path_, "Field type not supported", "field " + f.name + " has type " + typeName(d[11]));
+    if (f.type == '+' && len == 8) unsupported(path_, "Field type not supported", "field " + f.name + " is an autoincrement 8 bytes long");
+    // Outside Visual FoxPro a V field is the runtime's variant field; as a
+    // text it needs its two length bytes and room for a memo block.
+    if (f.type == 'V' && !vfp && len < kVariantTextMin)
+      unsupported(path_, "Field type not supported", "field " + f.name + " is a variant field " + std::to_string(len) + " bytes long");
     if (f.type == '@') f.type = 'T';
     if (f.type == '8') f.type = 'B';
     if ((f.type == 'N' || f.type == 'F') && dec > 0 && dec >= len)
@@ -152,7 +173,13 @@ void DbfFile::parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fi
     f.offset = offset;
     f.nullable = (flags & kFlagNullable) != 0;
     f.binary = (flags & kFlagBinary) != 0;
-    f.autoIncrement = (flags & kFlagAutoInc) != 0 && numericField(f.type);
+    // Visual FoxPro marks an autoincrement field with 0x08; the runtime's
+    // own + field carries 0x04.
+    f.autoIncrement = numericField(f.type) && ((flags & kFlagAutoInc) || (f.type == '+' && (flags & kFlagBinary)));
+    // A Visual FoxPro varchar is the var-length text (Q), its varbinary
+    // always binary.
+    if (vfp && f.type == 'V') f.type = 'Q';
+    else if (vfp && f.type == 'Q') f.binary = true;
     offset += len;
     if (offset > 65536) corrupt(path_, "the fields are longer than a record can be");
     if (hidden) {
@@ -162,11 +189,11 @@ void DbfFile::parseHeader(const std::vector<std::uint8_t>& hdr, std::uint64_t fi
     }
   }
   if (fields_.empty()) corrupt(path_, "the table has no fields");
-  // Each V or Q field takes a bit of _NullFlags for its length, then each
-  // nullable field one for its null mark, in field order.
+  // Each var-length (Q) field takes a bit of _NullFlags for its length,
+  // then each nullable field one for its null mark, in field order.
   int bits = 0;
   for (Field& f : fields_) {
-    if (f.type == 'V' || f.type == 'Q') f.lengthBit = bits++;
+    if (f.type == 'Q') f.lengthBit = bits++;
     if (f.nullable) f.nullBit = bits++;
   }
   if (bits > 0 && (!nullFlags_ || bits > nullFlags_->len * 8))
@@ -186,11 +213,11 @@ bool memoField(const Field& f) {
 }
 
 std::string listedType(const Field& f) {
-  std::string t(1, f.type == 'T' ? '@' : f.type == 'V' ? 'Q' : f.type);
+  std::string t(1, f.type == 'T' ? '@' : f.type);
   std::string flags;
   if (f.nullable) flags += 'N';
-  if (f.type == 'Q' || (f.binary && (f.type == 'C' || f.type == 'M'))) flags += 'B';
-  if (f.autoIncrement) flags += '+';
+  if (f.binary && (f.type == 'C' || f.type == 'M' || f.type == 'Q')) flags += 'B';
+  if (f.autoIncrement && f.type != '+') flags += '+';
   return flags.empty() ? t : t + ":" + flags;
 }
 

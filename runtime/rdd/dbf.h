@@ -29,9 +29,10 @@ enum class MemoType : std::uint8_t { None, Dbt, Fpt, Smt };
 
 struct Field {
   std::string name;  // upper case
-  // As stored, but for '@' (a timestamp, kept as 'T') and '8' (kept as
-  // 'B'): C N F D L M, the binary I Y B T = ^ +, the var-length V Q and
-  // the memo-like W G P.
+  // As stored, but for '@' (a timestamp, kept as 'T'), '8' (kept as 'B')
+  // and a Visual FoxPro table's 'V' (kept as 'Q'): C N F D L M, the binary
+  // I Y B T = ^ +, the var-length Q, the runtime's variant V (outside
+  // Visual FoxPro) and the memo-like W G P.
   char type = 'C';
   std::uint16_t len = 0;
   std::uint8_t dec = 0;
@@ -46,8 +47,9 @@ struct Field {
   std::uint32_t descriptor = 0;  // the offset of its descriptor in the header
 };
 
-// The type DBSTRUCT lists for a field: the letter (T as '@', V as 'Q'),
-// then after a colon N for nullable, B for binary, + for autoincrement.
+// The type DBSTRUCT lists for a field: the letter (T as '@'), then after
+// a colon N for nullable, B for binary, + for autoincrement (but on the
+// runtime's own + field).
 std::string listedType(const Field& f);
 bool memoField(const Field& f);
 // Fields whose record bytes are binary: a blank record holds zeros there.
@@ -66,6 +68,9 @@ inline constexpr int kMaxCharLen = 65535;  // C fields keep the high byte of the
 inline constexpr int kMaxNumLen = 255;
 inline constexpr int kMaxFields = 2046;   // a 16-bit header length
 inline constexpr int kMaxRecordLen = 65535;
+// The narrowest variant field read as a text: its length and, for a
+// longer text, a memo block.
+inline constexpr int kVariantTextMin = 6;
 
 class DbfFile {
 public:

@@ -319,6 +319,31 @@ std::uint32_t MemoFile::write(std::uint32_t oldBlock, std::string_view data) {
   return block;
 }
 
+std::string MemoFile::readRaw(std::uint32_t block, std::size_t n) {
+  if (block < firstBlock_) corrupt(path_, "a variant field's block number points into the memo header");
+  std::string data(n, '\0');
+  const std::uint64_t off = static_cast<std::uint64_t>(block) * blockSize_;
+  const std::int64_t got = os::readAt(file_.get(), off, data.data(), n);
+  if (got < 0) ioError(EG_READ, EDBF_READ, "cannot read a memo");
+  if (static_cast<std::size_t>(got) != n) corrupt(path_, "a variant field's text runs past the end of the memo file");
+  return data;
+}
+
+std::uint32_t MemoFile::writeRaw(std::string_view data) {
+  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the memo file is open read-only");
+  HeaderLock lock(file_.get(), shared_, path_);
+  unsynced_ = true;
+  const std::uint32_t block = readNextFree();
+  const std::uint32_t blocks = std::max<std::uint32_t>(1, blocksFor(data.size()));
+  if (static_cast<std::uint64_t>(block) + blocks > 0xFFFFFFFFull)
+    raise(EG_LIMIT, EDBF_LIMITEXCEEDED, path_, "the memo file is full");
+  const std::uint64_t off = static_cast<std::uint64_t>(block) * blockSize_;
+  if (!os::writeAt(file_.get(), off, data.data(), data.size())) ioError(EG_WRITE, EDBF_WRITE, "cannot write a memo");
+  fileSize_ = std::max<std::uint64_t>(fileSize_, off + data.size());
+  writeNextFree(block + blocks);
+  return block;
+}
+
 void MemoFile::commit() {
   if (unsynced_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the memo file to the disk");
   unsynced_ = false;

@@ -39,6 +39,11 @@ public:
   // Stores `data` in place of the memo at oldBlock (0: none) and answers
   // the block to put in the field, 0 for an empty memo.
   std::uint32_t write(std::uint32_t oldBlock, std::string_view data);
+  // The bytes a variant field keeps past its own width: `n` of them from
+  // `block` on, as they are, with no memo header. A new run of them always
+  // goes to the next free block.
+  std::string readRaw(std::uint32_t block, std::size_t n);
+  std::uint32_t writeRaw(std::string_view data);
   // Asks the system to put what was written on the disk.
   void commit();
 

@@ -684,6 +684,39 @@ bool Table::writeMemo(int i, std::string_view data) {
   return true;
 }
 
+std::string Table::readVariant(int i) {
+  const Field& f = fields()[static_cast<std::size_t>(i)];
+  const std::string_view v = field(i);
+  const auto* p = reinterpret_cast<const std::uint8_t*>(v.data());
+  const std::size_t n = le16(p + f.len - 2);
+  if (n <= f.len - 2u) return std::string(v.substr(0, n));
+  const std::size_t inField = f.len - 6u;
+  if (!memo_) corrupt(file_->path(), "field " + f.name + " names a memo block and the table has no memo file");
+  return std::string(v.substr(0, inField)) + memo_->readRaw(le32(p + inField), n - inField);
+}
+
+bool Table::writeVariant(int i, std::string_view text) {
+  if (eof_ || recno_ == 0 || recno_ > file_->recordCount()) return false;
+  const Field& f = fields()[static_cast<std::size_t>(i)];
+  requireWrite();
+  // A text that fits keeps the bytes after it in the field.
+  std::string stored(field(i));
+  if (text.size() <= f.len - 2u) {
+    stored.replace(0, text.size(), text);
+  } else {
+    const std::size_t inField = f.len - 6u;
+    if (text.size() > 0xFFFF || !memo_)
+      raise(EG_DATAWIDTH, EDBF_DATAWIDTH, file_->path(), "field " + f.name + " cannot hold a text that long");
+    const std::uint32_t block = memo_->writeRaw(text.substr(inField));
+    stored.replace(0, inField, text.substr(0, inField));
+    put32(reinterpret_cast<std::uint8_t*>(stored.data()) + inField, block);
+  }
+  put16(reinterpret_cast<std::uint8_t*>(stored.data()) + f.len - 2, static_cast<std::uint32_t>(text.size()));
+  makeHot();
+  std::memcpy(buf_.data() + f.offset, stored.data(), f.len);
+  return true;
+}
+
 bool Table::append(bool releaseLocks) {
   flushRecord();
   found_ = false;

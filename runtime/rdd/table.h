@@ -137,6 +137,11 @@ public:
   // text or as binary data.
   std::string readMemo(int i, bool* text = nullptr);
   bool writeMemo(int i, std::string_view data);
+  // A variant field's text: up to its width less 2 in the field, its
+  // length in the last two bytes; a longer one keeps its start there, the
+  // block of the rest in the memo file before the length.
+  std::string readVariant(int i);
+  bool writeVariant(int i, std::string_view text);
   // Appends a blank record and makes it current. In shared use false,
   // with nothing changed, when the append lock or the new record's lock
   // cannot be had (another process holds it longer than an append takes).
