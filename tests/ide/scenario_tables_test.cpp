@@ -354,7 +354,9 @@ void writeDbase4Memo(const fs::path& table) {
 // What the user picks or types wrong in the table tools is said in a stop
 // box, where the user was, and ends nothing: through Use DataBase a file
 // that is no table, an empty one, one cut in its header, a dBase IV one
-// (each opens nothing and stays as it was); Enter on the memo cell of a
+// and one with a field type the runtime does not read (each opens nothing,
+// stays as it was, and the box says why: damage, or what is not
+// supported); Enter on the memo cell of a
 // table whose memo file holds another layout (the window stays and takes
 // keys); a table name the system cannot make a file of in the table
 // builder (a name in a folder that is not there; the builder stays). No
@@ -371,16 +373,21 @@ TEST(ScenarioTables, TheUsersMistakesAreSaidAndEndNothing) {
                       "\x0A" + std::string(15, '\0') + "\x0D";
   for (const char* name : {" ANN       ", " BOB       ", " CID       "}) whole += name;
   whole += "\x1A";
-  const std::vector<std::pair<const char*, std::string>> broken = {
-      {"text.dbf", "this is no table\r\n"},
-      {"empty.dbf", ""},
-      {"cuthead.dbf", whole.substr(0, 40)},
-      {"dbase4.dbf", "\x8B" + whole.substr(1)}};
-  for (const auto& [name, bytes] : broken) std::ofstream(work / name, std::ios::binary) << bytes;
+  // A sound table of a format or with a field type the runtime does not
+  // read is not called damaged: the box names what is not supported.
+  std::string unknownType = whole;
+  unknownType[32 + 11] = 'X';
+  const std::vector<std::tuple<const char*, std::string, const char*>> broken = {
+      {"text.dbf", "this is no table\r\n", "Corruption detected"},
+      {"empty.dbf", "", "Corruption detected"},
+      {"cuthead.dbf", whole.substr(0, 40), "Corruption detected"},
+      {"dbase4.dbf", "\x8B" + whole.substr(1), "Table format not supported: version byte 0x8B"},
+      {"kinds.dbf", unknownType, "Field type not supported: field NAME has type X"}};
+  for (const auto& [name, bytes, why] : broken) std::ofstream(work / name, std::ios::binary) << bytes;
   AmbrelApp app(work);
   ASSERT_TRUE(app.started());
 
-  for (const auto& [name, bytes] : broken) {
+  for (const auto& [name, bytes, why] : broken) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(app.chooseMenu({"Databases", "Use DataBase..."}));
     ASSERT_TRUE(app.chooseFile("Select a DataBase to use", name));
@@ -388,6 +395,7 @@ TEST(ScenarioTables, TheUsersMistakesAreSaidAndEndNothing) {
     ASSERT_TRUE(app.answer("DataBase", "OK", &said));
     EXPECT_NE(said.find("could not be opened"), std::string::npos) << said;
     EXPECT_NE(said.find(name), std::string::npos) << said;
+    EXPECT_NE(said.find(why), std::string::npos) << said;
     xbtest::pumpFor(std::chrono::milliseconds(200));
     EXPECT_EQ(app.window("TWNDAREA"), nullptr);
     EXPECT_EQ(xbtest::readFile(work / name), bytes);

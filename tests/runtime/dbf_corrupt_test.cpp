@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "runtime/functions.h"
 #include "runtime/rdd/dberror.h"
 #include "tests/runtime/dbf_manifest.h"
 
@@ -232,3 +233,55 @@ TEST(DamagedIndex, AFailedSkipLeavesTheRecordAndTheNextStartsAfresh) {
 }
 
 }  // namespace
+
+// A sound table in a format this runtime does not read keeps the codes of
+// the corruption error, as the reference raises it, and says what is not
+// supported, naming the version byte or the field's type; a damaged table
+// still says it is damaged. The program's error object says the same.
+TEST(NotRead, ASoundTableOfAnotherFormatIsNotCalledDamaged) {
+  struct C {
+    const char* file;
+    std::uint8_t version;
+    char type;
+    int len;
+    const char* said;
+    const char* named;
+  };
+  const C cases[] = {
+      {"dbase4", 0x8B, 'C', 10, "Table format not supported", "version byte 0x8B"},
+      {"kinds", 0x03, '7', 8, "Field type not supported", "field F1 has type 7"},
+      {"control", 0x03, '\x01', 4, "Field type not supported", "field F1 has type 0x01"},
+      {"variant", 0x83, 'V', 4, "Field type not supported", "field F1 is a variant field 4 bytes long"},
+      {"nolength", 0x03, 'C', 0, "Corruption detected", "field F1 has no length"},
+  };
+  const std::string dir = scratchDir("not_read");
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string h(32 + 32, '\0');
+    h[0] = static_cast<char>(c.version);
+    put16(h, 8, 32 + 32 + 1);
+    put16(h, 10, static_cast<unsigned>(1 + c.len));
+    h.replace(32, 2, "F1");
+    h[32 + 11] = c.type;
+    h[32 + 16] = static_cast<char>(c.len);
+    const std::string path = dir + c.file + ".dbf";
+    writeFile(path, h + "\x0D" + "\x1A");
+    writeFile(dir + c.file + ".dbt", std::string(512, '\0'));
+    try {
+      Table::open(path, false, true);
+      ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.genCode, xb::EG_CORRUPTION);
+      EXPECT_EQ(e.subCode, EDBF_CORRUPT);
+      EXPECT_EQ(e.description(), c.said);
+      EXPECT_EQ(e.detail, c.named);
+    }
+    ErrorTrap trap;
+    xb::call("DBUSEAREA", true, "DBFNTX", path, xb::Value(), false, true);
+    ASSERT_EQ(trap.errors.size(), 1u);
+    EXPECT_EQ(trap.errors[0]->GenCode.asInt(), xb::EG_CORRUPTION);
+    EXPECT_EQ(trap.errors[0]->SubCode.asInt(), EDBF_CORRUPT);
+    EXPECT_EQ(trap.errors[0]->Description.asString(), std::string(c.said) + ": " + c.named);
+    EXPECT_FALSE(xb::call("USED").asLogical());
+  }
+}

@@ -599,6 +599,83 @@ TEST_F(Closed, ExtraFieldTypesRead) {
 }
 
 
+// The runtime's own variant field keeps a text up to its width less 2 in
+// the record, its length in the last two bytes, and a longer one's rest in
+// the memo file: each reads back once the table is opened again, as do the
+// memos written after them, and a number is refused.
+TEST_F(Closed, VariantTextsShortAndLongReadBackFromTheFile) {
+  const std::string dir = scratchDir("wa_variant");
+  for (const char* f : {"xv.dbf", "xv.fpt"}) {
+    std::filesystem::copy_file(fixtureDir() + "../xbeval/db-6/" + f, dir + f);
+    std::filesystem::permissions(dir + f, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  }
+  const std::string inField = "0123456789", spilled = "0123456789A", longer(300, 'v');
+  call("DBUSEAREA", true, "DBFNTX", dir + "xv", Value(), false, false);
+  ASSERT_TRUE(call("USED").asLogical());
+  call("DBGOTO", 1);
+  call("FIELDPUT", 2, inField);
+  call("DBGOTO", 2);
+  call("FIELDPUT", 2, spilled);
+  call("FIELDPUT", 4, "a memo after it");
+  call("DBAPPEND");
+  call("FIELDPUT", 2, longer);
+  call("FIELDPUT", 4, "and one more");
+  {
+    ErrorTrap trap;
+    call("FIELDPUT", 2, 5);
+    ASSERT_EQ(trap.errors.size(), 1u);
+    EXPECT_EQ(trap.errors[0]->SubCode.asInt(), rdd::EDBF_DATATYPE);
+  }
+  call("DBCLOSEALL");
+  const std::string bytes = readFile(dir + "xv.dbf");
+  EXPECT_EQ(bytes.substr(194 + 9, 12), inField + std::string("\x0A\x00", 2));
+  EXPECT_EQ(bytes.substr(194 + 44 + 9, 6), "012345");
+  EXPECT_EQ(bytes.substr(194 + 44 + 9 + 10, 2), std::string("\x0B\x00", 2));
+
+  call("DBUSEAREA", true, "DBFNTX", dir + "xv", Value(), true, true);
+  const std::vector<std::pair<std::string, std::string>> want = {
+      {inField, "var memo"}, {spilled, "a memo after it"}, {longer, "and one more"}};
+  for (std::size_t r = 0; r < want.size(); ++r) {
+    SCOPED_TRACE(r + 1);
+    call("DBGOTO", static_cast<int>(r + 1));
+    EXPECT_EQ(call("FIELDGET", 2).asString(), want[r].first);
+    EXPECT_EQ(call("FIELDGET", 4).asString(), want[r].second);
+  }
+}
+
+// The runtime's currency (I 8 4) stores a number as its count of 1/10000,
+// rounded as STR rounds it; one whose count does not fit 64 bits is
+// refused with the width error and the field keeps its value.
+TEST_F(Closed, ACurrencyStoresItsUnitsOrIsRefused) {
+  const std::string dir = scratchDir("wa_currency");
+  for (const char* f : {"xd.dbf", "xd.dbt"}) {
+    std::filesystem::copy_file(fixtureDir() + "../xbeval/db-6/" + f, dir + f);
+    std::filesystem::permissions(dir + f, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  }
+  call("DBUSEAREA", true, "DBFNTX", dir + "xd", Value(), false, false);
+  ASSERT_TRUE(call("USED").asLogical());
+  struct C {
+    double put;
+    const char* reads;
+    bool refused;
+  };
+  const C cases[] = {{-2.25, "-2.2500", false},
+                     {0.00005, "0.0001", false},
+                     {922337203685477.0, "922337203685477.0000", false},
+                     {1e15, "922337203685477.0000", true},
+                     {-1e300, "922337203685477.0000", true}};
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.put);
+    ErrorTrap trap;
+    call("FIELDPUT", 4, c.put);
+    ASSERT_EQ(trap.errors.size(), c.refused ? 1u : 0u);
+    if (c.refused) {
+      EXPECT_EQ(trap.errors[0]->SubCode.asInt(), rdd::EDBF_DATAWIDTH);
+    }
+    EXPECT_EQ(call("LTRIM", call("STR", call("FIELDGET", 4))).asString(), c.reads);
+  }
+}
+
 // Appends in shared use from two work areas (two handles, as two programs
 // have) take the autoincrement counter in turn, under the append lock, and
 // leave it moved on in the descriptor; a blank appended record has zeros
