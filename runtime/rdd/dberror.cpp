@@ -38,14 +38,23 @@ const char* DbError::what() const noexcept {
   return text_.c_str();
 }
 
-void raise(int genCode, int subCode, const std::string& fileName, std::string detail, int osCode, bool canDefault,
-           bool canRetry) {
+namespace {
+
+DbError error(int genCode, int subCode, const std::string& fileName, std::string detail) {
   DbError e;
   e.genCode = genCode;
   e.subCode = subCode;
-  e.osCode = osCode;
   e.fileName = fileName;
   e.detail = std::move(detail);
+  return e;
+}
+
+}  // namespace
+
+void raise(int genCode, int subCode, const std::string& fileName, std::string detail, int osCode, bool canDefault,
+           bool canRetry) {
+  DbError e = error(genCode, subCode, fileName, std::move(detail));
+  e.osCode = osCode;
   e.canDefault = canDefault;
   e.canRetry = canRetry;
   throw e;
@@ -56,11 +65,7 @@ void corrupt(const std::string& fileName, std::string detail) {
 }
 
 void unsupported(const std::string& fileName, std::string description, std::string detail) {
-  DbError e;
-  e.genCode = EG_CORRUPTION;
-  e.subCode = EDBF_CORRUPT;
-  e.fileName = fileName;
-  e.detail = std::move(detail);
+  DbError e = error(EG_CORRUPTION, EDBF_CORRUPT, fileName, std::move(detail));
   e.ownDescription = std::move(description);
   throw e;
 }

@@ -599,16 +599,22 @@ TEST_F(Closed, ExtraFieldTypesRead) {
 }
 
 
+// Copies a table that the reference runtime made with its extended field
+// types, and its memo file, into `dir`, writable.
+void copyOwnTable(const std::string& dir, const std::string& name, const std::string& memoExt) {
+  for (const std::string& f : {name + ".dbf", name + memoExt}) {
+    std::filesystem::copy_file(fixtureDir() + "../xbeval/db-6/" + f, dir + f);
+    std::filesystem::permissions(dir + f, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  }
+}
+
 // The runtime's own variant field keeps a text up to its width less 2 in
 // the record, its length in the last two bytes, and a longer one's rest in
 // the memo file: each reads back once the table is opened again, as do the
 // memos written after them, and a number is refused.
 TEST_F(Closed, VariantTextsShortAndLongReadBackFromTheFile) {
   const std::string dir = scratchDir("wa_variant");
-  for (const char* f : {"xv.dbf", "xv.fpt"}) {
-    std::filesystem::copy_file(fixtureDir() + "../xbeval/db-6/" + f, dir + f);
-    std::filesystem::permissions(dir + f, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-  }
+  copyOwnTable(dir, "xv", ".fpt");
   const std::string inField = "0123456789", spilled = "0123456789A", longer(300, 'v');
   call("DBUSEAREA", true, "DBFNTX", dir + "xv", Value(), false, false);
   ASSERT_TRUE(call("USED").asLogical());
@@ -648,10 +654,7 @@ TEST_F(Closed, VariantTextsShortAndLongReadBackFromTheFile) {
 // refused with the width error and the field keeps its value.
 TEST_F(Closed, ACurrencyStoresItsUnitsOrIsRefused) {
   const std::string dir = scratchDir("wa_currency");
-  for (const char* f : {"xd.dbf", "xd.dbt"}) {
-    std::filesystem::copy_file(fixtureDir() + "../xbeval/db-6/" + f, dir + f);
-    std::filesystem::permissions(dir + f, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-  }
+  copyOwnTable(dir, "xd", ".dbt");
   call("DBUSEAREA", true, "DBFNTX", dir + "xd", Value(), false, false);
   ASSERT_TRUE(call("USED").asLogical());
   struct C {
