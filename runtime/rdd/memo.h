@@ -39,6 +39,9 @@ public:
   // Stores `data` in place of the memo at oldBlock (0: none) and answers
   // the block to put in the field, 0 for an empty memo.
   std::uint32_t write(std::uint32_t oldBlock, std::string_view data);
+  // Drops every memo: the file keeps its header, whose next free block is
+  // the first after it again.
+  void zap();
   // Asks the system to put what was written on the disk.
   void commit();
 
