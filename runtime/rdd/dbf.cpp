@@ -401,7 +401,7 @@ void DbfFile::writeHeaderCount() {
   headerDirty_ = false;
 }
 
-std::uint32_t DbfFile::pack() {
+void DbfFile::pack() {
   requireWritable();
   flush();
   const std::uint32_t per = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBatchBytes / recLen_));
@@ -441,7 +441,6 @@ std::uint32_t DbfFile::pack() {
       ioError(EG_WRITE, EDBF_WRITE, "cannot write a record");
   }
   cutAfter(live);
-  return live;
 }
 
 void DbfFile::zap() {

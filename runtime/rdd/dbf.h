@@ -125,8 +125,7 @@ public:
   // last record. A process stopped on the way loses no record kept: each
   // record is written in its new place before its old place is written
   // over, and a record's old place, once it is copied, is marked deleted.
-  // Answers the records kept.
-  std::uint32_t pack();
+  void pack();
   // Removes every record: the count in the header goes to 0, the file ends
   // after the header, and the autoincrement counters start again at 1.
   void zap();

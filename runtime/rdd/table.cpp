@@ -951,8 +951,8 @@ void Table::reindex() {
 }
 
 // Every order is marked before the first record moves: a process stopped
-// on the way leaves indexes that are rebuilt when the table is opened
-// again. Each is then rebuilt in place and stays marked until its new
+// on the way, or an error, leaves indexes that are rebuilt before their
+// next use. Each is then rebuilt in place and stays marked until its new
 // header is written.
 void Table::shrink(const char* what, const std::function<void()>& change) {
   refuseWhileEvaluating(what);
@@ -962,12 +962,18 @@ void Table::shrink(const char* what, const std::function<void()>& change) {
   flushRecord();
   writeFiles(false);
   for (auto& o : orders_) o->index->beginChange();
-  change();
-  for (auto& op : orders_) {
-    Order& o = *op;
-    NtxEntries entries(o.index->params(), o.index->path());
-    buildEntries(o.index->params(), o, entries);
-    o.index->rewrite(entries);
+  try {
+    change();
+    for (auto& op : orders_) {
+      Order& o = *op;
+      NtxEntries entries(o.index->params(), o.index->path());
+      buildEntries(o.index->params(), o, entries);
+      o.index->rewrite(entries);
+    }
+  } catch (...) {
+    // The table half changed: the indexes keep their marks.
+    for (auto& o : orders_) o->index->abandonChange();
+    throw;
   }
   goTop();
 }

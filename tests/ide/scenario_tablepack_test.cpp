@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ambrel_app.h"
+#include "tests/support/dbfbytes.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/hostcmd.h"
 #include "tests/support/pump.h"
@@ -29,18 +30,9 @@ using namespace xbtest::table;
 
 namespace {
 
-std::uint32_t le(const std::string& b, std::size_t at, int n) {
-  std::uint32_t v = 0;
-  for (int k = n - 1; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
-  return v;
-}
-
-// The header but for the date and the record count.
-std::string steadyHeader(const std::string& table) {
-  std::string h = table.substr(0, le(table, 8, 2));
-  h.replace(1, 7, 7, '\0');
-  return h;
-}
+using xbtest::dbf::le;
+using xbtest::dbf::record;
+using xbtest::dbf::steadyHeader;
 
 // The records not deleted, each with its memos, as dbfread reads them.
 const char* const kReader = R"PY(
@@ -51,11 +43,6 @@ for r in t.records:
     print('\t'.join(repr(v) for v in r.values()))
 )PY";
 
-// The record whose number `recno` is, by its bytes.
-std::string record(const std::string& table, std::uint32_t recno) {
-  const std::size_t hdr = le(table, 8, 2), len = le(table, 10, 2);
-  return table.substr(hdr + (recno - 1) * len, len);
-}
 
 // A command of the window's "&Table" menu, by its letter.
 void chooseTable(HWND browse, char letter) {

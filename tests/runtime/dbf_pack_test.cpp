@@ -20,6 +20,7 @@
 #include "runtime/rdd/dberror.h"
 #include "runtime/workarea.h"
 #include "tests/runtime/dbf_manifest.h"
+#include "tests/support/dbfbytes.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -59,19 +60,8 @@ const Kind kKinds[] = {
 
 std::string fixtures() { return fixtureDir() + "../"; }
 
-std::uint32_t le(const std::string& b, std::size_t at, int n) {
-  std::uint32_t v = 0;
-  for (int k = n - 1; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(k)]);
-  return v;
-}
-
-// The table's header with the bytes a pack or zap may change (the date
-// and the count) blanked.
-std::string steadyHeader(const std::string& table) {
-  std::string h = table.substr(0, le(table, 8, 2));
-  h.replace(1, 7, 7, '\0');
-  return h;
-}
+using xbtest::dbf::le;
+using xbtest::dbf::steadyHeader;
 
 class PackKinds : public ::testing::TestWithParam<Kind> {
 protected:
@@ -269,6 +259,7 @@ TEST(PackFunctions, IndexesMemosAndRefusals) {
   call("FIELDPUT", 1, "NEW");
   call("FIELDPUT", 2, 40);
   EXPECT_EQ(call("ORDKEYCOUNT", 2).asInt(), 1);
+  call("DBDELETE");
   call("DBCLOSEAREA");
 
   struct Refused {
@@ -278,10 +269,8 @@ TEST(PackFunctions, IndexesMemosAndRefusals) {
   for (const Refused& r : {Refused{true, false, xb::EG_SHARED, EDBF_SHARED}, Refused{false, true, xb::EG_READONLY, EDBF_READONLY}}) {
     for (const char* fn : {"__DBPACK", "__DBZAP"}) {
       SCOPED_TRACE(std::string(fn) + (r.shared ? " shared" : " read-only"));
-      call("DBUSEAREA", true, "DBFNTX", path, "CREW", r.shared, r.readOnly);
-      call("DBGOTO", 1);
-      if (!r.readOnly) call("DBRLOCK", 1), call("DBDELETE"), call("DBRUNLOCK", 1);
       const std::string was = readFile(path);
+      call("DBUSEAREA", true, "DBFNTX", path, "CREW", r.shared, r.readOnly);
       ErrorTrap trap;
       call(fn);
       ASSERT_EQ(trap.errors.size(), 1u);
