@@ -1,13 +1,11 @@
-// The table's own handle is closed while the files are exchanged: Windows
-// renames no open file. Its exclusive open first tells whether anyone else
-// has it: a table open in another work area, or in another program, cannot
-// be opened exclusively.
+// The exclusive open tells whether anyone else has the table: one open in
+// another work area, or in another program, cannot be opened exclusively.
 #include "ide/dbfpack.h"
 
 #include <string>
 #include <vector>
 
-#include "ide/dbfrebuild.h"
+#include "ide/attempt.h"
 #include "runtime/fn_db.h"
 #include "runtime/workarea.h"
 #include "source/classes/brwscope.h"
@@ -21,11 +19,7 @@ namespace {
 struct Opened {
   std::string path, driver, alias;
   bool shared = true, readOnly = false;
-  struct Index {
-    std::string path, key, condition;
-    bool unique = false, descend = false;
-  };
-  std::vector<Index> indexes;
+  std::vector<std::string> indexes;  // the index files, in the order list's order
   int order = 0;
 };
 
@@ -40,11 +34,7 @@ Opened describe() {
   o.alias = fn::ALIAS().asString();
   o.shared = t.shared();
   o.readOnly = t.readOnly();
-  for (int n = 1; n <= t.orderCount(); ++n) {
-    const auto& index = *t.order(n).index;
-    o.indexes.push_back({index.path(), index.params().keyExpr, index.params().forExpr, index.params().unique,
-                         index.params().descend});
-  }
+  for (int n = 1; n <= t.orderCount(); ++n) o.indexes.push_back(t.order(n).index->path());
   o.order = t.currentOrder();
   return o;
 }
@@ -59,21 +49,8 @@ std::string open(const Opened& o, bool shared) {
 
 std::string attachIndexes(const Opened& o) {
   return attempt([&] {
-    for (const Opened::Index& i : o.indexes) fn::ORDLISTADD(i.path);
+    for (const std::string& index : o.indexes) fn::ORDLISTADD(index);
     if (o.order > 0) fn::ORDSETFOCUS(o.order);
-  });
-}
-
-std::string rebuildIndexes(const Opened& o) {
-  return attempt([&] {
-    for (size_t n = 0; n < o.indexes.size(); ++n) {
-      const Opened::Index& i = o.indexes[n];
-      fn::ORDCONDSET(i.condition.empty() ? Value() : Value(i.condition), Value(), Value(), Value(), Value(), Value(),
-                     Value(), Value(), Value(), Value(), i.descend, Value(), n > 0);
-      fn::ORDCREATE(i.path, Value(), i.key, Value(), i.unique);
-    }
-    if (o.order > 0) fn::ORDSETFOCUS(o.order);
-    fn::DBGOTOP();
   });
 }
 
@@ -84,7 +61,6 @@ std::string shrinkTable(const Value& alias, Shrink how) {
   if (!fn::USED().asLogical() || fn::ALIAS().asString() != alias.asString()) return "the table is not open";
   const Opened was = describe();
   if (was.readOnly) return "the table is open read-only";
-  const Value structure = fn::DBSTRUCT();
 
   // Alone with it: opened exclusively, or given back as it was.
   fn::DBCLOSEAREA();
@@ -93,17 +69,14 @@ std::string shrinkTable(const Value& alias, Shrink how) {
     attachIndexes(was);
     return kTableInUse;
   }
+  std::string failure = attachIndexes(was);
+  if (failure.empty()) failure = attempt([&] { how == Shrink::Pack ? fn::__DBPACK() : fn::__DBZAP(); });
   fn::DBCLOSEAREA();
-  const std::string failure =
-      recreateTable(was.path, structure, how == Shrink::Pack ? KeptRecords::Live : KeptRecords::None);
   if (const std::string reopened = open(was, was.shared); !reopened.empty())
     return failure.empty() ? "the table cannot be opened again: " + reopened : failure;
-  if (!failure.empty()) {
-    attachIndexes(was);
-    return failure;
-  }
-  if (const std::string indexed = rebuildIndexes(was); !indexed.empty()) return "its indexes were not built: " + indexed;
-  return "";
+  if (const std::string indexed = attachIndexes(was); !indexed.empty() && failure.empty())
+    failure = "its indexes cannot be opened again: " + indexed;
+  return failure;
 }
 
 }  // namespace xb::ide

@@ -46,7 +46,7 @@ std::string freeName(const std::string& path, const char* suffix) {
 
 // The old table's records appended to the new one; each field of the new
 // structure takes the value of the old field of its name.
-void copyRecords(const std::string& from, const std::string& to, KeptRecords kept) {
+void copyRecords(const std::string& from, const std::string& to) {
   const Driver* driver = findDriver("DBFNTX");
   WorkArea source, target;
   source.driver = target.driver = driver;
@@ -58,10 +58,9 @@ void copyRecords(const std::string& from, const std::string& to, KeptRecords kep
   for (size_t t = 0; t < targetFields.size(); ++t)
     for (size_t s = 0; s < sourceFields.size(); ++s)
       if (sourceFields[s].name == targetFields[t].name) pairs.emplace_back(static_cast<int>(t), static_cast<int>(s));
-  const std::uint32_t count = kept == KeptRecords::None ? 0 : source.table->lastRec();
+  const std::uint32_t count = source.table->lastRec();
   for (std::uint32_t r = 1; r <= count; ++r) {
     source.table->goTo(r);
-    if (kept == KeptRecords::Live && source.table->deleted()) continue;
     target.table->append();
     for (const auto& [t, s] : pairs) target.put(t, source.get(s));
     if (source.table->deleted()) target.table->setDeleted(true);
@@ -88,7 +87,7 @@ bool moveAll(const std::vector<std::pair<std::string, std::string>>& moves) {
 
 }  // namespace
 
-std::string recreateTable(const std::string& path, const Value& structure, KeptRecords kept) {
+std::string recreateTable(const std::string& path, const Value& structure) {
   const std::string fresh = freeName(path, "");
   // A create that answers false, or leaves no table that opens where the
   // copy looks for it, fails as a create even when it raised nothing.
@@ -99,7 +98,7 @@ std::string recreateTable(const std::string& path, const Value& structure, KeptR
            attempt([&] { rdd::Table::open(fresh, true, true)->close(); }).empty();
   };
   if (failure.empty() && !(created && opens())) failure = reason("the new table was not created", fresh, "DBCREATE");
-  if (failure.empty()) failure = attempt([&] { copyRecords(path, fresh, kept); });
+  if (failure.empty()) failure = attempt([&] { copyRecords(path, fresh); });
   if (!failure.empty()) {
     removeTable(fresh);
     return failure;

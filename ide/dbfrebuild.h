@@ -12,14 +12,10 @@
 
 namespace xb::ide {
 
-// Which of the old records the new table receives: all of them with their
-// deleted marks, the ones not deleted (a pack), or none (a zap).
-enum class KeptRecords { All, Live, None };
-
 // Re-creates the DBFNTX table at `path` (a full path) with `structure`
 // (DBCREATE's array). Answers "" when the table was replaced; otherwise why
 // not, with the old table and its memo file left as they were and nothing
 // of the attempt left behind.
-std::string recreateTable(const std::string& path, const Value& structure, KeptRecords kept = KeptRecords::All);
+std::string recreateTable(const std::string& path, const Value& structure);
 
 }  // namespace xb::ide

@@ -1000,6 +1000,22 @@ XB_FUNC(DBREINDEX) {
   });
 }
 
+// PACK and ZAP: the table in place, in exclusive use only; the cursor
+// ends on the top.
+XB_FUNC(__DBPACK) {
+  return onMove("__DBPACK", args, [](WorkArea&, rdd::Table& t) {
+    t.pack();
+    return Value();
+  });
+}
+
+XB_FUNC(__DBZAP) {
+  return onMove("__DBZAP", args, [](WorkArea&, rdd::Table& t) {
+    t.zap();
+    return Value();
+  });
+}
+
 XB_FUNC(DBSEEK) {
   Value key = args[1];
   bool soft = args[2].isLogical() ? args.lg(2) : setSoftSeek();

@@ -428,6 +428,74 @@ void DbfFile::writeHeaderCount() {
   headerDirty_ = false;
 }
 
+void DbfFile::pack() {
+  requireWritable();
+  flush();
+  const std::uint32_t per = static_cast<std::uint32_t>(std::max<std::size_t>(1, kBatchBytes / recLen_));
+  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(per) * recLen_), kept(chunk.size());
+  auto at = [&](std::uint32_t recno) { return hdrLen_ + static_cast<std::uint64_t>(recno - 1) * recLen_; };
+  std::uint32_t live = 0;  // the records kept so far, in their new places 1..live
+  for (std::uint64_t first = 1; first <= count_; first += per) {
+    const std::uint32_t from = static_cast<std::uint32_t>(first);
+    const std::uint32_t n = std::min<std::uint32_t>(per, count_ - from + 1);
+    readMany(from, n, chunk.data());
+    std::uint32_t k = 0;
+    for (std::uint32_t i = 0; i < n; ++i)
+      if (chunk[static_cast<std::size_t>(i) * recLen_] != '*')
+        std::memcpy(kept.data() + static_cast<std::size_t>(k++) * recLen_, chunk.data() + static_cast<std::size_t>(i) * recLen_,
+                    recLen_);
+    const std::uint32_t to = live + 1;
+    live += k;
+    if (to == from && k == n) continue;  // nothing deleted so far: nothing moves
+    // Written from the front: a place is written over only by a record
+    // from at or after it, so the record it held is in its own new place
+    // by then.
+    unsynced_ = true;
+    if (k > 0 && !os::writeAt(file_.get(), at(to), kept.data(), static_cast<std::size_t>(k) * recLen_))
+      ioError(EG_WRITE, EDBF_WRITE, "cannot write a record");
+    // The places of this chunk past the new ones still hold the records
+    // just copied: marked deleted, so that a pack stopped here leaves each
+    // of them once.
+    const std::uint32_t stale = std::max(live + 1, from);
+    bool copied = false;
+    for (std::uint32_t r = stale; r < from + n; ++r) {
+      std::uint8_t& mark = chunk[static_cast<std::size_t>(r - from) * recLen_];
+      copied = copied || mark != '*';
+      mark = '*';
+    }
+    if (copied && !os::writeAt(file_.get(), at(stale), chunk.data() + static_cast<std::size_t>(stale - from) * recLen_,
+                               static_cast<std::size_t>(from + n - stale) * recLen_))
+      ioError(EG_WRITE, EDBF_WRITE, "cannot write a record");
+  }
+  cutAfter(live);
+}
+
+void DbfFile::zap() {
+  requireWritable();
+  batch_.clear();
+  cutAfter(0);
+  // After the records are gone: a counter never starts again under them.
+  for (const Field& f : fields_) {
+    if (!f.autoIncrement) continue;
+    std::uint8_t one[4];
+    put32(one, 1);
+    if (!os::writeAt(file_.get(), f.descriptor + 19, one, 4)) ioError(EG_WRITE, EDBF_WRITE, "cannot write the header");
+  }
+}
+
+// The count first: the header never counts a record the file lacks. The
+// file is cut where the last record ends, with no end byte after it, as
+// the reference leaves a packed table.
+void DbfFile::cutAfter(std::uint32_t records) {
+  count_ = diskCount_ = records;
+  writeHeaderCount();
+  const std::uint64_t end = hdrLen_ + static_cast<std::uint64_t>(records) * recLen_;
+  if (!os::truncate(file_.get(), end)) ioError(EG_WRITE, EDBF_WRITE, "cannot truncate the file");
+  fileSize_ = end;
+  windowCount_ = 0;
+  lastRead_ = 0;
+}
+
 void DbfFile::flush() {
   if (readOnly_) return;
   writeBatch();

@@ -125,6 +125,15 @@ public:
   // Appends a record; answers its number. In shared use the caller holds
   // the append lock.
   std::uint32_t append(const std::uint8_t* buf);
+  // Removes the deleted records in place: the others move down in their
+  // order, then the header's count goes down and the file is cut after the
+  // last record. A process stopped on the way loses no record kept: each
+  // record is written in its new place before its old place is written
+  // over, and a record's old place, once it is copied, is marked deleted.
+  void pack();
+  // Removes every record: the count in the header goes to 0, the file ends
+  // after the header, and the autoincrement counters start again at 1.
+  void zap();
   // Writes what is gathered and the header.
   void flush();
   // flush(), then asks the system to put the file on the disk.
@@ -155,6 +164,8 @@ private:
   std::uint32_t countFromSize(std::uint64_t size) const;
   void writeBatch();
   void writeHeaderCount();
+  // The header counts `records`, the file ends after the last of them.
+  void cutAfter(std::uint32_t records);
   [[noreturn]] void ioError(int genCode, int subCode, const char* what) const;
 
   std::string path_;

@@ -344,6 +344,15 @@ std::uint32_t MemoFile::writeRaw(std::string_view data) {
   return block;
 }
 
+void MemoFile::zap() {
+  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the memo file is open read-only");
+  unsynced_ = true;
+  writeNextFree(firstBlock_);
+  const std::uint64_t end = std::min<std::uint64_t>(fileSize_, static_cast<std::uint64_t>(firstBlock_) * blockSize_);
+  if (!os::truncate(file_.get(), end)) ioError(EG_WRITE, EDBF_WRITE, "cannot truncate the memo file");
+  fileSize_ = end;
+}
+
 void MemoFile::commit() {
   if (unsynced_ && !os::flush(file_.get())) ioError(EG_WRITE, EDBF_WRITE, "cannot write the memo file to the disk");
   unsynced_ = false;

@@ -44,6 +44,9 @@ public:
   // goes to the next free block.
   std::string readRaw(std::uint32_t block, std::size_t n);
   std::uint32_t writeRaw(std::string_view data);
+  // Drops every memo: the file keeps its header, whose next free block is
+  // the first after it again.
+  void zap();
   // Asks the system to put what was written on the disk.
   void commit();
 

@@ -983,6 +983,45 @@ void Table::reindex() {
   goTop();
 }
 
+// Every order is marked before the first record moves: a process stopped
+// on the way, or an error, leaves indexes that are rebuilt before their
+// next use. Each is then rebuilt in place and stays marked until its new
+// header is written.
+void Table::shrink(const char* what, const std::function<void()>& change) {
+  refuseWhileEvaluating(what);
+  file_->requireWritable();
+  if (file_->shared())
+    raise(EG_SHARED, EDBF_SHARED, file_->path(), std::string("the table can ") + what + " only in exclusive use");
+  flushRecord();
+  writeFiles(false);
+  for (auto& o : orders_) o->index->beginChange();
+  try {
+    change();
+    for (auto& op : orders_) {
+      Order& o = *op;
+      NtxEntries entries(o.index->params(), o.index->path());
+      buildEntries(o.index->params(), o, entries);
+      o.index->rewrite(entries);
+    }
+  } catch (...) {
+    // The table half changed: the indexes keep their marks.
+    for (auto& o : orders_) o->index->abandonChange();
+    throw;
+  }
+  goTop();
+}
+
+void Table::pack() {
+  shrink("be packed", [&] { file_->pack(); });
+}
+
+void Table::zap() {
+  shrink("be zapped", [&] {
+    file_->zap();
+    if (memo_) memo_->zap();
+  });
+}
+
 std::uint32_t Table::keyCount() {
   flushRecord();
   if (current_ == 0) return lastRec();

@@ -174,6 +174,12 @@ public:
   int addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond);
   void clearOrders();
   void reindex();
+  // Remove the deleted records (pack) or all of them (zap) in place, in
+  // exclusive use only, and build every order again; the table keeps its
+  // header but for the count and the date, and its memo file (emptied by
+  // a zap). Afterwards the cursor is on the top.
+  void pack();
+  void zap();
   // Sets or clears (nullopt) the current order's scope bounds; the cursor
   // does not move.
   void setScope(bool high, std::optional<std::string> key);
@@ -188,6 +194,9 @@ private:
   bool lockIndex(Order& o, bool write, bool wait = true);
   std::vector<std::unique_ptr<IndexLock>> lockOrders(const std::vector<Order*>& orders);
   void recover(Order& o);
+  // pack() and zap() around the change of the table: first alone with it
+  // and every order marked, afterwards the orders rebuilt in place.
+  void shrink(const char* what, const std::function<void()>& change);
   bool unkeyedBlank(Order& o, std::uint32_t r, std::string& key);
   void addMissingKeys(Order& o);
   std::vector<Order*> lockingOrder(const std::vector<Order*>& orders) const;

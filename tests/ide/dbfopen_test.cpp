@@ -596,10 +596,6 @@ int64_t keysOf(const Value& alias, int order) {
 
 }  // namespace
 
-// Pack and zap from the window's Table menu: refused while a second window
-// has the table open; a pack keeps the records not deleted, a zap none;
-// the table's two indexes (one with a FOR condition) are built again
-// after each; the table read back by the independent reader.
 // The bar's buttons in their order, with their tooltips; Print, New, Del
 // and the moves have their actions, Edit's is the cell edit.
 TEST_F(TableWindow, TheBarHasItsButtonsAndPrint) {
@@ -618,6 +614,11 @@ TEST_F(TableWindow, TheBarHasItsButtonsAndPrint) {
   });
 }
 
+// Pack and zap from the window's Table menu: refused while a second window
+// has the table open; a pack keeps the records not deleted, a zap none;
+// the table's two indexes (one with a FOR condition) are built again
+// after each, and the window keeps them and its order; the table read back
+// by the independent reader.
 TEST_F(TableWindow, PackAndZapFromTheMenu) {
   call("DBUSEAREA", true, Value(), "people.dbf", "MADE", false);
   call("DBCREATEINDEX", "byname", "NAME", block([](Args&) { return call("FIELDGET", 1); }));
@@ -632,7 +633,19 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
     call("DBSELECTAREA", alias);
     call("ORDLISTADD", "byname");
     call("ORDLISTADD", "older");
+    call("ORDSETFOCUS", 2);
     EXPECT_EQ(keysOf(alias, 2), 2);
+    // The window keeps its index files and its order.
+    const auto orders = [&] {
+      const Value was = call("SELECT");
+      call("DBSELECTAREA", alias);
+      const std::string list = call("ORDBAGNAME", 1).asString() + " " + call("ORDBAGNAME", 2).asString() + " " +
+                               call("ORDBAGNAME", 3).asString() + " " + std::to_string(call("INDEXORD").asInt());
+      call("DBSELECTAREA", was);
+      return list;
+    };
+    const std::string kept = orders();
+    EXPECT_EQ(kept.substr(kept.size() - 2), " 2");
     const auto choose = [&](int position) {
       PostMessageA(hwndOf(send(wnd, "hWnd")), WM_COMMAND, tableCommand(wnd, position), 0);
       xbtest::pumpFor(std::chrono::milliseconds(100));
@@ -678,10 +691,12 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
       ASSERT_EQ(sure.answered().size(), 1u);
     }
     EXPECT_EQ(independentRead("people.dbf"), "R\tANN\t25\nR\tCID\t37\n");
+    EXPECT_EQ(orders(), kept);
     EXPECT_EQ(keysOf(alias, 1), 2);
     EXPECT_EQ(keysOf(alias, 2), 1);
     EXPECT_EQ(b->nLen.asInt(), 2);
-    EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 1/2");
+    // On the top of the order kept: CID, the one record over 30.
+    EXPECT_EQ(send(item(wnd, 1), "cMsg").asString(), "Rec: 2/2");
 
     {
       xbtest::DialogAnswerer sure(L"Zap", IDYES);
@@ -689,6 +704,7 @@ TEST_F(TableWindow, PackAndZapFromTheMenu) {
       ASSERT_EQ(sure.answered().size(), 1u);
     }
     EXPECT_EQ(independentRead("people.dbf"), "\n");
+    EXPECT_EQ(orders(), kept);
     EXPECT_EQ(keysOf(alias, 1), 0);
     EXPECT_EQ(keysOf(alias, 2), 0);
     EXPECT_EQ(b->nLen.asInt(), 0);
