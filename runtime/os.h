@@ -92,6 +92,9 @@ struct LocalTime {
 };
 LocalTime now() noexcept;
 
+// The machine's physical memory in bytes; 0 when the system does not say.
+std::uint64_t physicalMemory() noexcept;
+
 // Sounds a tone of `frequency` Hz for `milliseconds` and returns when it
 // has ended; a frequency the system cannot sound is a pause as long. The
 // POSIX form is always the pause (it has no speaker to drive).

@@ -347,6 +347,11 @@ LocalTime now() noexcept {
                    tmv.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)};
 }
 
+std::uint64_t physicalMemory() noexcept {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) : 0;
+}
+
 void tone(int, std::uint32_t milliseconds) noexcept {
   struct timespec ts {};
   ts.tv_sec = static_cast<time_t>(milliseconds / 1000);
