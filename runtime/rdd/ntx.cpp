@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "runtime/rdd/bytes.h"
 #include "runtime/rdd/dberror.h"
@@ -521,10 +522,77 @@ struct NtxIndex::Page {
   const std::uint8_t* key(unsigned i) { return item(i) + 8; }
 };
 
+// The memory of the page slots of all open indexes: chunks of many slots,
+// each one allocation (in large memory pages where the system gives them:
+// a cache of many pages then costs few page faults and few TLB entries).
+// A slot given back is taken again first; a chunk whose slots are all back
+// goes back to the system.
+class NtxIndex::SlotPool {
+public:
+  void* take() {
+    while (roomy_ < chunks_.size() && chunks_[roomy_]->taken == kPerChunk) ++roomy_;
+    if (roomy_ == chunks_.size()) grow();
+    Chunk& c = *chunks_[roomy_];
+    void* slot;
+    if (c.free) {
+      slot = c.free;
+      c.free = *static_cast<void**>(slot);
+    } else {
+      slot = reinterpret_cast<std::byte*>(&c) + kFirst + c.fresh++ * kSlotBytes;
+    }
+    ++c.taken;
+    return slot;
+  }
+
+  void give(void* slot) {
+    Chunk& c = *reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kChunkBytes - 1));
+    if (--c.taken == 0) {
+      const std::size_t at = c.at;
+      chunks_[at] = chunks_.back();
+      chunks_[at]->at = at;
+      chunks_.pop_back();
+      ::operator delete(&c, std::align_val_t{kChunkBytes});
+      roomy_ = 0;
+      return;
+    }
+    *static_cast<void**>(slot) = c.free;
+    c.free = slot;
+    roomy_ = std::min(roomy_, c.at);
+  }
+
+private:
+  struct Chunk {
+    std::size_t at;  // in chunks_
+    std::size_t taken = 0, fresh = 0;  // slots given out; slots never given out start at `fresh`
+    void* free = nullptr;  // the slots given back, each holding the next
+  };
+  static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kSlotBytes = sizeof(Page);
+  static constexpr std::size_t kFirst = (sizeof(Chunk) + alignof(Page) - 1) / alignof(Page) * alignof(Page);
+  static constexpr std::size_t kPerChunk = (kChunkBytes - kFirst) / kSlotBytes;
+
+  void grow() {
+    void* memory = ::operator new(kChunkBytes, std::align_val_t{kChunkBytes});
+    os::preferLargePages(memory, kChunkBytes);
+    Chunk* c = new (memory) Chunk;
+    c->at = chunks_.size();
+    chunks_.push_back(c);
+  }
+
+  std::vector<Chunk*> chunks_;
+  std::size_t roomy_ = 0;  // no chunk before it has a free slot
+};
+
+NtxIndex::SlotPool& NtxIndex::slotPool() {
+  static SlotPool pool;
+  return pool;
+}
+
 NtxIndex::~NtxIndex() {
   std::erase(g_lockHolders, this);
   std::erase(g_open, this);
   g_slotsHeld -= slots_.size();
+  for (Page* p : slots_) slotPool().give(p);
   if (!readOnly_ && file_.valid()) {
     try {
       flush();
@@ -666,6 +734,7 @@ void NtxIndex::setCacheLimit(std::size_t bytes) {
   flush();
   dropCache();
   g_slotsHeld -= slots_.size();
+  for (Page* p : slots_) slotPool().give(p);
   slots_.clear();
   hand_ = 0;
   cacheLimit_ = bytes;
@@ -703,7 +772,7 @@ NtxIndex::Page* NtxIndex::freeSlot(bool mayGrow) {
   const std::size_t at = clockVictim(false);
   if (at != kNoSlot) {
     release(*slots_[at]);
-    return slots_[at].get();
+    return slots_[at];
   }
   return mayGrow ? newSlot() : nullptr;
 }
@@ -741,33 +810,34 @@ NtxIndex::Page* NtxIndex::takeSlot() {
   for (NtxIndex* x : g_open)
     if (x != this && (!richest || x->slots_.size() > richest->slots_.size())) richest = x;
   if (!richest || richest->slots_.size() <= slots_.size() + 1) return nullptr;
-  std::unique_ptr<Page> p = richest->giveSlot();
+  Page* p = richest->giveSlot();
   if (!p) return nullptr;
   p->operation = 0;
   p->used = false;
-  slots_.push_back(std::move(p));
+  slots_.push_back(p);
   peakBytes_ = std::max(peakBytes_, cacheBytes());
-  return slots_.back().get();
+  return p;
 }
 
 // A page not changed since the last flush leaves the cache, and its slot
 // the index. Changed pages stay: the list of them holds their slots.
-std::unique_ptr<NtxIndex::Page> NtxIndex::giveSlot() {
+NtxIndex::Page* NtxIndex::giveSlot() {
   const std::size_t at = clockVictim(true);
   if (at == kNoSlot) return nullptr;
   release(*slots_[at]);
-  std::unique_ptr<Page> p = std::move(slots_[at]);
-  slots_[at] = std::move(slots_.back());
+  Page* p = slots_[at];
+  slots_[at] = slots_.back();
   slots_.pop_back();
   if (hand_ >= slots_.size()) hand_ = 0;
   return p;
 }
 
 NtxIndex::Page* NtxIndex::newSlot() {
-  slots_.push_back(std::make_unique_for_overwrite<Page>());
+  Page* p = new (slotPool().take()) Page;
+  slots_.push_back(p);
   ++g_slotsHeld;
   peakBytes_ = std::max(peakBytes_, cacheBytes());
-  return slots_.back().get();
+  return p;
 }
 
 // Empties a slot, writing its page first when it changed.

@@ -216,6 +216,8 @@ public:
 
 private:
   struct Page;
+  class SlotPool;
+  static SlotPool& slotPool();
   struct Entry {
     std::uint32_t child;
     std::uint32_t recno;
@@ -238,7 +240,7 @@ private:
   // A slot taken from the index holding the most, for one below its share
   // of the process's bound; null when none can be spared.
   Page* takeSlot();
-  std::unique_ptr<Page> giveSlot();
+  Page* giveSlot();
   void release(Page& p);
   void hold(Page& p, std::uint32_t offset);
   std::size_t slotLimit() const;
@@ -308,10 +310,11 @@ private:
   std::array<std::uint8_t, kNtxPageSize> header_{};  // as last read or written
 
   // The page cache: the slots holding pages (each with its own buffer,
-  // reused for the next page), the cached ones by page number, the clock
-  // hand choosing the next slot to reuse, the operation running.
+  // reused for the next page; from the process's pool of slots), the cached
+  // ones by page number, the clock hand choosing the next slot to reuse,
+  // the operation running.
   std::vector<Page*> pages_;
-  std::vector<std::unique_ptr<Page>> slots_;
+  std::vector<Page*> slots_;
   static constexpr std::size_t kMinSlots = 8;  // a walk from the root
   static constexpr std::size_t kNoSlot = ~std::size_t{0};
   static constexpr std::size_t kReadRun = 64;  // pages read at once, at most
