@@ -583,16 +583,15 @@ private:
   std::size_t roomy_ = 0;  // no chunk before it has a free slot
 };
 
+// Never destroyed: indexes that live until the process ends (those of
+// tables closed at exit) give their slots back after every other static.
 NtxIndex::SlotPool& NtxIndex::slotPool() {
-  static SlotPool pool;
-  return pool;
+  static SlotPool* pool = new SlotPool;
+  return *pool;
 }
 
 NtxIndex::~NtxIndex() {
   std::erase(g_lockHolders, this);
-  std::erase(g_open, this);
-  g_slotsHeld -= slots_.size();
-  for (Page* p : slots_) slotPool().give(p);
   if (!readOnly_ && file_.valid()) {
     try {
       flush();
@@ -600,6 +599,9 @@ NtxIndex::~NtxIndex() {
       // An index can be rebuilt; nothing more can be done here.
     }
   }
+  std::erase(g_open, this);
+  g_slotsHeld -= slots_.size();
+  for (Page* p : slots_) slotPool().give(p);
 }
 
 void NtxIndex::damaged(const std::string& what) const { corrupt(path_, what); }
