@@ -17,10 +17,10 @@ constexpr std::size_t kMaxDepth = 64;  // deeper than any real tree: a loop of p
 
 // What a desktop program may take for its index pages: an eighth of the
 // machine's memory, at least 64 MB, and in a 32-bit process no more than
-// an eighth of its address space.
+// 128 MB of its address space (which the cache's aligned chunks take twice).
 std::size_t machineShare() {
   constexpr std::uint64_t floor = std::uint64_t{64} << 20;
-  constexpr std::uint64_t most = std::numeric_limits<std::size_t>::max() / 8;
+  constexpr std::uint64_t most = std::numeric_limits<std::size_t>::max() / 32 + 1;
   return static_cast<std::size_t>(std::min(std::max(os::physicalMemory() / 8, floor), most));
 }
 
@@ -526,7 +526,8 @@ struct NtxIndex::Page {
 // each one allocation (in large memory pages where the system gives them:
 // a cache of many pages then costs few page faults and few TLB entries).
 // A slot given back is taken again first; a chunk whose slots are all back
-// goes back to the system.
+// goes back to the system, but for the last one (a program that opens and
+// closes a small index again and again keeps its chunk).
 class NtxIndex::SlotPool {
 public:
   void* take() {
@@ -546,7 +547,7 @@ public:
 
   void give(void* slot) {
     Chunk& c = *reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kChunkBytes - 1));
-    if (--c.taken == 0) {
+    if (--c.taken == 0 && chunks_.size() > 1) {
       const std::size_t at = c.at;
       chunks_[at] = chunks_.back();
       chunks_[at]->at = at;

@@ -14,7 +14,7 @@
 //
 // Pages are cached, up to one bound in bytes for the caches of all open
 // indexes together (an eighth of the machine's memory, at least 64 MB,
-// unless set otherwise): each takes room as its pages are read, and once
+// at most 128 MB in a 32-bit process, unless set otherwise): each takes room as its pages are read, and once
 // the bound is reached one that holds less than an even share takes its
 // room from the one that holds the most; an index closed gives its room
 // back. When the cache is full a leaf
