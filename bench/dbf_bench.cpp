@@ -2,7 +2,8 @@
 // and at 1,000,000 records (and, when asked, at a third size such as
 // 4,000,000, whose index is larger than 64 MB): appending, INDEX ON
 // UPPER(NAME) (the key compiled by the macro compiler), 100,000 random
-// seeks and a pass through the index order, each through the database
+// seeks into the index just opened and 100,000 more, and a pass through
+// the index order, each through the database
 // functions as a program calls them. Prints each time at every size, the
 // growth from the first size to the second (the large time over the small
 // one), the most page bytes the open index held and (on Linux) how far
@@ -51,7 +52,7 @@ double statusMB(const std::string& field) {
 #endif
 
 struct Figures {
-  double append, index, seek, skip;
+  double append, index, seek, seekMore, skip;
   double peakMB, buildMB = -1;
   int found;
   long visited;
@@ -102,17 +103,21 @@ Figures measure(int records, const std::string& dir) {
   call("DBUSEAREA", true, "DBFNTX", table, "BENCH", false, false);
   call("DBSETINDEX", index);
 
-  std::vector<Value> keys;
-  keys.reserve(seeks);
-  for (int i = 0; i < seeks; ++i) {
-    std::string k = names[rng() % names.size()];
-    for (char& c : k)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    keys.emplace_back(k);
+  // Seeks into the index just opened, then as many more into the pages
+  // it has read by then.
+  for (double* took : {&f.seek, &f.seekMore}) {
+    std::vector<Value> keys;
+    keys.reserve(seeks);
+    for (int i = 0; i < seeks; ++i) {
+      std::string k = names[rng() % names.size()];
+      for (char& c : k)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      keys.emplace_back(k);
+    }
+    t0 = std::chrono::steady_clock::now();
+    for (const Value& k : keys) f.found += run(seek, k).asLogical();
+    *took = since(t0);
   }
-  t0 = std::chrono::steady_clock::now();
-  for (const Value& k : keys) f.found += run(seek, k).asLogical();
-  f.seek = since(t0);
 
   t0 = std::chrono::steady_clock::now();
   for (run(gotop); !run(eof).asLogical(); run(skip)) ++f.visited;
@@ -148,7 +153,7 @@ int main(int argc, char** argv) {
     if (growth) std::printf(" %8.2f", f[0].*field > 0 ? f[1].*field / f[0].*field : 0.0);
     std::printf("\n");
   };
-  std::printf("%-32s", "100000 seeks found");
+  std::printf("%-32s", "200000 seeks found");
   for (const Figures& x : f) std::printf(" %10d", x.found);
   std::printf("\n%-32s", "skip visited");
   for (const Figures& x : f) std::printf(" %10ld", x.visited);
@@ -156,6 +161,7 @@ int main(int argc, char** argv) {
   row("append", &Figures::append, "s", true);
   row("INDEX ON UPPER(NAME)", &Figures::index, "s", true);
   row("100000 random DBSEEK", &Figures::seek, "s", true);
+  row("100000 more random DBSEEK", &Figures::seekMore, "s", true);
   row("skip through the index order", &Figures::skip, "s", true);
   row("index pages held (peak)", &Figures::peakMB, "MB", false);
   if (f[0].buildMB >= 0) row("INDEX ON raised the peak by", &Figures::buildMB, "MB", false);
