@@ -13,11 +13,11 @@
 // an insertion or removal in the tree.
 //
 // Pages are cached, up to one bound in bytes for the caches of all open
-// indexes together (an eighth of the machine's memory, at least 64 MB,
-// at most 128 MB in a 32-bit process, unless set otherwise): each takes room as its pages are read, and once
-// the bound is reached one that holds less than an even share takes its
-// room from the one that holds the most; an index closed gives its room
-// back. When the cache is full a leaf
+// indexes together (an eighth of the machine's memory, at least 64 MB, at
+// most 128 MB in a 32-bit process, unless set otherwise): each takes room
+// as its pages are read, and once the bound is reached one that holds
+// less than an even share takes its room from the one that holds the
+// most; an index closed gives its room back. When the cache is full a leaf
 // page not used lately gives its buffer to the page read, so that the root
 // and the inner pages stay; a changed page leaving the cache is written
 // first. The pages one operation is working
@@ -235,7 +235,7 @@ private:
   Page* freeSlot(bool mayGrow);
   Page* newSlot();
   // The slot of a page the clock hand lets go (with `clean`, only one of a
-  // page not changed since the last flush); npos when none can go.
+  // page not changed since the last flush); kNoSlot when none can go.
   std::size_t clockVictim(bool clean);
   // A slot taken from the index holding the most, for one below its share
   // of the process's bound; null when none can be spared.
