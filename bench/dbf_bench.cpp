@@ -1,12 +1,16 @@
 // The database runtime on tables of {NAME C20, AGE N3, BORN D}, at 100,000
-// and at 1,000,000 records: appending, INDEX ON UPPER(NAME) (the key
-// compiled by the macro compiler), 100,000 random seeks and a pass through
-// the index order, each through the database functions as a program calls
-// them. Prints each time at both sizes, the growth between them (the large
-// time over the small one), the most page bytes the open index held and
-// (on Linux) how far INDEX ON raised the process's resident memory.
+// and at 1,000,000 records (and, when asked, at a third size such as
+// 4,000,000, whose index is larger than 64 MB): appending, INDEX ON
+// UPPER(NAME) (the key compiled by the macro compiler), 100,000 random
+// seeks into the index just opened and 100,000 more, and a pass through
+// the index order, each through the database
+// functions as a program calls them. Prints each time at every size, the
+// growth from the first size to the second (the large time over the small
+// one), the most page bytes the open index held and (on Linux) how far
+// INDEX ON raised the process's resident memory.
 //
-//   dbf_bench [small [large [folder [index cache bound in MB]]]]
+//   dbf_bench [small [large [folder [index cache bound in MB [huge]]]]]
+//   (a bound of 0 keeps the default)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +52,7 @@ double statusMB(const std::string& field) {
 #endif
 
 struct Figures {
-  double append, index, seek, skip;
+  double append, index, seek, seekMore, skip;
   double peakMB, buildMB = -1;
   int found;
   long visited;
@@ -99,17 +103,21 @@ Figures measure(int records, const std::string& dir) {
   call("DBUSEAREA", true, "DBFNTX", table, "BENCH", false, false);
   call("DBSETINDEX", index);
 
-  std::vector<Value> keys;
-  keys.reserve(seeks);
-  for (int i = 0; i < seeks; ++i) {
-    std::string k = names[rng() % names.size()];
-    for (char& c : k)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    keys.emplace_back(k);
+  // Seeks into the index just opened, then as many more into the pages
+  // it has read by then.
+  for (double* took : {&f.seek, &f.seekMore}) {
+    std::vector<Value> keys;
+    keys.reserve(seeks);
+    for (int i = 0; i < seeks; ++i) {
+      std::string k = names[rng() % names.size()];
+      for (char& c : k)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      keys.emplace_back(k);
+    }
+    t0 = std::chrono::steady_clock::now();
+    for (const Value& k : keys) f.found += run(seek, k).asLogical();
+    *took = since(t0);
   }
-  t0 = std::chrono::steady_clock::now();
-  for (const Value& k : keys) f.found += run(seek, k).asLogical();
-  f.seek = since(t0);
 
   t0 = std::chrono::steady_clock::now();
   for (run(gotop); !run(eof).asLogical(); run(skip)) ++f.visited;
@@ -127,20 +135,35 @@ int main(int argc, char** argv) {
   const int small = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int large = argc > 2 ? std::atoi(argv[2]) : 1000000;
   std::string dir = argc > 3 ? argv[3] : "/tmp";
-  if (argc > 4) rdd::NtxIndex::setDefaultCacheLimit(static_cast<std::size_t>(std::atof(argv[4]) * 1024 * 1024));
-  Figures a = measure(small, dir), b = measure(large, dir);
+  if (argc > 4 && std::atof(argv[4]) > 0)
+    rdd::NtxIndex::setDefaultCacheLimit(static_cast<std::size_t>(std::atof(argv[4]) * 1024 * 1024));
+  const int huge = argc > 5 ? std::atoi(argv[5]) : 0;
+  std::vector<int> sizes{small, large};
+  if (huge > 0) sizes.push_back(huge);
+  std::vector<Figures> f;
+  for (int n : sizes) f.push_back(measure(n, dir));
 
-  std::printf("records %d / %d; 100000 seeks found %d / %d; skip visited %ld / %ld\n", small, large, a.found, b.found,
-              a.visited, b.visited);
-  std::printf("%-32s %10d %10d %8s\n", "", small, large, "growth");
-  auto row = [](const char* what, double x, double y) {
-    std::printf("%-32s %9.3fs %9.3fs %8.2f\n", what, x, y, x > 0 ? y / x : 0.0);
+  std::printf("index cache bound %.0f MB\n", static_cast<double>(rdd::NtxIndex::defaultCacheLimit()) / (1024.0 * 1024.0));
+  std::printf("%-32s", "records");
+  for (int n : sizes) std::printf(" %10d", n);
+  std::printf(" %8s\n", "growth");
+  auto row = [&](const char* what, double Figures::*field, const char* unit, bool growth) {
+    std::printf("%-32s", what);
+    for (const Figures& x : f) std::printf(" %9.*f%s", *unit == 's' ? 3 : 2, x.*field, unit);
+    if (growth) std::printf(" %8.2f", f[0].*field > 0 ? f[1].*field / f[0].*field : 0.0);
+    std::printf("\n");
   };
-  row("append", a.append, b.append);
-  row("INDEX ON UPPER(NAME)", a.index, b.index);
-  row("100000 random DBSEEK", a.seek, b.seek);
-  row("skip through the index order", a.skip, b.skip);
-  std::printf("%-32s %8.2fMB %8.2fMB\n", "index pages held (peak)", a.peakMB, b.peakMB);
-  if (a.buildMB >= 0) std::printf("%-32s %8.2fMB %8.2fMB\n", "INDEX ON raised the peak by", a.buildMB, b.buildMB);
+  std::printf("%-32s", "200000 seeks found");
+  for (const Figures& x : f) std::printf(" %10d", x.found);
+  std::printf("\n%-32s", "skip visited");
+  for (const Figures& x : f) std::printf(" %10ld", x.visited);
+  std::printf("\n");
+  row("append", &Figures::append, "s", true);
+  row("INDEX ON UPPER(NAME)", &Figures::index, "s", true);
+  row("100000 random DBSEEK", &Figures::seek, "s", true);
+  row("100000 more random DBSEEK", &Figures::seekMore, "s", true);
+  row("skip through the index order", &Figures::skip, "s", true);
+  row("index pages held (peak)", &Figures::peakMB, "MB", false);
+  if (f[0].buildMB >= 0) row("INDEX ON raised the peak by", &Figures::buildMB, "MB", false);
   return 0;
 }

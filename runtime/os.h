@@ -92,6 +92,14 @@ struct LocalTime {
 };
 LocalTime now() noexcept;
 
+// The machine's physical memory in bytes; 0 when the system does not say.
+std::uint64_t physicalMemory() noexcept;
+// Asks the system to back a block of memory (aligned to its size, a
+// multiple of 2 MB) with large pages where it gives them to any process;
+// Windows gives them only to processes with the right to lock memory, so
+// there it asks nothing.
+void preferLargePages(void* block, std::size_t bytes) noexcept;
+
 // Sounds a tone of `frequency` Hz for `milliseconds` and returns when it
 // has ended; a frequency the system cannot sound is a pause as long. The
 // POSIX form is always the pause (it has no speaker to drive).

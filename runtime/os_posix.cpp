@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +244,16 @@ bool writeAt(Handle h, std::uint64_t offset, const void* buf, std::size_t n) noe
 }
 
 std::int64_t size(Handle h) noexcept {
+#ifdef STATX_SIZE
+  // The size alone: a query of the file's times (as fstat makes) obliges
+  // the next write to it to stamp a fine-grained time, which costs that
+  // write about a microsecond more.
+  struct statx sx {};
+  if (statx(static_cast<int>(h), "", AT_EMPTY_PATH, STATX_SIZE, &sx) == 0 && (sx.stx_mask & STATX_SIZE)) {
+    ok();
+    return static_cast<std::int64_t>(sx.stx_size);
+  }
+#endif
   struct stat st {};
   if (fstat(static_cast<int>(h), &st) != 0) {
     fail();
@@ -345,6 +356,17 @@ LocalTime now() noexcept {
   localtime_r(&secs, &tmv);
   return LocalTime{tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min,
                    tmv.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)};
+}
+
+std::uint64_t physicalMemory() noexcept {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  return pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) : 0;
+}
+
+void preferLargePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) noexcept {
+#ifdef MADV_HUGEPAGE
+  madvise(block, bytes, MADV_HUGEPAGE);
+#endif
 }
 
 void tone(int, std::uint32_t milliseconds) noexcept {

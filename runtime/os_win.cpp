@@ -258,6 +258,14 @@ LocalTime now() noexcept {
   return LocalTime{st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
+std::uint64_t physicalMemory() noexcept {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  return GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+}
+
+void preferLargePages(void*, std::size_t) noexcept {}
+
 void tone(int frequency, std::uint32_t milliseconds) noexcept {
   // Beep takes 37 to 32767 Hz and returns once the tone has ended; where it
   // returns sooner (no speaker, or Wine) the rest of the time is waited.

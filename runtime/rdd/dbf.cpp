@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 
 #include "runtime/rdd/bytes.h"
 #include "runtime/rdd/dberror.h"
@@ -64,11 +65,20 @@ std::string upperAscii(std::string_view s) {
   return r;
 }
 
+// The date of the last update, as the header holds it: asked of the
+// system once a second, since a shared write stamps it on every record.
 void today(std::uint8_t* out) {
-  os::LocalTime t = os::now();
-  out[0] = static_cast<std::uint8_t>(t.year - 1900);
-  out[1] = static_cast<std::uint8_t>(t.month);
-  out[2] = static_cast<std::uint8_t>(t.day);
+  thread_local std::time_t taken = -1;
+  thread_local std::uint8_t date[3];
+  const std::time_t second = std::time(nullptr);
+  if (second != taken) {
+    const os::LocalTime t = os::now();
+    date[0] = static_cast<std::uint8_t>(t.year - 1900);
+    date[1] = static_cast<std::uint8_t>(t.month);
+    date[2] = static_cast<std::uint8_t>(t.day);
+    taken = second;
+  }
+  std::memcpy(out, date, 3);
 }
 
 }  // namespace

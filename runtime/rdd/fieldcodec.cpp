@@ -1,7 +1,7 @@
 #include "runtime/rdd/fieldcodec.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "runtime/date.h"
@@ -59,16 +59,18 @@ void dateToText(std::int32_t julian, char* out) noexcept {
     std::memset(out, ' ', 8);
     return;
   }
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d%02d%02d", y, m, d);
-  std::memcpy(out, buf, 8);
+  for (int at = 3; at >= 0; --at, y /= 10) out[at] = static_cast<char>('0' + y % 10);
+  out[4] = static_cast<char>('0' + m / 10);
+  out[5] = static_cast<char>('0' + m % 10);
+  out[6] = static_cast<char>('0' + d / 10);
+  out[7] = static_cast<char>('0' + d % 10);
 }
 
 bool formatInteger(std::int64_t v, int len, int dec, char* out) noexcept {
   char buf[32];
   // The magnitude without overflow for INT64_MIN.
   std::uint64_t mag = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  int n = std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(mag));
+  int n = static_cast<int>(std::to_chars(buf, buf + sizeof buf, mag).ptr - buf);
   if (dec > 0) {
     if (n + dec >= static_cast<int>(sizeof buf)) return false;
     std::memset(buf + n, '0', dec);

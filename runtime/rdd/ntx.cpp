@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
+#include <new>
 
 #include "runtime/rdd/bytes.h"
 #include "runtime/rdd/dberror.h"
@@ -12,9 +14,20 @@ namespace xb::rdd {
 namespace {
 
 constexpr std::size_t kMaxDepth = 64;  // deeper than any real tree: a loop of pages
-std::size_t g_defaultCacheLimit = 64u << 20;
-// The bytes the page caches of all open indexes hold together.
-std::size_t g_cacheHeld = 0;
+
+// What a desktop program may take for its index pages: an eighth of the
+// machine's memory, at least 64 MB, and in a 32-bit process no more than
+// 128 MB of its address space (which the cache's aligned chunks take twice).
+std::size_t machineShare() {
+  constexpr std::uint64_t floor = std::uint64_t{64} << 20;
+  constexpr std::uint64_t most = std::numeric_limits<std::size_t>::max() / 32 + 1;
+  return static_cast<std::size_t>(std::min(std::max(os::physicalMemory() / 8, floor), most));
+}
+
+std::size_t g_defaultCacheLimit = machineShare();
+// The open indexes, and the page slots their caches hold together.
+std::vector<NtxIndex*> g_open;
+std::size_t g_slotsHeld = 0;
 // The indexes of this process that hold their lock now.
 std::vector<const NtxIndex*> g_lockHolders;
 
@@ -498,6 +511,7 @@ struct NtxIndex::Page {
   bool dirty = false;
   bool validated = false;
   bool used = false;  // since the clock hand last passed
+  bool listed = false;  // in the index's list of changed pages
 
   std::uint16_t count() const { return countOf(data); }
   void setCount(unsigned n) { put16(data, n); }
@@ -508,9 +522,77 @@ struct NtxIndex::Page {
   const std::uint8_t* key(unsigned i) { return item(i) + 8; }
 };
 
+// The memory of the page slots of all open indexes: chunks of many slots,
+// each one allocation (in large memory pages where the system gives them:
+// a cache of many pages then costs few page faults and few TLB entries).
+// A slot given back is taken again first; a chunk whose slots are all back
+// goes back to the system, but for the last one (a program that opens and
+// closes a small index again and again keeps its chunk).
+class NtxIndex::SlotPool {
+public:
+  void* take() {
+    while (roomy_ < chunks_.size() && chunks_[roomy_]->taken == kPerChunk) ++roomy_;
+    if (roomy_ == chunks_.size()) grow();
+    Chunk& c = *chunks_[roomy_];
+    void* slot;
+    if (c.free) {
+      slot = c.free;
+      c.free = *static_cast<void**>(slot);
+    } else {
+      slot = reinterpret_cast<std::byte*>(&c) + kFirst + c.fresh++ * kSlotBytes;
+    }
+    ++c.taken;
+    return slot;
+  }
+
+  void give(void* slot) {
+    Chunk& c = *reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kChunkBytes - 1));
+    if (--c.taken == 0 && chunks_.size() > 1) {
+      const std::size_t at = c.at;
+      chunks_[at] = chunks_.back();
+      chunks_[at]->at = at;
+      chunks_.pop_back();
+      ::operator delete(&c, std::align_val_t{kChunkBytes});
+      roomy_ = 0;
+      return;
+    }
+    *static_cast<void**>(slot) = c.free;
+    c.free = slot;
+    roomy_ = std::min(roomy_, c.at);
+  }
+
+private:
+  struct Chunk {
+    std::size_t at;  // in chunks_
+    std::size_t taken = 0, fresh = 0;  // slots given out; slots never given out start at `fresh`
+    void* free = nullptr;  // the slots given back, each holding the next
+  };
+  static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kSlotBytes = sizeof(Page);
+  static constexpr std::size_t kFirst = (sizeof(Chunk) + alignof(Page) - 1) / alignof(Page) * alignof(Page);
+  static constexpr std::size_t kPerChunk = (kChunkBytes - kFirst) / kSlotBytes;
+
+  void grow() {
+    void* memory = ::operator new(kChunkBytes, std::align_val_t{kChunkBytes});
+    os::preferLargePages(memory, kChunkBytes);
+    Chunk* c = new (memory) Chunk;
+    c->at = chunks_.size();
+    chunks_.push_back(c);
+  }
+
+  std::vector<Chunk*> chunks_;
+  std::size_t roomy_ = 0;  // no chunk before it has a free slot
+};
+
+// Never destroyed: indexes that live until the process ends (those of
+// tables closed at exit) give their slots back after every other static.
+NtxIndex::SlotPool& NtxIndex::slotPool() {
+  static SlotPool* pool = new SlotPool;
+  return *pool;
+}
+
 NtxIndex::~NtxIndex() {
   std::erase(g_lockHolders, this);
-  g_cacheHeld -= cacheBytes();
   if (!readOnly_ && file_.valid()) {
     try {
       flush();
@@ -518,6 +600,9 @@ NtxIndex::~NtxIndex() {
       // An index can be rebuilt; nothing more can be done here.
     }
   }
+  std::erase(g_open, this);
+  g_slotsHeld -= slots_.size();
+  for (Page* p : slots_) slotPool().give(p);
 }
 
 void NtxIndex::damaged(const std::string& what) const { corrupt(path_, what); }
@@ -564,6 +649,7 @@ void NtxIndex::build(const std::string& path, const NtxParams& p, NtxEntries& en
 
 std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, bool shared, bool readOnly) {
   std::unique_ptr<NtxIndex> x(new NtxIndex);
+  g_open.push_back(x.get());
   x->path_ = path;
   x->shared_ = shared;
   x->readOnly_ = readOnly;
@@ -650,25 +736,24 @@ std::size_t NtxIndex::defaultCacheLimit() { return g_defaultCacheLimit; }
 void NtxIndex::setCacheLimit(std::size_t bytes) {
   flush();
   dropCache();
-  g_cacheHeld -= cacheBytes();
+  g_slotsHeld -= slots_.size();
+  for (Page* p : slots_) slotPool().give(p);
   slots_.clear();
-  blocks_.clear();
-  spare_ = 0;
   hand_ = 0;
   cacheLimit_ = bytes;
 }
 
-std::size_t NtxIndex::cacheBytes() const { return (slots_.size() + spare_) * sizeof(Page); }
+std::size_t NtxIndex::cacheBytes() const { return slots_.size() * sizeof(Page); }
+std::size_t NtxIndex::totalCacheBytes() { return g_slotsHeld * sizeof(Page); }
 
-// Slots the bounds allow: the index's own, and what the caches of the
-// other indexes leave of the process's (the default bound), though never
-// less than an eighth of its own; never fewer than a walk from the root
-// needs.
+// Slots the bounds allow: the index's own, and of the process's what the
+// other caches leave, or an even share of it when they hold more; never
+// fewer than a walk from the root needs.
 std::size_t NtxIndex::slotLimit() const {
-  const std::size_t others = g_cacheHeld - cacheBytes();
-  const std::size_t left = g_defaultCacheLimit > others ? g_defaultCacheLimit - others : 0;
-  const std::size_t bound = std::min(cacheLimit_, std::max(left, cacheLimit_ / 8));
-  return std::max<std::size_t>(8, bound / sizeof(Page));
+  const std::size_t process = g_defaultCacheLimit / sizeof(Page);
+  const std::size_t free = process > g_slotsHeld ? process - g_slotsHeld : 0;
+  const std::size_t share = process / g_open.size();
+  return std::max(kMinSlots, std::min(cacheLimit_ / sizeof(Page), std::max(slots_.size() + free, share)));
 }
 
 inline NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
@@ -676,52 +761,84 @@ inline NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
   return n < pages_.size() ? pages_[n] : nullptr;
 }
 
-// A slot for a page about to be read or made: a new one while the bound
-// allows, else the one the clock hand finds. Leaves go first, a page used
-// since the hand last passed it gets one more round, and the pages of the
-// running operation stay; only when no leaf can go does an inner page.
-// With every page kept by the operation, a new slot (when `mayGrow`) or
-// none.
+// A slot for a page about to be read or made: a new one while the bounds
+// allow, one taken from another index while this one holds less than its
+// share, else the one the clock hand finds (a new one past the bound only
+// for the few pages a walk from the root needs). With every page kept by
+// the operation, a new slot (when `mayGrow`) or none.
 NtxIndex::Page* NtxIndex::freeSlot(bool mayGrow) {
-  if (slots_.size() < slotLimit()) return newSlot();
+  if (slots_.size() < slotLimit()) {
+    if (g_slotsHeld < g_defaultCacheLimit / sizeof(Page)) return newSlot();
+    if (Page* p = takeSlot()) return p;
+    if (slots_.size() < kMinSlots) return newSlot();
+  }
+  const std::size_t at = clockVictim(false);
+  if (at != kNoSlot) {
+    release(*slots_[at]);
+    return slots_[at];
+  }
+  return mayGrow ? newSlot() : nullptr;
+}
+
+// Leaves go first, a page used since the hand last passed it gets one more
+// round, and the pages of the running operation stay; only when no leaf
+// can go does an inner page.
+std::size_t NtxIndex::clockVictim(bool clean) {
   const std::size_t n = slots_.size();
   // A page not yet checked (read ahead, not used) counts as a leaf.
   auto inner = [](const Page& p) { return p.offset != 0 && p.validated && le32(p.data + slotOf(p.data, 0)) != 0; };
-  Page* found = nullptr;
-  for (std::size_t step = 0; step < 2 * n && !found; ++step) {
-    Page& p = *slots_[hand_];
+  for (std::size_t step = 0; step < 2 * n; ++step) {
+    const std::size_t at = hand_;
+    Page& p = *slots_[at];
     hand_ = (hand_ + 1) % n;
-    if (p.operation == operation_) continue;
+    if (p.operation == operation_ || (clean && p.listed)) continue;
     // The used mark first: it is in the slot, the page's kind in its bytes.
     if (p.used) {
       p.used = false;
       continue;
     }
-    if (inner(p)) continue;
-    found = &p;
+    if (!inner(p)) return at;
   }
-  for (std::size_t step = 0; step < n && !found; ++step) {
-    Page& p = *slots_[hand_];
+  for (std::size_t step = 0; step < n; ++step) {
+    const std::size_t at = hand_;
+    const Page& p = *slots_[at];
     hand_ = (hand_ + 1) % n;
-    if (p.operation != operation_) found = &p;
+    if (p.operation != operation_ && !(clean && p.listed)) return at;
   }
-  if (found) {
-    release(*found);
-    return found;
-  }
-  return mayGrow ? newSlot() : nullptr;
+  return kNoSlot;
 }
 
-// Slots come in blocks, as many at once as the bound leaves room for (up
-// to kSlotBlock): one allocation for many pages instead of one each.
-NtxIndex::Page* NtxIndex::newSlot() {
-  if (spare_ == 0) {
-    spare_ = std::clamp<std::size_t>(slotLimit() - std::min(slotLimit(), slots_.size()), 1, kSlotBlock);
-    blocks_.push_back(std::make_unique_for_overwrite<Page[]>(spare_));
-    g_cacheHeld += spare_ * sizeof(Page);
-  }
-  Page* p = &blocks_.back()[--spare_];
+NtxIndex::Page* NtxIndex::takeSlot() {
+  NtxIndex* richest = nullptr;
+  for (NtxIndex* x : g_open)
+    if (x != this && (!richest || x->slots_.size() > richest->slots_.size())) richest = x;
+  if (!richest || richest->slots_.size() <= slots_.size() + 1) return nullptr;
+  Page* p = richest->giveSlot();
+  if (!p) return nullptr;
+  p->operation = 0;
+  p->used = false;
   slots_.push_back(p);
+  peakBytes_ = std::max(peakBytes_, cacheBytes());
+  return p;
+}
+
+// A page not changed since the last flush leaves the cache, and its slot
+// the index. Changed pages stay: the list of them holds their slots.
+NtxIndex::Page* NtxIndex::giveSlot() {
+  const std::size_t at = clockVictim(true);
+  if (at == kNoSlot) return nullptr;
+  release(*slots_[at]);
+  Page* p = slots_[at];
+  slots_[at] = slots_.back();
+  slots_.pop_back();
+  if (hand_ >= slots_.size()) hand_ = 0;
+  return p;
+}
+
+NtxIndex::Page* NtxIndex::newSlot() {
+  Page* p = new (slotPool().take()) Page;
+  slots_.push_back(p);
+  ++g_slotsHeld;
   peakBytes_ = std::max(peakBytes_, cacheBytes());
   return p;
 }
@@ -929,6 +1046,8 @@ void NtxIndex::checkVersion() {
 void NtxIndex::markDirty(Page& p) {
   if (p.dirty) return;
   p.dirty = true;
+  if (p.listed) return;
+  p.listed = true;
   dirty_.push_back(&p);
 }
 
@@ -938,6 +1057,7 @@ void NtxIndex::dropCache() {
   for (auto& s : slots_) {
     s->offset = 0;
     s->dirty = false;
+    s->listed = false;
   }
   lastMiss_ = 0;
   counts_.clear();
@@ -966,8 +1086,8 @@ void NtxIndex::writeHeader() {
 void NtxIndex::flush() {
   if (readOnly_) return;
   bool any = evictedWrites_;
-  // A page written as it left the cache stays listed; its slot may hold
-  // another page since, listed again when that one changed.
+  // A page written as it left the cache stays listed, and its slot with
+  // the index; the slot may hold another page since.
   for (Page* p : dirty_) {
     if (p->offset == 0 || !p->dirty) continue;
     unsynced_ = true;
@@ -976,6 +1096,7 @@ void NtxIndex::flush() {
     p->dirty = false;
     any = true;
   }
+  for (Page* p : dirty_) p->listed = false;
   dirty_.clear();
   evictedWrites_ = false;
   if (!any && !headerDirty_ && !changing_) return;

@@ -12,10 +12,12 @@
 // level evened out, as the runtime builds them. Afterwards every change is
 // an insertion or removal in the tree.
 //
-// Pages are cached, up to a bound in bytes (64 MB unless set otherwise)
-// that the caches of all open indexes share: each takes room as its pages
-// are read, while the others leave it some (at least an eighth of its
-// bound), and gives it back when closed. When the cache is full a leaf
+// Pages are cached, up to one bound in bytes for the caches of all open
+// indexes together (an eighth of the machine's memory, at least 64 MB, at
+// most 128 MB in a 32-bit process, unless set otherwise): each takes room
+// as its pages are read, and once the bound is reached one that holds
+// less than an even share takes its room from the one that holds the
+// most; an index closed gives its room back. When the cache is full a leaf
 // page not used lately gives its buffer to the page read, so that the root
 // and the inner pages stay; a changed page leaving the cache is written
 // first. The pages one operation is working
@@ -197,9 +199,10 @@ public:
   // file stays marked.
   void rewrite(NtxEntries& entries);
 
-  // The page cache's bound in bytes, counting each page's buffer and its
-  // bookkeeping. The default applies to indexes opened afterwards, and
-  // bounds what the caches of all indexes hold together.
+  // The page caches' bound in bytes, counting each page's buffer and its
+  // bookkeeping. The default bounds what the caches of all indexes hold
+  // together, and is the bound of each index opened afterwards; an index's
+  // own bound can only be lower.
   static void setDefaultCacheLimit(std::size_t bytes);
   static std::size_t defaultCacheLimit();
   void setCacheLimit(std::size_t bytes);
@@ -208,9 +211,13 @@ public:
   // index was opened.
   std::size_t cacheBytes() const;
   std::size_t cachePeakBytes() const { return peakBytes_; }
+  // The bytes the caches of all open indexes hold now.
+  static std::size_t totalCacheBytes();
 
 private:
   struct Page;
+  class SlotPool;
+  static SlotPool& slotPool();
   struct Entry {
     std::uint32_t child;
     std::uint32_t recno;
@@ -227,6 +234,13 @@ private:
   Page* cachedPage(std::uint32_t offset) const;
   Page* freeSlot(bool mayGrow);
   Page* newSlot();
+  // The slot of a page the clock hand lets go (with `clean`, only one of a
+  // page not changed since the last flush); kNoSlot when none can go.
+  std::size_t clockVictim(bool clean);
+  // A slot taken from the index holding the most, for one below its share
+  // of the process's bound; null when none can be spared.
+  Page* takeSlot();
+  Page* giveSlot();
   void release(Page& p);
   void hold(Page& p, std::uint32_t offset);
   std::size_t slotLimit() const;
@@ -296,15 +310,14 @@ private:
   std::array<std::uint8_t, kNtxPageSize> header_{};  // as last read or written
 
   // The page cache: the slots holding pages (each with its own buffer,
-  // reused for the next page; made in blocks), the cached ones by page
-  // number, the clock hand choosing the next slot to reuse, the operation
-  // running.
+  // reused for the next page; from the process's pool of slots), the cached
+  // ones by page number, the clock hand choosing the next slot to reuse,
+  // the operation running.
   std::vector<Page*> pages_;
   std::vector<Page*> slots_;
-  static constexpr std::size_t kSlotBlock = 64;
+  static constexpr std::size_t kMinSlots = 8;  // a walk from the root
+  static constexpr std::size_t kNoSlot = ~std::size_t{0};
   static constexpr std::size_t kReadRun = 64;  // pages read at once, at most
-  std::vector<std::unique_ptr<Page[]>> blocks_;
-  std::size_t spare_ = 0;  // slots of the last block not given out yet
   std::size_t hand_ = 0;
   std::size_t cacheLimit_ = defaultCacheLimit();
   std::size_t peakBytes_ = 0;

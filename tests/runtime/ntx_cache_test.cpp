@@ -58,7 +58,8 @@ TEST(NtxCache, BoundedCacheKeepsEveryKeyInOrder) {
 
   {
     auto x = NtxIndex::open(path, false, false);
-    EXPECT_EQ(x->cacheLimit(), std::size_t{64} << 20);  // the default
+    EXPECT_EQ(x->cacheLimit(), NtxIndex::defaultCacheLimit());
+    EXPECT_GE(x->cacheLimit(), std::size_t{64} << 20);
     x->setCacheLimit(kBound);
     ASSERT_TRUE(walk(*x) == want);
     EXPECT_EQ(x->count(), want.size());
@@ -119,40 +120,87 @@ TEST(NtxCache, DefaultBoundAppliesToIndexesOpenedAfterwards) {
   EXPECT_LE(x->cachePeakBytes(), kBound);
 }
 
-// The caches of open indexes share the default bound: one that came second
-// has an eighth of it while the first holds the rest, and the room the
-// first gave back when it closed.
-TEST(NtxCache, IndexesShareTheDefaultBoundAndGiveItBackOnClose) {
+// The caches of all open indexes share one bound: the first index walked
+// takes nearly all of it, the ones opened after it take their room from
+// it until each holds an even share, and the process never holds more than
+// the bound. Closed indexes give their room back, which the last one then
+// fills again.
+TEST(NtxCache, IndexesShareOneBoundAndGiveItBackOnClose) {
   std::string dir = scratchDir("ntx_cache");
   std::mt19937 rng(13);
   Entries want;
-  for (std::uint32_t r = 1; r <= 20000; ++r) want.emplace_back(randomKey(rng), r);
-  buildIndex(dir + "first.ntx", want);
-  buildIndex(dir + "second.ntx", want);
+  for (std::uint32_t r = 1; r <= 5000; ++r) want.emplace_back(randomKey(rng), r);
+  constexpr int kIndexes = 6;
+  for (int i = 0; i < kIndexes; ++i) buildIndex(dir + "shared" + std::to_string(i) + ".ntx", want);
   std::sort(want.begin(), want.end());
   struct Restore {
     std::size_t bound;
     ~Restore() { NtxIndex::setDefaultCacheLimit(bound); }
   } restore{NtxIndex::defaultCacheLimit()};
-  NtxIndex::setDefaultCacheLimit(4 * kBound);
-  auto first = NtxIndex::open(dir + "first.ntx", false, true);
-  auto second = NtxIndex::open(dir + "second.ntx", false, true);
+  constexpr std::size_t kProcess = 2 * kBound;  // about 90 pages; each index has about 100
+  NtxIndex::setDefaultCacheLimit(kProcess);
+  const std::size_t before = NtxIndex::totalCacheBytes();
 
+  std::vector<std::unique_ptr<NtxIndex>> open;
   auto walkAll = [&](NtxIndex& x) {
     Entries got;
     NtxCursor c;
-    for (bool more = x.first(c); more; more = x.next(c)) got.emplace_back(c.key, c.recno);
+    for (bool more = x.first(c); more; more = x.next(c)) {
+      got.emplace_back(c.key, c.recno);
+      EXPECT_LE(NtxIndex::totalCacheBytes(), before + kProcess);
+    }
     return got == want;
   };
-  ASSERT_TRUE(walkAll(*first));
-  EXPECT_GT(first->cacheBytes(), 3 * kBound);
-  EXPECT_LE(first->cacheBytes(), 4 * kBound);
-  ASSERT_TRUE(walkAll(*second));
-  EXPECT_LE(second->cachePeakBytes(), kBound / 2);
-  EXPECT_LE(first->cacheBytes() + second->cacheBytes(), 4 * kBound + kBound / 2);
+  for (int i = 0; i < kIndexes; ++i) {
+    open.push_back(NtxIndex::open(dir + "shared" + std::to_string(i) + ".ntx", false, i % 2 == 0));
+    ASSERT_TRUE(walkAll(*open.back()));
+    if (i == 0) {
+      EXPECT_GT(open[0]->cacheBytes(), kProcess - kBound / 8);
+    }
+  }
+  // Walked once more, each in turn: every cache ends at about its share.
+  for (auto& x : open) ASSERT_TRUE(walkAll(*x));
+  std::size_t sum = 0;
+  for (auto& x : open) {
+    sum += x->cacheBytes();
+    EXPECT_GE(x->cacheBytes(), kProcess / kIndexes - 3 * 1024);
+    EXPECT_LE(x->cacheBytes(), kProcess / kIndexes + 3 * 1024);
+  }
+  EXPECT_EQ(NtxIndex::totalCacheBytes(), before + sum);
 
-  first.reset();
-  ASSERT_TRUE(walkAll(*second));
-  EXPECT_GT(second->cacheBytes(), 3 * kBound);
-  EXPECT_LE(second->cacheBytes(), 4 * kBound);
+  // Changed pages stay with the index they belong to until its flush: one
+  // index changed in the room two closed ones gave back, then a reopened
+  // one changed while it takes its share back from the first; the files
+  // then hold every change.
+  open[3].reset();
+  open[5].reset();
+  std::vector<Entries> changed(2, want);
+  auto change = [&](int which, std::uint32_t from) {
+    for (std::uint32_t r = from; r < from + 1000; ++r) {
+      std::string k = randomKey(rng);
+      open[1 + 2 * which]->insert(k, r);
+      changed[which].emplace_back(k, r);
+    }
+  };
+  change(0, 5001);
+  NtxCursor c;
+  open[3] = NtxIndex::open(dir + "shared3.ntx", false, false);
+  change(1, 6001);
+  for (int which = 0; which < 2; ++which) {
+    NtxIndex& x = *open[1 + 2 * which];
+    x.setCacheLimit(x.cacheLimit());  // written, and read again from the file
+    std::sort(changed[which].begin(), changed[which].end());
+    Entries got;
+    for (bool ok = x.first(c); ok; ok = x.next(c)) got.emplace_back(c.key, c.recno);
+    EXPECT_TRUE(got == changed[which]);
+  }
+
+  std::unique_ptr<NtxIndex> last = std::move(open[3]);
+  open.clear();
+  EXPECT_EQ(NtxIndex::totalCacheBytes(), before + last->cacheBytes());
+  for (bool more = last->first(c); more; more = last->next(c)) {
+  }
+  EXPECT_GT(last->cacheBytes(), kProcess - kBound / 8);
+  last.reset();
+  EXPECT_EQ(NtxIndex::totalCacheBytes(), before);
 }
