@@ -13,10 +13,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ide/ambrelide.h"
@@ -331,18 +334,33 @@ Value TDesigner::GotFocus(const Value&) {
 
 Value TDesigner::LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
   Value self(this);
+  // A band whose release never came ends at the next press, which creates
+  // nothing.
+  if (lBoxDraw.asLogical()) {
+    DrawBox();
+    lBoxDraw = false;
+    ReleaseCapture();
+    return Value();
+  }
+  // Taking the focus hides the first control's dots, which handles the
+  // messages waiting: the release of this very press among them, kept for
+  // when the band has started.
+  pressing_ = true;
   ::SetFocus(hwndOf(hWnd));
   if (TInspector* i = inspector()) i->SetForm(self);
   if (TAmbrelIDE* env = environment()) {
     if (!env->oActiveForm.sameAs(self)) env->oActiveForm = self;
     if (TWndCode* code = codeWindow(); code && oEdit.isObject()) code->setActiveEdit(oEdit);
   }
+  pressing_ = false;
+  const std::optional<std::array<Value, 3>> release = std::exchange(release_, std::nullopt);
   if (bLClicked.isBlock()) return eval(bLClicked, nRow, nCol, nFlags);
   lBoxDraw = true;
   nBoxTop = nBoxBottom = signed16(nRow);
   nBoxLeft = nBoxRight = signed16(nCol);
   Capture();
   DrawBox();
+  if (release) LButtonUp((*release)[0], (*release)[1], (*release)[2]);
   return Value();
 }
 
@@ -356,7 +374,11 @@ Value TDesigner::MouseMove(const Value& nRow, const Value& nCol, const Value& nF
   return TForm::MouseMove(nRow, nCol, nFlags);
 }
 
-Value TDesigner::LButtonUp(const Value& nRow, const Value& nCol, const Value&) {
+Value TDesigner::LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  if (pressing_) {
+    release_ = std::array<Value, 3>{nRow, nCol, nFlags};
+    return Value();
+  }
   if (!lBoxDraw.asLogical()) return Value();
   DrawBox();
   lBoxDraw = false;
