@@ -334,17 +334,21 @@ Value TDesigner::GotFocus(const Value&) {
 
 Value TDesigner::LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
   Value self(this);
-  // A band whose release never came ends at the next press, which creates
-  // nothing.
+  // A band whose release never came ends at the next press; one outside
+  // the form (the band held the mouse) creates nothing, one on it starts
+  // a band of its own.
   if (lBoxDraw.asLogical()) {
     DrawBox();
     lBoxDraw = false;
     ReleaseCapture();
-    return Value();
+    RECT client{};
+    GetClientRect(hwndOf(hWnd), &client);
+    if (!PtInRect(&client, POINT{signed16(nCol), signed16(nRow)})) return Value();
   }
   // Taking the focus hides the first control's dots, which handles the
   // messages waiting: the release of this very press among them, kept for
-  // when the band has started.
+  // when the band has started. A form activated by the press may have
+  // handled that release even before the press.
   pressing_ = true;
   ::SetFocus(hwndOf(hWnd));
   if (TInspector* i = inspector()) i->SetForm(self);
@@ -360,7 +364,12 @@ Value TDesigner::LButtonDown(const Value& nRow, const Value& nCol, const Value& 
   nBoxLeft = nBoxRight = signed16(nCol);
   Capture();
   DrawBox();
-  if (release) LButtonUp((*release)[0], (*release)[1], (*release)[2]);
+  // The release already handled (before this press, while the form was
+  // being activated) ends the band where it began: a plain click.
+  if (release)
+    LButtonUp((*release)[0], (*release)[1], (*release)[2]);
+  else if (GetKeyState(VK_LBUTTON) >= 0)
+    LButtonUp(nRow, nCol, nFlags);
   return Value();
 }
 

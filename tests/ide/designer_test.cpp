@@ -363,7 +363,8 @@ TEST_F(Designer, EachKindCreatesItsControl) {
 // messages waiting, the press's own release among them, and the band still
 // ends with it: the click creates its control where it was made, and no
 // band is left to follow the mouse. A press while a band whose release
-// never came is on ends that band and creates nothing.
+// never came is on ends that band, and one outside the form creates
+// nothing.
 TEST_F(Designer, AClickThatGivesTheFormTheFocusEndsItsBand) {
   withTools();
   TDesigner& form = newForm();
@@ -384,9 +385,13 @@ TEST_F(Designer, AClickThatGivesTheFormTheFocusEndsItsBand) {
   // A band left without its release.
   ASSERT_TRUE(xbtest::focus(h));
   ide().cToolControl = "Button";
-  xbtest::post::mouseDown(h, {100, 150});
+  xbtest::input::mouseDown(h, {100, 150});
   XB_WAIT_UNTIL(form.lBoxDraw.asLogical());
-  xbtest::post::click(h, {400, 40});
+  RECT client{};
+  GetClientRect(h, &client);
+  xbtest::post::click(h, {client.right + 40, 40});
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  xbtest::input::mouseUp(h, {100, 150});
   xbtest::pumpFor(std::chrono::milliseconds(100));
   EXPECT_FALSE(form.lBoxDraw.asLogical());
   EXPECT_EQ(GetCapture(), nullptr);

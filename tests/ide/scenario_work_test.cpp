@@ -19,6 +19,7 @@
 #include "tests/support/ambrel_app.h"
 #include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/hostcmd.h"
 #include "tests/support/inspector.h"
 #include "tests/support/layout.h"
 #include "tests/support/pump.h"
@@ -58,7 +59,13 @@ HWND place(const AmbrelApp& app, HWND form, size_t index, POINT at, const char* 
   AmbrelApp::click(form, at);
   HWND made = nullptr;
   EXPECT_TRUE(xbtest::waitUntil([&] { return (made = AmbrelApp::control(form, cls, text)) != nullptr; },
-                                std::string("the control ") + text + " placed"));
+                                std::string("the control ") + text + " placed"))
+      << AmbrelApp::controls(form, "").size() << " fg " << xbtest::windowText(GetForegroundWindow()) << " at "
+      << xbtest::windowText(WindowFromPoint([&] {
+           POINT p = at;
+           ClientToScreen(form, &p);
+           return p;
+         }()));
   xbtest::pumpFor(std::chrono::milliseconds(200));
   return made;
 }
@@ -112,7 +119,7 @@ void openWithFilter(const AmbrelApp& app, const fs::path& file, int filter) {
   const HWND types = GetDlgItem(dialog, 0x470);
   ASSERT_NE(types, nullptr);
   SendMessageA(types, CB_SETCURSEL, filter - 1, 0);
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
   xbtest::pumpFor(std::chrono::milliseconds(200));
   ASSERT_TRUE(xbtest::chooseFile("Select a file to open", file.string()));
 }
@@ -243,6 +250,9 @@ TEST(ScenarioWork, TheFirstClickOnAFormWithoutTheFocusPlacesItsControl) {
     AmbrelApp::click(palette[0], {10, 10});
     AmbrelApp::click(palette[2], {10, 10});
     xbtest::pumpFor(std::chrono::milliseconds(200));
+    // On top of the windows it shares the screen with, but not activated.
+    SetWindowPos(form, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    xbtest::pumpFor(std::chrono::milliseconds(200));
     ASSERT_NE(GetForegroundWindow(), form);
     xbtest::input::mouseDown(form, points[i]);
     Sleep(10);
@@ -250,7 +260,9 @@ TEST(ScenarioWork, TheFirstClickOnAFormWithoutTheFocusPlacesItsControl) {
     const std::string name = "Button" + std::to_string(i + 2);
     HWND made = nullptr;
     ASSERT_TRUE(xbtest::waitUntil([&] { return (made = AmbrelApp::control(form, "Button", name)) != nullptr; },
-                                  name + " placed", std::chrono::milliseconds(3000)));
+                                  name + " placed", std::chrono::milliseconds(3000)))
+        << AmbrelApp::controls(form, "Button").size() << " fg " << xbtest::windowText(GetForegroundWindow())
+        << " at " << xbtest::windowText(WindowFromPoint([&] { POINT p = points[i]; ClientToScreen(form, &p); return p; }()));
     const RECT r = xbtest::placeIn(made, form);
     EXPECT_EQ(r.left, points[i].x);
     EXPECT_EQ(r.top, points[i].y);
@@ -323,15 +335,24 @@ TEST(ScenarioWork, AProjectOfAnotherFolderIsItsOwnFiles) {
 // a folder that can be written writes the whole project there, after which
 // Exit ends with nothing lost.
 TEST(ScenarioWork, SaveAsFromAFolderThatCannotBeWrittenMovesTheProject) {
-  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_unwritable"};
-  const fs::path start = scratch.path() / "start", gone = scratch.path() / "gone", kept = scratch.path() / "kept";
+  // On drive Z:, the host's own folders, so that the host's shell can take
+  // the folder away under the program (Wine refuses to rename the folder a
+  // program runs in).
+  const xbtest::ScratchFolder scratch{fs::path(xbtest::windowsPath("/tmp")), "ambrel_unwritable"};
+  const fs::path start = scratch.path() / "start", kept = scratch.path() / "kept";
+  std::string hostStart = start.string().substr(2);
+  for (char& c : hostStart)
+    if (c == '\\') c = '/';
   fs::create_directories(start);
   fs::create_directories(kept);
   AmbrelApp app(start);
   ASSERT_TRUE(ready(app));
   const HWND form = app.waitWindow("TDESIGNER", "Form1");
   ASSERT_NE(place(app, form, 2, {64, 48}, "Button", "Button1"), nullptr);
-  ASSERT_TRUE(MoveFileA(start.string().c_str(), gone.string().c_str())) << GetLastError();
+  int status = -1;
+  xbtest::hostCommand("mv " + xbtest::shellQuoted(hostStart) + " " + xbtest::shellQuoted(hostStart + "_gone"), &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_FALSE(fs::exists(start));
 
   ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
   const std::vector<std::string> said = answerAll(app, {"Information", "Alert"});
@@ -401,6 +422,9 @@ TEST(ScenarioWork, ALoadedFormTextIsAskedAboutAtExit) {
   ASSERT_TRUE(ready(app));
   ASSERT_NO_FATAL_FAILURE(openWithFilter(app, work / "loose.frm", 4));
   const HWND loose = app.waitWindow("TDESIGNER", "Loose");
+  if (!loose)
+    for (const xbtest::AppWindow& w : app.windows())
+      if (w.visible) ADD_FAILURE() << w.className << " " << w.title << " " << (w.className == "#32770" ? AmbrelApp::messageText(w.hwnd) : "");
   ASSERT_NE(loose, nullptr);
   ASSERT_NE(place(app, loose, 2, {64, 48}, "Button", "Button1"), nullptr);
 
