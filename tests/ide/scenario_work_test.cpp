@@ -29,17 +29,7 @@ using xbtest::AmbrelApp;
 
 namespace {
 
-// The program started, its splash clicked away.
-bool ready(const AmbrelApp& app) {
-  const auto splash = [&]() -> HWND {
-    for (const xbtest::AppWindow& w : app.windows())
-      if (w.visible && w.className == "#32770" && w.title.empty()) return w.hwnd;
-    return nullptr;
-  };
-  if (!app.started()) return false;
-  if (const HWND logo = splash()) AmbrelApp::click(logo, xbtest::centreOf(logo));
-  return xbtest::waitUntil([&] { return !splash(); }, "the splash to close", std::chrono::milliseconds(15000));
-}
+bool ready(const AmbrelApp& app) { return app.splashClosed(); }
 
 // The run-time error window is not up and the program runs.
 void stillWorking(const AmbrelApp& app, const std::string& step) {
@@ -59,13 +49,7 @@ HWND place(const AmbrelApp& app, HWND form, size_t index, POINT at, const char* 
   AmbrelApp::click(form, at);
   HWND made = nullptr;
   EXPECT_TRUE(xbtest::waitUntil([&] { return (made = AmbrelApp::control(form, cls, text)) != nullptr; },
-                                std::string("the control ") + text + " placed"))
-      << AmbrelApp::controls(form, "").size() << " fg " << xbtest::windowText(GetForegroundWindow()) << " at "
-      << xbtest::windowText(WindowFromPoint([&] {
-           POINT p = at;
-           ClientToScreen(form, &p);
-           return p;
-         }()));
+                                std::string("the control ") + text + " placed"));
   xbtest::pumpFor(std::chrono::milliseconds(200));
   return made;
 }
@@ -122,6 +106,16 @@ void openWithFilter(const AmbrelApp& app, const fs::path& file, int filter) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0x470, CBN_SELENDOK), reinterpret_cast<LPARAM>(types));
   xbtest::pumpFor(std::chrono::milliseconds(200));
   ASSERT_TRUE(xbtest::chooseFile("Select a file to open", file.string()));
+}
+
+// Form1 with its Button1, once a project holding it has opened.
+HWND openedForm(const AmbrelApp& app) {
+  HWND form = nullptr;
+  xbtest::waitUntil([&] {
+    form = app.window("TDESIGNER", "Form1");
+    return form && AmbrelApp::control(form, "Button", "Button1");
+  }, "the project's Form1 with its button");
+  return AmbrelApp::control(form, "Button", "Button1") ? form : nullptr;
 }
 
 std::string lowered(std::string s) {
@@ -192,14 +186,9 @@ TEST(ScenarioWork, EventsOfADesignedFormRunNothing) {
   AmbrelApp app(work);
   ASSERT_TRUE(ready(app));
   AmbrelApp::click(app.barButtons(11).at(1), {10, 10});
-  ASSERT_NE(app.waitDialog("Select a file to open"), nullptr);
-  xbtest::pumpFor(std::chrono::milliseconds(300));
-  ASSERT_TRUE(xbtest::chooseFile("Select a file to open", (work / "project1.fpr").string()));
-  HWND form = nullptr;
-  ASSERT_TRUE(xbtest::waitUntil([&] {
-    form = app.window("TDESIGNER", "Form1");
-    return form && AmbrelApp::control(form, "Button", "Button1");
-  }, "the project reopened"));
+  ASSERT_TRUE(app.chooseFile("Select a file to open", (work / "project1.fpr").string()));
+  const HWND form = openedForm(app);
+  ASSERT_NE(form, nullptr);
   exercise(app, form, "reopened");
   EXPECT_TRUE(app.quit());
 }
@@ -260,9 +249,7 @@ TEST(ScenarioWork, TheFirstClickOnAFormWithoutTheFocusPlacesItsControl) {
     const std::string name = "Button" + std::to_string(i + 2);
     HWND made = nullptr;
     ASSERT_TRUE(xbtest::waitUntil([&] { return (made = AmbrelApp::control(form, "Button", name)) != nullptr; },
-                                  name + " placed", std::chrono::milliseconds(3000)))
-        << AmbrelApp::controls(form, "Button").size() << " fg " << xbtest::windowText(GetForegroundWindow())
-        << " at " << xbtest::windowText(WindowFromPoint([&] { POINT p = points[i]; ClientToScreen(form, &p); return p; }()));
+                                  name + " placed", std::chrono::milliseconds(3000)));
     const RECT r = xbtest::placeIn(made, form);
     EXPECT_EQ(r.left, points[i].x);
     EXPECT_EQ(r.top, points[i].y);
@@ -290,9 +277,7 @@ TEST(ScenarioWork, AProjectOfAnotherFolderIsItsOwnFiles) {
     const HWND form = app.waitWindow("TDESIGNER", "Form1");
     ASSERT_NE(place(app, form, 2, {64, 48}, "Button", "Button1"), nullptr);
     ASSERT_TRUE(app.chooseMenu({"Projects", "Save as"}));
-    ASSERT_NE(app.waitDialog("Select a project name"), nullptr);
-    xbtest::pumpFor(std::chrono::milliseconds(300));
-    ASSERT_TRUE(xbtest::chooseFile("Select a project name", (w2 / "myproj.fpr").string()));
+    ASSERT_TRUE(app.chooseFile("Select a project name", (w2 / "myproj.fpr").string()));
     ASSERT_TRUE(xbtest::waitUntil([&] { return fs::exists(w2 / "myproj.fpr"); }, "w2's project saved"));
     EXPECT_TRUE(app.quit());
   }
@@ -305,14 +290,9 @@ TEST(ScenarioWork, AProjectOfAnotherFolderIsItsOwnFiles) {
   AmbrelApp app(w1);
   ASSERT_TRUE(ready(app));
   ASSERT_TRUE(app.chooseMenu({"Projects", "Open", "Search"}));
-  ASSERT_NE(app.waitDialog("Select a AQXH Project to open"), nullptr);
-  xbtest::pumpFor(std::chrono::milliseconds(300));
-  ASSERT_TRUE(xbtest::chooseFile("Select a AQXH Project to open", (w2 / "myproj.fpr").string()));
-  HWND form = nullptr;
-  ASSERT_TRUE(xbtest::waitUntil([&] {
-    form = app.window("TDESIGNER", "Form1");
-    return form && AmbrelApp::control(form, "Button", "Button1");
-  }, "w2's form opened"));
+  ASSERT_TRUE(app.chooseFile("Select a AQXH Project to open", (w2 / "myproj.fpr").string()));
+  const HWND form = openedForm(app);
+  ASSERT_NE(form, nullptr);
   EXPECT_TRUE(holds(lowered(xbtest::windowText(app.mainWindow())), "myproj.fpr"));
   ASSERT_NE(place(app, form, 2, {64, 160}, "Button", "Button2"), nullptr);
   ASSERT_TRUE(app.chooseMenu({"Projects", "Save"}));
@@ -362,9 +342,7 @@ TEST(ScenarioWork, SaveAsFromAFolderThatCannotBeWrittenMovesTheProject) {
   EXPECT_TRUE(holds(all, "could not be written")) << all;
 
   ASSERT_TRUE(app.chooseMenu({"Projects", "Save as"}));
-  ASSERT_NE(app.waitDialog("Select a project name"), nullptr);
-  xbtest::pumpFor(std::chrono::milliseconds(300));
-  ASSERT_TRUE(xbtest::chooseFile("Select a project name", (kept / "moved.fpr").string()));
+  ASSERT_TRUE(app.chooseFile("Select a project name", (kept / "moved.fpr").string()));
   EXPECT_TRUE(xbtest::waitUntil([&] { return fs::exists(kept / "moved.fpr"); }, "the project file written"));
   xbtest::pumpFor(std::chrono::milliseconds(500));
   EXPECT_EQ(answerAll(app, {"Information", "Alert"}), std::vector<std::string>{});
@@ -422,9 +400,6 @@ TEST(ScenarioWork, ALoadedFormTextIsAskedAboutAtExit) {
   ASSERT_TRUE(ready(app));
   ASSERT_NO_FATAL_FAILURE(openWithFilter(app, work / "loose.frm", 4));
   const HWND loose = app.waitWindow("TDESIGNER", "Loose");
-  if (!loose)
-    for (const xbtest::AppWindow& w : app.windows())
-      if (w.visible) ADD_FAILURE() << w.className << " " << w.title << " " << (w.className == "#32770" ? AmbrelApp::messageText(w.hwnd) : "");
   ASSERT_NE(loose, nullptr);
   ASSERT_NE(place(app, loose, 2, {64, 48}, "Button", "Button1"), nullptr);
 
