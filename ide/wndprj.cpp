@@ -717,8 +717,10 @@ Value TWndPrj::OpenForm(const Value& cFile) {
     fn::MSGALERT("Form " + file + " not found!");
     return Value();
   }
-  // The form's source lies beside it.
-  const std::string program = folderPart(file) + upper(stemOf(file)) + ".prg";
+  // The form's source lies beside it (named bare in the current folder).
+  std::error_code ignored;
+  const bool here = folderKey(file) == lower(std::filesystem::current_path(ignored).string());
+  const std::string program = (here ? std::string() : folderPart(file)) + upper(stemOf(file)) + ".prg";
   if (!exists(program)) {
     fn::MSGALERT("Source code " + program + " of Form " + file + " not found!");
     return Value();
