@@ -129,6 +129,24 @@ std::string newProgramText() {
   return text + separator;
 }
 
+// A project file is text whose lines hold a [PROGRAMS] or a [FORMS]
+// section: anything else (a form text, a binary file under the name) is
+// not opened as one.
+bool isProjectText(const std::string& text) {
+  if (text.find('\0') != std::string::npos) return false;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    const size_t first = line.find_first_not_of(" \t");
+    line = first == std::string::npos ? std::string() : line.substr(first, line.find_last_not_of(" \t") - first + 1);
+    if (upper(line) == "[PROGRAMS]" || upper(line) == "[FORMS]") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 // The programs of the project, as its file names.
 std::vector<std::string> programNames(const TWndPrj& project) {
   std::vector<std::string> names;
@@ -272,7 +290,7 @@ Value TAmbrelIDE::Activate(const Value& cFile) {
     if (!fn::MSGYESNO("Want to end ?").asLogical()) return Value(false);
     if (!closeProgramEditors()) return Value(false);
     TAmbrelIDE* env = environment();
-    return Value(!env || env->saveChanges());
+    return Value(!env || (env->keepLoadedForms() && env->saveChanges()));
   });
   a[17] = block([](Args& d) {
     if (TAmbrelIDE* env = environment()) env->OpenFiles(d[3]);
@@ -311,6 +329,7 @@ Value TAmbrelIDE::LoadForm(const Value& cFile) {
   const Value freshName = designer->cVarName;
   designer->LoadFile(cFile);
   keepApart(form, freshName);
+  loadedForms_.push_back({form, cFile.asString(), designer->SaveToText(Value(0)).asString()});
   formOpened(form, true);
   designer->SetFocus();
   return Value();
@@ -481,7 +500,11 @@ Value TAmbrelIDE::SaveAs() {
   // A name typed without an extension takes the mask's, so that the
   // project is listed where projects are looked for.
   if (fn::CFILEEXT(name).asString().empty()) name += name.back() == '.' ? "fpr" : ".fpr";
+  // The whole project moves: its pages and forms are written beside the
+  // new project file.
+  const std::string from = project->folder();
   projectNamed(name);
+  project->movedFrom(from);
   untitled_ = false;
   Save();
   return Value();
@@ -491,6 +514,11 @@ void TAmbrelIDE::openProject(const std::string& file) {
   const std::string path = fullPath(file);
   if (!exists(path)) {
     fn::MSGALERT("File " + file + " not found!");
+    return;
+  }
+  // A file that is no project changes nothing: the project open stays.
+  if (!isProjectText(fn::MEMOREAD(path).asString())) {
+    fn::MSGSTOP(file + " is not a project file: it was not opened", "Open project");
     return;
   }
   // A project that could not be saved stays open, its work with it.
@@ -510,7 +538,7 @@ void TAmbrelIDE::openProject(const std::string& file) {
   for (int key = 1;; ++key) {
     const Value form = ini->Get("FORMS", std::to_string(key), "", Value());
     if (!form.isString() || form.asString().empty()) break;
-    OpenForm(form);
+    OpenForm(Value(project->inFolder(form.asString())));
   }
   projectNamed(path);
   refreshCommands();
@@ -536,6 +564,28 @@ void TAmbrelIDE::projectNamed(const std::string& name) {
   project->cName = name;
   setCaption(oProject, "Project manager: " + name);
   setCaption(oWndMain, std::string(kCaption) + " - " + name);
+}
+
+bool TAmbrelIDE::keepLoadedForms() {
+  for (LoadedForm& loaded : loadedForms_) {
+    auto* form = as<TDesigner>(loaded.form);
+    if (!form || !IsWindow(hwndOf(form->hWnd))) continue;
+    const std::string text = form->SaveToText(Value(0)).asString();
+    if (text == loaded.text) continue;
+    const std::string name = form->cVarName.isString() ? form->cVarName.asString() : std::string("The form");
+    const ide::Answer answer = ide::askYesNoCancel(
+        name + " was read from " + loaded.file + " and is not in the project.\r\nSave its changes to " +
+            loaded.file + " ?",
+        "Select an option");
+    if (answer == ide::Answer::Cancel) return false;
+    if (answer == ide::Answer::No) continue;
+    if (!fn::MEMOWRIT(loaded.file, text).asLogical()) {
+      fn::MSGALERT("The form text " + loaded.file + " could not be written");
+      return false;
+    }
+    loaded.text = text;
+  }
+  return true;
 }
 
 bool TAmbrelIDE::saveChanges() {

@@ -89,6 +89,18 @@ private:
   // open (the menu asks its items as it opens).
   void refreshCommands();
 
+  // Asks about each form read from a form text (outside the project)
+  // whose design changed since: Yes writes its text back to its file, No
+  // lets it go; false on Cancel or a write that failed.
+  bool keepLoadedForms();
+
+  // The forms read from form texts, with their file and their text as
+  // read (what the form wrote of itself right after reading it).
+  struct LoadedForm {
+    Value form;
+    std::string file, text;
+  };
+  std::vector<LoadedForm> loadedForms_;
   bool untitled_ = false;
   // What the project held when it was made at start, opened or last saved.
   std::string savedState_;

@@ -13,10 +13,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ide/ambrelide.h"
@@ -331,18 +334,42 @@ Value TDesigner::GotFocus(const Value&) {
 
 Value TDesigner::LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
   Value self(this);
+  // A band whose release never came ends at the next press; one outside
+  // the form (the band held the mouse) creates nothing, one on it starts
+  // a band of its own.
+  if (lBoxDraw.asLogical()) {
+    DrawBox();
+    lBoxDraw = false;
+    ReleaseCapture();
+    RECT client{};
+    GetClientRect(hwndOf(hWnd), &client);
+    if (!PtInRect(&client, POINT{signed16(nCol), signed16(nRow)})) return Value();
+  }
+  // Taking the focus hides the first control's dots, which handles the
+  // messages waiting: the release of this very press among them, kept for
+  // when the band has started. A form activated by the press may have
+  // handled that release even before the press.
+  pressing_ = true;
   ::SetFocus(hwndOf(hWnd));
   if (TInspector* i = inspector()) i->SetForm(self);
   if (TAmbrelIDE* env = environment()) {
     if (!env->oActiveForm.sameAs(self)) env->oActiveForm = self;
     if (TWndCode* code = codeWindow(); code && oEdit.isObject()) code->setActiveEdit(oEdit);
   }
+  pressing_ = false;
+  const std::optional<std::array<Value, 3>> release = std::exchange(release_, std::nullopt);
   if (bLClicked.isBlock()) return eval(bLClicked, nRow, nCol, nFlags);
   lBoxDraw = true;
   nBoxTop = nBoxBottom = signed16(nRow);
   nBoxLeft = nBoxRight = signed16(nCol);
   Capture();
   DrawBox();
+  // The release already handled (before this press, while the form was
+  // being activated) ends the band where it began: a plain click.
+  if (release)
+    LButtonUp((*release)[0], (*release)[1], (*release)[2]);
+  else if (GetKeyState(VK_LBUTTON) >= 0)
+    LButtonUp(nRow, nCol, nFlags);
   return Value();
 }
 
@@ -356,7 +383,11 @@ Value TDesigner::MouseMove(const Value& nRow, const Value& nCol, const Value& nF
   return TForm::MouseMove(nRow, nCol, nFlags);
 }
 
-Value TDesigner::LButtonUp(const Value& nRow, const Value& nCol, const Value&) {
+Value TDesigner::LButtonUp(const Value& nRow, const Value& nCol, const Value& nFlags) {
+  if (pressing_) {
+    release_ = std::array<Value, 3>{nRow, nCol, nFlags};
+    return Value();
+  }
   if (!lBoxDraw.asLogical()) return Value();
   DrawBox();
   lBoxDraw = false;

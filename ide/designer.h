@@ -12,7 +12,9 @@
 #pragma once
 #include <windows.h>
 
+#include <array>
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "runtime/functions.h"
@@ -114,6 +116,10 @@ private:
   // While the popup menu is open, selecting its items shows nothing in
   // the inspector.
   bool menuSelectOff_ = false;
+  // A press is taking the focus (which handles the messages waiting); the
+  // release that came meanwhile, handled once the band has started.
+  bool pressing_ = false;
+  std::optional<std::array<Value, 3>> release_;
   // Where the form was when it last told the inspector of a move.
   POINT lastPlace_{LONG_MIN, LONG_MIN};
 };

@@ -528,6 +528,22 @@ Value TWndCode::SetOption(const Value& nNew, const Value& nOld) {
   return Value();
 }
 
+namespace {
+
+// The DATA lines of a form's controls follow the form, not the page's
+// history: made without undo records, so that no Undo takes away the line
+// of a control that is still on the form (the page's older records no
+// longer fit its lines and go with them).
+template <class Edit>
+void declaring(TTxtEdit& page, Edit&& edit) {
+  const Value recording = invoke<&TTxtEdit::lUndoAccess>(page);
+  invoke<&TTxtEdit::lUndoAccess>(page, Value(false));
+  edit();
+  invoke<&TTxtEdit::lUndoAccess>(page, recording);
+}
+
+}  // namespace
+
 Value TWndCode::AddData(const Value& cVarName) {
   TTxtEdit* page = activeEdit();
   if (!page) return Value();
@@ -538,14 +554,16 @@ Value TWndCode::AddData(const Value& cVarName) {
   for (size_t n = classLine + 1; n < endLine; ++n)
     if (beginsWith(lines[n - 1], "DATA")) lastData = n;
   const Value line(kDataIndent + cVarName.asString());
-  if (lastData) {
-    page->InsLine(Value(static_cast<int64_t>(lastData + 1)), line);
-  } else {
-    const auto at = static_cast<int64_t>(std::min(classLine + 2, endLine));
-    page->GoLine(Value(at));
-    page->InsLine(Value(at), line);
-    page->InsLine(Value(at + 1), Value(""));
-  }
+  declaring(*page, [&] {
+    if (lastData) {
+      page->InsLine(Value(static_cast<int64_t>(lastData + 1)), line);
+    } else {
+      const auto at = static_cast<int64_t>(std::min(classLine + 2, endLine));
+      page->GoLine(Value(at));
+      page->InsLine(Value(at), line);
+      page->InsLine(Value(at + 1), Value(""));
+    }
+  });
   page->GoTop();
   return Value();
 }
@@ -557,9 +575,11 @@ Value TWndCode::RemoveData(const Value& oPage, const Value& cVarName) {
   const DataLine data = dataLineOf(lines, cVarName);
   const size_t at = data.at;
   if (!at) return Value();
-  page->DelLine(Value(static_cast<int64_t>(at)));
-  if (!data.others && at < data.endLine - 1 && trimmed(lines[at]).empty())
+  declaring(*page, [&] {
     page->DelLine(Value(static_cast<int64_t>(at)));
+    if (!data.others && at < data.endLine - 1 && trimmed(lines[at]).empty())
+      page->DelLine(Value(static_cast<int64_t>(at)));
+  });
   page->Refresh(Value());
   return Value();
 }
@@ -573,8 +593,10 @@ Value TWndCode::RenameData(const Value& oPage, const Value& cOld, const Value& c
     if (activeEdit() == page) AddData(cNew);
     return Value();
   }
-  page->DelLine(Value(static_cast<int64_t>(at)));
-  page->InsLine(Value(static_cast<int64_t>(at)), Value(kDataIndent + trimmed(cNew.asString())));
+  declaring(*page, [&] {
+    page->DelLine(Value(static_cast<int64_t>(at)));
+    page->InsLine(Value(static_cast<int64_t>(at)), Value(kDataIndent + trimmed(cNew.asString())));
+  });
   page->Refresh(Value());
   return Value();
 }

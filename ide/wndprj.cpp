@@ -118,6 +118,19 @@ std::string fullPath(const std::string& file) {
   return full.empty() ? file : full.string();
 }
 
+// The folder part of a file name as given ("" for a bare name), with its
+// separator.
+std::string folderPart(const std::string& file) {
+  const size_t slash = file.find_last_of("\\/:");
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+// The full folder a file lies in, in lower case, to compare folders by.
+std::string folderKey(const std::string& file) {
+  std::error_code ignored;
+  return lower(std::filesystem::absolute(file, ignored).parent_path().string());
+}
+
 // Two texts of a source are the same when their lines are: the editor
 // ends every line it answers, a file may not end its last one.
 bool sameLines(std::string a, std::string b) {
@@ -389,11 +402,11 @@ void TWndPrj::readPrograms() {
     for (int i = 1;; ++i) {
       const std::string file = trimmed(reader->Get("PROGRAMS", std::to_string(i), "", Value()));
       if (file.empty()) break;
-      listed.push_back(file);
+      listed.push_back(inFolder(file));
     }
   }
   if (listed.empty() || !exists(listed.front())) {
-    const std::string main = listed.empty() ? lower(stemOf(cName.asString())) + ".prg" : listed.front();
+    const std::string main = listed.empty() ? inFolder(lower(stemOf(cName.asString())) + ".prg") : listed.front();
     code->AddPage(main, mainProgramText(nextFormNumber()));
     itemsOf(aPrograms).push_back(pair(main));
     if (!listed.empty()) listed.erase(listed.begin());
@@ -516,7 +529,7 @@ int64_t TWndPrj::nextFormNumber() const {
   return firstFree([&](int64_t k) {
     if (k <= TDesigner::nForms.asInt()) return true;
     const std::string stem = "form" + std::to_string(k);
-    for (const std::string& file : {stem + ".ffm", stem + ".prg"})
+    for (const std::string& file : {inFolder(stem + ".ffm"), inFolder(stem + ".prg")})
       if (exists(file) || hasPage(file)) return true;
     return false;
   });
@@ -531,6 +544,9 @@ Value TWndPrj::NewForm() {
   const Value form = create<TDesigner>();
   auto* designer = as<TDesigner>(form);
   if (!designer) return Value();
+  // Its files lie beside the project file.
+  designer->cFileName = inFolder(designer->cFileName.asString());
+  designer->cPrgName = inFolder(designer->cPrgName.asString());
   const std::string program = designer->cPrgName.asString();
   itemsOf(aPrograms).push_back(pair(program));
   itemsOf(aForms).push_back(form);
@@ -701,7 +717,10 @@ Value TWndPrj::OpenForm(const Value& cFile) {
     fn::MSGALERT("Form " + file + " not found!");
     return Value();
   }
-  const std::string program = upper(stemOf(file)) + ".prg";
+  // The form's source lies beside it (named bare in the current folder).
+  std::error_code ignored;
+  const bool here = folderKey(file) == lower(std::filesystem::current_path(ignored).string());
+  const std::string program = (here ? std::string() : folderPart(file)) + upper(stemOf(file)) + ".prg";
   if (!exists(program)) {
     fn::MSGALERT("Source code " + program + " of Form " + file + " not found!");
     return Value();
@@ -798,11 +817,11 @@ Value TWndPrj::SaveProject() {
   std::string text = "[PROGRAMS]" + std::string(kCrLf);
   int i = 0;
   for (const Value& program : itemsOf(aPrograms))
-    text += std::to_string(++i) + "=" + fileOf(program) + kCrLf;
+    text += std::to_string(++i) + "=" + listedName(fileOf(program)) + kCrLf;
   text += std::string(kCrLf) + "[FORMS]" + kCrLf;
   i = 0;
   for (const Value& form : itemsOf(aForms))
-    if (auto* designer = as<TDesigner>(form)) text += std::to_string(++i) + "=" + designer->cFileName.asString() + kCrLf;
+    if (auto* designer = as<TDesigner>(form)) text += std::to_string(++i) + "=" + listedName(designer->cFileName.asString()) + kCrLf;
   text += kCrLf;
 
   const std::string file = lower(cName.asString());
@@ -821,6 +840,47 @@ Value TWndPrj::SaveProject() {
 }
 
 void TWndPrj::fileRead(const std::string& file, const std::string& text) { known_[keyOf(file)] = text; }
+
+std::string TWndPrj::folder() const {
+  std::error_code ignored;
+  return std::filesystem::absolute(cName.isString() ? cName.asString() : std::string(), ignored)
+      .parent_path()
+      .string();
+}
+
+std::string TWndPrj::inFolder(const std::string& file) const {
+  // A project of the current folder keeps the names as they are.
+  std::error_code ignored;
+  if (!folderPart(file).empty() || lower(folder()) == lower(std::filesystem::current_path(ignored).string()))
+    return file;
+  return (std::filesystem::path(folder()) / file).string();
+}
+
+std::string TWndPrj::listedName(const std::string& file) const {
+  if (folderPart(file).empty() || folderKey(file) != lower(folder())) return file;
+  return withoutFolder(file);
+}
+
+void TWndPrj::movedFrom(const std::string& from) {
+  const std::string old = lower(from);
+  if (old == lower(folder())) return;
+  // A file of the old folder is the file of that name in the new one.
+  const auto moved = [&](const Value& name) {
+    const std::string file = name.isString() ? name.asString() : std::string();
+    return file.empty() || folderKey(file) != old ? name : Value(inFolder(withoutFolder(file)));
+  };
+  for (Value& entry : itemsOf(aPrograms))
+    if (entry.isArray() && !entry.asArray()->items.empty()) entry.asArray()->items[0] = moved(entry.asArray()->items[0]);
+  for (const Value& form : itemsOf(aForms))
+    if (auto* designer = as<TDesigner>(form)) {
+      designer->cFileName = moved(designer->cFileName);
+      designer->cPrgName = moved(designer->cPrgName);
+    }
+  if (auto* code = as<TWndCode>(oWndCode); code && code->aSources.isArray())
+    for (const Value& page : itemsOf(code->aSources))
+      if (auto* edit = as<TTxtEdit>(page)) edit->cFileName = moved(edit->cFileName);
+  refreshBrowse();
+}
 
 Value TWndPrj::Show() {
   if (aForms.isArray())

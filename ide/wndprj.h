@@ -72,11 +72,24 @@ public:
   const std::vector<std::string>& savedRecords() const { return savedRecords_; }
   // Show(): every form shown, then the window.
   Value Show() override;
+  // A file the project file names, as the file it is: a name without a
+  // folder lies beside the project file.
+  std::string inFolder(const std::string& file) const;
+  // The project took a name in another folder (Save As): its pages,
+  // programs and forms that lay beside the old project file, in `from`,
+  // are now the files of those names beside the new one, where the next
+  // save writes them.
+  void movedFrom(const std::string& from);
+  // The project file's folder, as a full path.
+  std::string folder() const;
   // The file was read into a page of the project with this text: saving
   // writes it over that text without asking.
   void fileRead(const std::string& file, const std::string& text);
 
 private:
+  // The name the project file lists a file under: without its folder when
+  // it lies beside the project file.
+  std::string listedName(const std::string& file) const;
   // The project file's programs, read back as pages where it exists.
   void readPrograms();
   // The number the next new form takes: the first above the forms made

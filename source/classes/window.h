@@ -355,6 +355,10 @@ public:
   // mode, or deleted there (it has left aControls already).
   virtual void designControlMoved(const Value& /*control*/) {}
   virtual void designControlDeleted(const Value& /*control*/) {}
+  // The window is being designed: it, or a window it lies on, is in design
+  // mode. Its designed-form events then hold the names of methods that only
+  // the built program's class has, and none of them is sent.
+  bool designed() const;
 
 protected:
   // What Create makes the window with: the class name (the object's class

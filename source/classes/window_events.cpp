@@ -390,9 +390,15 @@ Value TWindow::MouseMove(const Value& nRow, const Value& nCol, const Value& nFla
   CheckToolTip();
   if (OnMouseMove.isBlock())
     eval(OnMouseMove, self, nRow, nCol, nFlags);
-  else if (OnMouseMove.isString() && !OnMouseMove.asString().empty())
+  else if (OnMouseMove.isString() && !OnMouseMove.asString().empty() && !designed())
     send(self, OnMouseMove.asString(), self, nRow, nCol, nFlags);
   return bMMoved.isBlock() ? eval(bMMoved, nRow, nCol, nFlags) : Value(0);
+}
+
+bool TWindow::designed() const {
+  for (const TWindow* w = this; w; w = as<TWindow>(w->oWnd))
+    if (w->lDesign.asLogical()) return true;
+  return false;
 }
 
 Value TWindow::NcMouseMove(const Value&, const Value&, const Value&) {

@@ -24,6 +24,8 @@
 #include "ide/inspector.h"
 #include "ide/wndcode.h"
 #include "runtime/block.h"
+#include "runtime/error.h"
+#include "runtime/functions.h"
 #include "runtime/object.h"
 #include "source/classes/button.h"
 #include "source/classes/combobox.h"
@@ -355,6 +357,98 @@ TEST_F(Designer, EachKindCreatesItsControl) {
     ctrl->End();
     XB_WAIT_UNTIL(!IsWindow(h));
   }
+}
+
+// A press on a form that has not the focus: taking the focus handles the
+// messages waiting, the press's own release among them, and the band still
+// ends with it: the click creates its control where it was made, and no
+// band is left to follow the mouse. A press while a band whose release
+// never came is on ends that band, and one outside the form creates
+// nothing.
+TEST_F(Designer, AClickThatGivesTheFormTheFocusEndsItsBand) {
+  withTools();
+  TDesigner& form = newForm();
+  draw(form, "Button", {20, 20}, {20, 20});
+  ASSERT_EQ(controls(form).size(), 1u);
+  const HWND h = handleOf(form.hWnd);
+  ASSERT_NE(GetFocus(), h);
+  ide().cToolControl = "Button";
+  xbtest::post::click(h, {300, 200});
+  XB_WAIT_UNTIL(controls(form).size() == 2u);
+  xbtest::pumpFor(std::chrono::milliseconds(50));
+  EXPECT_FALSE(form.lBoxDraw.asLogical());
+  EXPECT_EQ(GetCapture(), nullptr);
+  const RECT r = inParent(handleOf(as<TWindow>(controls(form)[1])->hWnd));
+  EXPECT_EQ(r.left, 300);
+  EXPECT_EQ(r.top, 200);
+
+  // A band left without its release.
+  ASSERT_TRUE(xbtest::focus(h));
+  ide().cToolControl = "Button";
+  xbtest::input::mouseDown(h, {100, 150});
+  XB_WAIT_UNTIL(form.lBoxDraw.asLogical());
+  RECT client{};
+  GetClientRect(h, &client);
+  xbtest::post::click(h, {client.right + 40, 40});
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  xbtest::input::mouseUp(h, {100, 150});
+  xbtest::pumpFor(std::chrono::milliseconds(100));
+  EXPECT_FALSE(form.lBoxDraw.asLogical());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(controls(form).size(), 2u);
+  ide().cToolControl = Value();
+}
+
+// A form being designed runs none of the user's code: with every event of
+// the form and of a control of each kind naming a method (which only the
+// built program's class has), the messages of those events raise nothing,
+// with the controls movable and locked.
+TEST_F(Designer, ADesignedFormSendsNoneOfItsEventMethods) {
+  TDesigner& form = newForm();
+  LONG n = 0;
+  for (const char* kind : {"Label", "Button", "CheckBox", "Get", "ListBox", "ComboBox", "Horizontal scroll",
+                           "Vertical scroll", "TreeView"}) {
+    const POINT at{10 + n % 3 * 150, 10 + n / 3 * 90};
+    draw(form, kind, at, {at.x + 100, at.y + 40});
+    ++n;
+  }
+  std::vector<Value> objects = controls(form);
+  ASSERT_EQ(objects.size(), 9u);
+  objects.insert(objects.begin(), Value(&form));
+  for (const Value& o : objects) {
+    auto* w = as<TWindow>(o);
+    for (int i = 1; i <= w->EveCount().asInt(); ++i) {
+      const std::string event = w->Event(Value(int64_t{i})).asArray()->items[0].asString();
+      send(o, "_" + event, Value("Designed" + event.substr(2)));
+    }
+  }
+  int errors = 0;
+  std::string first;
+  const Value saved = errorBlock();
+  call("ERRORBLOCK", block([&](Args& e) {
+    if (!errors++) first = send(e[1], "Description").asString();
+    return Value(false);
+  }));
+  const auto events = [&](const Value& o) {
+    const HWND h = handleOf(as<TWindow>(o)->hWnd);
+    SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    SendMessageA(h, WM_KEYDOWN, VK_F9, 0);
+    SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    RECT r{};
+    GetClientRect(h, &r);
+    SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(r.right, r.bottom));
+    SendMessageA(h, WM_MOVE, 0, 0);
+    InvalidateRect(h, nullptr, TRUE);
+    UpdateWindow(h);
+  };
+  for (const bool movable : {true, false}) {
+    SCOPED_TRACE(movable ? "movable" : "locked");
+    for (size_t i = 1; i < objects.size(); ++i) as<TControl>(objects[i])->lDrag = movable;
+    for (const Value& o : objects) events(o);
+    xbtest::pumpFor(std::chrono::milliseconds(50));
+  }
+  call("ERRORBLOCK", saved);
+  EXPECT_EQ(errors, 0) << first;
 }
 
 TEST_F(Designer, KindsItDoesNotMakeCreateNothing) {

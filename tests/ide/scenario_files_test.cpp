@@ -55,18 +55,7 @@ std::vector<std::string> listed(const AmbrelApp& app, const char* title) {
   return names;
 }
 
-// The program started, with its splash clicked away as a user would: a
-// click meant for a window under the splash would only close the splash.
-bool ready(const AmbrelApp& app) {
-  const auto splash = [&]() -> HWND {
-    for (const xbtest::AppWindow& w : app.windows())
-      if (w.visible && w.className == "#32770" && w.title.empty()) return w.hwnd;
-    return nullptr;
-  };
-  if (!app.started()) return false;
-  if (const HWND logo = splash()) AmbrelApp::click(logo, xbtest::centreOf(logo));
-  return xbtest::waitUntil([&] { return !splash(); }, "the splash to close", std::chrono::milliseconds(15000));
-}
+bool ready(const AmbrelApp& app) { return app.splashClosed(); }
 
 // Escape typed into the dialog titled so closes it.
 void escapeFrom(const AmbrelApp& app, const char* title) {

@@ -169,6 +169,21 @@ void AmbrelApp::letInputLand() const {
             "the input sent to the program to land", std::chrono::milliseconds(10000));
 }
 
+bool AmbrelApp::splashClosed() const {
+  const auto splash = [&]() -> HWND {
+    for (const AppWindow& w : windows())
+      if (w.visible && w.className == "#32770" && w.title.empty()) return w.hwnd;
+    return nullptr;
+  };
+  if (!started()) return false;
+  if (const HWND logo = splash()) {
+    RECT r{};
+    GetClientRect(logo, &r);
+    click(logo, {r.right / 2, r.bottom / 2});
+  }
+  return waitUntil([&] { return !splash(); }, "the splash to close", std::chrono::milliseconds(15000));
+}
+
 bool AmbrelApp::running() const {
   return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
 }

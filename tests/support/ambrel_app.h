@@ -69,6 +69,10 @@ class AmbrelApp {
 
   // Whether the program was started and its windows came up.
   bool started() const { return started_; }
+  // The program started, with its splash clicked away as a user would (a
+  // click meant for a window under the splash would only close the
+  // splash); false when it did not start or the splash stays.
+  bool splashClosed() const;
   bool running() const;
   DWORD processId() const { return process_.dwProcessId; }
   const std::filesystem::path& folder() const { return folder_; }
