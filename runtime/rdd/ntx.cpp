@@ -1066,12 +1066,18 @@ void NtxIndex::beginChange() {
   changing_ = true;
 }
 
-std::uint32_t NtxIndex::appendNote() {
+std::uint32_t NtxIndex::appendNote() const { return le32(header_.data() + kNtxAppendNoteOffset); }
+
+std::uint32_t NtxIndex::readAppendNote() {
   std::uint8_t b[4];
   if (os::readAt(file_.get(), kNtxAppendNoteOffset, b, sizeof b) != static_cast<std::int64_t>(sizeof b))
     ioError(EG_READ, EDBF_READ, "cannot read the index header");
-  std::memcpy(header_.data() + kNtxAppendNoteOffset, b, sizeof b);
   return le32(b);
+}
+
+void NtxIndex::moveAppendNote(std::uint32_t recno) {
+  put32(header_.data() + kNtxAppendNoteOffset, recno);
+  headerDirty_ = true;
 }
 
 void NtxIndex::setAppendNote(std::uint32_t recno) {

@@ -209,12 +209,18 @@ public:
   // file stays marked.
   void rewrite(NtxEntries& entries);
   // The first record that a shared append of this library may have left
-  // without keys (0: none), kept in the header and read from the file: an
-  // append notes its record before writing it, and the write of the
-  // record's keys, or an open that found them, takes the note back. Both
-  // only under the write lock in shared use.
-  std::uint32_t appendNote();
+  // without keys (0: none), kept in the header: an append notes its record
+  // before writing it, and the write of the record's keys, or an open that
+  // found them, moves the note on past them. It never moves past the
+  // record after the table's last, so an append that found it there or
+  // before can leave it. appendNote as the header read under the lock
+  // holds it; readAppendNote from the file, without the lock;
+  // setAppendNote writes it and moveAppendNote leaves it to the next
+  // flush, both under the write lock in shared use.
+  std::uint32_t appendNote() const;
+  std::uint32_t readAppendNote();
   void setAppendNote(std::uint32_t recno);
+  void moveAppendNote(std::uint32_t recno);
 
   // The page cache's bound in bytes, counting each page's buffer and its
   // bookkeeping. The default applies to indexes opened afterwards, and

@@ -268,12 +268,12 @@ void Table::addMissingKeys(Order& o) {
     if (unkeyedBlank(o, m, key)) o.index->insert(key, m);
     lock.done();
   }
-  if (note == 0) return;
-  // The note is taken back, but for a live writer's record, and for the
-  // records appended since the table was read (their appends found the
-  // note set and left it).
+  if (note == 0 || (shared() && note == total + 1 && stillOpen == 0)) return;
+  // The note moves on to a live writer's record, else past the last
+  // record (in exclusive use it goes): records appended since the table
+  // was read come after that, and their appends found the note before them.
   IndexLock lock(*this, o, true);
-  std::uint32_t next = stillOpen != 0 ? stillOpen : lastRec() > total ? total + 1 : 0;
+  std::uint32_t next = stillOpen != 0 ? stillOpen : shared() ? lastRec() + 1 : 0;
   const std::uint32_t now = x.appendNote();
   if (now != note && now != 0) next = next != 0 ? std::min(next, now) : now;
   if (next != now) x.setAppendNote(next);
@@ -735,9 +735,10 @@ bool Table::append(bool releaseLocks) {
     // written and the append lock given back. Its keys go in once, with
     // their final values, when the record is written (at its unlock, as
     // the reference's do): no other program sees a blank key meanwhile.
-    // Until then the indexes note the record, under their locks, so that
-    // the keys are found missing even when this process stops and others
-    // append after it.
+    // Until then the indexes note the record, so that the keys are found
+    // missing even when this process stops and others append after it; a
+    // note already on it or before stays (one read), else it is set under
+    // the index's lock.
     if (!file_->lockAppend()) return false;
     try {
       file_->refresh();
@@ -748,16 +749,15 @@ bool Table::append(bool releaseLocks) {
         file_->unlockAppend();
         return false;
       }
-      std::vector<Order*> all;
-      for (auto& o : orders_) all.push_back(o.get());
-      std::vector<std::unique_ptr<IndexLock>> held = lockOrders(all);
-      for (Order* o : all) {
-        const std::uint32_t note = o->index->appendNote();
-        if (note == 0 || note > next) o->index->setAppendNote(next);
+      for (auto& o : orders_) {
+        const std::uint32_t note = o->index->readAppendNote();
+        if (note != 0 && note <= next) continue;
+        IndexLock lock(*this, *o, true);
+        if (o->index->appendNote() == 0 || o->index->appendNote() > next) o->index->setAppendNote(next);
+        lock.done();
       }
       file_->takeCounters(blank.data());
       r = file_->append(blank.data());
-      for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->done();
     } catch (...) {
       file_->unlockAppend();
       throw;
@@ -809,11 +809,11 @@ void Table::flushRecord() {
     if (!created && o->oldIn) o->index->seekEntry(probe, o->oldKey, recno_);
     o->index->beginChange();
   }
-  // The mark now stands for the new record's keys: its append's note goes,
-  // or moves on to the records appended after it, whose appends left it.
+  // The mark now stands for the new record's keys: its append's note
+  // moves on to the next record, with the header the flush writes.
   if (created && shared())
     for (Order* o : changing)
-      if (o->index->appendNote() == recno_) o->index->setAppendNote(lastRec() > recno_ ? recno_ + 1 : 0);
+      if (o->index->appendNote() == recno_) o->index->moveAppendNote(recno_ + 1);
   for (Change& c : changes) {
     NtxCursor probe;
     if (c.in) c.order->index->seekEntry(probe, c.key, recno_);

@@ -342,9 +342,9 @@ TEST_F(Shared, IndexOnWritesAnIndexALiveWriterHoldsInPlace) {
 // leaves the files) before the record is written; the other side then
 // appends a record with its key after it, so the blank record is no longer
 // the last. Opening the index finds it through the append's note and adds
-// its key, and the note goes. While the other side holds the blank
-// record's lock, as a live writer between its append and its keys, the
-// open adds nothing and the note stays.
+// its key, and the note moves past the last record. While the other side
+// holds the blank record's lock, as a live writer between its append and
+// its keys, the open adds nothing and the note stays.
 TEST_F(Shared, KeysAStoppedAppendLeftOutAreAddedAfterOthersAppended) {
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "the record's lock held" : "the record's lock free");
@@ -383,7 +383,7 @@ TEST_F(Shared, KeysAStoppedAppendLeftOutAreAddedAfterOthersAppended) {
     EXPECT_EQ(call("ORDKEYCOUNT").asInt(), held ? 2 : 3);
     call("DBCLOSEAREA");
     const std::string note = readFile(index).substr(rdd::kNtxAppendNoteOffset, 4);
-    EXPECT_EQ(note, held ? std::string("\x02\0\0\0", 4) : std::string(4, '\0'));
+    EXPECT_EQ(note, std::string(held ? "\x02\0\0\0" : "\x04\0\0\0", 4));
     if (held) {
       touch(dir + "unlock");
       EXPECT_EQ(locker->exitCode(), 0);
@@ -391,7 +391,7 @@ TEST_F(Shared, KeysAStoppedAppendLeftOutAreAddedAfterOthersAppended) {
       call("DBSETINDEX", index);
       EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 3);
       call("DBCLOSEAREA");
-      EXPECT_EQ(readFile(index).substr(rdd::kNtxAppendNoteOffset, 4), std::string(4, '\0'));
+      EXPECT_EQ(readFile(index).substr(rdd::kNtxAppendNoteOffset, 4), std::string("\x04\0\0\0", 4));
     }
     // The blank record's key, STR of an empty number, comes first.
     call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
