@@ -123,6 +123,19 @@ struct Shared : ::testing::Test {
     call("DBCLOSEAREA");
     return table;
   }
+
+  // One record {A, 1} in the table and an index k.ntx on STR(N, 6), the
+  // key the other side writes; answers the index's path.
+  static std::string makeKeyIndex(const std::string& dir, const std::string& table) {
+    const std::string index = dir + "k.ntx";
+    call("DBUSEAREA", true, "DBFNTX", table, "S", false, false);
+    call("DBAPPEND");
+    call("FIELDPUT", 1, "A");
+    call("FIELDPUT", 2, 1);
+    call("DBCREATEINDEX", index, "STR(N, 6)");
+    call("DBCLOSEAREA");
+    return index;
+  }
 };
 
 // Both sides append 3,000 records with memos at once, each memo taking the
@@ -229,13 +242,7 @@ TEST_F(Shared, RebuildWaitsForAWriterBetweenItsRecordAndItsKeys) {
       SCOPED_TRACE(how);
       SCOPED_TRACE(stoppedLong ? "stopped past the wait" : "resumed within the wait");
       const std::string dir = scratchDir("share_gap_" + how + (stoppedLong ? "_long" : ""));
-      const std::string table = makeTable(dir, "DBFNTX"), index = dir + "k.ntx";
-      call("DBUSEAREA", true, "DBFNTX", table, "S", false, false);
-      call("DBAPPEND");
-      call("FIELDPUT", 1, "A");
-      call("FIELDPUT", 2, 1);
-      call("DBCREATEINDEX", index, "STR(N, 6)");
-      call("DBCLOSEAREA");
+      const std::string table = makeTable(dir, "DBFNTX"), index = makeKeyIndex(dir, table);
       if (how == "open") std::fstream(index, std::ios::in | std::ios::out | std::ios::binary).seekp(1020).write("BUSY", 4);
       const std::string before = readFile(index);
       call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
@@ -295,13 +302,7 @@ TEST_F(Shared, RebuildWaitsForAWriterBetweenItsRecordAndItsKeys) {
 // refused, as the reference refuses it, and leaves the index as it was.
 TEST_F(Shared, IndexOnWritesAnIndexALiveWriterHoldsInPlace) {
   const std::string dir = scratchDir("share_live_index");
-  const std::string table = makeTable(dir, "DBFNTX"), index = dir + "k.ntx";
-  call("DBUSEAREA", true, "DBFNTX", table, "S", false, false);
-  call("DBAPPEND");
-  call("FIELDPUT", 1, "A");
-  call("FIELDPUT", 2, 1);
-  call("DBCREATEINDEX", index, "STR(N, 6)");
-  call("DBCLOSEAREA");
+  const std::string table = makeTable(dir, "DBFNTX"), index = makeKeyIndex(dir, table);
 
   call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
   call("DBSETINDEX", index);
@@ -349,13 +350,7 @@ TEST_F(Shared, KeysAStoppedAppendLeftOutAreAddedAfterOthersAppended) {
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "the record's lock held" : "the record's lock free");
     const std::string dir = scratchDir(held ? "share_note_held" : "share_note");
-    const std::string table = makeTable(dir, "DBFNTX"), index = dir + "k.ntx";
-    call("DBUSEAREA", true, "DBFNTX", table, "S", false, false);
-    call("DBAPPEND");
-    call("FIELDPUT", 1, "A");
-    call("FIELDPUT", 2, 1);
-    call("DBCREATEINDEX", index, "STR(N, 6)");
-    call("DBCLOSEAREA");
+    const std::string table = makeTable(dir, "DBFNTX"), index = makeKeyIndex(dir, table);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
