@@ -357,11 +357,33 @@ void Table::discard() noexcept {
   file_.reset();
 }
 
+// After this process's shared appends the indexes' notes stand on the
+// record after the last. Where no append is under way (the append lock is
+// free) and no note stands before, they go, so that a table closed cleanly
+// leaves its indexes as the reference's writers leave them.
+void Table::settleAppendNotes() {
+  if (!shared() || readOnly() || orders_.empty() || !file_->tryLockAppend()) return;
+  try {
+    const std::uint32_t past = lastRec() + 1;
+    for (auto& o : orders_) {
+      if (o->index->readAppendNote() != past) continue;
+      IndexLock lock(*this, *o, true);
+      if (o->index->appendNote() == past) o->index->setAppendNote(0);
+      lock.done();
+    }
+  } catch (...) {
+    file_->unlockAppend();
+    throw;
+  }
+  file_->unlockAppend();
+}
+
 void Table::close() {
   if (!file_) return;
   refuseWhileEvaluating("be closed");
   flushRecord();
   unlockAll();
+  settleAppendNotes();
   writeFiles(true);
   orders_.clear();
   memo_.reset();
@@ -978,6 +1000,7 @@ int Table::addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond) {
 void Table::clearOrders() {
   refuseWhileEvaluating("close its indexes");
   flushRecord();
+  settleAppendNotes();
   writeFiles(false);
   orders_.clear();
   current_ = 0;

@@ -343,9 +343,10 @@ TEST_F(Shared, IndexOnWritesAnIndexALiveWriterHoldsInPlace) {
 // leaves the files) before the record is written; the other side then
 // appends a record with its key after it, so the blank record is no longer
 // the last. Opening the index finds it through the append's note and adds
-// its key, and the note moves past the last record. While the other side
-// holds the blank record's lock, as a live writer between its append and
-// its keys, the open adds nothing and the note stays.
+// its key, and the note goes when the table is closed. While the other
+// side holds the blank record's lock, as a live writer between its append
+// and its keys, the open adds nothing and the note stays. Appends of ours
+// that end well leave no note once the table is closed.
 TEST_F(Shared, KeysAStoppedAppendLeftOutAreAddedAfterOthersAppended) {
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "the record's lock held" : "the record's lock free");
@@ -378,7 +379,7 @@ TEST_F(Shared, KeysAStoppedAppendLeftOutAreAddedAfterOthersAppended) {
     EXPECT_EQ(call("ORDKEYCOUNT").asInt(), held ? 2 : 3);
     call("DBCLOSEAREA");
     const std::string note = readFile(index).substr(rdd::kNtxAppendNoteOffset, 4);
-    EXPECT_EQ(note, std::string(held ? "\x02\0\0\0" : "\x04\0\0\0", 4));
+    EXPECT_EQ(note, held ? std::string("\x02\0\0\0", 4) : std::string(4, '\0'));
     if (held) {
       touch(dir + "unlock");
       EXPECT_EQ(locker->exitCode(), 0);
@@ -386,7 +387,7 @@ TEST_F(Shared, KeysAStoppedAppendLeftOutAreAddedAfterOthersAppended) {
       call("DBSETINDEX", index);
       EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 3);
       call("DBCLOSEAREA");
-      EXPECT_EQ(readFile(index).substr(rdd::kNtxAppendNoteOffset, 4), std::string("\x04\0\0\0", 4));
+      EXPECT_EQ(readFile(index).substr(rdd::kNtxAppendNoteOffset, 4), std::string(4, '\0'));
     }
     // The blank record's key, STR of an empty number, comes first.
     call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
@@ -394,6 +395,15 @@ TEST_F(Shared, KeysAStoppedAppendLeftOutAreAddedAfterOthersAppended) {
     std::vector<std::int64_t> walked;
     for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) walked.push_back(call("RECNO").asInt());
     EXPECT_EQ(walked, (std::vector<std::int64_t>{2, 1, 3}));
+    for (int n = 4; n <= 5; ++n) {
+      call("DBAPPEND");
+      call("FIELDPUT", 2, n);
+    }
+    call("DBCLOSEAREA");
+    EXPECT_EQ(readFile(index).substr(rdd::kNtxAppendNoteOffset, 4), std::string(4, '\0'));
+    call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
+    call("DBSETINDEX", index);
+    EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 5);
     call("DBCLOSEAREA");
   }
 }
