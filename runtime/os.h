@@ -45,6 +45,11 @@ Handle open(const std::string& path, int mode) noexcept;
 // writing with the share part of `mode`.
 Handle create(const std::string& path, int mode = FO_READWRITE | FO_EXCLUSIVE, int attr = FC_NORMAL) noexcept;
 bool close(Handle h) noexcept;
+// A new file for scratch data in the system's folder of temporary files,
+// opened for reading and writing by this handle alone. It goes when the
+// handle is closed, and also when the process is killed. kBadHandle when
+// none can be made there.
+Handle createScratch() noexcept;
 
 // Sequential access at the handle's position.
 std::int64_t read(Handle h, void* buf, std::size_t n) noexcept;  // bytes read, -1 on failure

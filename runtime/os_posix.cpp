@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -161,6 +162,23 @@ void setLastError(int code) noexcept { t_lastError = code; }
 Handle open(const std::string& path, int mode) noexcept { return openWith(path, mode, false, FC_NORMAL); }
 
 Handle create(const std::string& path, int mode, int attr) noexcept { return openWith(path, mode, true, attr); }
+
+// The file has no name from the start: nothing is left behind.
+Handle createScratch() noexcept {
+  const char* dir = std::getenv("TMPDIR");
+  std::string name = std::string(dir && *dir ? dir : "/tmp") + "/xbscratchXXXXXX";
+  int fd;
+  do {
+    fd = mkostemp(name.data(), O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    fail();
+    return kBadHandle;
+  }
+  ::unlink(name.c_str());
+  ok();
+  return fd;
+}
 
 bool close(Handle h) noexcept {
   if (h == kBadHandle) {

@@ -77,6 +77,27 @@ Handle open(const std::string& path, int mode) noexcept { return openWith(path, 
 
 Handle create(const std::string& path, int mode, int attr) noexcept { return openWith(path, mode, true, attr); }
 
+Handle createScratch() noexcept {
+  char folder[MAX_PATH + 1] = {};
+  char name[MAX_PATH + 1] = {};
+  const DWORD n = GetTempPathA(sizeof folder, folder);
+  if (n == 0 || n > MAX_PATH || !GetTempFileNameA(folder, "xbs", 0, name)) {
+    fail();
+    return kBadHandle;
+  }
+  HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    fail();
+    const int error = t_lastError;
+    DeleteFileA(name);
+    t_lastError = error;
+    return kBadHandle;
+  }
+  t_lastError = 0;
+  return reinterpret_cast<Handle>(h);
+}
+
 bool close(Handle h) noexcept {
   if (h == kBadHandle) {
     t_lastError = ERR_INVALID_HANDLE;

@@ -593,6 +593,13 @@ bool DbfFile::lockAppend() {
   return false;
 }
 
+bool DbfFile::tryLockAppend() {
+  if (!shared_) return true;
+  if (os::lock(file_.get(), kDbfLockBase, 1)) return true;
+  lastOsError_ = os::lastError();
+  return false;
+}
+
 void DbfFile::unlockAppend() {
   if (shared_) os::unlock(file_.get(), kDbfLockBase, 1);
 }

@@ -150,8 +150,10 @@ public:
   // writing a record and changing its keys.
   bool lockOthersOut(const std::vector<std::uint32_t>& own);
   void unlockOthersOut(const std::vector<std::uint32_t>& own);
-  // The append lock waits for another holder up to kAppendLockWaitMs.
+  // The append lock waits for another holder up to kAppendLockWaitMs;
+  // tryLockAppend does not wait.
   bool lockAppend();
+  bool tryLockAppend();
   void unlockAppend();
   int lastOsError() const { return lastOsError_; }
 

@@ -328,23 +328,22 @@ constexpr std::size_t kRunBuffer = 256u << 10;  // bytes of a run read or writte
 }  // namespace
 
 NtxEntries::NtxEntries(const NtxParams& p, const std::string& indexPath)
-    : p_(p), es_(static_cast<std::size_t>(p.keySize) + 4), scratchPath_(indexPath + ".~srt") {}
+    : p_(p), es_(static_cast<std::size_t>(p.keySize) + 4), indexPath_(indexPath) {}
 
-NtxEntries::~NtxEntries() {
-  if (!scratch_.valid()) return;
-  scratch_.reset();
-  os::remove(scratchPath_);
-}
+NtxEntries::~NtxEntries() = default;
 
-void NtxEntries::ioError(const char* what) const { raise(EG_WRITE, EDBF_WRITE, scratchPath_, what, os::lastError()); }
+void NtxEntries::ioError(const char* what) const { raise(EG_WRITE, EDBF_WRITE, indexPath_, what, os::lastError()); }
 
 void NtxEntries::reserve(std::size_t entries) {
   held_.reserve(std::min(kHeldBytes, std::max<std::size_t>(entries, 1) * es_));
 }
 
 void NtxEntries::add(const char* key, std::uint32_t recno) {
-  if (held_.size() + es_ > kHeldBytes) spill();
-  if (held_.size() + es_ > held_.capacity()) held_.reserve(std::min(std::max(2 * held_.capacity(), es_ * 1024), kHeldBytes));
+  if (held_.size() + es_ > kHeldBytes && !inMemory_) spill();
+  if (held_.size() + es_ > held_.capacity()) {
+    const std::size_t more = std::max(2 * held_.capacity(), es_ * 1024);
+    held_.reserve(inMemory_ ? more : std::min(more, kHeldBytes));
+  }
   const std::size_t at = held_.size();
   held_.resize(at + es_);
   std::memcpy(held_.data() + at, key, es_ - 4);
@@ -361,13 +360,16 @@ void NtxEntries::sortHeld(const std::function<void(const std::uint8_t*)>& out) {
   held_.clear();
 }
 
-// The entries held, sorted, as a run at the end of the scratch file (made
-// at the first run; one that a build left behind goes first).
+// The entries held, sorted, as a run at the end of the scratch file, made
+// at the first run in the system's folder of temporary files. Where none
+// can be made there, every entry stays in memory instead.
 void NtxEntries::spill() {
   if (!scratch_.valid()) {
-    os::remove(scratchPath_);
-    scratch_.reset(os::create(scratchPath_, os::FO_READWRITE | os::FO_EXCLUSIVE));
-    if (!scratch_.valid()) ioError("cannot make the scratch file of the index's sort");
+    scratch_.reset(os::createScratch());
+    if (!scratch_.valid()) {
+      inMemory_ = true;
+      return;
+    }
   }
   Run run{scratchSize_, held_.size() / es_};
   std::vector<std::uint8_t> buf;
@@ -408,7 +410,7 @@ void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
     const std::size_t n = std::min(perRead, r.left);
     r.buf.resize(n * es_);
     if (os::readAt(scratch_.get(), r.next, r.buf.data(), r.buf.size()) != static_cast<std::int64_t>(r.buf.size()))
-      raise(EG_READ, EDBF_READ, scratchPath_, "cannot read the scratch file of the index's sort", os::lastError());
+      raise(EG_READ, EDBF_READ, indexPath_, "cannot read the scratch file of the index's sort", os::lastError());
     r.next += r.buf.size();
     r.left -= n;
     r.at = 0;
@@ -453,15 +455,14 @@ void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
   }
   runs_.clear();
   scratch_.reset();
-  os::remove(scratchPath_);
 }
 
 namespace {
 
-// The entries sorted and written as the pages of a tree, then the header.
-// A unique index keeps the first entry of each key.
-void writeTree(os::Handle file, const std::string& path, const NtxParams& p, NtxEntries& entries,
-               std::uint16_t maxItems, std::uint16_t half) {
+// The entries sorted and written as the pages of a tree; answers the
+// root's offset. A unique index keeps the first entry of each key.
+std::uint32_t writePages(os::Handle file, const std::string& path, const NtxParams& p, NtxEntries& entries,
+                         std::uint16_t maxItems, std::uint16_t half) {
   Builder b(file, path, p.keySize, maxItems, half);
   const std::size_t ks = static_cast<std::size_t>(p.keySize);
   // The previous entry's key: the one handed over may not outlive the call.
@@ -473,9 +474,16 @@ void writeTree(os::Handle file, const std::string& path, const NtxParams& p, Ntx
   });
   std::uint32_t root = b.finish();
   b.flushRun();
+  return root;
+}
+
+// The header of an index of `p` whose root is at `root`; `marked`, it
+// says the index is being changed.
+void writeNewHeader(os::Handle file, const std::string& path, const NtxParams& p, std::uint16_t version,
+                    std::uint32_t root, std::uint32_t note, std::uint16_t maxItems, std::uint16_t half, bool marked) {
   std::uint8_t h[kNtxPageSize] = {};
   put16(h, p.forExpr.empty() ? 6 : 7);
-  put16(h + 2, 1);
+  put16(h + 2, version);
   put32(h + 4, root);
   put16(h + 12, static_cast<std::uint32_t>(p.keySize + 8));
   put16(h + 14, static_cast<std::uint32_t>(p.keySize));
@@ -487,8 +495,27 @@ void writeTree(os::Handle file, const std::string& path, const NtxParams& p, Ntx
   h[280] = p.descend ? 1 : 0;
   std::memcpy(h + 282, p.forExpr.data(), p.forExpr.size());
   std::memcpy(h + kNtxNameOffset, p.name.data(), std::min(p.name.size(), kNtxMaxNameLen));
+  put32(h + kNtxAppendNoteOffset, note);
+  if (marked) std::memcpy(h + kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark);
   if (!os::writeAt(file, 0, h, sizeof h))
     raise(EG_WRITE, EDBF_WRITE, path, "cannot write the index header", os::lastError());
+}
+
+// Writes the index of `p` holding the entries into the open file `file`,
+// over whatever it held. The header goes first, already the new one but
+// marked as being changed, and the file is cut back to it; then the pages,
+// put on the disk, and the header without the mark last. A process killed
+// on the way leaves a marked index of the new key, which its next open
+// rebuilds.
+void writeIndex(os::Handle file, const std::string& path, const NtxParams& p, NtxEntries& entries,
+                std::uint16_t version) {
+  std::uint16_t maxItems, half;
+  pageCapacity(p.keySize, maxItems, half);
+  writeNewHeader(file, path, p, version, 0, 0, maxItems, half, true);
+  if (!os::truncate(file, kNtxPageSize)) raise(EG_WRITE, EDBF_WRITE, path, "cannot truncate the index", os::lastError());
+  const std::uint32_t root = writePages(file, path, p, entries, maxItems, half);
+  if (!os::flush(file)) raise(EG_WRITE, EDBF_WRITE, path, "cannot write the index to the disk", os::lastError());
+  writeNewHeader(file, path, p, version, root, entries.leftOut(), maxItems, half, false);
 }
 
 }  // namespace
@@ -611,26 +638,59 @@ void NtxIndex::ioError(int genCode, int subCode, const char* what) const {
   raise(genCode, subCode, path_, what, os::lastError());
 }
 
-void NtxIndex::build(const std::string& path, const NtxParams& p, NtxEntries& entries) {
+namespace {
+
+// Writes the index into the existing file `path`, in place. In shared use
+// under the index's lock, taken as the reference runtime's writers take it
+// (waiting), with a new version in the header, so that every program that
+// has the file open drops the pages it holds and reads the new tree.
+void buildInPlace(const std::string& path, const NtxParams& p, NtxEntries& entries, bool shared) {
+  os::File file(os::open(path, os::FO_READWRITE | (shared ? os::FO_DENYNONE : os::FO_EXCLUSIVE)));
+  if (!file.valid()) raise(EG_CREATE, EDBF_CREATE_INDEX, path, {}, os::lastError(), true, true);
+  if (shared && !os::lock(file.get(), kNtxLockOffset, 1, true, true))
+    raise(EG_LOCK, EDBF_LOCKED, path, "cannot lock the index", os::lastError());
+  std::uint8_t h[4] = {};
+  std::uint16_t version = 1;
+  if (os::readAt(file.get(), 0, h, sizeof h) == static_cast<std::int64_t>(sizeof h) && (le16(h) & ~1u) == 6)
+    version = static_cast<std::uint16_t>(le16(h + 2) + 1);
+  try {
+    writeIndex(file.get(), path, p, entries, version);
+    if (!os::flush(file.get())) raise(EG_WRITE, EDBF_WRITE, path, "cannot write the index to the disk", os::lastError());
+  } catch (...) {
+    if (shared) os::unlock(file.get(), kNtxLockOffset, 1);
+    throw;
+  }
+  if (shared) os::unlock(file.get(), kNtxLockOffset, 1);
+}
+
+}  // namespace
+
+void NtxIndex::build(const std::string& path, const NtxParams& p, NtxEntries& entries, bool shared) {
   if (p.keySize < 1 || p.keySize > kNtxMaxKeySize)
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key must be 1 to 256 bytes long");
   if (p.keyExpr.size() > kNtxMaxExprLen || p.forExpr.size() > kNtxMaxExprLen)
     raise(EG_CREATE, EDBF_CREATE_INDEX, path, "the key or FOR expression is longer than 255 characters");
-  std::uint16_t maxItems, half;
-  pageCapacity(p.keySize, maxItems, half);
-  // The index is written beside its file and takes its name only when
-  // whole, so a build that fails or is broken off leaves an existing index
-  // as it was.
-  // The new file is on the disk before it takes the name, and the name
-  // after the rename: after a power cut the index is the old or the new
-  // one, never an empty file. One that a build stopped before its rename
-  // left behind goes first.
+  // Another program may have an existing index open: it is written again
+  // in place, never replaced by another file, which that program would
+  // not see.
+  if (shared && os::exists(path)) return buildInPlace(path, p, entries, true);
+  // Otherwise the index is written beside its file and takes its name only
+  // when whole, so a build that fails or is broken off leaves an existing
+  // index as it was. The new file is on the disk before it takes the name,
+  // and the name after the rename: after a power cut the index is the old
+  // or the new one, never an empty file. One that a build stopped before
+  // its rename left behind goes first. Where no new file can be made
+  // there, an existing index is written in place.
   const std::string temp = path + ".~ntx";
   os::remove(temp);
   os::File file(os::create(temp, os::FO_READWRITE | os::FO_EXCLUSIVE));
-  if (!file.valid()) raise(EG_CREATE, EDBF_CREATE_INDEX, path, {}, os::lastError(), true, true);
+  if (!file.valid()) {
+    const int error = os::lastError();
+    if (os::exists(path)) return buildInPlace(path, p, entries, false);
+    raise(EG_CREATE, EDBF_CREATE_INDEX, path, {}, error, true, true);
+  }
   try {
-    writeTree(file.get(), path, p, entries, maxItems, half);
+    writeIndex(file.get(), path, p, entries, 1);
     if (!os::flush(file.get())) raise(EG_WRITE, EDBF_WRITE, path, "cannot write the new index to the disk", os::lastError());
   } catch (...) {
     file.reset();
@@ -645,7 +705,6 @@ void NtxIndex::build(const std::string& path, const NtxParams& p, NtxEntries& en
   }
   if (!os::flushFolderOf(path)) raise(EG_WRITE, EDBF_WRITE, path, "cannot write the index's folder to the disk", os::lastError());
 }
-
 
 std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, bool shared, bool readOnly) {
   std::unique_ptr<NtxIndex> x(new NtxIndex);
@@ -1036,6 +1095,8 @@ void NtxIndex::checkVersion() {
   if (os::readAt(file_.get(), 0, h, sizeof h) != static_cast<std::int64_t>(sizeof h))
     ioError(EG_READ, EDBF_READ, "cannot read the index header");
   const bool marked = std::memcmp(h + kNtxChangingOffset, kNtxChangingMark, sizeof kNtxChangingMark) == 0;
+  // The append note changes without a new version.
+  std::memcpy(header_.data() + kNtxAppendNoteOffset, h + kNtxAppendNoteOffset, 4);
   if (!marked && whole_ && le16(h + 2) == version_ && le32(h + 4) == root_ && le32(h + 8) == nextFree_) return;
   const std::int64_t size = os::size(file_.get());
   if (size < 0) ioError(EG_READ, EDBF_READ, "cannot read the file size");
@@ -1126,20 +1187,35 @@ void NtxIndex::beginChange() {
   changing_ = true;
 }
 
+std::uint32_t NtxIndex::appendNote() const { return le32(header_.data() + kNtxAppendNoteOffset); }
+
+std::uint32_t NtxIndex::readAppendNote() {
+  std::uint8_t b[4];
+  if (os::readAt(file_.get(), kNtxAppendNoteOffset, b, sizeof b) != static_cast<std::int64_t>(sizeof b))
+    ioError(EG_READ, EDBF_READ, "cannot read the index header");
+  return le32(b);
+}
+
+void NtxIndex::moveAppendNote(std::uint32_t recno) {
+  put32(header_.data() + kNtxAppendNoteOffset, recno);
+  headerDirty_ = true;
+}
+
+void NtxIndex::setAppendNote(std::uint32_t recno) {
+  if (readOnly_) raise(EG_READONLY, EDBF_READONLY, path_, "the index is open read-only");
+  std::uint8_t b[4];
+  put32(b, recno);
+  unsynced_ = true;
+  if (!os::writeAt(file_.get(), kNtxAppendNoteOffset, b, sizeof b)) ioError(EG_WRITE, EDBF_WRITE, "cannot write the index header");
+  std::memcpy(header_.data() + kNtxAppendNoteOffset, b, sizeof b);
+}
+
 void NtxIndex::rewrite(NtxEntries& entries) {
   beginChange();
-  const std::uint16_t version = static_cast<std::uint16_t>(version_ + 1);
   dropCache();
-  std::uint16_t maxItems, half;
-  pageCapacity(params_.keySize, maxItems, half);
-  // The file keeps only its marked header while the tree is written again,
-  // so that it ends where the new tree ends.
-  if (!os::truncate(file_.get(), kNtxPageSize)) ioError(EG_WRITE, EDBF_WRITE, "cannot truncate the index");
-  writeTree(file_.get(), path_, params_, entries, maxItems, half);
-  readHeader();
   // A new version, so that other processes drop the pages they hold.
-  version_ = version;
-  writeHeader();
+  writeIndex(file_.get(), path_, params_, entries, static_cast<std::uint16_t>(version_ + 1));
+  readHeader();
   changing_ = false;
   evictedWrites_ = false;
 }

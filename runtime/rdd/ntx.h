@@ -69,9 +69,10 @@ struct NtxParams {
 // The entries of a new index, as build() and rewrite() take them: each the
 // key's bytes and the record number, added in record order. Up to a bound
 // they are held in memory; past it, each time the bound is reached the
-// entries held are sorted and written as a run to a scratch file beside
-// the index (its name and ".~srt"), and the runs are merged as the index
+// entries held are sorted and written as a run to a scratch file in the
+// system's folder of temporary files, and the runs are merged as the index
 // is written: a build holds a few megabytes whatever the table's size.
+// Where no scratch file can be made, all of them are held in memory.
 class NtxEntries {
 public:
   NtxEntries(const NtxParams& p, const std::string& indexPath);
@@ -83,6 +84,11 @@ public:
   // `key` holds keySize bytes.
   void add(const char* key, std::uint32_t recno);
   std::size_t size() const { return count_; }
+  // A record a shared append of this process made whose keys are left out
+  // and still to come (0: none): an index written from the entries notes it
+  // (NtxIndex::appendNote).
+  void setLeftOut(std::uint32_t recno) { leftOut_ = recno; }
+  std::uint32_t leftOut() const { return leftOut_; }
   // Hands every entry ({key, record number as 4 bytes, low first}) to
   // `out` in index order: by key, equal keys in the order they came.
   // Once: the entries are used up.
@@ -99,8 +105,10 @@ private:
 
   const NtxParams p_;
   const std::size_t es_;
-  std::string scratchPath_;
+  std::string indexPath_;
   os::File scratch_;
+  bool inMemory_ = false;  // no scratch file could be made
+  std::uint32_t leftOut_ = 0;
   std::vector<std::uint8_t> held_, spare_;  // the entries held; working space of their sort
   std::vector<Run> runs_;
   std::uint64_t scratchSize_ = 0;
@@ -123,8 +131,12 @@ struct NtxCursor {
 class NtxIndex {
 public:
   // Writes a new index file holding the entries, which it uses up. A
-  // unique index keeps the first entry of each key.
-  static void build(const std::string& path, const NtxParams& params, NtxEntries& entries);
+  // unique index keeps the first entry of each key. An existing index is
+  // replaced whole by a new file, or written again in place where another
+  // program may have it open (`shared`: under its lock, waited for) or no
+  // new file can be made beside it; until its new header is written it is
+  // then marked as being changed.
+  static void build(const std::string& path, const NtxParams& params, NtxEntries& entries, bool shared = false);
   static std::unique_ptr<NtxIndex> open(const std::string& path, bool shared, bool readOnly);
 
   ~NtxIndex();
@@ -198,6 +210,19 @@ public:
   // under the write lock in shared use. Until the new header is written the
   // file stays marked.
   void rewrite(NtxEntries& entries);
+  // The first record that a shared append of this library may have left
+  // without keys (0: none), kept in the header: an append notes its record
+  // before writing it, and the write of the record's keys, or an open that
+  // found them, moves the note on past them. It never moves past the
+  // record after the table's last, so an append that found it there or
+  // before can leave it. appendNote as the header read under the lock
+  // holds it; readAppendNote from the file, without the lock;
+  // setAppendNote writes it and moveAppendNote leaves it to the next
+  // flush, both under the write lock in shared use.
+  std::uint32_t appendNote() const;
+  std::uint32_t readAppendNote();
+  void setAppendNote(std::uint32_t recno);
+  void moveAppendNote(std::uint32_t recno);
 
   // The page caches' bound in bytes, counting each page's buffer and its
   // bookkeeping. The default bounds what the caches of all indexes hold
@@ -343,6 +368,9 @@ inline constexpr std::uint64_t kNtxLockOffset = 1000000000ull;
 // The mark of an index being changed: four bytes at the end of the header,
 // which the runtime writes as zeros and never reads.
 inline constexpr std::uint32_t kNtxChangingOffset = 1020;
+// Four more such bytes: the append note (NtxIndex::appendNote), low byte
+// first.
+inline constexpr std::uint32_t kNtxAppendNoteOffset = 1016;
 inline constexpr char kNtxChangingMark[4] = {'B', 'U', 'S', 'Y'};
 
 }  // namespace xb::rdd

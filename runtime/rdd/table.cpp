@@ -198,17 +198,22 @@ bool Table::unkeyedBlank(Order& o, std::uint32_t r, std::string& key) {
 }
 
 // A process killed between a shared append and the write of its record
-// leaves that record blank, the table's last, and without keys in an
-// index that is not marked. An order just opened looks for such records
-// from the last one back (one record read and one seek when there is
-// none; only blank ones, so an index whose keys this program computes
-// otherwise is not filled with them) and adds their keys. In shared use
-// only for a record whose lock it gets: a writer still between its record
-// and its keys holds that lock and adds them itself. Under the lock the
-// record is read again and its entry looked for again under the index's
-// write lock.
+// leaves that record blank and without keys in an index that is not
+// marked, and other programs may append after it. An order opened for
+// writing looks for such records and adds their keys: from the last record
+// back while they are blank (a writer of the reference runtime leaves its
+// record last; one record read and one seek when there is none), and from
+// the first record an append of this library noted (appendNote) to the
+// last, when there is a note. Only blank records are taken, as an append
+// leaves them, so an index whose keys this program computes otherwise is
+// not filled with them. In shared use a key is added only for a record
+// whose lock this process gets without waiting: a writer still between its
+// append and its keys holds that lock and adds them itself, and the note
+// stays on its record. Under the lock the record is read again and its
+// entry looked for again under the index's write lock.
 void Table::addMissingKeys(Order& o) {
   if (readOnly()) return;
+  NtxIndex& x = *o.index;
   struct Restore {
     Table& t;
     std::uint32_t recno;
@@ -220,13 +225,37 @@ void Table::addMissingKeys(Order& o) {
       t.buf_ = std::move(buf);
     }
   } restore{*this, recno_, loaded_, buf_};
+  const std::uint32_t total = lastRec();
+  IndexLock reading(*this, o, false);
+  const std::uint32_t note = x.appendNote();
+  reading.done();
   std::vector<std::uint32_t> missing;
   std::string key;
-  for (std::uint32_t r = lastRec(); r > 0 && unkeyedBlank(o, r, key); --r) missing.push_back(r);
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    const std::uint32_t r = *it;
-    const bool ownLock = isLocked(r);
-    if (!ownLock && !lockRecord(r)) continue;
+  std::uint32_t r = total;
+  for (; r > 0 && unkeyedBlank(o, r, key); --r) missing.push_back(r);
+  std::reverse(missing.begin(), missing.end());
+  if (note != 0 && note <= r) {
+    // The blank records from the note on, read in chunks.
+    std::vector<std::uint32_t> noted;
+    const std::size_t recLen = file_->recordLength();
+    const std::vector<std::uint8_t> blank = file_->blankRecord();
+    std::vector<std::uint8_t> chunk(std::min(r - note + 1, kScanChunk) * recLen);
+    for (std::uint32_t first = note; first <= r; first += kScanChunk) {
+      const std::uint32_t n = std::min(kScanChunk, r - first + 1);
+      file_->readMany(first, n, chunk.data());
+      for (std::uint32_t i = 0; i < n; ++i)
+        if (std::memcmp(chunk.data() + i * recLen, blank.data(), recLen) == 0 && unkeyedBlank(o, first + i, key))
+          noted.push_back(first + i);
+    }
+    missing.insert(missing.begin(), noted.begin(), noted.end());
+  }
+  std::uint32_t stillOpen = 0;  // the first record a live writer holds
+  for (const std::uint32_t m : missing) {
+    const bool ownLock = isLocked(m);
+    if (!ownLock && !lockRecord(m)) {
+      if (stillOpen == 0) stillOpen = m;
+      continue;
+    }
     struct Release {
       Table& t;
       std::uint32_t r;
@@ -234,11 +263,21 @@ void Table::addMissingKeys(Order& o) {
       ~Release() {
         if (!own) t.unlockRecord(r);
       }
-    } release{*this, r, ownLock};
+    } release{*this, m, ownLock};
     IndexLock lock(*this, o, true);
-    if (unkeyedBlank(o, r, key)) o.index->insert(key, r);
+    if (unkeyedBlank(o, m, key)) o.index->insert(key, m);
     lock.done();
   }
+  if (note == 0 || (shared() && note == total + 1 && stillOpen == 0)) return;
+  // The note moves on to a live writer's record, else past the last
+  // record (in exclusive use it goes): records appended since the table
+  // was read come after that, and their appends found the note before them.
+  IndexLock lock(*this, o, true);
+  std::uint32_t next = stillOpen != 0 ? stillOpen : shared() ? lastRec() + 1 : 0;
+  const std::uint32_t now = x.appendNote();
+  if (now != note && now != 0) next = next != 0 ? std::min(next, now) : now;
+  if (next != now) x.setAppendNote(next);
+  lock.done();
 }
 
 // Orders whose locks are held together are first tried in the order of
@@ -318,11 +357,33 @@ void Table::discard() noexcept {
   file_.reset();
 }
 
+// After this process's shared appends the indexes' notes stand on the
+// record after the last. Where no append is under way (the append lock is
+// free) and no note stands before, they go, so that a table closed cleanly
+// leaves its indexes as the reference's writers leave them.
+void Table::settleAppendNotes() {
+  if (!shared() || readOnly() || orders_.empty() || !file_->tryLockAppend()) return;
+  try {
+    const std::uint32_t past = lastRec() + 1;
+    for (auto& o : orders_) {
+      if (o->index->readAppendNote() != past) continue;
+      IndexLock lock(*this, *o, true);
+      if (o->index->appendNote() == past) o->index->setAppendNote(0);
+      lock.done();
+    }
+  } catch (...) {
+    file_->unlockAppend();
+    throw;
+  }
+  file_->unlockAppend();
+}
+
 void Table::close() {
   if (!file_) return;
   refuseWhileEvaluating("be closed");
   flushRecord();
   unlockAll();
+  settleAppendNotes();
   writeFiles(true);
   orders_.clear();
   memo_.reset();
@@ -728,16 +789,27 @@ bool Table::append(bool releaseLocks) {
     // for within a bound, then the new record's lock; the blank record is
     // written and the append lock given back. Its keys go in once, with
     // their final values, when the record is written (at its unlock, as
-    // the reference's do): no index lock is taken here, and no other
-    // program sees a blank key meanwhile.
+    // the reference's do): no other program sees a blank key meanwhile.
+    // Until then the indexes note the record, so that the keys are found
+    // missing even when this process stops and others append after it; a
+    // note already on it or before stays (one read), else it is set under
+    // the index's lock.
     if (!file_->lockAppend()) return false;
     try {
       file_->refresh();
       if (releaseLocks)
         while (!locks_.empty()) unlockRecord(locks_.back());
-      if (!lockRecord(file_->recordCount() + 1)) {
+      const std::uint32_t next = file_->recordCount() + 1;
+      if (!lockRecord(next)) {
         file_->unlockAppend();
         return false;
+      }
+      for (auto& o : orders_) {
+        const std::uint32_t note = o->index->readAppendNote();
+        if (note != 0 && note <= next) continue;
+        IndexLock lock(*this, *o, true);
+        if (o->index->appendNote() == 0 || o->index->appendNote() > next) o->index->setAppendNote(next);
+        lock.done();
       }
       file_->takeCounters(blank.data());
       r = file_->append(blank.data());
@@ -792,6 +864,11 @@ void Table::flushRecord() {
     if (!created && o->oldIn) o->index->seekEntry(probe, o->oldKey, recno_);
     o->index->beginChange();
   }
+  // The mark now stands for the new record's keys: its append's note
+  // moves on to the next record, with the header the flush writes.
+  if (created && shared())
+    for (Order* o : changing)
+      if (o->index->appendNote() == recno_) o->index->moveAppendNote(recno_ + 1);
   for (Change& c : changes) {
     NtxCursor probe;
     if (c.in) c.order->index->seekEntry(probe, c.key, recno_);
@@ -890,6 +967,7 @@ void Table::buildEntries(const NtxParams& params, Order& o, NtxEntries& entries,
   Evaluating busy(*this);
   std::uint32_t total = lastRec();
   entries.reserve(total);
+  entries.setLeftOut(skip);
   const std::uint16_t recLen = file_->recordLength();
   std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint32_t>(std::max<std::uint32_t>(total, 1), kScanChunk)) * recLen);
   std::string k;
@@ -923,7 +1001,7 @@ void Table::createIndex(const std::string& path, const NtxParams& params, KeyFn 
   {
     OthersOut out(*this, path, "the index is built only when no other program is writing the table");
     buildEntries(params, *o, entries, progress, step);
-    NtxIndex::build(path, params, entries);
+    NtxIndex::build(path, params, entries, file_->shared());
   }
   o->index = NtxIndex::open(path, file_->shared(), false);
   orders_.push_back(std::move(o));
@@ -955,30 +1033,47 @@ int Table::addOrder(std::unique_ptr<NtxIndex> index, KeyFn key, CondFn cond) {
 void Table::clearOrders() {
   refuseWhileEvaluating("close its indexes");
   flushRecord();
+  settleAppendNotes();
   writeFiles(false);
   orders_.clear();
   current_ = 0;
   cursorOnRecord_ = false;
 }
 
+// Other programs may have the indexes open and write them: as the
+// reference runtime, a table in shared use is not reindexed.
 void Table::reindex() {
   refuseWhileEvaluating("be reindexed");
+  if (shared()) raise(EG_SHARED, EDBF_SHARED, file_->path(), "the indexes are rebuilt only in exclusive use");
   flushRecord();
   writeFiles(false);
-  if (!orders_.empty()) {
-    OthersOut out(*this, file_->path(), "the indexes are rebuilt only when no other program is writing the table");
-    for (auto& op : orders_) {
-      Order& o = *op;
-      NtxParams params = o.index->params();
-      std::string path = o.index->path();
-      o.index->flush();
-      o.index.reset();
+  for (auto& op : orders_) {
+    Order& o = *op;
+    NtxParams params = o.index->params();
+    std::string path = o.index->path();
+    o.index->flush();
+    o.index.reset();
+    try {
       NtxEntries entries(params, path);
       buildEntries(params, o, entries);
       NtxIndex::build(path, params, entries);
-      o.index = NtxIndex::open(path, file_->shared(), false);
-      o.flipped = false;
+    } catch (...) {
+      // The index as the failed build left it: the old one, or one marked
+      // as being changed, which is rebuilt before it is read; an order
+      // whose file cannot be opened any more goes.
+      try {
+        o.index = NtxIndex::open(path, false, false);
+      } catch (...) {
+        const auto at = std::find(orders_.begin(), orders_.end(), op);
+        const int n = static_cast<int>(at - orders_.begin()) + 1;
+        orders_.erase(at);
+        current_ = current_ == n ? 0 : current_ > n ? current_ - 1 : current_;
+        cursorOnRecord_ = false;
+      }
+      throw;
     }
+    o.index = NtxIndex::open(path, false, false);
+    o.flipped = false;
   }
   goTop();
 }

@@ -199,6 +199,7 @@ private:
   void shrink(const char* what, const std::function<void()>& change);
   bool unkeyedBlank(Order& o, std::uint32_t r, std::string& key);
   void addMissingKeys(Order& o);
+  void settleAppendNotes();
   std::vector<Order*> lockingOrder(const std::vector<Order*>& orders) const;
   void writeFiles(bool sync);
   void leave();

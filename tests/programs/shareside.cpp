@@ -24,6 +24,11 @@
 //       the index's root page, which must be a leaf with room, counts the
 //       change in the header's version, and releases the index's lock and
 //       the record's.
+//   shareside writer <dbf> <ntx> <count> <go>
+//       holds the table and the index open, writes the file <go>.ready,
+//       waits until the file <go> exists, then appends <count> records as
+//       gap does (without the stop), each with its key, 2 ms apart, and
+//       writes the file <go>.done.
 //   shareside lock <dbf> <recno> <held> <release>
 //       takes record <recno>'s lock as the reference's record lock, waiting
 //       for it, writes the file <held>, waits until the file <release>
@@ -251,8 +256,11 @@ int append(const std::string& dbfPath, const std::string& memoPath, const std::s
   return 0;
 }
 
-int gap(const std::string& dbfPath, const std::string& ntxPath, const std::string& stopped, const std::string& release) {
-  File dbf(dbfPath), index(ntxPath);
+// Appends one record {WHO "B", N its number, NOTE none} as the reference
+// runtime does: the append lock, then the new record's lock, the record and
+// the header written, the append lock given back. Answers the record's
+// number; its lock stays.
+std::uint32_t appendRecord(File& dbf) {
   dbf.lock(kLockBase);
   std::uint8_t h[12];
   dbf.read(0, h, 12);
@@ -264,9 +272,14 @@ int gap(const std::string& dbfPath, const std::string& ntxPath, const std::strin
   std::snprintf(rec, sizeof rec, " B%6u%10s", static_cast<unsigned>(recno), "");
   writeRecord(dbf, header, records, length, recno, rec);
   dbf.unlock(kLockBase);
-  std::ofstream(stopped) << "stopped\n";
-  waitFor(release);
+  return recno;
+}
 
+// Under the index's lock, adds record `recno`'s key, STR(N, 6), to the
+// index's root page, which must be a leaf with room (the header read
+// afresh, as another program may have written the index again), and counts
+// the change in the header's version.
+void addKey(File& index, std::uint32_t recno) {
   index.lock(kLockBase);
   std::uint8_t ih[24];
   index.read(0, ih, 24);
@@ -286,14 +299,37 @@ int gap(const std::string& dbfPath, const std::string& ntxPath, const std::strin
   std::uint8_t* item = page.data() + free;
   std::memset(item, 0, itemSize);
   putLe(item + 4, recno, 4);
-  std::snprintf(rec, sizeof rec, "%6u", static_cast<unsigned>(recno));
-  std::memcpy(item + 8, rec, 6);
+  char key[7];
+  std::snprintf(key, sizeof key, "%6u", static_cast<unsigned>(recno));
+  std::memcpy(item + 8, key, 6);
   putLe(page.data(), count + 1, 2);
   index.write(root, page.data(), page.size());
   putLe(ih + 2, le(ih + 2, 2) + 1, 2);
   index.write(2, ih + 2, 2);
   index.unlock(kLockBase);
+}
+
+int gap(const std::string& dbfPath, const std::string& ntxPath, const std::string& stopped, const std::string& release) {
+  File dbf(dbfPath), index(ntxPath);
+  const std::uint32_t recno = appendRecord(dbf);
+  std::ofstream(stopped) << "stopped\n";
+  waitFor(release);
+  addKey(index, recno);
   dbf.unlock(kLockBase + recno);
+  return 0;
+}
+
+int writer(const std::string& dbfPath, const std::string& ntxPath, int count, const std::string& go) {
+  File dbf(dbfPath), index(ntxPath);
+  std::ofstream(go + ".ready") << "ready\n";
+  waitFor(go);
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t recno = appendRecord(dbf);
+    addKey(index, recno);
+    dbf.unlock(kLockBase + recno);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::ofstream(go + ".done") << "done\n";
   return 0;
 }
 
@@ -323,6 +359,7 @@ int main(int argc, char** argv) {
   if (mode == "hold" && argc == 5) return hold(argv[2], argv[3], argv[4]);
   if (mode == "gap" && argc == 6) return gap(argv[2], argv[3], argv[4], argv[5]);
   if (mode == "lock" && argc == 6) return lockRecord(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
+  if (mode == "writer" && argc == 6) return writer(argv[2], argv[3], std::atoi(argv[4]), argv[5]);
   fail("usage: shareside append <dbf> <memo> <ntx or -> <count> <who> <go> | hold <dbf> <held> <release> | "
-       "gap <dbf> <ntx> <stopped> <release> | lock <dbf> <recno> <held> <release>");
+       "gap <dbf> <ntx> <stopped> <release> | lock <dbf> <recno> <held> <release> | writer <dbf> <ntx> <count> <go>");
 }

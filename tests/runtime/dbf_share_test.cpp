@@ -123,6 +123,19 @@ struct Shared : ::testing::Test {
     call("DBCLOSEAREA");
     return table;
   }
+
+  // One record {A, 1} in the table and an index k.ntx on STR(N, 6), the
+  // key the other side writes; answers the index's path.
+  static std::string makeKeyIndex(const std::string& dir, const std::string& table) {
+    const std::string index = dir + "k.ntx";
+    call("DBUSEAREA", true, "DBFNTX", table, "S", false, false);
+    call("DBAPPEND");
+    call("FIELDPUT", 1, "A");
+    call("FIELDPUT", 2, 1);
+    call("DBCREATEINDEX", index, "STR(N, 6)");
+    call("DBCLOSEAREA");
+    return index;
+  }
 };
 
 // Both sides append 3,000 records with memos at once, each memo taking the
@@ -219,32 +232,23 @@ TEST_F(Shared, AppendLockHeldLongIsNetErr) {
 // The other side stands between writing a record and adding its key (where
 // the reference runtime's writer takes the index lock only after the
 // record) while a rebuild from the table starts here: opening an index a
-// killed writer of ours left marked, DBREINDEX, or INDEX ON. The rebuild
+// killed writer of ours left marked, or INDEX ON. The rebuild
 // waits for that writer, so the record it wrote gets one key, from it; a
 // writer stopped there past the wait leaves the index as it was (marked
 // and unread, or not rebuilt), with a lock error, until the writer is done.
 TEST_F(Shared, RebuildWaitsForAWriterBetweenItsRecordAndItsKeys) {
-  for (const std::string how : {"open", "reindex", "create"})
+  for (const std::string how : {"open", "create"})
     for (const bool stoppedLong : {false, true}) {
       SCOPED_TRACE(how);
       SCOPED_TRACE(stoppedLong ? "stopped past the wait" : "resumed within the wait");
       const std::string dir = scratchDir("share_gap_" + how + (stoppedLong ? "_long" : ""));
-      const std::string table = makeTable(dir, "DBFNTX"), index = dir + "k.ntx";
-      call("DBUSEAREA", true, "DBFNTX", table, "S", false, false);
-      call("DBAPPEND");
-      call("FIELDPUT", 1, "A");
-      call("FIELDPUT", 2, 1);
-      call("DBCREATEINDEX", index, "STR(N, 6)");
-      call("DBCLOSEAREA");
+      const std::string table = makeTable(dir, "DBFNTX"), index = makeKeyIndex(dir, table);
       if (how == "open") std::fstream(index, std::ios::in | std::ios::out | std::ios::binary).seekp(1020).write("BUSY", 4);
       const std::string before = readFile(index);
       call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
-      if (how == "reindex") call("DBSETINDEX", index);
       auto rebuild = [&] {
         if (how == "open")
           call("DBSETINDEX", index);
-        else if (how == "reindex")
-          call("DBREINDEX");
         else
           call("DBCREATEINDEX", index, "STR(N, 6)");
       };
@@ -290,5 +294,119 @@ TEST_F(Shared, RebuildWaitsForAWriterBetweenItsRecordAndItsKeys) {
       call("DBCLOSEAREA");
     }
 }
+
+// The other side holds the index open and appends records with their keys
+// while INDEX ON builds that index again here, over and over: it is
+// written in place under the index's lock, so the writer's keys land in
+// the index both sides read, and none is lost. DBREINDEX in shared use is
+// refused, as the reference refuses it, and leaves the index as it was.
+TEST_F(Shared, IndexOnWritesAnIndexALiveWriterHoldsInPlace) {
+  const std::string dir = scratchDir("share_live_index");
+  const std::string table = makeTable(dir, "DBFNTX"), index = makeKeyIndex(dir, table);
+
+  call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
+  call("DBSETINDEX", index);
+  ErrorTrap trap;
+  OtherSide other({"writer", table, index, "40", dir + "go"});
+  ASSERT_TRUE(other.started());
+  ASSERT_TRUE(waitForFile(dir + "go.ready"));
+  touch(dir + "go");
+  int builds = 0;
+  while (!std::filesystem::exists(dir + "go.done") && trap.errors.empty()) {
+    call("DBCREATEINDEX", index, "STR(N, 6)");
+    ++builds;
+  }
+  EXPECT_EQ(other.exitCode(), 0);
+  EXPECT_TRUE(trap.errors.empty());
+  EXPECT_GE(builds, 2);
+  EXPECT_EQ(call("ORDCOUNT").asInt(), 1);
+
+  const std::string before = readFile(index);
+  call("DBREINDEX");
+  ASSERT_EQ(trap.errors.size(), 1u);
+  EXPECT_EQ(trap.errors.front()->GenCode.asInt(), EG_SHARED);
+  EXPECT_EQ(trap.errors.front()->SubCode.asInt(), rdd::EDBF_SHARED);
+  EXPECT_EQ(readFile(index), before);
+  call("DBCLOSEAREA");
+
+  call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
+  call("DBSETINDEX", index);
+  EXPECT_EQ(call("LASTREC").asInt(), 41);
+  EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 41);
+  std::int64_t expected = 1;
+  for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) EXPECT_EQ(call("RECNO").asInt(), expected++);
+  EXPECT_EQ(expected, 42);
+}
+
+#ifndef _WIN32
+// A process of ours appends a record shared and stops (_exit, as a kill
+// leaves the files) before the record is written; the other side then
+// appends a record with its key after it, so the blank record is no longer
+// the last. Opening the index finds it through the append's note and adds
+// its key, and the note goes when the table is closed. While the other
+// side holds the blank record's lock, as a live writer between its append
+// and its keys, the open adds nothing and the note stays. Appends of ours
+// that end well leave no note once the table is closed.
+TEST_F(Shared, KeysAStoppedAppendLeftOutAreAddedAfterOthersAppended) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the record's lock held" : "the record's lock free");
+    const std::string dir = scratchDir(held ? "share_note_held" : "share_note");
+    const std::string table = makeTable(dir, "DBFNTX"), index = makeKeyIndex(dir, table);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
+      call("DBSETINDEX", index);
+      call("DBAPPEND");
+      _exit(call("NETERR").asLogical() ? 2 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    touch(dir + "release");
+    {
+      OtherSide other({"gap", table, index, dir + "stopped", dir + "release"});
+      EXPECT_EQ(other.exitCode(), 0);
+    }
+    std::unique_ptr<OtherSide> locker;
+    if (held) {
+      locker = std::make_unique<OtherSide>(std::vector<std::string>{"lock", table, "2", dir + "held", dir + "unlock"});
+      ASSERT_TRUE(waitForFile(dir + "held"));
+    }
+    call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
+    call("DBSETINDEX", index);
+    EXPECT_EQ(call("LASTREC").asInt(), 3);
+    EXPECT_EQ(call("ORDKEYCOUNT").asInt(), held ? 2 : 3);
+    call("DBCLOSEAREA");
+    const std::string note = readFile(index).substr(rdd::kNtxAppendNoteOffset, 4);
+    EXPECT_EQ(note, held ? std::string("\x02\0\0\0", 4) : std::string(4, '\0'));
+    if (held) {
+      touch(dir + "unlock");
+      EXPECT_EQ(locker->exitCode(), 0);
+      call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
+      call("DBSETINDEX", index);
+      EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 3);
+      call("DBCLOSEAREA");
+      EXPECT_EQ(readFile(index).substr(rdd::kNtxAppendNoteOffset, 4), std::string(4, '\0'));
+    }
+    // The blank record's key, STR of an empty number, comes first.
+    call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
+    call("DBSETINDEX", index);
+    std::vector<std::int64_t> walked;
+    for (call("DBGOTOP"); !call("EOF").asLogical(); call("DBSKIP")) walked.push_back(call("RECNO").asInt());
+    EXPECT_EQ(walked, (std::vector<std::int64_t>{2, 1, 3}));
+    for (int n = 4; n <= 5; ++n) {
+      call("DBAPPEND");
+      call("FIELDPUT", 2, n);
+    }
+    call("DBCLOSEAREA");
+    EXPECT_EQ(readFile(index).substr(rdd::kNtxAppendNoteOffset, 4), std::string(4, '\0'));
+    call("DBUSEAREA", true, "DBFNTX", table, "S", true, false);
+    call("DBSETINDEX", index);
+    EXPECT_EQ(call("ORDKEYCOUNT").asInt(), 5);
+    call("DBCLOSEAREA");
+  }
+}
+#endif
 
 }  // namespace

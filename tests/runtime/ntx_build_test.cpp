@@ -6,8 +6,14 @@
 // record of each key.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include "tests/runtime/dbf_manifest.h"
@@ -18,6 +24,19 @@ using namespace dbftest;
 namespace {
 
 using Entries = std::vector<std::pair<std::string, std::uint32_t>>;
+
+// Sets (or, with nullptr, clears) an environment variable naming the
+// system's temporary folder, for the system's calls too.
+void setTemp(const char* name, const char* value) {
+#ifdef _WIN32
+  SetEnvironmentVariableA(name, value);
+#else
+  if (value)
+    setenv(name, value, 1);
+  else
+    unsetenv(name);
+#endif
+}
 
 struct Case {
   const char* what;
@@ -120,6 +139,67 @@ TEST(NtxBuild, StaleBuildFileGoes) {
   NtxCursor cur;
   ASSERT_TRUE(x->first(cur));
   EXPECT_EQ(cur.key, "abcd");
+}
+
+// Where no new file can be made, neither a scratch file in the system's
+// temporary folder (it names a folder that is not there) nor the new index
+// beside the old one (a folder holds that name), an index larger than the
+// sort holds at once is still built: sorted in memory and written over the
+// old index in place. A rebuild of the index in place works there too.
+TEST(NtxBuild, WhereNoNewFileCanBeMadeTheIndexIsSortedInMemoryAndWrittenInPlace) {
+  const std::string dir = scratchDir("ntx_nowhere");
+  const std::string missing = dir + "no such folder";
+  struct Temp {
+    const char* name;
+    std::optional<std::string> old;
+  };
+  std::vector<Temp> temps;
+  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+    const char* v = std::getenv(name);
+    temps.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    setTemp(name, missing.c_str());
+  }
+  NtxParams p;
+  p.keyExpr = "KEY";
+  p.keySize = 20;
+  {
+    NtxEntries old(p, dir + "x.ntx");
+    old.add("old key             ", 1);
+    NtxIndex::build(dir + "x.ntx", p, old);
+  }
+  std::filesystem::create_directories(dir + "x.ntx.~ntx");
+  writeFile(dir + "x.ntx.~ntx/held", "a file");
+  std::mt19937 rng(3);
+  Entries want;
+  NtxEntries entries(p, dir + "x.ntx");
+  for (std::uint32_t r = 1; r <= 250000; ++r) {
+    want.emplace_back(letters(rng, 20, 0), r);
+    entries.add(want.back().first.data(), r);
+  }
+  std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  NtxIndex::build(dir + "x.ntx", p, entries);
+  auto walk = [&] {
+    auto x = NtxIndex::open(dir + "x.ntx", false, false);
+    EXPECT_TRUE(x->whole());
+    Entries got;
+    NtxCursor cur;
+    for (bool more = x->first(cur); more; more = x->next(cur)) got.emplace_back(cur.key, cur.recno);
+    EXPECT_TRUE(got == want) << got.size() << " entries walked";
+    return x;
+  };
+  {
+    auto x = walk();
+    NtxEntries again(p, dir + "x.ntx");
+    for (const auto& [key, r] : want) again.add(key.data(), r);
+    x->beginChange();
+    x->rewrite(again);
+  }
+  walk();
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"x.ntx", "x.ntx.~ntx"}));
+  for (const Temp& t : temps) setTemp(t.name, t.old ? t.old->c_str() : nullptr);
 }
 
 }  // namespace
