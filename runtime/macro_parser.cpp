@@ -364,7 +364,10 @@ private:
       ++pos_;
       NodePtr rhs = level == kPower ? unaryExpr() : operators(level + 1);
       if (t == T::Plus) {
-        if (run.empty()) run.push_back(std::move(lhs));
+        if (run.empty()) {
+          run.reserve(4);
+          run.push_back(std::move(lhs));
+        }
         run.push_back(std::move(rhs));
         continue;
       }
