@@ -44,8 +44,9 @@ void forEachField(std::string_view format, F&& f) {
 }  // namespace
 
 std::string dateToText(int32_t julian, std::string_view format) {
-  // A field shows at most twice as many characters as its letters.
-  std::string out(format.size() * 2, ' ');
+  size_t size = 0;
+  forEachField(format, [&](char field, int count, char) { size += field ? static_cast<size_t>(count) : 1; });
+  std::string out(size, ' ');
   char* p = out.data();
   const YMD ymd = julian != 0 ? ymdFromJulian(julian) : YMD{};
   forEachField(format, [&](char field, int count, char literal) {
@@ -60,7 +61,6 @@ std::string dateToText(int32_t julian, std::string_view format) {
     }
     p += count;
   });
-  out.resize(static_cast<size_t>(p - out.data()));
   return out;
 }
 

@@ -70,7 +70,6 @@ std::string transformText(const std::string& s, const Picture& p) {
   const std::string& mask = dated ? dateForms().formatTemplate : p.mask;
   const bool upperCase = p.has('!');
   std::string out;
-  out.reserve(std::max(mask.size(), s.size()));
   if (mask.empty()) {
     out = s;
     if (upperCase)
@@ -82,12 +81,14 @@ std::string transformText(const std::string& s, const Picture& p) {
       out = mask;
       for (char c : s) out += upperCase ? upperChar(c) : c;
     } else {
+      out.reserve(mask.size());
       size_t k = 0;
       for (char c : mask) out += isTextPlace(c) ? textChar(c, k < s.size() ? s[k++] : ' ', upperCase) : c;
     }
   } else {
     // Each template position stands for the character of the text there.
     size_t n = std::min(mask.size(), s.size());
+    out.reserve(n);
     for (size_t i = 0; i < n; ++i) out += isTextPlace(mask[i]) ? textChar(mask[i], s[i], upperCase) : mask[i];
   }
   if (p.has('E')) swapDayMonth(out);
