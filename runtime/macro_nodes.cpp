@@ -626,21 +626,24 @@ private:
     if (fn == &xbfn_DTOS) return Text::Dtos;
     return Text::None;
   }
+  // A text the node made joins `out` when it fits there; otherwise it is
+  // the value, whose + then raises the overflow.
+  static bool joined(std::string s, std::string& out, Value& other) {
+    if (textFits(out, s.size())) {
+      out += s;
+      return true;
+    }
+    other = Value(std::move(s));
+    return false;
+  }
   bool appendAs(Text t, EvalFrame& f, std::string& out, Value& other) const {
     if (t == Text::Transform) {
       Value values[2] = {args_[0]->eval(f), args_[1]->eval(f)};
       Args a(values, 2);
       const Value& v = values[0];
       const Value& pic = values[1];
-      if ((v.isString() || v.isNumber() || v.isDate() || v.isLogical()) && (pic.isNil() || pic.isString())) {
-        std::string s = transformValue(v, cachedPicture(pic.asString()));
-        if (textFits(out, s.size())) {
-          out += s;
-          return true;
-        }
-        other = Value(std::move(s));
-        return false;
-      }
+      if ((v.isString() || v.isNumber() || v.isDate() || v.isLogical()) && (pic.isNil() || pic.isString()))
+        return joined(transformValue(v, cachedPicture(pic.asString())), out, other);
       return appendPlainText(invokeFunction(*entry_, a), out, other);
     }
     if (t == Text::Str) {
@@ -648,14 +651,7 @@ private:
       evaluateArgs(f, args_, byRef_, buf);
       Args a(buf.values(), args_.size());
       std::string s;
-      if (strText(a, s)) {
-        if (textFits(out, s.size())) {
-          out += s;
-          return true;
-        }
-        other = Value(std::move(s));
-        return false;
-      }
+      if (strText(a, s)) return joined(std::move(s), out, other);
       return appendPlainText(invokeFunction(*entry_, a), out, other);
     }
     Value arg;
