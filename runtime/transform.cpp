@@ -333,10 +333,12 @@ const Picture& cachedPicture(std::string_view picture) {
     Picture picture;
     bool used = false;
   };
-  // Slots by where the text lies: a picture given again is most often the
-  // same string (a literal's), and the text is compared all the same.
+  // Slots by where the text lies, spread by a multiplicative hash: a
+  // picture given again is most often the same string (a literal's), and
+  // the text is compared all the same.
   static std::array<Slot, 32> slots;
-  Slot& slot = slots[(reinterpret_cast<uintptr_t>(picture.data()) >> 4) % slots.size()];
+  const uint64_t at = reinterpret_cast<uintptr_t>(picture.data());
+  Slot& slot = slots[((at * 0x9E3779B97F4A7C15u) >> 32) % slots.size()];
   if (!slot.used || slot.text != picture) {
     slot.picture = parsePicture(picture);
     slot.text.assign(picture);
