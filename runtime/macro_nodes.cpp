@@ -628,7 +628,7 @@ private:
   }
   // A text the node made joins `out` when it fits there; otherwise it is
   // the value, whose + then raises the overflow.
-  static bool joined(std::string s, std::string& out, Value& other) {
+  static bool joined(std::string&& s, std::string& out, Value& other) {
     if (textFits(out, s.size())) {
       out += s;
       return true;
