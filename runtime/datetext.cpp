@@ -17,9 +17,10 @@ bool isDateLetter(char c) noexcept {
 }
 
 void putDigits(std::string& out, int value, int count) {
-  std::string s(static_cast<size_t>(count), '0');
-  for (int k = count - 1; k >= 0 && value > 0; --k, value /= 10) s[static_cast<size_t>(k)] = static_cast<char>('0' + value % 10);
-  out += s;
+  const size_t from = out.size();
+  out.append(static_cast<size_t>(count), '0');
+  for (int k = count - 1; k >= 0 && value > 0; --k, value /= 10)
+    out[from + static_cast<size_t>(k)] = static_cast<char>('0' + value % 10);
 }
 
 // Runs of one date letter: a year run of four letters or more shows four
@@ -43,17 +44,22 @@ void forEachField(std::string_view format, F&& f) {
 }  // namespace
 
 std::string dateToText(int32_t julian, std::string_view format) {
-  std::string out;
-  YMD ymd = julian != 0 ? ymdFromJulian(julian) : YMD{};
+  size_t size = 0;
+  forEachField(format, [&](char field, int count, char) { size += field ? static_cast<size_t>(count) : 1; });
+  std::string out(size, ' ');
+  char* p = out.data();
+  const YMD ymd = julian != 0 ? ymdFromJulian(julian) : YMD{};
   forEachField(format, [&](char field, int count, char literal) {
     if (!field) {
-      out += literal;
-    } else if (julian == 0) {
-      out.append(static_cast<size_t>(count), ' ');
-    } else {
-      int v = field == 'y' ? ymd.year % (count == 4 ? 10000 : 100) : field == 'm' ? ymd.month : ymd.day;
-      putDigits(out, v, count);
+      *p++ = literal;
+      return;
     }
+    if (julian != 0) {
+      int v = field == 'y' ? ymd.year % (count == 4 ? 10000 : 100) : field == 'm' ? ymd.month : ymd.day;
+      if (v < 0) v = 0;
+      for (int k = count - 1; k >= 0; --k, v /= 10) p[k] = static_cast<char>('0' + v % 10);
+    }
+    p += count;
   });
   return out;
 }

@@ -157,7 +157,8 @@ void Get::parse(const Value& v) {
 // zero as blanks, and $ and * as plain digit places.
 std::string Get::putMask(const Value& v, bool blankZero) const {
   Picture p = pic_;
-  std::erase_if(p.functions, [](char f) { return f == 'B' || f == 'Z'; });
+  p.drop('B');
+  p.drop('Z');
   p.mask = mask_;
   switch (kind_) {
     case 'C': return transformValue(Value(v.asString()), p);

@@ -20,6 +20,7 @@
 #include "runtime/memvar.h"
 #include "runtime/object.h"
 #include "runtime/operators.h"
+#include "runtime/transform.h"
 
 namespace xb::macro {
 
@@ -560,10 +561,15 @@ bool evaluateArgs(EvalFrame& f, const NodeList& args, const std::vector<bool>& b
   return anyRef;
 }
 
+// A function is looked up when the node is made, and at each evaluation
+// until it is found when it was not then: one registered later is called,
+// and a name that none has raises "Undefined function" only when the call
+// is evaluated.
 class CallNode final : public Node {
 public:
   CallNode(std::string name, NodeList args, std::vector<bool> byRef)
-      : name_(std::move(name)), args_(std::move(args)), byRef_(std::move(byRef)) {}
+      : name_(std::move(name)), args_(std::move(args)), byRef_(std::move(byRef)),
+        entry_(FunctionTable::instance().find(name_)) {}
 
   Value eval(EvalFrame& f) const override {
     if (Text t = text(); t != Text::None) {
@@ -594,9 +600,11 @@ public:
 
 private:
   // Runtime functions whose text the node makes in place: UPPER and LOWER
-  // of a string, DTOS of a date, STR of numbers. With arguments of another
-  // kind the function itself is called with them, as eval() would.
-  enum class Text : uint8_t { None, Upper, Lower, Dtos, Str };
+  // of a string, DTOS of a date, STR of numbers, TRANSFORM of a value of
+  // its kinds through a picture (the picture parsed once for the texts used
+  // lately). With arguments of another kind the function itself is called
+  // with them, as eval() would.
+  enum class Text : uint8_t { None, Upper, Lower, Dtos, Str, Transform };
 
   Text text() const noexcept {
     if (!entry_) return Text::None;
@@ -611,26 +619,39 @@ private:
     for (bool r : byRef_)
       if (r) return Text::None;
     if (fn == &xbfn_STR) return Text::Str;
+    if (fn == &xbfn_TRANSFORM) return args_.size() == 2 ? Text::Transform : Text::None;
     if (args_.size() != 1) return Text::None;
     if (fn == &xbfn_UPPER) return Text::Upper;
     if (fn == &xbfn_LOWER) return Text::Lower;
     if (fn == &xbfn_DTOS) return Text::Dtos;
     return Text::None;
   }
+  // A text the node made joins `out` when it fits there; otherwise it is
+  // the value, whose + then raises the overflow.
+  static bool joined(std::string&& s, std::string& out, Value& other) {
+    if (textFits(out, s.size())) {
+      out += s;
+      return true;
+    }
+    other = Value(std::move(s));
+    return false;
+  }
   bool appendAs(Text t, EvalFrame& f, std::string& out, Value& other) const {
+    if (t == Text::Transform) {
+      Value values[2] = {args_[0]->eval(f), args_[1]->eval(f)};
+      Args a(values, 2);
+      const Value& v = values[0];
+      const Value& pic = values[1];
+      if ((v.isString() || v.isNumber() || v.isDate() || v.isLogical()) && (pic.isNil() || pic.isString()))
+        return joined(transformValue(v, cachedPicture(pic.asString())), out, other);
+      return appendPlainText(invokeFunction(*entry_, a), out, other);
+    }
     if (t == Text::Str) {
       ArgBuffer buf(args_.size());
       evaluateArgs(f, args_, byRef_, buf);
       Args a(buf.values(), args_.size());
       std::string s;
-      if (strText(a, s)) {
-        if (textFits(out, s.size())) {
-          out += s;
-          return true;
-        }
-        other = Value(std::move(s));
-        return false;
-      }
+      if (strText(a, s)) return joined(std::move(s), out, other);
       return appendPlainText(invokeFunction(*entry_, a), out, other);
     }
     Value arg;

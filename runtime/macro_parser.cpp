@@ -29,8 +29,7 @@ enum class T : uint8_t {
 struct Token {
   T t = T::End;
   size_t pos = 0;  // where it starts in the text; Str: where its contents start
-  size_t len = 0;  // Str: the contents' length; Ident: the name's
-  Value num;       // Num
+  size_t len = 0;  // Num, Ident: the number's or name's length; Str: the contents'
 };
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -80,11 +79,16 @@ constexpr int kMaxDepth = 256;
 Value evaluateInner(std::string_view text, size_t from, size_t to, std::vector<Token> toks);
 
 // Cuts the text into tokens. An & outside a string literal is expanded in
-// the text itself, which is then read on from where the & stood; what an
-// expansion brings in is not expanded again.
+// the text itself (a copy of it in `store`, made at the first &), which is
+// then read on from where the & stood; what an expansion brings in is not
+// expanded again.
 class Lexer {
 public:
-  Lexer(std::string& text, Expansions& expansions) : s_(text), exp_(expansions) {}
+  Lexer(std::string_view text, std::string& store, Expansions& expansions)
+      : s_(text), store_(store), exp_(expansions) {}
+
+  // The text as it is read: with its & expanded.
+  std::string_view text() const noexcept { return s_; }
 
   std::vector<Token> all() {
     std::vector<Token> out;
@@ -103,13 +107,13 @@ private:
 
   Token make(T t, size_t pos, size_t len) {
     i_ = pos + len;
-    return Token{t, pos, 0, {}};
+    return Token{t, pos, 0};
   }
 
   Token scan() {
     for (;;) {
       while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n')) ++i_;
-      if (i_ >= s_.size()) return Token{T::End, s_.size(), 0, {}};
+      if (i_ >= s_.size()) return Token{T::End, s_.size(), 0};
       if (s_[i_] != '&') break;
       expand();
     }
@@ -125,7 +129,7 @@ private:
         while (j < n && isDigit(s[j])) ++j;
       }
       i_ = j;
-      return Token{T::Num, start, 0, number(s.substr(start, j - start))};
+      return Token{T::Num, start, j - start};
     }
     if (isNameStart(c)) {
       // An &name inside a name (gen&var.e) is part of it: the name goes on
@@ -143,7 +147,7 @@ private:
         }
       }
       i_ = j;
-      return Token{T::Ident, start, j - start, {}};
+      return Token{T::Ident, start, j - start};
     }
     bool indexing = last_ == T::Ident || last_ == T::RParen || last_ == T::RBracket || last_ == T::RBrace;
     if (c == '"' || c == '\'' || (c == '[' && !indexing)) {
@@ -151,7 +155,7 @@ private:
       size_t end = s.find(close, i_ + 1);
       if (end == std::string_view::npos) throw SyntaxError{};
       i_ = end + 1;
-      return Token{T::Str, start + 1, end - start - 1, {}};
+      return Token{T::Str, start + 1, end - start - 1};
     }
     if (c == '.') {
       static constexpr struct {
@@ -217,7 +221,7 @@ private:
         if (t.t == T::End) throw SyntaxError{};
         if (t.t == T::LParen) ++open;
         if (t.t == T::RParen && open-- == 0) {
-          inner.push_back(Token{T::End, t.pos, 0, {}});
+          inner.push_back(Token{T::End, t.pos, 0});
           end = t.pos + 1;
           break;
         }
@@ -234,13 +238,16 @@ private:
       if (end < s_.size() && s_[end] == '.') ++end;
     }
     if (s_.size() - (end - at) + with.size() > kMaxStringSize) throw SyntaxError{};
-    s_.replace(at, end - at, with);
+    if (s_.data() != store_.data()) store_.assign(s_);
+    store_.replace(at, end - at, with);
+    s_ = store_;
     frozen_ = at + with.size();
     i_ = at;
     last_ = before;  // what the replacement follows
   }
 
-  std::string& s_;
+  std::string_view s_;
+  std::string& store_;
   Expansions& exp_;
   size_t i_ = 0;
   size_t frozen_ = 0;  // the text before this came in through an expansion
@@ -286,7 +293,7 @@ private:
   // := and the compound assignments, right-associative: a := b += c.
   NodePtr expr() {
     Deeper d(depth_);
-    NodePtr lhs = logicalOr();
+    NodePtr lhs = operators(1);
     if (accept(T::Assign)) {
       if (!lhs->assignable()) throw SyntaxError{};
       return assign(std::move(lhs), expr());
@@ -311,32 +318,99 @@ private:
     }
   }
 
-  // A left-associative chain: each operator adds a level to the tree.
-  template <class Next, class Combine>
-  NodePtr chain(Next next, Combine combine) {
-    NodePtr lhs = (this->*next)();
-    int levels = 0;
-    while (NodePtr combined = combine(lhs)) {
-      lhs = std::move(combined);
-      ++levels;
+  // The levels of the binary operators, loosest first: .OR., .AND., the
+  // comparisons, + and -, * / %, ** and ^; 0 for a token that is none.
+  static int levelOf(T t) noexcept {
+    switch (t) {
+      case T::Or: return 1;
+      case T::And: return 2;
+      case T::Eq: case T::EqEq: case T::Ne: case T::Lt: case T::Le: case T::Gt: case T::Ge: case T::Dollar: return 3;
+      case T::Plus: case T::Minus: return 4;
+      case T::Star: case T::Slash: case T::Percent: return 5;
+      case T::Power: return 6;
+      default: return 0;
+    }
+  }
+  static constexpr int kAdditive = 4, kPower = 6;
+
+  // The operators of level `from` and above, each level left-associative,
+  // climbing the levels: an operator's right operand takes the operators of
+  // the levels above its own. A run of + becomes one node (see plusChain);
+  // - nests as usual. Each operator but + adds to the depth of the parse,
+  // which it keeps until no operator of its level or above follows.
+  NodePtr operators(int from) {
+    NodePtr lhs = unaryExpr();
+    int held[kPower + 1] = {};
+    NodeList run;
+    const auto release = [&](int above) {
+      for (int l = above + 1; l <= kPower; ++l) {
+        depth_ -= held[l];
+        held[l] = 0;
+      }
+    };
+    const auto close = [&] {
+      if (run.size() == 2)
+        lhs = binary(&opPlus, std::move(run[0]), std::move(run[1]));
+      else if (!run.empty())
+        lhs = plusChain(std::move(run));
+      run.clear();
+    };
+    for (;;) {
+      const T t = cur().t;
+      const int level = levelOf(t);
+      if (level == 0 || level < from) break;
+      release(level);
+      if (level < kAdditive) close();
+      ++pos_;
+      NodePtr rhs = level == kPower ? unaryExpr() : operators(level + 1);
+      if (t == T::Plus) {
+        if (run.empty()) {
+          run.reserve(4);
+          run.push_back(std::move(lhs));
+        }
+        run.push_back(std::move(rhs));
+        continue;
+      }
+      if (level == kAdditive) close();
+      lhs = combine(t, std::move(lhs), std::move(rhs));
+      ++held[level];
       if (++depth_ > kMaxDepth) throw SyntaxError{};  // the parse is abandoned
     }
-    depth_ -= levels;
+    close();
+    release(0);
     return lhs;
   }
 
-  NodePtr logicalOr() {
-    return chain(&Parser::logicalAnd, [this](NodePtr& lhs) -> NodePtr {
-      if (!accept(T::Or)) return nullptr;
-      return logical(false, std::move(lhs), logicalAnd());
-    });
-  }
-
-  NodePtr logicalAnd() {
-    return chain(&Parser::relational, [this](NodePtr& lhs) -> NodePtr {
-      if (!accept(T::And)) return nullptr;
-      return logical(true, std::move(lhs), relational());
-    });
+  // lhs op rhs, worked out by the compiler where it can.
+  static NodePtr combine(T t, NodePtr lhs, NodePtr rhs) {
+    switch (t) {
+      case T::Or: return logical(false, std::move(lhs), std::move(rhs));
+      case T::And: return logical(true, std::move(lhs), std::move(rhs));
+      case T::Minus: return binary(&opMinus, std::move(lhs), std::move(rhs));
+      case T::Star: return binary(&opMult, std::move(lhs), std::move(rhs));
+      case T::Slash:
+      case T::Percent:
+        if (NodePtr folded = foldIntegerDivision(t == T::Slash, *lhs, *rhs)) return folded;
+        return binary(t == T::Slash ? &opDivide : &opModulus, std::move(lhs), std::move(rhs));
+      case T::Power: return binary(&opPower, std::move(lhs), std::move(rhs));
+      default: break;
+    }
+    BinaryFn op = nullptr;
+    switch (t) {
+      case T::Eq: op = &opEqual; break;
+      case T::EqEq: op = &opExactEqual; break;
+      case T::Ne: op = &opNotEqual; break;
+      case T::Lt: op = &opLess; break;
+      case T::Le: op = &opLessEqual; break;
+      case T::Gt: op = &opGreater; break;
+      case T::Ge: op = &opGreaterEqual; break;
+      default: op = &opContains; break;
+    }
+    // A comparison of two number constants is worked out by the compiler.
+    const Value* a = lhs->constant();
+    const Value* b = rhs->constant();
+    if (a && b && a->isNumber() && b->isNumber() && op != &opContains) return literal(op(*a, *b));
+    return binary(op, std::move(lhs), std::move(rhs));
   }
 
   // The compiler works out .AND. and .OR. with a logical constant on the
@@ -348,72 +422,6 @@ private:
       return literal(Value(!isAnd));
     }
     return isAnd ? macro::logicalAnd(std::move(lhs), std::move(rhs)) : macro::logicalOr(std::move(lhs), std::move(rhs));
-  }
-
-  NodePtr relational() {
-    return chain(&Parser::additive, [this](NodePtr& lhs) -> NodePtr {
-      BinaryFn op = nullptr;
-      switch (cur().t) {
-        case T::Eq: op = &opEqual; break;
-        case T::EqEq: op = &opExactEqual; break;
-        case T::Ne: op = &opNotEqual; break;
-        case T::Lt: op = &opLess; break;
-        case T::Le: op = &opLessEqual; break;
-        case T::Gt: op = &opGreater; break;
-        case T::Ge: op = &opGreaterEqual; break;
-        case T::Dollar: op = &opContains; break;
-        default: return nullptr;
-      }
-      ++pos_;
-      NodePtr rhs = additive();
-      // A comparison of two number constants is worked out by the compiler.
-      const Value* a = lhs->constant();
-      const Value* b = rhs->constant();
-      if (a && b && a->isNumber() && b->isNumber() && op != &opContains) return literal(op(*a, *b));
-      return binary(op, std::move(lhs), std::move(rhs));
-    });
-  }
-
-  // A run of + becomes one node (see plusChain); - nests as usual.
-  NodePtr additive() {
-    NodePtr lhs = multiplicative();
-    NodeList run;
-    auto close = [&] {
-      if (run.size() == 2)
-        lhs = binary(&opPlus, std::move(run[0]), std::move(run[1]));
-      else if (!run.empty())
-        lhs = plusChain(std::move(run));
-      run.clear();
-    };
-    int levels = 0;
-    for (;;) {
-      if (accept(T::Plus)) {
-        if (run.empty()) run.push_back(std::move(lhs));
-        run.push_back(multiplicative());
-      } else if (accept(T::Minus)) {
-        close();
-        lhs = binary(&opMinus, std::move(lhs), multiplicative());
-        ++levels;
-        if (++depth_ > kMaxDepth) throw SyntaxError{};  // the parse is abandoned
-      } else {
-        break;
-      }
-    }
-    close();
-    depth_ -= levels;
-    return lhs;
-  }
-
-  NodePtr multiplicative() {
-    return chain(&Parser::power, [this](NodePtr& lhs) -> NodePtr {
-      T t = cur().t;
-      if (t != T::Star && t != T::Slash && t != T::Percent) return nullptr;
-      ++pos_;
-      NodePtr rhs = power();
-      if (t == T::Star) return binary(&opMult, std::move(lhs), std::move(rhs));
-      if (NodePtr folded = foldIntegerDivision(t == T::Slash, *lhs, *rhs)) return folded;
-      return binary(t == T::Slash ? &opDivide : &opModulus, std::move(lhs), std::move(rhs));
-    });
   }
 
   // The compiler works out an integer division of two integer constants
@@ -431,13 +439,6 @@ private:
     return literal(Value(x / y));
   }
 
-  NodePtr power() {
-    return chain(&Parser::unaryExpr, [this](NodePtr& lhs) -> NodePtr {
-      if (!accept(T::Power)) return nullptr;
-      return binary(&opPower, std::move(lhs), unaryExpr());
-    });
-  }
-
   NodePtr unaryExpr() {
     Deeper d(depth_);
     if (accept(T::Minus)) {
@@ -448,7 +449,7 @@ private:
     if (accept(T::Plus)) return unaryExpr();
     // .NOT. takes a whole comparison: !a = b is !(a = b).
     if (accept(T::Not)) {
-      NodePtr a = relational();
+      NodePtr a = operators(3);
       if (const Value* c = a->constant(); c && c->isLogical()) return literal(Value(!c->asLogical()));
       return unary(&opNot, std::move(a));
     }
@@ -500,7 +501,7 @@ private:
     const Token& t = cur();
     switch (t.t) {
       case T::Num: {
-        Value v = t.num;
+        Value v = number(textOf(t));
         ++pos_;
         if (accept(T::Arrow)) {
           if (!v.isIntegral()) throw SyntaxError{};
@@ -670,9 +671,10 @@ Value evaluateInner(std::string_view text, size_t from, size_t to, std::vector<T
 Compiled parse(std::string_view text) {
   Compiled c;
   try {
-    std::string expanded(text);
-    std::vector<Token> toks = Lexer(expanded, c.expansions).all();
-    c.root = Parser(expanded, std::move(toks)).top();
+    std::string expanded;
+    Lexer lexer(text, expanded, c.expansions);
+    std::vector<Token> toks = lexer.all();
+    c.root = Parser(lexer.text(), std::move(toks)).top();
   } catch (SyntaxError&) {
     c.root = nullptr;
   } catch (ExpansionError& e) {

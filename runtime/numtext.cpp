@@ -29,6 +29,30 @@ double significant16(double y) noexcept {
   return out;
 }
 
+// The digits of the integer k with a point before its last `decimals`
+// ones (and zeros before them when it has no more digits than that).
+std::string pointed(int64_t k, int decimals) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, k);
+  std::string_view digits(buf, static_cast<size_t>(r.ptr - buf));
+  const size_t dec = static_cast<size_t>(decimals);
+  std::string out;
+  out.reserve(digits.size() + dec + 2);
+  if (digits.size() <= dec) {
+    out += '0';
+    if (dec > 0) out += '.';
+    out.append(dec - digits.size(), '0');
+    out += digits;
+    return out;
+  }
+  out.append(digits.substr(0, digits.size() - dec));
+  if (dec > 0) {
+    out += '.';
+    out += digits.substr(digits.size() - dec);
+  }
+  return out;
+}
+
 // The digits of a >= 0 with `decimals` places, at most 16 of them
 // significant (the rest zeros).
 std::string fixedDigits(double a, int decimals) {
@@ -36,13 +60,26 @@ std::string fixedDigits(double a, int decimals) {
   if (a == 0) {
     out = "0";
   } else {
+    // The double nearest to k / 10^decimals, k of at most 15 digits, shows
+    // as the digits of k: the 16th significant digit is rounded away below.
+    if (decimals <= 15) {
+      const double scale = pow10(decimals);
+      const double scaled = a * scale;
+      if (scaled < 1e15) {
+        const auto k = static_cast<int64_t>(std::llround(scaled));
+        if (k > 0 && static_cast<double>(k) / scale == a) return pointed(k, decimals);
+      }
+    }
     // Round at the last digit shown (or the 16th significant one), so that
     // 97523.009999999995 shows as 97523.01 and not as its first 16 digits.
     char buf[40];
     auto scientific = [&](int precision) {
       auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, precision);
       std::string_view s(buf, static_cast<size_t>(r.ptr - buf));  // d.ddd...e+XX
-      return std::pair{s, std::atoi(std::string(s.substr(s.find('e') + 1)).c_str())};
+      const size_t at = s.find('e') + 1;
+      int exponent = 0;
+      std::from_chars(s.data() + at + (s[at] == '+' ? 1 : 0), s.data() + s.size(), exponent);
+      return std::pair{s, exponent};
     };
     auto [s, e] = scientific(15);
     if (int shown = e + decimals; shown < 15) std::tie(s, e) = scientific(shown < 0 ? 0 : shown);
@@ -74,7 +111,8 @@ std::string fit(std::string text, bool negative, int width) {
     else
       return std::string(w, '*');
   }
-  return std::string(w - text.size(), ' ') + text;
+  text.insert(0, w - text.size(), ' ');
+  return text;
 }
 
 }  // namespace
@@ -84,7 +122,8 @@ double roundDecimals(double d, int decimals) noexcept {
   double p = pow10(decimals < 0 ? -decimals : decimals);
   double y = decimals >= 0 ? d * p : d / p;
   if (!std::isfinite(y) || std::fabs(y) >= 1e16) return d;  // nothing left to round
-  y = std::round(significant16(y));
+  // A whole y (below 1e16) is its own 16 significant digits, rounded.
+  if (y != std::trunc(y)) y = std::round(significant16(y));
   return decimals >= 0 ? y / p : y * p;
 }
 

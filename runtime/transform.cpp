@@ -1,6 +1,7 @@
 #include "runtime/transform.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -15,11 +16,31 @@ namespace xb {
 
 namespace {
 
-
+// The leading blanks go last.
 void leftJustify(std::string& s) {
   size_t n = s.find_first_not_of(' ');
   if (n == std::string::npos || n == 0) return;
-  s = s.substr(n) + std::string(n, ' ');
+  std::rotate(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(n), s.end());
+}
+
+// The date format (SET DATE), its day-first form and the templates of
+// both, worked out again only when the format changes.
+struct DateForms {
+  std::string format, british, formatTemplate, britishTemplate;
+};
+
+const DateForms& dateForms() {
+  static DateForms forms;
+  static bool made = false;
+  const std::string& now = setDateFormat();
+  if (!made || forms.format != now) {
+    forms.format = now;
+    forms.british = britishDateFormat();
+    forms.formatTemplate = dateTemplate(forms.format);
+    forms.britishTemplate = dateTemplate(forms.british);
+    made = true;
+  }
+  return forms;
 }
 
 // --- text ---
@@ -37,14 +58,16 @@ char textChar(char place, char c, bool upperCase) noexcept {
 // @E on a text laid into a date template: its characters 1-2 and 4-5
 // change places, wherever the format has its day and month.
 void swapDayMonth(std::string& out) {
-  if (out.size() >= 5) out = out.substr(3, 2) + out[2] + out.substr(0, 2) + out.substr(5);
+  if (out.size() < 5) return;
+  std::swap(out[0], out[3]);
+  std::swap(out[1], out[4]);
 }
 
 std::string transformText(const std::string& s, const Picture& p) {
   // @D and @E lay the text into the date format's template, in place of
   // any the picture gives.
   const bool dated = p.has('D') || p.has('E');
-  const std::string mask = dated ? dateTemplate(setDateFormat()) : p.mask;
+  const std::string& mask = dated ? dateForms().formatTemplate : p.mask;
   const bool upperCase = p.has('!');
   std::string out;
   if (mask.empty()) {
@@ -58,12 +81,14 @@ std::string transformText(const std::string& s, const Picture& p) {
       out = mask;
       for (char c : s) out += upperCase ? upperChar(c) : c;
     } else {
+      out.reserve(mask.size());
       size_t k = 0;
       for (char c : mask) out += isTextPlace(c) ? textChar(c, k < s.size() ? s[k++] : ' ', upperCase) : c;
     }
   } else {
     // Each template position stands for the character of the text there.
     size_t n = std::min(mask.size(), s.size());
+    out.reserve(n);
     for (size_t i = 0; i < n; ++i) out += isTextPlace(mask[i]) ? textChar(mask[i], s[i], upperCase) : mask[i];
   }
   if (p.has('E')) swapDayMonth(out);
@@ -85,11 +110,6 @@ Value absolute(const Value& n) {
 struct NumberText {
   std::string out;
   std::string fromNumber;
-
-  void put(char c, bool ofNumber) {
-    out += c;
-    fromNumber += ofNumber ? '1' : '0';
-  }
 };
 
 // The number laid into a numeric template. Its text is STR with as many
@@ -116,34 +136,42 @@ NumberText mergeNumber(const Value& n, const std::string& mask, bool european) {
   else if (intCount > 0)
     digits = numberText(n, intCount, 0);
 
+  // Each place of the template makes one character.
   NumberText t;
-  std::string& out = t.out;
-  size_t k = 0;
+  t.out.resize(mask.size());
+  t.fromNumber.resize(mask.size());
+  char* out = t.out.data();
+  char* of = t.fromNumber.data();
+  size_t at = 0, k = 0;
+  const auto put = [&](char c, bool ofNumber) {
+    out[at] = c;
+    of[at++] = ofNumber ? '1' : '0';
+  };
   for (char c : mask) {
     const bool remain = k < digits.size();
     if (isNumericPlace(c)) {
       char ch = remain ? digits[k++] : ' ';
       bool ofNumber = ch != ' ';
       if (remain && ch == ' ' && (c == '$' || c == '*')) ch = c;
-      t.put(ch, ofNumber);
+      put(ch, ofNumber);
     } else if (c == '.' && remain) {
       ++k;
-      t.put(european ? ',' : '.', false);
-    } else if (c == ',' && remain && !out.empty()) {
-      if (isDigitChar(out.back())) {
-        t.put(european ? '.' : ',', false);
-      } else if (out.back() == '-') {
+      put(european ? ',' : '.', false);
+    } else if (c == ',' && remain && at > 0) {
+      if (isDigitChar(out[at - 1])) {
+        put(european ? '.' : ',', false);
+      } else if (out[at - 1] == '-') {
         // The sign moves onto the comma; its place takes the character
         // before it (a fill "$" leaves a blank).
-        char before = out.size() > 1 ? out[out.size() - 2] : ' ';
-        out.back() = before == '$' ? ' ' : before;
-        t.fromNumber.back() = '0';
-        t.put('-', false);
+        char before = at > 1 ? out[at - 2] : ' ';
+        out[at - 1] = before == '$' ? ' ' : before;
+        of[at - 1] = '0';
+        put('-', false);
       } else {
-        t.put(out.back(), false);
+        put(out[at - 1], false);
       }
     } else {
-      t.put(c, false);
+      put(c, false);
     }
   }
   return t;
@@ -180,7 +208,7 @@ std::string transformNumber(const Value& v, const Picture& p) {
   // @D lays a number into the date format's template, in place of any
   // template the picture gives; @E then swaps every point and comma.
   const bool dated = p.has('D');
-  std::string mask = dated ? dateTemplate(setDateFormat()) : p.mask;
+  const std::string& mask = dated ? dateForms().formatTemplate : p.mask;
   NumberText t;
   bool swap = p.has('E');
   if (!mask.empty()) {
@@ -196,7 +224,6 @@ std::string transformNumber(const Value& v, const Picture& p) {
   } else {
     t.out = numberText(n);
   }
-  if (t.fromNumber.size() != t.out.size()) t.fromNumber.assign(t.out.size(), '1');
   std::string& out = t.out;
   if (swap)
     for (char& c : out) c = c == '.' ? ',' : c == ',' ? '.' : c;
@@ -206,22 +233,24 @@ std::string transformNumber(const Value& v, const Picture& p) {
     for (; lead < out.size() && out[lead] == ' '; ++lead) out[lead] = '0';
     if (lead > 0 && lead < out.size() && out[lead] == '-') std::swap(out[0], out[lead]);  // the sign goes first: -005
   }
-  if (parens) parenthesize(t, p.has('('));
+  if (parens) {
+    if (t.fromNumber.size() != out.size()) t.fromNumber.assign(out.size(), '1');
+    parenthesize(t, p.has('('));
+  }
   if (p.has('Z') && v.asDouble() == 0) out.assign(out.size(), ' ');
   if (p.has('C') && v.asDouble() > 0) out += " CR";
   if (p.has('X') && negative) out += " DB";
   // @B works on the whole result; a "(" that "@(" put first stays there.
   if (p.has('B')) {
     if (parens && p.has('(')) {
-      std::string rest = out.substr(1);
-      leftJustify(rest);
-      out.replace(1, std::string::npos, rest);
+      if (size_t first = out.find_first_not_of(' ', 1); first != std::string::npos && first > 1)
+        std::rotate(out.begin() + 1, out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
     } else {
       leftJustify(out);
     }
   }
   if (p.scrollWidth > 0 && out.size() > static_cast<size_t>(p.scrollWidth)) out.resize(static_cast<size_t>(p.scrollWidth));
-  return out;
+  return std::move(t.out);
 }
 
 // --- logicals ---
@@ -234,7 +263,7 @@ bool isLogicalPlace(char c) noexcept { return c == 'L' || c == 'l' || c == 'Y' |
 // logical place takes the value and every later one is blank; the rest are
 // literals, and a template without a logical place has the value after it.
 std::string transformLogical(bool b, const Picture& p) {
-  const std::string mask = p.has('D') || p.has('E') ? dateTemplate(setDateFormat()) : p.mask;
+  const std::string& mask = p.has('D') || p.has('E') ? dateForms().formatTemplate : p.mask;
   std::string out;
   if (mask.empty()) {
     out = b ? "T" : "F";
@@ -263,10 +292,11 @@ std::string transformLogical(bool b, const Picture& p) {
 // used. @R inserts each literal of the format's template once more at its
 // own place, one after another; @B puts the leading blanks last.
 std::string transformDate(int32_t julian, const Picture& p) {
-  const std::string format = p.has('E') ? britishDateFormat() : setDateFormat();
-  std::string out = dateToText(julian, format);
+  const DateForms& forms = dateForms();
+  const bool european = p.has('E');
+  std::string out = dateToText(julian, european ? forms.british : forms.format);
   if (p.has('R')) {
-    const std::string mask = dateTemplate(format);
+    const std::string& mask = european ? forms.britishTemplate : forms.formatTemplate;
     for (size_t i = 0; i < mask.size(); ++i)
       if (mask[i] != '9') out.insert(std::min(i, out.size()), 1, mask[i]);
   }
@@ -291,10 +321,30 @@ Picture parsePicture(std::string_view picture) {
       while (i + 1 < picture.size() && isDigitChar(picture[i + 1]) && n < 100000) n = n * 10 + (picture[++i] - '0');
       p.scrollWidth = n;
     }
-    p.functions += c;
+    p.add(c);
   }
   if (i < picture.size()) p.mask = picture.substr(i + 1);
   return p;
+}
+
+const Picture& cachedPicture(std::string_view picture) {
+  struct Slot {
+    std::string text;
+    Picture picture;
+    bool used = false;
+  };
+  // Slots by where the text lies, spread by a multiplicative hash: a
+  // picture given again is most often the same string (a literal's), and
+  // the text is compared all the same.
+  static std::array<Slot, 32> slots;
+  const uint64_t at = reinterpret_cast<uintptr_t>(picture.data());
+  Slot& slot = slots[((at * 0x9E3779B97F4A7C15u) >> 32) % slots.size()];
+  if (!slot.used || slot.text != picture) {
+    slot.picture = parsePicture(picture);
+    slot.text.assign(picture);
+    slot.used = true;
+  }
+  return slot.picture;
 }
 
 std::string transformValue(const Value& v, const Picture& p) {
@@ -313,7 +363,7 @@ XB_FUNC(TRANSFORM) {
   const Value& pic = args[2];
   bool kindOk = v.isString() || v.isNumber() || v.isDate() || v.isLogical();
   if (!kindOk || !(pic.isNil() || pic.isString())) return argError(args, 1122, "TRANSFORM");
-  return Value(transformValue(v, parsePicture(pic.asString())));
+  return Value(transformValue(v, cachedPicture(pic.asString())));
 }
 
 }  // namespace xb

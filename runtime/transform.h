@@ -28,6 +28,7 @@
 // one the value follows the template. A date ignores a template. SET FIXED
 // gives a number without a template SET DECIMALS decimals.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,14 +38,31 @@
 namespace xb {
 
 struct Picture {
-  std::string functions;  // the function letters, upper case
-  std::string mask;       // the template
-  int scrollWidth = 0;    // @S<n>; 0 when not given
+  std::string mask;     // the template
+  int scrollWidth = 0;  // @S<n>; 0 when not given
 
-  bool has(char f) const noexcept { return functions.find(f) != std::string::npos; }
+  // The function letters (upper case), as a set of characters.
+  bool has(char f) const noexcept {
+    const auto c = static_cast<unsigned char>(f);
+    return c < 128 && (functions_[c / 64] >> (c % 64) & 1) != 0;
+  }
+  void add(char f) noexcept {
+    const auto c = static_cast<unsigned char>(f);
+    if (c < 128) functions_[c / 64] |= uint64_t{1} << (c % 64);
+  }
+  void drop(char f) noexcept {
+    const auto c = static_cast<unsigned char>(f);
+    if (c < 128) functions_[c / 64] &= ~(uint64_t{1} << (c % 64));
+  }
+
+private:
+  uint64_t functions_[2] = {0, 0};
 };
 
 Picture parsePicture(std::string_view picture);
+// The picture of a text as parsePicture makes it, kept for the texts used
+// lately: TRANSFORM parses a picture given again and again only once.
+const Picture& cachedPicture(std::string_view picture);
 
 // A digit position of a numeric template.
 inline bool isNumericPlace(char c) noexcept { return c == '9' || c == '#' || c == '$' || c == '*'; }

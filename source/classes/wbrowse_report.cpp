@@ -71,8 +71,18 @@ Value TWBrowse::Report(const Value& cTitle, const Value& lPreview) {
   }
 
   eval(bGoTop, self);
-  // The row as the browse draws it; its numbers are bitmaps.
-  const Value line = block(holding(self), [](Args&, const Value& brw) { return eval(as<TWBrowse>(brw)->bLine, brw); });
+  // The row as the browse draws it (its numbers are bitmaps), read once for
+  // each row printed: every column takes its cell from it, and the
+  // report's skip has the next row read. {the row, whether it is read}
+  const Value current = Value::array({Value(), Value(false)});
+  const Value line = block(holding(self, current), [](Args&, const Value& brw, const Value& current) {
+    std::vector<Value>& slot = current.asArray()->items;
+    if (!slot[1].asLogical()) {
+      slot[0] = eval(as<TWBrowse>(brw)->bLine, brw);
+      slot[1] = true;
+    }
+    return slot[0];
+  });
   const Value sizes = widths();
   for (size_t n = 1; n <= cells; ++n) {
     const Value& width = native::item(sizes, n);
@@ -88,8 +98,9 @@ Value TWBrowse::Report(const Value& cTitle, const Value& lPreview) {
   // first row to print.
   const int64_t length = readLength();
   rep->Cargo = length > 0 ? 1 : 0;
-  rep->bSkip = block(holding(self, report), [](Args& a, const Value& brw, const Value& r) {
+  rep->bSkip = block(holding(self, report, current), [](Args& a, const Value& brw, const Value& r, const Value& current) {
     as<TReport>(r)->Cargo = as<TWBrowse>(brw)->Skip(a[1].isNumber() ? a[1] : Value(1));
+    current.asArray()->items = {Value(), Value(false)};
     return as<TReport>(r)->Cargo;
   });
   const bool array = cAlias.isString() && cAlias.asString() == "ARRAY";
@@ -104,6 +115,7 @@ Value TWBrowse::Report(const Value& cTitle, const Value& lPreview) {
   rep->bSkip = Value();
   rep->bWhile = Value();
   made.asArray()->items[0] = Value();
+  current.asArray()->items = {Value(), Value(false)};
 
   if (browsesArea()) {
     InWorkArea area(cAlias);

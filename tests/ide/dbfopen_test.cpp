@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@
 #include "tests/support/gui.h"
 #include "tests/support/hostcmd.h"
 #include "tests/support/live.h"
+#include "tests/support/printjobs.h"
 #include "tests/support/steps.h"
 
 using namespace xb;
@@ -1357,4 +1359,142 @@ TEST_F(TableWindow, AVisualFoxProTableShowsWhatItsStructureLists) {
         EXPECT_EQ(row[5].asString(), "full");
       },
       "vfpvar");
+}
+
+namespace {
+
+// What a metafile page draws: its texts, a line for those on one row (a
+// text's place and text, its row's clip rectangles and spacing as a
+// digest), then the count of its other records and a digest of them (of
+// the places of lines and boxes, the kinds of the others). The
+// report's date and time line is the same on every run only in its place.
+std::string drawnOn(const fs::path& page) {
+  const std::string bits = xbtest::readFile(page);
+  struct Digest {
+    uint32_t h = 2166136261u;
+    void add(const void* data, size_t size) {
+      for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<const unsigned char*>(data)[i]) * 16777619u;
+    }
+    std::string text() const {
+      char t[16];
+      std::snprintf(t, sizeof t, "%08x", h);
+      return t;
+    }
+  };
+  struct Row {
+    std::string texts;
+    Digest layout;
+  };
+  std::map<LONG, Row> rows;
+  Digest others;
+  int otherCount = 0;
+  for (size_t at = 0; at + sizeof(EMR) <= bits.size();) {
+    EMR head;
+    std::memcpy(&head, bits.data() + at, sizeof head);
+    if (head.nSize < sizeof head || at + head.nSize > bits.size()) return "a record cut short\n";
+    const char* rec = bits.data() + at;
+    at += head.nSize;
+    if (head.iType == EMR_HEADER) continue;
+    if (head.iType != EMR_EXTTEXTOUTW) {
+      // Lines and boxes by their places; the rest (fonts, pens, modes) by
+      // their kind and size.
+      const bool shape = head.iType == EMR_MOVETOEX || head.iType == EMR_LINETO || head.iType == EMR_RECTANGLE ||
+                         head.iType == EMR_FILLRGN || head.iType == EMR_POLYLINE16 || head.iType == EMR_POLYGON16;
+      others.add(shape ? rec : reinterpret_cast<const char*>(&head), shape ? head.nSize : sizeof head);
+      ++otherCount;
+      continue;
+    }
+    EMREXTTEXTOUTW t{};
+    std::memcpy(&t, rec, std::min<size_t>(sizeof t, head.nSize));
+    const EMRTEXT& e = t.emrtext;
+    std::string text;
+    for (DWORD i = 0; i < e.nChars; ++i) {
+      wchar_t c;
+      std::memcpy(&c, rec + e.offString + i * sizeof c, sizeof c);
+      text += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    Row& row = rows[e.ptlReference.y];
+    if (text.rfind("Date: ", 0) == 0) {
+      row.texts += " (the date and time)";
+      continue;
+    }
+    row.texts += " " + std::to_string(e.ptlReference.x) + ":\"" + text + "\"";
+    row.layout.add(&e.rcl, sizeof e.rcl);
+    if (e.offDx) row.layout.add(rec + e.offDx, e.nChars * sizeof(INT));
+  }
+  std::string out;
+  for (const auto& [y, row] : rows) out += std::to_string(y) + " " + row.layout.text() + row.texts + "\n";
+  return out + std::to_string(otherCount) + " other records " + others.text() + "\n";
+}
+
+class TableWindowPrinting : public TableWindow {};
+
+}  // namespace
+
+// The report of a table wider than the page, a memo field last (beyond the
+// page), from the window's Print button: asked whether to print it anyway,
+// and answered yes, it shows in the preview, whose pages draw what they
+// drew when this listing was recorded, every cell in its place.
+TEST_F(TableWindowPrinting, AWideTableReportDrawsItsPagesAsRecorded) {
+  ASSERT_FALSE(xbtest::printFolder().empty()) << "run under scripts/cups-env";
+  std::vector<Value> fields;
+  for (int i = 1; i <= 29; ++i) {
+    const std::string name = "F" + std::to_string(i);
+    const char* kinds[] = {"C", "N", "D", "L", "C"};
+    const int lengths[] = {20, 10, 8, 1, 8};
+    fields.push_back(Value::array({name, kinds[i % 5], lengths[i % 5], i % 5 == 1 ? 2 : 0}));
+  }
+  fields.push_back(Value::array({"NOTES", "M", 4, 0}));
+  ASSERT_TRUE(call("DBCREATE", "wide.dbf", Value::array(fields), "DBFFPT").asLogical());
+  call("DBUSEAREA", true, "DBFFPT", "wide.dbf", "MADE", false);
+  for (int r = 1; r <= 12; ++r) {
+    call("DBAPPEND");
+    for (int i = 1; i <= 29; ++i) {
+      switch (i % 5) {
+        case 0: call("FIELDPUT", i, "Text " + std::to_string(r) + "/" + std::to_string(i)); break;
+        case 1: call("FIELDPUT", i, r * 1.25 - i); break;
+        case 2: call("FIELDPUT", i, call("STOD", "20240" + std::to_string(1 + r % 9) + "15")); break;
+        case 3: call("FIELDPUT", i, (r + i) % 2 == 0); break;
+        default: call("FIELDPUT", i, "C" + std::to_string(r * i)); break;
+      }
+    }
+    if (r % 3) call("FIELDPUT", 30, "Notes of record " + std::to_string(r));
+    if (r == 7) call("DBDELETE");
+  }
+  call("DBCLOSEAREA");
+
+  std::string drawn;
+  withWindow(
+      [&](const Value& wnd) {
+        xbtest::DialogAnswerer yes(L"Report wider than the page", IDYES);
+        press(wnd, 4);
+        HWND preview = nullptr;
+        ASSERT_TRUE(xbtest::waitUntil(
+            [&] {
+              EnumThreadWindows(
+                  GetCurrentThreadId(),
+                  [](HWND h, LPARAM found) {
+                    const Value w = windowObject(h);
+                    if (!IsWindowVisible(h) || !w.isObject() || w.asObject()->className() != "TPREVIEWWINDOW") return TRUE;
+                    *reinterpret_cast<HWND*>(found) = h;
+                    return FALSE;
+                  },
+                  reinterpret_cast<LPARAM>(&preview));
+              return preview != nullptr;
+            },
+            "the preview"));
+        EXPECT_EQ(yes.answered().size(), 1u) << "the report asks whether to print past the page";
+        const Value job = send(send(windowObject(preview), "oPreview"), "oDevice");
+        const std::vector<Value> pages = send(job, "aMeta").asArray()->items;
+        EXPECT_EQ(pages.size(), 1u);
+        for (size_t n = 0; n < pages.size(); ++n)
+          drawn += "page " + std::to_string(n + 1) + "\n" + drawnOn(pages[n].asString());
+        SendMessageA(preview, WM_CLOSE, 0, 0);
+        xbtest::pumpFor(std::chrono::milliseconds(100));
+      },
+      "wide");
+  const char* source = std::getenv("XB_SOURCE");
+  ASSERT_NE(source, nullptr);
+  const fs::path expected = fs::path(source) / "tests" / "ide" / "wide_report_pages.txt";
+  EXPECT_EQ(drawn, xbtest::readFile(expected));
 }

@@ -130,6 +130,25 @@ TEST(Edges, TransformFollowsTheReferencesRules) {
   setResetAll();
 }
 
+// One compiled call evaluated again takes the picture and the date format
+// in force at each evaluation; values and pictures of other kinds raise
+// TRANSFORM's argument error, joined into a text or not.
+TEST(Edges, TransformTakesThePictureAndDateFormatInForce) {
+  setResetAll();
+  memvarPublic("PIC") = Value("@!");
+  const Value blk = macroExprBlock("TRANSFORM('ab-cd', PIC) + TRANSFORM(STOD('20240131'), '@E')");
+  EXPECT_EQ(eval(blk).asString(), "AB-CD31/01/24");
+  memvarPublic("PIC") = Value("@R X-X");
+  call("SET", 4, "yyyy.mm.dd");
+  EXPECT_EQ(eval(blk).asString(), "a-b31.01.2024");
+  expectAll({
+      {"TRANSFORM({1}, '@!')", "ERROR 1 1122"},
+      {"'x' + TRANSFORM('a', 5)", "ERROR 1 1122"},
+      {"TRANSFORM(NIL, '9')", "ERROR 1 1122"},
+  });
+  setResetAll();
+}
+
 TEST(Edges, EveryValueAnswersClassNameAndClassH) {
   setResetAll();
   expectAll({

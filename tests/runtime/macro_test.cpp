@@ -12,6 +12,7 @@
 #include "runtime/date.h"
 #include "runtime/error.h"
 #include "runtime/fields.h"
+#include "runtime/fn_string.h"
 #include "runtime/functions.h"
 #include "runtime/macro.h"
 #include "runtime/memvar.h"
@@ -491,6 +492,38 @@ TEST_F(MacroTest, AMissingVariableCanBeRetried) {
   }));
   EXPECT_EQ(macroEval("nLate * 2").asInt(), 6);
   setErrorBlock(old);
+}
+
+// A compiled call to a function nobody has registered raises "Undefined
+// function" each time it is evaluated, and calls the function once one is
+// registered; a function registered again over a runtime function that a
+// compiled call makes in place (UPPER joined into a text) is the one called.
+TEST_F(MacroTest, CallsFollowTheFunctionsRegisteredAfterTheCompile) {
+  const Value blk = macroExprBlock("'<' + LATEDEF(NAME) + '>'");
+  const Value joined = macroExprBlock("'<' + UPPER(NAME) + '>'");
+  EXPECT_EQ(eval(joined).asString(), "<SMITH>");
+  const auto evalOrError = [](const Value& b) {
+    Value old = setErrorBlock(block([](Args& a) -> Value { doBreak(a[1]); }));
+    std::string out;
+    try {
+      out = eval(b).asString();
+    } catch (BreakException& e) {
+      auto* err = dynamic_cast<ErrorObject*>(e.value.asObject());
+      out = err ? "ERROR " + std::to_string(err->SubCode.asInt()) + " " + err->Operation.asString() : "BREAK";
+    }
+    setErrorBlock(old);
+    return out;
+  };
+  EXPECT_EQ(evalOrError(blk), "ERROR 1001 LATEDEF");
+  EXPECT_EQ(evalOrError(blk), "ERROR 1001 LATEDEF");
+  FunctionTable::instance().add("LATEDEF", [](Args& a) { return Value("late " + a.cs(1)); }, FnKind::User);
+  EXPECT_EQ(evalOrError(blk), "<late Smith>");
+  FunctionTable::instance().add("LATEDEF", [](Args& a) { return Value("again " + a.cs(1)); }, FnKind::User);
+  EXPECT_EQ(evalOrError(blk), "<again Smith>");
+  FunctionTable::instance().add("UPPER", [](Args& a) { return Value("mine " + a.cs(1)); }, FnKind::User);
+  EXPECT_EQ(eval(joined).asString(), "<mine Smith>");
+  FunctionTable::instance().add("UPPER", &xbfn_UPPER);
+  EXPECT_EQ(eval(joined).asString(), "<SMITH>");
 }
 
 TEST_F(MacroTest, TypeEvaluatesWithoutRaising) {
