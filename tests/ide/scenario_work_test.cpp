@@ -126,6 +126,18 @@ std::string lowered(std::string s) {
 
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Quits, answering Yes when asked whether to write a form read from a
+// form text back; whether it was asked.
+bool quitWritingLoadedForms(AmbrelApp& app) {
+  bool answered = false;
+  EXPECT_TRUE(app.quit([&] {
+    const HWND box = app.window("#32770", "Select an option");
+    if (!answered && box && holds(AmbrelApp::messageText(box), "was read from"))
+      answered = app.answer("Select an option", "Yes");
+  }));
+  return answered;
+}
+
 }  // namespace
 
 // Every event of the form, of a label and of a button names a method of
@@ -414,13 +426,7 @@ TEST(ScenarioWork, ALoadedFormTextIsAskedAboutAtExit) {
   EXPECT_TRUE(app.running());
   EXPECT_TRUE(IsWindowVisible(loose));
 
-  bool answered = false;
-  EXPECT_TRUE(app.quit([&] {
-    const HWND box = app.window("#32770", "Select an option");
-    if (!answered && box && holds(AmbrelApp::messageText(box), "was read from"))
-      answered = app.answer("Select an option", "Yes");
-  }));
-  EXPECT_TRUE(answered);
+  EXPECT_TRUE(quitWritingLoadedForms(app));
   const std::string written = xbtest::readFile(work / "loose.frm");
   EXPECT_TRUE(holds(lowered(written), "object ::obutton1 as tbutton")) << written;
 }
@@ -439,27 +445,11 @@ TEST(ScenarioWork, AFormTextKeepsItsMenuBar) {
     ASSERT_NO_FATAL_FAILURE(openWithFilter(app, work / "menus.frm", 4));
     const HWND form = app.waitWindow("TDESIGNER", "Menus");
     ASSERT_NE(form, nullptr);
-    // The pulldown menu is the first kind of the palette's second tab.
-    const HWND tabs = AmbrelApp::controls(app.mainWindow(), "TTABS").front();
-    RECT r{};
-    GetClientRect(tabs, &r);
-    AmbrelApp::click(tabs, {125, r.bottom / 2});
-    xbtest::pumpFor(std::chrono::milliseconds(300));
-    AmbrelApp::click(app.barButtons(14).at(1), {10, 10});
-    xbtest::pumpFor(std::chrono::milliseconds(100));
-    AmbrelApp::click(form, {40, 40});
-    ASSERT_TRUE(xbtest::waitUntil([&] { return GetMenu(form) != nullptr; }, "the form's menu bar"));
-    xbtest::pumpFor(std::chrono::milliseconds(300));
+    ASSERT_TRUE(app.placePulldownMenu(form));
     placed = app.captureMenuBar(form);
     placed->saveArtifact("placed");
     ASSERT_GT(placed->width(), 0);
-    bool answered = false;
-    EXPECT_TRUE(app.quit([&] {
-      const HWND box = app.window("#32770", "Select an option");
-      if (!answered && box && holds(AmbrelApp::messageText(box), "was read from"))
-        answered = app.answer("Select an option", "Yes");
-    }));
-    ASSERT_TRUE(answered);
+    ASSERT_TRUE(quitWritingLoadedForms(app));
   }
   const std::string written = xbtest::readFile(work / "menus.frm");
   ASSERT_TRUE(holds(lowered(written), "object ::omenu as tmenu")) << written;
