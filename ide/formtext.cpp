@@ -6,12 +6,14 @@
 // method). Anything else is passed over: the reader never stops, but it
 // does not start on a text with a line longer than any the writer makes.
 //
-// Blocks are read one level deep: the form holds controls. A block of a
-// class that is not a control, and any block nested in a control's (its
-// font, its menu), is skipped up to its own end line, after which reading
-// goes on in the block around it.
+// The form holds controls, read one level deep, and its menu bar, read
+// with its items and their submenus as deep as the writer nests them. A
+// block of a class that is neither, and any block nested in a control's
+// (its font), is skipped up to its own end line, after which reading goes
+// on in the block around it.
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +21,7 @@
 
 #include "ide/designer.h"
 #include "ide/formscan.h"
+#include "ide/mnucomp.h"
 #include "native/commdlg.h"
 #include "native/msgbox.h"
 #include "runtime/block.h"
@@ -30,6 +33,7 @@
 #include "source/classes/dialog.h"
 #include "source/classes/button.h"
 #include "source/classes/members.h"
+#include "source/classes/menu.h"
 #include "source/classes/objstream.h"
 
 namespace xb {
@@ -96,6 +100,132 @@ Value newControl(const std::string& className) {
 
 std::string number(const Value& v) { return std::to_string(v.asInt()); }
 
+// A menu block as read, before its menu is made: its own property lines
+// and its items, each with its lines and its submenu.
+struct MenuText;
+struct ItemText {
+  std::vector<std::string> lines;
+  std::unique_ptr<MenuText> submenu;
+};
+struct MenuText {
+  std::vector<std::string> lines;
+  std::vector<ItemText> items;
+};
+
+// Menus nest no deeper than the object stream does.
+constexpr size_t kMaxMenuDepth = 256;
+
+// Reads a menu block from the line after its header to its end line: the
+// item blocks of a menu, the submenu block of an item; any other block is
+// the caller's to skip.
+class MenuReader {
+public:
+  enum class Step { Read, Skip, Done };
+  void start() {
+    root_ = std::make_unique<MenuText>();
+    open_ = {{root_.get(), nullptr}};
+  }
+  bool reading() const noexcept { return !open_.empty(); }
+  Step line(const std::string& line, const std::vector<std::string>& words) {
+    const std::string first = upper(words[0]);
+    const Open top = open_.back();
+    if (first == "OBJECT") {
+      const std::string cls = words.size() >= 4 ? upper(words.back()) : std::string();
+      if (!top.item && cls == "TMENUITEM") {
+        top.menu->items.emplace_back();
+        open_.push_back({nullptr, &top.menu->items.back()});
+        return Step::Read;
+      }
+      if (top.item && !top.item->submenu && cls == "TMENU" && open_.size() / 2 < kMaxMenuDepth) {
+        top.item->submenu = std::make_unique<MenuText>();
+        open_.push_back({top.item->submenu.get(), nullptr});
+        return Step::Read;
+      }
+      return Step::Skip;
+    }
+    if (first == "ENDOBJECT") {
+      open_.pop_back();
+      return open_.empty() ? Step::Done : Step::Read;
+    }
+    if (line.starts_with("::")) (top.item ? top.item->lines : top.menu->lines).push_back(line);
+    return Step::Read;
+  }
+  std::unique_ptr<MenuText> take() { return std::move(root_); }
+
+private:
+  // An open menu (item null) or item.
+  struct Open {
+    MenuText* menu;
+    ItemText* item;
+  };
+  std::unique_ptr<MenuText> root_;
+  std::vector<Open> open_;
+};
+
+// The value of the last line that sets the property, in a literal form of
+// the kind asked for; nil when there is none.
+Value literalOf(const std::vector<std::string>& lines, const char* name, bool (Value::*kind)() const) {
+  Value found;
+  for (const std::string& line : lines) {
+    formscan::PropertyLine p;
+    Value value;
+    if (formscan::propertyLine(line, p) && p.index == 0 && sameName(p.name, name) &&
+        formscan::literal(p.value, value) && (value.*kind)())
+      found = value;
+  }
+  return found;
+}
+
+// An item takes its prompt, message and states when it is made; its
+// command id is the session's, never the text's.
+bool madeWith(const std::string& line) {
+  formscan::PropertyLine p;
+  if (!formscan::propertyLine(line, p)) return true;
+  for (const char* name : {"cCaption", "cMsg", "lChecked", "lActive", "lBreak", "nId"})
+    if (sameName(p.name, name)) return true;
+  return false;
+}
+
+// The menu read, made as the menu commands make one: a bar, or a popup
+// that the item made just before it opened holds.
+Value makeMenu(const MenuText& text, bool popup) {
+  fn::MENUBEGIN(popup);
+  std::vector<Value> items;
+  for (const ItemText& item : text.items) {
+    const Value none;
+    items.push_back(fn::MENUADDITEM(literalOf(item.lines, "cCaption", &Value::isString),
+                                    literalOf(item.lines, "cMsg", &Value::isString),
+                                    literalOf(item.lines, "lChecked", &Value::isLogical),
+                                    literalOf(item.lines, "lActive", &Value::isLogical), none, none, none, none, none,
+                                    none, none, none, none, none, literalOf(item.lines, "lBreak", &Value::isLogical)));
+    if (item.submenu) makeMenu(*item.submenu, true);
+  }
+  const Value menu = fn::MENUEND();
+  for (size_t i = 0; i < items.size(); ++i)
+    for (const std::string& line : text.items[i].lines)
+      if (!madeWith(line)) readProperty(items[i], line);
+  for (const std::string& line : text.lines) {
+    formscan::PropertyLine p;
+    // The item blocks are the items.
+    if (formscan::propertyLine(line, p) && !sameName(p.name, "aItems")) readProperty(menu, line);
+  }
+  return menu;
+}
+
+// The menu read becomes the form's menu bar, and the menu of the menu
+// component that shows the form's bar now; a bar the form showed without
+// one ends.
+void showMenu(TDesigner& form, const Value& menu) {
+  if (const ArrayData* list = form.aControls.asArray())
+    for (const Value& ctrl : list->items)
+      if (auto* component = as<TMnuComp>(ctrl); component && component->oMenu.sameAs(form.oMenu)) {
+        component->showMenu(menu);
+        return;
+      }
+  if (auto* old = as<TMenu>(form.oMenu)) old->End();
+  form.SetMenu(menu);
+}
+
 }  // namespace
 
 Value TDesigner::LoadFile(const Value& cFile) {
@@ -112,6 +242,7 @@ Value TDesigner::LoadFile(const Value& cFile) {
   const objstream::DesignLoad design;
   Value current = self;
   int skipping = 0;  // the depth of the block being skipped
+  MenuReader menu;
   for (const std::string& line : lines) {
     const std::vector<std::string> words = formscan::wordsOf(line);
     if (words.empty()) continue;
@@ -121,10 +252,20 @@ Value TDesigner::LoadFile(const Value& cFile) {
       if (first == "ENDOBJECT") --skipping;
       continue;
     }
+    if (menu.reading()) {
+      const MenuReader::Step step = menu.line(line, words);
+      if (step == MenuReader::Step::Skip) skipping = 1;
+      if (step == MenuReader::Step::Done) showMenu(*this, makeMenu(*menu.take(), false));
+      continue;
+    }
     if (first == "OBJECT" && words.size() >= 2) {
       const bool nested = words[1].starts_with("::");
       if (!nested && current.sameAs(self)) {
         cVarName = words[1];
+        continue;
+      }
+      if (nested && current.sameAs(self) && words.size() >= 4 && upper(words[3]) == "TMENU") {
+        menu.start();
         continue;
       }
       Value ctrl = nested && current.sameAs(self) && words.size() >= 4 ? newControl(words[3]) : Value();

@@ -54,18 +54,21 @@ Value TMnuComp::aItems(Args& a) {
   if (a.count() >= 1 && a[1].isArray()) {
     std::vector<std::string> prompts;
     for (const Value& entry : a[1].asArray()->items) prompts.push_back(promptOf(entry));
-    // The window is the one that shows the menu now.
-    const Value window = as<TMenu>(oMenu) ? as<TMenu>(oMenu)->oWnd : Value();
-    const Value menu = menuBar(prompts);
-    if (auto* old = as<TMenu>(oMenu)) old->End();
-    oMenu = menu;
-    oObject = menu;
-    if (auto* parent = as<TWindow>(window)) parent->SetMenu(menu);
+    showMenu(menuBar(prompts));
   }
   std::vector<Value> prompts;
   if (const auto* menu = as<TMenu>(oMenu); menu && menu->aMenuItems.isArray())
     for (const Value& item : menu->aMenuItems.asArray()->items) prompts.emplace_back(promptOf(item));
   return Value::array(std::move(prompts));
+}
+
+void TMnuComp::showMenu(const Value& menu) {
+  // The window is the one that shows the menu now.
+  const Value window = as<TMenu>(oMenu) ? as<TMenu>(oMenu)->oWnd : Value();
+  if (auto* old = as<TMenu>(oMenu); old && !oMenu.sameAs(menu)) old->End();
+  oMenu = menu;
+  oObject = menu;
+  if (auto* parent = as<TWindow>(window)) parent->SetMenu(menu);
 }
 
 Value TMnuComp::Destroy() {

@@ -23,6 +23,9 @@ public:
   // item's prompt) becomes the window's menu; answers the prompts of the
   // menu's items, which the inspector edits and the form file keeps.
   Value aItems(Args& a);
+  // The menu becomes the component's and its window's menu; the one it
+  // had before ends.
+  void showMenu(const Value& menu);
   // Ends the menu, takes it from the window, then the component's Destroy.
   Value Destroy() override;
 };

@@ -989,6 +989,140 @@ TEST_F(FormText, AWrittenFormReadsBack) {
   EXPECT_EQ(SendMessageA(handleOf(as<TWindow>(controls(copy)[1])->hWnd), LB_GETCOUNT, 0, 0), 3) << text;
 }
 
+// A menu's prompts, each followed by its submenu's in parentheses.
+std::string menuTree(const Value& menu) {
+  std::string tree;
+  const auto* m = as<TMenu>(menu);
+  if (!m || !m->aMenuItems.isArray()) return tree;
+  for (const Value& entry : m->aMenuItems.asArray()->items) {
+    const auto* item = as<TMenuItem>(entry);
+    if (!entry.sameAs(m->aMenuItems.asArray()->items.front())) tree += " ";
+    tree += item->cPrompt.asString();
+    if (as<TMenu>(item->bAction)) tree += "(" + menuTree(item->bAction) + ")";
+  }
+  return tree;
+}
+
+HMENU menuHandle(const Value& menu) { return reinterpret_cast<HMENU>(as<TMenu>(menu)->hMenu.asInt()); }
+
+TMenuItem& itemAt(const Value& menu, size_t i) { return *as<TMenuItem>(as<TMenu>(menu)->aMenuItems.asArray()->items.at(i)); }
+
+// The form's menu bar is read with its items' prompts, states, names and
+// events and their submenus, as deep as they nest; it becomes the bar of
+// the menu component that showed the form's bar. Blocks inside the menu
+// that are no item or submenu are skipped, and reading goes on after it.
+TEST_F(FormText, AMenuBarIsReadWithItsSubmenus) {
+  const std::string text =
+      "OBJECT oForm1 AS TForm1\r\n\r\n"
+      "   ::aControls = Array( 1 )\r\n\r\n"
+      "   OBJECT ::oMenu1 AS TMnucomp\r\n"
+      "      ::nTop = 40\r\n"
+      "   ENDOBJECT\r\n\r\n"
+      "   OBJECT ::oMenu AS TMenu\r\n\r\n"
+      "      ::aItems = Array( 2 )\r\n\r\n"
+      "      OBJECT ::aItems[ 1 ] AS TMenuitem\r\n\r\n"
+      "         ::cCaption = \"&File\"\r\n"
+      "         ::cVarName = \"oMItemFile\"\r\n\r\n"
+      "         OBJECT ::oMenu AS TMenu\r\n\r\n"
+      "            ::aItems = Array( 2 )\r\n\r\n"
+      "            OBJECT ::aItems[ 1 ] AS TMenuitem\r\n"
+      "               ::cCaption = \"&Recent\"\r\n"
+      "               OBJECT ::oMenu AS TMenu\r\n"
+      "                  OBJECT ::aItems[ 1 ] AS TMenuitem\r\n"
+      "                     ::cCaption = \"a.prg\"\r\n"
+      "                     ::lChecked = .T.\r\n"
+      "                     ::OnClick = { | Self, oMenuItem |  ::RecentClick( Self, oMenuItem ) }\r\n"
+      "                  ENDOBJECT\r\n"
+      "               ENDOBJECT\r\n"
+      "            ENDOBJECT\r\n\r\n"
+      "            OBJECT ::aItems[ 2 ] AS TMenuitem\r\n"
+      "               ::cCaption = \"E&xit\"\r\n"
+      "               ::lActive = .F.\r\n"
+      "               ::nId = 7\r\n"
+      "               OBJECT ::oFont AS TFont\r\n"
+      "                  ::cCaption = \"never\"\r\n"
+      "               ENDOBJECT\r\n"
+      "               ::cMsg = \"Ends the program\"\r\n"
+      "            ENDOBJECT\r\n\r\n\r\n"
+      "         ENDOBJECT\r\n"
+      "         ::nId = 20000\r\n\r\n"
+      "      ENDOBJECT\r\n\r\n"
+      "      OBJECT ::aItems[ 2 ] AS TMenuitem\r\n"
+      "         ::cCaption = \"&Help\"\r\n"
+      "         OBJECT ::aItems[ 9 ] AS TMenuitem\r\n"
+      "            ::cCaption = \"never\"\r\n"
+      "         ENDOBJECT\r\n"
+      "      ENDOBJECT\r\n\r\n\r\n"
+      "   ENDOBJECT\r\n\r\n"
+      "   ::nClrPane = 255\r\n\r\n"
+      "ENDOBJECT";
+  TDesigner& form = read(text);
+  EXPECT_EQ(form.nClrPane.asInt(), 255);
+  EXPECT_EQ(menuTree(form.oMenu), "&File(&Recent(a.prg) E&xit) &Help");
+  auto* bar = as<TMenu>(form.oMenu);
+  ASSERT_NE(bar, nullptr);
+  const HMENU shown = GetMenu(handleOf(form.hWnd));
+  EXPECT_EQ(shown, menuHandle(form.oMenu));
+  ASSERT_EQ(GetMenuItemCount(shown), 2);
+  const Value file = itemAt(form.oMenu, 0).bAction;
+  const HMENU fileMenu = GetSubMenu(shown, 0);
+  EXPECT_EQ(fileMenu, menuHandle(file));
+  EXPECT_EQ(GetSubMenu(fileMenu, 0), menuHandle(itemAt(file, 0).bAction));
+  EXPECT_EQ(GetSubMenu(shown, 1), nullptr);
+  EXPECT_EQ(itemAt(form.oMenu, 0).cVarName.asString(), "oMItemFile");
+  TMenuItem& recent = itemAt(itemAt(file, 0).bAction, 0);
+  EXPECT_TRUE(recent.lChecked.asLogical());
+  EXPECT_TRUE(GetMenuState(GetSubMenu(fileMenu, 0), 0, MF_BYPOSITION) & MF_CHECKED);
+  EXPECT_EQ(recent.OnClick.asString(), "RecentClick");
+  TMenuItem& exit = itemAt(file, 1);
+  EXPECT_FALSE(exit.lActive.asLogical());
+  EXPECT_TRUE(GetMenuState(fileMenu, 1, MF_BYPOSITION) & MF_GRAYED);
+  EXPECT_EQ(exit.cMsg.asString(), "Ends the program");
+  EXPECT_NE(exit.nId.asInt(), 7);
+  // The component shows the bar read; the bar it made ends.
+  ASSERT_EQ(controls(form).size(), 1u);
+  EXPECT_TRUE(send(controls(form)[0], "oMenu").sameAs(form.oMenu));
+  EXPECT_EQ(texts(send(controls(form)[0], "aItems")), (std::vector<std::string>{"&File", "&Help"}));
+}
+
+// A menu text that is cut short, nests without end or holds stray lines is
+// read as far as it makes sense; the form is read all the same.
+TEST_F(FormText, ADamagedMenuIsReadAsFarAsItGoes) {
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += "OBJECT ::aItems[ 1 ] AS TMenuitem\r\n::cCaption = \"x\"\r\nOBJECT ::oMenu AS TMenu\r\n";
+  for (int i = 0; i < 300; ++i) deep += "ENDOBJECT\r\nENDOBJECT\r\n";
+  deep += "ENDOBJECT\r\n";
+  std::string deepTree;
+  for (int i = 0; i < 255; ++i) deepTree += "x(";
+  deepTree += "x" + std::string(255, ')');
+  const struct {
+    const char* what;
+    std::string menu;
+    std::string tree;
+  } cases[] = {
+      {"cut short", "   OBJECT ::aItems[ 1 ] AS TMenuitem\r\n      ::cCaption = \"&File\"\r\n", ""},
+      {"nested without end", deep, deepTree},
+      {"stray lines",
+       "OBJECT\r\n::cCaption = \"never\"\r\nENDOBJECT\r\n::aItems = Array( 99999 )\r\n::aItems[ 3 ] = \"x\"\r\n"
+       "OBJECT ::aItems[ 1 ] AS TMenuitem\r\n::cCaption = 12\r\n::lActive = \"no\"\r\n::nosuch = 1\r\n"
+       "OBJECT ::oMenu AS TMenuitem\r\nENDOBJECT\r\nENDOBJECT\r\n"
+       "OBJECT ::aItems[ 2 ] AS TMenuitem\r\n::cCaption = \"&Two\"\r\nENDOBJECT\r\nENDOBJECT\r\n",
+       " &Two"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool closed = c.tree.size() > 0;
+    TDesigner& form = read("OBJECT oForm7 AS TForm7\r\n   OBJECT ::oMenu AS TMenu\r\n" + c.menu +
+                           (closed ? "   ::nClrPane = 255\r\n" : "") + "ENDOBJECT\r\n");
+    EXPECT_EQ(form.cVarName.asString(), "oForm7");
+    EXPECT_EQ(menuTree(form.oMenu), c.tree);
+    if (closed) {
+      EXPECT_EQ(form.nClrPane.asInt(), 255);
+      EXPECT_EQ(GetMenu(handleOf(form.hWnd)), menuHandle(form.oMenu));
+    }
+  }
+}
+
 // Each action of the popup holds the form it acts on, where the collector
 // sees it (a counted reference, not the form's address).
 TEST_F(Designer, ThePopupsActionsHoldTheirForm) {
@@ -1074,3 +1208,4 @@ TEST_F(Designer, TheTestDialogCoversTheClientArea) {
 }
 
 }  // namespace
+

@@ -220,17 +220,7 @@ TEST(ScenarioCommands, AReopenedFormShowsItsMenuBarAsPlaced) {
   ASSERT_TRUE(app.started());
   HWND form = app.window("TDESIGNER", "Form1");
   ASSERT_NE(form, nullptr);
-  // The pulldown menu is the first kind of the palette's second tab.
-  const HWND tabs = AmbrelApp::controls(app.mainWindow(), "TTABS").front();
-  RECT r{};
-  GetClientRect(tabs, &r);
-  AmbrelApp::click(tabs, {125, r.bottom / 2});
-  xbtest::pumpFor(std::chrono::milliseconds(300));
-  clickCentre(app.barButtons(kPalette).at(1));
-  xbtest::pumpFor(std::chrono::milliseconds(100));
-  AmbrelApp::click(form, {40, 40});
-  ASSERT_TRUE(xbtest::waitUntil([&] { return GetMenu(form) != nullptr; }, "the form's menu bar"));
-  xbtest::pumpFor(std::chrono::milliseconds(300));
+  ASSERT_TRUE(app.placePulldownMenu(form));
   const xbtest::Capture placed = app.captureMenuBar(form);
   placed.saveArtifact("placed");
   ASSERT_GT(placed.width(), 0);

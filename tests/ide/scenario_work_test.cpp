@@ -6,11 +6,12 @@
 // folder shows and saves the files beside its project file; Save As from a
 // folder that cannot be written moves the whole project; a file that is
 // no project opens nothing; a form read from a form text is asked about at
-// Exit.
+// Exit, and keeps the menu bar placed on it.
 #include <windows.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,18 @@ std::string lowered(std::string s) {
 }
 
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Quits, answering Yes when asked whether to write a form read from a
+// form text back; whether it was asked.
+bool quitWritingLoadedForms(AmbrelApp& app) {
+  bool answered = false;
+  EXPECT_TRUE(app.quit([&] {
+    const HWND box = app.window("#32770", "Select an option");
+    if (!answered && box && holds(AmbrelApp::messageText(box), "was read from"))
+      answered = app.answer("Select an option", "Yes");
+  }));
+  return answered;
+}
 
 }  // namespace
 
@@ -413,13 +426,57 @@ TEST(ScenarioWork, ALoadedFormTextIsAskedAboutAtExit) {
   EXPECT_TRUE(app.running());
   EXPECT_TRUE(IsWindowVisible(loose));
 
-  bool answered = false;
-  EXPECT_TRUE(app.quit([&] {
-    const HWND box = app.window("#32770", "Select an option");
-    if (!answered && box && holds(AmbrelApp::messageText(box), "was read from"))
-      answered = app.answer("Select an option", "Yes");
-  }));
-  EXPECT_TRUE(answered);
+  EXPECT_TRUE(quitWritingLoadedForms(app));
   const std::string written = xbtest::readFile(work / "loose.frm");
   EXPECT_TRUE(holds(lowered(written), "object ::obutton1 as tbutton")) << written;
+}
+
+// A menu bar placed on a form read from a form text, written back at Exit
+// and read again in the next session: the bar shows as it was placed.
+TEST(ScenarioWork, AFormTextKeepsItsMenuBar) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_textmenu"};
+  const fs::path& work = scratch.path();
+  std::ofstream((work / "menus.frm").string(), std::ios::binary)
+      << "OBJECT oMenus AS TForm5\r\n   ::cCaption = \"Menus\"\r\nENDOBJECT\r\n";
+  std::optional<xbtest::Capture> placed;
+  {
+    AmbrelApp app(work);
+    ASSERT_TRUE(ready(app));
+    ASSERT_NO_FATAL_FAILURE(openWithFilter(app, work / "menus.frm", 4));
+    const HWND form = app.waitWindow("TDESIGNER", "Menus");
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(app.placePulldownMenu(form));
+    placed = app.captureMenuBar(form);
+    placed->saveArtifact("placed");
+    ASSERT_GT(placed->width(), 0);
+    ASSERT_TRUE(quitWritingLoadedForms(app));
+  }
+  const std::string written = xbtest::readFile(work / "menus.frm");
+  ASSERT_TRUE(holds(lowered(written), "object ::omenu as tmenu")) << written;
+
+  AmbrelApp app(work);
+  ASSERT_TRUE(ready(app));
+  ASSERT_NO_FATAL_FAILURE(openWithFilter(app, work / "menus.frm", 4));
+  const HWND form = app.waitWindow("TDESIGNER", "Menus");
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(xbtest::waitUntil([&] { return GetMenu(form) != nullptr; }, "the read form's menu bar"));
+  xbtest::pumpFor(std::chrono::milliseconds(500));
+  const xbtest::Capture read = app.captureMenuBar(form);
+  read.saveArtifact("read");
+  ASSERT_EQ(read.width(), placed->width());
+  ASSERT_EQ(read.height(), placed->height());
+  EXPECT_EQ(read.differing(*placed, placed->rect()), 0);
+  // The bar's first entry opens its submenu, as it did when placed.
+  const auto popupShown = [] {
+    for (HWND h = FindWindowExA(nullptr, nullptr, "#32768", nullptr); h; h = FindWindowExA(nullptr, h, "#32768", nullptr))
+      if (IsWindowVisible(h)) return true;
+    return false;
+  };
+  EXPECT_FALSE(popupShown());
+  AmbrelApp::click(form, {12, -GetSystemMetrics(SM_CYMENU) / 2});
+  EXPECT_TRUE(xbtest::waitUntil(popupShown, "the first submenu open")) << written;
+  AmbrelApp::key(VK_ESCAPE);
+  AmbrelApp::key(VK_ESCAPE);
+  stillWorking(app, "reading the menu");
+  EXPECT_TRUE(app.quit());
 }

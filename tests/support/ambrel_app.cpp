@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/child.h"
+#include "tests/support/dialogsteps.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/pump.h"
 
@@ -223,6 +224,23 @@ HWND AmbrelApp::mainWindow() const {
   for (const AppWindow& w : windows())
     if (w.visible && w.className == "TWINDOW" && w.title.rfind("Ambrel", 0) == 0) return w.hwnd;
   return nullptr;
+}
+
+bool AmbrelApp::placePulldownMenu(HWND form) const {
+  const std::vector<HWND> tabs = controls(mainWindow(), "TTABS");
+  if (tabs.empty()) return false;
+  RECT r{};
+  GetClientRect(tabs.front(), &r);
+  click(tabs.front(), {125, r.bottom / 2});
+  pumpFor(std::chrono::milliseconds(300));
+  const std::vector<HWND> palette = barButtons(14);
+  if (palette.size() < 2) return false;
+  click(palette[1], centreOf(palette[1]));
+  pumpFor(std::chrono::milliseconds(100));
+  click(form, {40, 40});
+  if (!waitUntil([&] { return GetMenu(form) != nullptr; }, "the form's menu bar")) return false;
+  pumpFor(std::chrono::milliseconds(300));
+  return true;
 }
 
 std::vector<HWND> AmbrelApp::barButtons(size_t count) const {

@@ -91,6 +91,9 @@ class AmbrelApp {
   // them (the palette holds 14), in window order; none, with a failure,
   // when no bar holds so many.
   std::vector<HWND> barButtons(size_t count) const;
+  // The palette's pulldown menu (the first kind of its second tab) placed
+  // by a click on the form; whether the form shows a menu bar then.
+  bool placePulldownMenu(HWND form) const;
 
   // The descendants of `parent` of that class (any class when empty) and
   // text (when given), visible or not, in window order.
