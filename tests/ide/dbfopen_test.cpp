@@ -423,12 +423,19 @@ TEST_F(TableWindow, AWrongKeyConditionOrFileIsSaidAndBuildsNothing) {
                         Case{"byname", "NAME +", "", L"The key NAME + cannot be used:\r\n"},
                         Case{"byname", "NOSUCH", "", L"The key NOSUCH cannot be used:\r\n"},
                         Case{"byname", "NAME", "AGE >", L"The condition AGE > cannot be used:\r\n"},
+                        // A condition must give a logical value, read on
+                        // the first record (ANN, 25) wherever the table is.
+                        Case{"byname", "NAME", "AGE", L"The condition AGE cannot be used:\r\nIt gives a number, not a logical value (.T. or .F.)."},
+                        Case{"byname", "NAME", "NAME", L"The condition NAME cannot be used:\r\nIt gives a text, not"},
+                        Case{"byname", "NAME", "IIF(AGE > 30, .T., 0)", L"The condition IIF(AGE > 30, .T., 0) cannot be used:\r\nIt gives a number"},
                         Case{"*.ntx", "NAME", "", L"The index *.ntx was not built.\r\n"}}) {
-    SCOPED_TRACE(c.key);
+    SCOPED_TRACE(std::string(c.key) + " FOR " + c.cond);
     xbtest::DialogAnswerer stop(L"Index Builder", IDOK);
     xbtest::DialogAnswerer info(L"Information", IDOK);
     call("DBSELECTAREA", "MADE");
+    call("DBGOTO", 2);
     fn::BUILDINDEX(c.file, c.key, meter, c.cond);
+    EXPECT_EQ(call("RECNO").asInt(), 2) << "the table moved";
     ASSERT_EQ(stop.answered().size(), 1u);
     EXPECT_EQ(stop.answered()[0].text.rfind(c.said, 0), 0u) << stop.answered()[0].text;
     EXPECT_TRUE(info.answered().empty());
@@ -1341,4 +1348,30 @@ TEST_F(TableWindow, AVisualFoxProTableShowsWhatItsStructureLists) {
         EXPECT_EQ(row[5].asString(), "full");
       },
       "vfpvar");
+}
+
+// A number shows the digits it holds: a double (B) whose header gives it
+// no decimals holding 0.5 shows 0.5, whole ones show no point, and one of
+// a header with decimals shows those (fixture db-4's vfpall: REAL B 8 3,
+// REAL0 B 8 0).
+TEST_F(TableWindow, ANumberShowsTheDigitsItHolds) {
+  for (const char* file : {"vfpall.dbf", "vfpall.fpt"}) {
+    ASSERT_TRUE(fs::copy_file(xbtest::dbfFixture(std::string("../xbeval/db-4/") + file), folder / file));
+    fs::permissions(folder / file, fs::perms::owner_write, fs::perm_options::add);
+  }
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        const std::vector<std::pair<const char*, const char*>> rows = {{"2.500", "1234"}, {"-0.125", "0"},
+                                                                       {"1000000000000000.000", "0.5"}};
+        b->GoTop();
+        for (const auto& [real, real0] : rows) {
+          const std::vector<Value>& row = eval(b->bLine, Value(b)).asArray()->items;
+          ASSERT_GT(row.size(), 6u);
+          EXPECT_EQ(row[5].asString(), real);
+          EXPECT_EQ(row[6].asString(), real0);
+          b->GoDown();
+        }
+      },
+      "vfpall");
 }
