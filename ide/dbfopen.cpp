@@ -200,9 +200,11 @@ class RecordLock {
   bool locked_ = false;
 };
 
-// Whether an editor gave back the value it opened on, as its picture
-// shows it.
+// Whether an editor gave back the text, memo or number it opened on (the
+// number as its picture shows it). A logical or a date chosen is stored
+// however it compares: a blank field reads as .F. or as the empty date.
 bool unchanged(const Value& was, const Value& edited, const Value& picture) {
+  if (was.isLogical() || was.isDate()) return false;
   if (opExactEqual(was, edited).asLogical()) return true;
   return was.isNumber() && edited.isNumber() && picture.isString() &&
          fn::TRANSFORM(was, picture).asString() == fn::TRANSFORM(edited, picture).asString();
@@ -258,8 +260,8 @@ void editCell(TWBrowse& b, const Value& alias) {
   Value edited = value;
   const bool accepted = value.isMemo() ? fn::MEMOEDIT(byRef(edited), "Editing: " + name.asString()).asLogical()
                                        : invoke<&TWBrowse::lEditCol>(b, column, byRef(edited), picture).asLogical();
-  // An edit accepted as it opened writes nothing: the field keeps the
-  // value, and every digit of it, that it had.
+  // A text or a number accepted as it opened writes nothing: the field
+  // keeps the value, and every digit of it, that it had.
   if (!accepted || unchanged(value, edited, picture)) return;
   value = edited;
   {
@@ -572,15 +574,18 @@ Value TWndArea::End() {
   return valid;
 }
 
+namespace {
+
+BOOL CALLBACK collectTableWindow(HWND h, LPARAM found) {
+  if (as<TWndArea>(windowObject(h))) reinterpret_cast<std::vector<HWND>*>(found)->push_back(h);
+  return TRUE;
+}
+
+}  // namespace
+
 bool closeTableWindows() {
   std::vector<HWND> windows;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND h, LPARAM found) {
-        if (as<TWndArea>(windowObject(h))) reinterpret_cast<std::vector<HWND>*>(found)->push_back(h);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&windows));
+  EnumThreadWindows(GetCurrentThreadId(), &collectTableWindow, reinterpret_cast<LPARAM>(&windows));
   for (HWND h : windows) {
     auto* window = IsWindow(h) ? as<TWndArea>(windowObject(h)) : nullptr;
     if (!window) continue;

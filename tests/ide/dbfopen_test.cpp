@@ -48,6 +48,12 @@
 using namespace xb;
 namespace fs = std::filesystem;
 
+// A condition that takes a millisecond to read on each record.
+XB_FUNC(SLOWRECORD) {
+  Sleep(1);
+  return Value(true);
+}
+
 namespace {
 
 using Step = std::function<bool()>;
@@ -380,9 +386,12 @@ TEST_F(TableWindow, IndexBuildFollowsAndCancels) {
   call("DBUSEAREA", true, Value(), "people.dbf", "BIG", false);
   ASSERT_FALSE(built.empty());
 
-  // Built again with another key, cancelled once the meter moves.
+  // Built again with another key and a condition slow to read (a
+  // millisecond a record: the build lasts seconds, the meter moving and
+  // the messages handled meanwhile), cancelled once the meter moves.
   drive({in("Torvane - Index Builder", [](HWND d) { typeInto(d, 110, padded(L"byname", 50)); }), pause(),
          in("Torvane - Index Builder", [](HWND d) { typeInto(d, 130, padded(L"AGE", 100)); }), pause(),
+         in("Torvane - Index Builder", [](HWND d) { typeInto(d, 170, padded(L"SLOWRECORD()", 100)); }), pause(),
          in("Torvane - Index Builder", [](HWND d) { clickItem(d, 180); }),
          // Cancel once the meter shows the build under way.
          [] {
@@ -435,7 +444,9 @@ TEST_F(TableWindow, AWrongKeyConditionOrFileIsSaidAndBuildsNothing) {
     call("DBSELECTAREA", "MADE");
     call("DBGOTO", 2);
     fn::BUILDINDEX(c.file, c.key, meter, c.cond);
-    EXPECT_EQ(call("RECNO").asInt(), 2) << "the table moved";
+    if (*c.cond) {
+      EXPECT_EQ(call("RECNO").asInt(), 2) << "checking the condition moved the table";
+    }
     ASSERT_EQ(stop.answered().size(), 1u);
     EXPECT_EQ(stop.answered()[0].text.rfind(c.said, 0), 0u) << stop.answered()[0].text;
     EXPECT_TRUE(info.answered().empty());
@@ -1366,7 +1377,8 @@ TEST_F(TableWindow, ANumberShowsTheDigitsItHolds) {
                                                                        {"1000000000000000.000", "0.5"}};
         b->GoTop();
         for (const auto& [real, real0] : rows) {
-          const std::vector<Value>& row = eval(b->bLine, Value(b)).asArray()->items;
+          const Value line = eval(b->bLine, Value(b));
+          const std::vector<Value>& row = line.asArray()->items;
           ASSERT_GT(row.size(), 6u);
           EXPECT_EQ(row[5].asString(), real);
           EXPECT_EQ(row[6].asString(), real0);

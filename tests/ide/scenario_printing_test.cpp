@@ -66,6 +66,15 @@ void exitPreview(const std::vector<HWND>& buttons, HWND preview) {
   EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(preview); }, "the preview closed"));
 }
 
+// An empty scratch folder of that name.
+fs::path freshFolder(const std::string& name) {
+  const fs::path work = xbtest::tempFolder() / (name + "_" + std::to_string(GetCurrentProcessId()));
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  fs::create_directories(work);
+  return work;
+}
+
 // Real input at a point of the screen.
 void mouseAt(POINT screen, DWORD flags, DWORD data = 0) {
   SetCursorPos(screen.x, screen.y);
@@ -290,10 +299,7 @@ TEST(ScenarioPrinting, HeadersShowTheirUnderscores) {
 // shows the pages made so far, far fewer than the whole report's.
 TEST(ScenarioPrinting, EscapeCancelsTheReportsProgress) {
   ASSERT_FALSE(xbtest::printFolder().empty()) << "run under scripts/cups-env";
-  const fs::path work = xbtest::tempFolder() / ("xb_scenario_printesc_" + std::to_string(GetCurrentProcessId()));
-  std::error_code ignored;
-  fs::remove_all(work, ignored);
-  fs::create_directories(work);
+  const fs::path work = freshFolder("xb_scenario_printesc");
   std::vector<std::string> records;
   for (int n = 1; n <= 3000; ++n) {
     std::string name = "NAME" + std::to_string(n);
@@ -336,6 +342,7 @@ TEST(ScenarioPrinting, EscapeCancelsTheReportsProgress) {
     exitPreview(previewButtons, preview);
     EXPECT_TRUE(app.quit());
   }
+  std::error_code ignored;
   fs::remove_all(work, ignored);
 }
 
@@ -344,9 +351,7 @@ TEST(ScenarioPrinting, EscapeCancelsTheReportsProgress) {
 // ink fewer than the screen, which holds the lines and the mark.
 TEST(ScenarioPrinting, TheCodeWindowPrintsItsTextOnly) {
   ASSERT_FALSE(xbtest::printFolder().empty()) << "run under scripts/cups-env";
-  const fs::path work = xbtest::tempFolder() / ("xb_scenario_printcode_" + std::to_string(GetCurrentProcessId()));
-  std::error_code ignored;
-  fs::remove_all(work, ignored);
+  const fs::path work = freshFolder("xb_scenario_printcode");
   {
     AmbrelApp app(work);
     ASSERT_TRUE(app.started());
@@ -390,5 +395,6 @@ TEST(ScenarioPrinting, TheCodeWindowPrintsItsTextOnly) {
     EXPECT_EQ(onPaper, onScreen - 1) << "screen " << onScreen << " paper " << onPaper;
     EXPECT_TRUE(app.quit());
   }
+  std::error_code ignored;
   fs::remove_all(work, ignored);
 }

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +54,19 @@ std::string bytesOf(double d) {
 void writePeople(const fs::path& file) {
   write(file, {{"NAME", 'C', 10}, {"AGE", 'N', 3}}, {"CID        40", "ANN         7", "BOB        12"});
 }
+
+// The program started on a folder holding people.dbf, the table opened.
+struct PeopleSession {
+  Folder folder;
+  fs::path dbf = folder.work / "people.dbf";
+  std::string bytes;
+  AmbrelApp app;
+  Window w;
+  explicit PeopleSession(const std::string& name)
+      : folder(name), bytes((writePeople(dbf), xbtest::readFile(dbf))), app(folder.work) {
+    if (app.started()) w = useDataBase(app, "people.dbf");
+  }
+};
 
 void closeTable(HWND table) {
   PostMessageA(table, WM_CLOSE, 0, 0);
@@ -128,13 +140,11 @@ TEST(ScenarioTableTools, ADoubleKeepsTheDigitsItHolds) {
 // and Enter there opens no editor but says so; another order built from
 // there shows from its top.
 TEST(ScenarioTableTools, ConditionsAndAnOrderWithoutRecords) {
-  Folder folder("xb_scenario_toolfor");
-  const fs::path dbf = folder.work / "people.dbf";
-  writePeople(dbf);
-  const std::string bytes = xbtest::readFile(dbf);
-  AmbrelApp app(folder.work);
-  ASSERT_TRUE(app.started());
-  const Window w = useDataBase(app, "people.dbf");
+  PeopleSession session("xb_scenario_toolfor");
+  AmbrelApp& app = session.app;
+  const Window& w = session.w;
+  const fs::path& dbf = session.dbf;
+  const Folder& folder = session.folder;
   ASSERT_NE(w.browse, nullptr);
   ASSERT_NE(w.bar, nullptr);
   // The builder reached from the "Index:" item's list: the index typed,
@@ -189,7 +199,7 @@ TEST(ScenarioTableTools, ConditionsAndAnOrderWithoutRecords) {
   AmbrelApp::key(VK_RETURN);
   waitEditorClosed(w.browse);
   closeTable(w.table);
-  std::string want = bytes;
+  std::string want = session.bytes;
   want.replace(want.find("ANN       "), 10, "ANNE      ");
   EXPECT_EQ(xbtest::readFile(dbf).substr(4), want.substr(4));
   EXPECT_TRUE(app.quit());
@@ -273,12 +283,9 @@ TEST(ScenarioTableTools, TheNameMadeIsTheNameTyped) {
 // its number selected: the number typed next replaces it and Enter goes
 // there.
 TEST(ScenarioTableTools, GoToTakesANumberAgainAfterItsMessage) {
-  Folder folder("xb_scenario_toolgoto");
-  const fs::path dbf = folder.work / "people.dbf";
-  writePeople(dbf);
-  AmbrelApp app(folder.work);
-  ASSERT_TRUE(app.started());
-  const Window w = useDataBase(app, "people.dbf");
+  PeopleSession session("xb_scenario_toolgoto");
+  AmbrelApp& app = session.app;
+  const Window& w = session.w;
   ASSERT_NE(w.bar, nullptr);
   AmbrelApp::click(w.bar, itemCentre(w.bar, 3));
   const HWND go = app.waitDialog("Go To");
@@ -308,11 +315,9 @@ TEST(ScenarioTableTools, GoToTakesANumberAgainAfterItsMessage) {
 // window's own close does; with Go To open over it, ending waits for the
 // dialog, said so.
 TEST(ScenarioTableTools, EndingClosesTheTableWindows) {
-  Folder folder("xb_scenario_toolend");
-  writePeople(folder.work / "people.dbf");
-  AmbrelApp app(folder.work);
-  ASSERT_TRUE(app.started());
-  const Window w = useDataBase(app, "people.dbf");
+  PeopleSession session("xb_scenario_toolend");
+  AmbrelApp& app = session.app;
+  const Window& w = session.w;
   ASSERT_NE(w.bar, nullptr);
   AmbrelApp::click(w.bar, itemCentre(w.bar, 3));
   const HWND go = app.waitDialog("Go To");
@@ -327,7 +332,6 @@ TEST(ScenarioTableTools, EndingClosesTheTableWindows) {
   pressButton(go, IDCANCEL);
   ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(go); }, "Go To cancelled", kAppWait));
   EXPECT_TRUE(app.quit());
-  std::ifstream ini(folder.work / "Ambrel.ini");
-  const std::string settings((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
-  EXPECT_NE(settings.find((folder.work / "people.dbf").string()), std::string::npos) << settings;
+  const std::string settings = xbtest::readFile(session.folder.work / "Ambrel.ini");
+  EXPECT_NE(settings.find(session.dbf.string()), std::string::npos) << settings;
 }
