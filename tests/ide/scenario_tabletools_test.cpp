@@ -68,6 +68,13 @@ struct PeopleSession {
   }
 };
 
+// Go To opened from the session's "Rec:" item.
+HWND openGoTo(const PeopleSession& s) {
+  if (!s.w.bar) return nullptr;
+  AmbrelApp::click(s.w.bar, itemCentre(s.w.bar, 3));
+  return s.app.waitDialog("Go To");
+}
+
 void closeTable(HWND table) {
   PostMessageA(table, WM_CLOSE, 0, 0);
   ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(table); }, "the table closed", kAppWait));
@@ -286,9 +293,7 @@ TEST(ScenarioTableTools, GoToTakesANumberAgainAfterItsMessage) {
   PeopleSession session("xb_scenario_toolgoto");
   AmbrelApp& app = session.app;
   const Window& w = session.w;
-  ASSERT_NE(w.bar, nullptr);
-  AmbrelApp::click(w.bar, itemCentre(w.bar, 3));
-  const HWND go = app.waitDialog("Go To");
+  const HWND go = openGoTo(session);
   ASSERT_NE(go, nullptr);
   xbtest::input::text(L"9");
   AmbrelApp::key(VK_RETURN);
@@ -317,10 +322,7 @@ TEST(ScenarioTableTools, GoToTakesANumberAgainAfterItsMessage) {
 TEST(ScenarioTableTools, EndingClosesTheTableWindows) {
   PeopleSession session("xb_scenario_toolend");
   AmbrelApp& app = session.app;
-  const Window& w = session.w;
-  ASSERT_NE(w.bar, nullptr);
-  AmbrelApp::click(w.bar, itemCentre(w.bar, 3));
-  const HWND go = app.waitDialog("Go To");
+  const HWND go = openGoTo(session);
   ASSERT_NE(go, nullptr);
   PostMessageA(app.mainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
   std::string said;
