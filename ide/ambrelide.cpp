@@ -283,12 +283,13 @@ Value TAmbrelIDE::Activate(const Value& cFile) {
   });
   std::vector<Value> a(18);
   a[0] = "MAXIMIZED";
-  // Ending asks; then the program editors ask about their changes and the
-  // project is saved: a window left open or a project not saved keeps the
-  // environment running as it was.
+  // Ending asks; then the table windows close as their own close does
+  // (each table recorded in the recent list), the program editors ask
+  // about their changes and the project is saved: a window left open or a
+  // project not saved keeps the environment running as it was.
   a[16] = block([](Args&) {
     if (!fn::MSGYESNO("Want to end ?").asLogical()) return Value(false);
-    if (!closeProgramEditors()) return Value(false);
+    if (!closeTableWindows() || !closeProgramEditors()) return Value(false);
     TAmbrelIDE* env = environment();
     return Value(!env || (env->keepLoadedForms() && env->saveChanges()));
   });

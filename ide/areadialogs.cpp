@@ -67,8 +67,15 @@ XB_FUNC(DLGGOTO) {
               as<TGet>(getValue)->Assign();
               const int64_t n = record->asInt();
               if (n < 1 || n > count) {
+                // The field has the focus while the box is up (Enter gave
+                // it to the button), so the dialog gives it back to the
+                // field when the box ends; the number is selected, so the
+                // next number typed replaces it.
+                auto* field = as<TGet>(getValue);
+                field->SetFocus();
                 fn::MSGSTOP("Record must be in range 1-" + fn::STR(count).asString());
-                as<TGet>(getValue)->SetFocus();
+                field->SetFocus();
+                field->SelectAll();
                 return Value();
               }
               as<TDialog>(dlg)->EndWith(IDOK);

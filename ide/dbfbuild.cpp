@@ -28,6 +28,7 @@
 #include "ide/cmdline.h"
 #include "ide/dbfrebuild.h"
 #include "ide/envresources.h"
+#include "ide/namefield.h"
 #include "native/msgbox.h"
 #include "native/native.h"
 #include "runtime/block.h"
@@ -236,6 +237,7 @@ XB_FUNC(DBFNEW) {
   b->dialog = dlg;
 
   b->nameGet = bindGet(b, dlg, kName, &Builder::name, nullptr);
+  ide::typeNamesInto(b->nameGet);
   // A field name is ten characters at most: typed full, its field keeps the
   // focus (a beep) instead of passing what follows to the type's list,
   // where a letter would choose a type.
@@ -280,7 +282,7 @@ XB_FUNC(DBFNEW) {
                                           byRef(b->editing), b->nameGet, b->typeCbx, b->lenGet, b->decGet);
                           }));
   bindButton(dlg, kDelete, action([b] { deleteField(*b); }));
-  bindGet(b, dlg, kTable, &Builder::table, nullptr);
+  ide::typeNamesInto(bindGet(b, dlg, kTable, &Builder::table, nullptr));
   Ref<TComboBox> drivers = make<TComboBox>();
   invoke<&TComboBox::ReDefine>(*drivers, kDriver, setGet(b, &Builder::driver),
                                stringArray({"DbfNtx", "DbfCdx", "DbfMdx", "DbfNdx", "DbPx"}), dlg);

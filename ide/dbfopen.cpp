@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,7 +36,9 @@
 #include "runtime/fn_string.h"
 #include "runtime/macro.h"
 #include "runtime/object.h"
+#include "runtime/operators.h"
 #include "runtime/program.h"
+#include "runtime/transform.h"
 #include "source/classes/bar.h"
 #include "source/classes/brwscope.h"
 #include "source/classes/btnbmp.h"
@@ -92,6 +95,28 @@ std::string orderText(const Value& alias) {
   return "Index: " + fn::ORDNAME().asString();
 }
 
+// The most decimals a number is shown and edited with.
+constexpr int kMostDecimals = 15;
+
+// The decimals a number holds: those its value needs to read back as
+// itself (a double field's 33.33 holds two, whatever decimals its header
+// gives), at least those the field gives it.
+int heldDecimals(const Value& v) {
+  if (!v.isNumber() || v.isIntegral()) return v.decimals();
+  char text[400];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, v.asDouble(), std::chars_format::fixed);
+  if (error != std::errc()) return v.decimals();
+  const char* point = std::find(text, end, '.');
+  const int held = point == end ? 0 : static_cast<int>(end - point - 1);
+  return std::max(v.decimals(), std::min(held, kMostDecimals));
+}
+
+// A number with the digits it holds.
+Value asHeld(const Value& v) {
+  const int decimals = heldDecimals(v);
+  return decimals == v.decimals() ? v : Value::number(v.asDouble(), v.width(), decimals);
+}
+
 // The browse's row: the deleted mark, then the fields' values as text.
 Value rowOf(const Value& alias) {
   InWorkArea area(alias);
@@ -101,7 +126,7 @@ Value rowOf(const Value& alias) {
   const int64_t fields = fn::FCOUNT().asInt();
   for (int64_t i = 1; i <= fields; ++i) {
     const Value v = fn::FIELDGET(i);
-    cells.push_back(v.isMemo() ? Value(v.asString().empty() ? "<memo>" : "<Memo>") : Value(cValToChar(v)));
+    cells.push_back(v.isMemo() ? Value(v.asString().empty() ? "<memo>" : "<Memo>") : Value(cValToChar(asHeld(v))));
   }
   return Value::array(std::move(cells));
 }
@@ -131,16 +156,18 @@ std::string digits(int64_t width, int64_t dec) {
 // What a number field's editor takes: as many places as the runtime shows
 // the field's numbers in: an N or F field's length and decimals, eleven
 // for a four-byte integer (I) and its sign, twenty for a double (B) (other
-// fields: their value's own form).
-Value pictureOf(const FieldKind& kind) {
+// fields: their value's own form); and at least the decimals the value
+// being edited holds, so that none is lost.
+Value pictureOf(const FieldKind& kind, const Value& value) {
+  const int64_t dec = std::max<int64_t>(kind.dec, heldDecimals(value));
   switch (kind.letter) {
     case 'N':
     case 'F':
-      return Value(digits(kind.len, kind.dec));
+      return Value(digits(std::max(kind.len, dec + 2), dec));
     case 'I':
       return Value(digits(11, 0));
     case 'B':
-      return Value(digits(20, kind.dec));
+      return Value(digits(20, dec));
     default:
       return Value();
   }
@@ -173,6 +200,28 @@ class RecordLock {
   bool locked_ = false;
 };
 
+// Whether an editor gave back the text, memo or number it opened on (the
+// number as its picture shows it). A logical or a date chosen is stored
+// however it compares: a blank field reads as .F. or as the empty date.
+bool unchanged(const Value& was, const Value& edited, const Value& picture) {
+  if (was.isLogical() || was.isDate()) return false;
+  if (opExactEqual(was, edited).asLogical()) return true;
+  return was.isNumber() && edited.isNumber() && picture.isString() &&
+         fn::TRANSFORM(was, picture).asString() == fn::TRANSFORM(edited, picture).asString();
+}
+
+// Said where there is no record to work on (an empty table, an order that
+// holds none of its records): nothing opens.
+bool noRecordHere(const Value& alias, const std::string& what) {
+  InWorkArea area(alias);
+  if (!fn::Eof().asLogical()) return false;
+  if (fn::RECCOUNT().asInt() == 0)
+    fn::MSGINFO("The table has no records to " + what, "DataBase");
+  else
+    fn::MSGINFO("The index " + fn::ORDNAME().asString() + " holds no records to " + what, "DataBase");
+  return true;
+}
+
 // The selected cell's field edited over the cell (a memo in its own
 // dialog) with its record locked; the mark column edits the first field.
 // A record that another program holds locked is said so once, and
@@ -181,6 +230,7 @@ void editCell(TWBrowse& b, const Value& alias) {
   const int64_t column = std::max<int64_t>(2, b.nColAct.asInt()), field = column - 1;
   Value record, name;
   FieldKind kind;
+  if (noRecordHere(alias, "edit")) return;
   {
     InWorkArea area(alias);
     if (field > fn::FCOUNT().asInt()) return;
@@ -205,11 +255,15 @@ void editCell(TWBrowse& b, const Value& alias) {
     InWorkArea area(alias);
     value = fn::FIELDGET(field);
   }
-  const Value picture = pictureOf(kind);
+  const Value picture = pictureOf(kind, value);
   b.nColAct = column;
-  const bool accepted = value.isMemo() ? fn::MEMOEDIT(byRef(value), "Editing: " + name.asString()).asLogical()
-                                       : invoke<&TWBrowse::lEditCol>(b, column, byRef(value), picture).asLogical();
-  if (!accepted) return;
+  Value edited = value;
+  const bool accepted = value.isMemo() ? fn::MEMOEDIT(byRef(edited), "Editing: " + name.asString()).asLogical()
+                                       : invoke<&TWBrowse::lEditCol>(b, column, byRef(edited), picture).asLogical();
+  // A text or a number accepted as it opened writes nothing: the field
+  // keeps the value, and every digit of it, that it had.
+  if (!accepted || unchanged(value, edited, picture)) return;
+  value = edited;
   {
     // The value goes to the record it was edited on, also where what ran
     // while the editor closed (a bar button clicked at once) moved the
@@ -275,12 +329,19 @@ void addCommands(const Value& bar, const Value& window, const Value& alias) {
          b.UpStable();
        }},
       {"Edit", "Edit current record", false, "Edit", [alias](TWBrowse& b) { editCellOrSay(b, alias); }},
+      // A record that another program holds locked keeps its mark, and
+      // is said so as the cell editor says it.
       {"Del", "Delete current record", false, "Del",
        [alias](TWBrowse& b) {
+         if (noRecordHere(alias, "delete")) return;
+         bool toggled = false;
          {
            InWorkArea area(alias);
+           const bool was = fn::DELETED().asLogical();
            fn::DELTOGGLE();
+           toggled = fn::DELETED().asLogical() != was;
          }
+         if (!toggled) fn::MSGSTOP("Record locked!", "Please, try again");
          b.DrawSelect();
        }},
       // The report is titled by the window ("DataBase: NAME"): the browse's
@@ -477,11 +538,15 @@ Value TWndArea::New(Args& a) {
       record = fn::RECNO();
     }
     fn::INDEXES(alias);
+    bool atEnd = false;
     {
       InWorkArea area(alias);
       fn::DBGOTO(record);
+      atEnd = fn::Eof().asLogical();
     }
-    if (!ide::inActiveOrder(alias)) {
+    // From the end of the file (an order that held no record) the browse
+    // starts at the order's top too.
+    if (atEnd || !ide::inActiveOrder(alias)) {
       InWorkArea area(alias);
       fn::DBGOTOP();
     }
@@ -507,6 +572,34 @@ Value TWndArea::End() {
   const Value valid = TWindow::End();
   endValidated_ = valid.asLogical() && hwndOf(hWnd);
   return valid;
+}
+
+namespace {
+
+BOOL CALLBACK collectTableWindow(HWND h, LPARAM found) {
+  if (as<TWndArea>(windowObject(h))) reinterpret_cast<std::vector<HWND>*>(found)->push_back(h);
+  return TRUE;
+}
+
+}  // namespace
+
+bool closeTableWindows() {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), &collectTableWindow, reinterpret_cast<LPARAM>(&windows));
+  for (HWND h : windows) {
+    auto* window = IsWindow(h) ? as<TWndArea>(windowObject(h)) : nullptr;
+    if (!window) continue;
+    // A dialog of the window (Go To, the index list) holds it disabled
+    // while it runs: the window cannot close under it.
+    if (!IsWindowEnabled(h)) {
+      const HWND dialog = GetLastActivePopup(h);
+      fn::MSGINFO("End the dialog open over " + native::windowText(h) + " first.", "Ambrel");
+      SetForegroundWindow(dialog);
+      return false;
+    }
+    if (!window->End().asLogical()) return false;
+  }
+  return true;
 }
 
 Value TWndArea::GotFocus(const Value& hWndOld) {

@@ -31,6 +31,12 @@ private:
   bool endValidated_ = false;
 };
 
+// Closes every table window as its own close does (each table recorded in
+// the recent-tables list, its work area closed), as the environment ends;
+// false, with the dialog brought to the front and a word to the user,
+// while a window has a dialog of its own open, which must end first.
+bool closeTableWindows();
+
 namespace ide {
 
 // Whether the table's current record is one its active order holds (the

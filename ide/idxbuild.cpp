@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "ide/attempt.h"
 #include "ide/envresources.h"
+#include "ide/namefield.h"
 #include "native/commdlg.h"
 #include "native/loop.h"
 #include "native/msgbox.h"
@@ -89,6 +91,36 @@ std::string expressionFault(const std::string& expr) {
   return why.empty() ? "Invalid expression" : why;
 }
 
+// What a value of the type letter TYPE() answers is, for the user.
+std::string kindOfType(const std::string& type) {
+  if (type == "N") return "a number";
+  if (type == "C" || type == "M") return "a text";
+  if (type == "D") return "a date";
+  if (type == "T") return "a date and time";
+  if (type == "A") return "an array";
+  if (type == "B") return "a code block";
+  if (type == "O") return "an object";
+  return "no value";
+}
+
+// Why the condition typed cannot choose the records: besides what the key
+// is checked for, it must give a logical value, read on the table's first
+// record (the current one of an empty table).
+std::string conditionFault(const std::string& cond) {
+  if (std::string fault = expressionFault(cond); !fault.empty()) return fault;
+  const Value record = fn::RECNO();
+  if (fn::RECCOUNT().asInt() > 0) fn::DBGOTO(1);
+  const std::string type = macroType(cond);
+  fn::DBGOTO(record);
+  if (type == "L") return "";
+  return "It gives " + kindOfType(type) + ", not a logical value (.T. or .F.).";
+}
+
+// The meter is repainted and the messages handled this often while a
+// build reads the records: often enough for Cancel to stop it at once,
+// seldom enough not to slow the build.
+constexpr ULONGLONG kProgressEveryMs = 50;
+
 // BUILDINDEX with a cancel flag that the progress block reads. The meter
 // moves and the messages are handled from ORDCONDSET's block, which runs
 // only while the build reads the records; the order keeps the key as the
@@ -100,18 +132,27 @@ std::string expressionFault(const std::string& expr) {
 // the dialog open, with nothing built.
 void build(const std::string& file, const std::string& expr, const std::string& cond, const Value& meter,
            const std::shared_ptr<bool>& cancelled) {
-  for (const auto& [label, text] : {std::pair<const char*, std::string>{"The key ", expr}, {"The condition ", cond}})
-    if (const std::string fault = text.empty() ? "" : expressionFault(text); !fault.empty()) {
+  for (const auto& [label, text, fault] :
+       {std::tuple<const char*, std::string, std::string>{"The key ", expr, expr.empty() ? "" : expressionFault(expr)},
+        {"The condition ", cond, cond.empty() ? "" : conditionFault(cond)}})
+    if (!fault.empty()) {
       fn::MSGSTOP(label + text + " cannot be used:\r\n" + fault, kTitle);
       return;
     }
   auto* m = as<TMeter>(meter);
-  const Value progress = block(holding(meter), [cancelled](Args&, const Value& meter) {
+  const auto showRecord = [](const Value& meter, const Value& record) {
     if (auto* bar = as<TMeter>(meter)) {
-      invoke<&TMeter::Set>(*bar, fn::RECNO());
+      invoke<&TMeter::Set>(*bar, record);
       bar->Refresh(false);
     }
-    fn::SYSREFRESH();
+  };
+  auto shown = std::make_shared<ULONGLONG>(GetTickCount64());
+  const Value progress = block(holding(meter), [cancelled, shown, showRecord](Args&, const Value& meter) {
+    if (const ULONGLONG now = GetTickCount64(); now - *shown >= kProgressEveryMs) {
+      *shown = now;
+      showRecord(meter, fn::RECNO());
+      fn::SYSREFRESH();
+    }
     if (*cancelled) doBreak(Value());
     return Value();
   });
@@ -122,10 +163,13 @@ void build(const std::string& file, const std::string& expr, const std::string& 
     fn::ORDCREATE(file, Value(), expr, Value(), false);
   });
   if (!built) return;
-  if (*cancelled)
+  if (*cancelled) {
     fn::MSGINFO("The index was not built");
-  else if (fn::INDEXORD().asInt() > 0)
-    fn::MSGINFO("Index successfully created");
+    return;
+  }
+  // Every record read: the meter full.
+  showRecord(meter, fn::RECCOUNT());
+  if (fn::INDEXORD().asInt() > 0) fn::MSGINFO("Index successfully created");
 }
 
 // The order of the index file `name` open in the current work area, else 0.
@@ -159,6 +203,8 @@ XB_FUNC(IDXBUILDER) {
   if (!dialog) return Value();
   b->dialog = dlg;
   b->fileGet = bindGet(b, dlg, kFile, &Builder::file);
+  // The mask proposed gives way to the name typed.
+  ide::typeNamesInto(b->fileGet);
   b->exprGet = bindGet(b, dlg, kExpr, &Builder::expr);
   b->condGet = bindGet(b, dlg, kFor, &Builder::cond);
   bindButton(dlg, kFind, [b] {

@@ -166,9 +166,18 @@ void TReport::runInDialog(const char* resource) {
                              dlg);
   dialog->bStart = block(holding(self, dlg), [](Args&, const Value& r, const Value& dlg) {
     auto* report = as<TReport>(r);
+    HWND h = nullptr;
     if (auto* d = as<TDialog>(dlg))
-      if (HWND h = reinterpret_cast<HWND>(static_cast<intptr_t>(d->hWnd.asInt())))
+      if ((h = reinterpret_cast<HWND>(static_cast<intptr_t>(d->hWnd.asInt()))))
         EnableWindow(GetDlgItem(h, IDCANCEL), !report->lNoCancel.asLogical());
+    // The run pumps the messages itself: the dialog takes its keys there
+    // as its own loop would, so Escape is its Cancel.
+    struct Keys {
+      HWND dialog;
+      ~Keys() {
+        if (dialog) native::deregDialog(dialog);
+      }
+    } keys{h && native::regDialog(h) ? h : nullptr};
     report->Play();
     if (auto* d = as<TDialog>(dlg)) d->EndWith(IDOK);
     return Value();

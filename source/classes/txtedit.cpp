@@ -112,6 +112,7 @@ XB_CLASS(TTxtEdit, TControl) {
       .method<&TTxtEdit::DrawLine>("DrawLine")
       .method<&TTxtEdit::DrawCurLine>("DrawCurLine")
       .overrides<&TTxtEdit::Paint>("Paint")
+      .overrides<&TTxtEdit::Print>("Print")
       .method<&TTxtEdit::nGetTokenColor>("nGetTokenColor")
       .overrides<&TTxtEdit::GotFocus>("GotFocus")
       .overrides<&TTxtEdit::LostFocus>("LostFocus")

@@ -111,6 +111,9 @@ public:
   Value DrawLine(const Value& nLine, const Value& nRow, const Value& nClrBack);
   Value DrawCurLine();
   Value Paint() override;
+  // The window's picture printed, without the end marker the screen
+  // shows under the text: a page holds the text only.
+  Value Print(Args& a) override;
   Value nGetTokenColor(const Value& cToken);
 
   // Caret.
@@ -148,6 +151,7 @@ protected:
   void windowMade() override;
 
 private:
+  bool printing_ = false;  // Print is painting the page's picture
   // Shared set-up of a window made in code or bound to a dialog item.
   void setUp();
   void setFlags();

@@ -252,7 +252,7 @@ Value TTxtEdit::Paint() {
   for (int64_t r = 1; r <= rows; ++r)
     drawLine(dc, static_cast<size_t>(top + r - 1), static_cast<int>(r), static_cast<COLORREF>(nClrPane.asInt()));
   const int64_t drawn = std::max<int64_t>(rows, 0);
-  if (drawn + 1 < vis) {
+  if (drawn + 1 < vis && !printing_) {
     TextDC text(h, lines_.empty() ? font() : nullptr, dc);
     if (!lines_.empty() && font()) SelectObject(dc, font());
     std::string marker(kEndMarker);
@@ -266,6 +266,16 @@ Value TTxtEdit::Paint() {
   DispEnd(disp);
   showCaret();
   return Value();
+}
+
+Value TTxtEdit::Print(Args& a) {
+  const bool was = std::exchange(printing_, true);
+  struct Back {
+    bool& flag;
+    bool was;
+    ~Back() { flag = was; }
+  } back{printing_, was};
+  return TWindow::Print(a);
 }
 
 Value TTxtEdit::nGetTokenColor(const Value& cToken) {

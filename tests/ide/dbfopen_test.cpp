@@ -50,6 +50,12 @@
 using namespace xb;
 namespace fs = std::filesystem;
 
+// A condition that takes a millisecond to read on each record.
+XB_FUNC(SLOWRECORD) {
+  Sleep(1);
+  return Value(true);
+}
+
 namespace {
 
 using Step = std::function<bool()>;
@@ -382,9 +388,12 @@ TEST_F(TableWindow, IndexBuildFollowsAndCancels) {
   call("DBUSEAREA", true, Value(), "people.dbf", "BIG", false);
   ASSERT_FALSE(built.empty());
 
-  // Built again with another key, cancelled once the meter moves.
+  // Built again with another key and a condition slow to read (a
+  // millisecond a record: the build lasts seconds, the meter moving and
+  // the messages handled meanwhile), cancelled once the meter moves.
   drive({in("Torvane - Index Builder", [](HWND d) { typeInto(d, 110, padded(L"byname", 50)); }), pause(),
          in("Torvane - Index Builder", [](HWND d) { typeInto(d, 130, padded(L"AGE", 100)); }), pause(),
+         in("Torvane - Index Builder", [](HWND d) { typeInto(d, 170, padded(L"SLOWRECORD()", 100)); }), pause(),
          in("Torvane - Index Builder", [](HWND d) { clickItem(d, 180); }),
          // Cancel once the meter shows the build under way.
          [] {
@@ -425,12 +434,21 @@ TEST_F(TableWindow, AWrongKeyConditionOrFileIsSaidAndBuildsNothing) {
                         Case{"byname", "NAME +", "", L"The key NAME + cannot be used:\r\n"},
                         Case{"byname", "NOSUCH", "", L"The key NOSUCH cannot be used:\r\n"},
                         Case{"byname", "NAME", "AGE >", L"The condition AGE > cannot be used:\r\n"},
+                        // A condition must give a logical value, read on
+                        // the first record (ANN, 25) wherever the table is.
+                        Case{"byname", "NAME", "AGE", L"The condition AGE cannot be used:\r\nIt gives a number, not a logical value (.T. or .F.)."},
+                        Case{"byname", "NAME", "NAME", L"The condition NAME cannot be used:\r\nIt gives a text, not"},
+                        Case{"byname", "NAME", "IIF(AGE > 30, .T., 0)", L"The condition IIF(AGE > 30, .T., 0) cannot be used:\r\nIt gives a number"},
                         Case{"*.ntx", "NAME", "", L"The index *.ntx was not built.\r\n"}}) {
-    SCOPED_TRACE(c.key);
+    SCOPED_TRACE(std::string(c.key) + " FOR " + c.cond);
     xbtest::DialogAnswerer stop(L"Index Builder", IDOK);
     xbtest::DialogAnswerer info(L"Information", IDOK);
     call("DBSELECTAREA", "MADE");
+    call("DBGOTO", 2);
     fn::BUILDINDEX(c.file, c.key, meter, c.cond);
+    if (*c.cond) {
+      EXPECT_EQ(call("RECNO").asInt(), 2) << "checking the condition moved the table";
+    }
     ASSERT_EQ(stop.answered().size(), 1u);
     EXPECT_EQ(stop.answered()[0].text.rfind(c.said, 0), 0u) << stop.answered()[0].text;
     EXPECT_TRUE(info.answered().empty());
@@ -1497,4 +1515,31 @@ TEST_F(TableWindowPrinting, AWideTableReportDrawsItsPagesAsRecorded) {
   ASSERT_NE(source, nullptr);
   const fs::path expected = fs::path(source) / "tests" / "ide" / "wide_report_pages.txt";
   EXPECT_EQ(drawn, xbtest::readFile(expected));
+}
+
+// A number shows the digits it holds: a double (B) whose header gives it
+// no decimals holding 0.5 shows 0.5, whole ones show no point, and one of
+// a header with decimals shows those (fixture db-4's vfpall: REAL B 8 3,
+// REAL0 B 8 0).
+TEST_F(TableWindow, ANumberShowsTheDigitsItHolds) {
+  for (const char* file : {"vfpall.dbf", "vfpall.fpt"}) {
+    ASSERT_TRUE(fs::copy_file(xbtest::dbfFixture(std::string("../xbeval/db-4/") + file), folder / file));
+    fs::permissions(folder / file, fs::perms::owner_write, fs::perm_options::add);
+  }
+  withWindow(
+      [&](const Value& wnd) {
+        TWBrowse* b = browseOf(wnd);
+        const std::vector<std::pair<const char*, const char*>> rows = {{"2.500", "1234"}, {"-0.125", "0"},
+                                                                       {"1000000000000000.000", "0.5"}};
+        b->GoTop();
+        for (const auto& [real, real0] : rows) {
+          const Value line = eval(b->bLine, Value(b));
+          const std::vector<Value>& row = line.asArray()->items;
+          ASSERT_GT(row.size(), 6u);
+          EXPECT_EQ(row[5].asString(), real);
+          EXPECT_EQ(row[6].asString(), real0);
+          b->GoDown();
+        }
+      },
+      "vfpall");
 }

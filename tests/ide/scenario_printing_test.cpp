@@ -8,6 +8,7 @@
 // to, not that view over the old one.
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -63,6 +64,15 @@ std::pair<HWND, HWND> previewOf(AmbrelApp& app, const fs::path& table) {
 void exitPreview(const std::vector<HWND>& buttons, HWND preview) {
   clickCentre(buttons.back());
   EXPECT_TRUE(xbtest::waitUntil([&] { return !IsWindow(preview); }, "the preview closed"));
+}
+
+// An empty scratch folder of that name.
+fs::path freshFolder(const std::string& name) {
+  const fs::path work = xbtest::tempFolder() / (name + "_" + std::to_string(GetCurrentProcessId()));
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  fs::create_directories(work);
+  return work;
 }
 
 // Real input at a point of the screen.
@@ -278,6 +288,111 @@ TEST(ScenarioPrinting, HeadersShowTheirUnderscores) {
       for (int x = 0; x < shot.width(); ++x) below += inked(x, y);
     EXPECT_GE(below, 5) << "no underscore under the header's letters (header " << header << " high, foot at " << foot
                         << ")";
+    EXPECT_TRUE(app.quit());
+  }
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+}
+
+// Escape in the report's progress dialog is its Cancel: the report of a
+// table of 3000 records stops at the page it was making, and the preview
+// shows the pages made so far, far fewer than the whole report's.
+TEST(ScenarioPrinting, EscapeCancelsTheReportsProgress) {
+  ASSERT_FALSE(xbtest::printFolder().empty()) << "run under scripts/cups-env";
+  const fs::path work = freshFolder("xb_scenario_printesc");
+  std::vector<std::string> records;
+  for (int n = 1; n <= 3000; ++n) {
+    std::string name = "NAME" + std::to_string(n);
+    name.resize(20, ' ');
+    records.push_back(name);
+  }
+  xbtest::table::write(work / "big.dbf", {{"NAME", 'C', 20}}, records);
+  {
+    AmbrelApp app(work);
+    ASSERT_TRUE(app.started());
+    const HWND table = xbtest::table::useDataBase(app, work / "big.dbf").table;
+    ASSERT_NE(table, nullptr);
+    const std::vector<HWND> buttons = barButtonsOf(table);
+    ASSERT_GE(buttons.size(), 4u);
+    clickCentre(buttons[3]);
+    // The progress dialog: the program's dialog with the page's number
+    // (101) and Cancel.
+    HWND progress = nullptr;
+    ASSERT_TRUE(xbtest::waitUntil(
+        [&] {
+          for (const xbtest::AppWindow& aw : app.windows())
+            if (aw.visible && aw.className == "#32770" && GetDlgItem(aw.hwnd, 101) && GetDlgItem(aw.hwnd, IDCANCEL))
+              progress = aw.hwnd;
+          return progress != nullptr;
+        },
+        "the report's progress", xbtest::table::kAppWait));
+    ASSERT_TRUE(xbtest::waitUntil([&] { return std::atoi(xbtest::windowText(GetDlgItem(progress, 101)).c_str()) >= 2; },
+                                  "the second page made", std::chrono::milliseconds(30000)));
+    AmbrelApp::key(VK_ESCAPE);
+    const HWND preview = app.waitWindow("TPREVIEWWINDOW", {}, std::chrono::milliseconds(60000));
+    ASSERT_NE(preview, nullptr);
+    // The bar's page label: "Page: 1 / n".
+    std::string pages;
+    for (HWND say : AmbrelApp::controls(preview, "Static"))
+      if (const std::string text = xbtest::windowText(say); text.find(" / ") != std::string::npos) pages = text;
+    ASSERT_FALSE(pages.empty()) << "the preview shows no page count";
+    EXPECT_LT(std::atoi(pages.substr(pages.find(" / ") + 3).c_str()), 20) << pages;
+    const std::vector<HWND> previewButtons = barButtonsOf(preview);
+    ASSERT_EQ(previewButtons.size(), 8u);
+    exitPreview(previewButtons, preview);
+    EXPECT_TRUE(app.quit());
+  }
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+}
+
+// The code window's Print puts the page's text on paper, without the
+// ">> EOF <<" mark the screen shows under it: the paper holds one band of
+// ink fewer than the screen, which holds the lines and the mark.
+TEST(ScenarioPrinting, TheCodeWindowPrintsItsTextOnly) {
+  ASSERT_FALSE(xbtest::printFolder().empty()) << "run under scripts/cups-env";
+  const fs::path work = freshFolder("xb_scenario_printcode");
+  {
+    AmbrelApp app(work);
+    ASSERT_TRUE(app.started());
+    const HWND code = app.waitWindow("TWNDCODE");
+    ASSERT_NE(code, nullptr);
+    const HWND page = AmbrelApp::control(code, "TTXTEDIT");
+    ASSERT_NE(page, nullptr);
+    // The bands of ink down the page: each line and the mark.
+    const auto bands = [](int height, int width, const std::function<bool(int, int)>& inked) {
+      int count = 0;
+      bool in = false;
+      for (int y = 0; y < height; ++y) {
+        bool row = false;
+        for (int x = 0; x < width && !row; ++x) row = inked(x, y);
+        if (row && !in) ++count;
+        in = row;
+      }
+      return count;
+    };
+    const xbtest::Capture shot = app.capture(page);
+    const int onScreen = bands(shot.height(), shot.width(), [&](int x, int y) {
+      const COLORREF p = shot.at(x, y);
+      return GetRValue(p) + GetGValue(p) + GetBValue(p) < 3 * 100;
+    });
+    ASSERT_GE(onScreen, 2) << "the page shows no line and mark";
+    // The bar's Print: its thirteenth button (Close, Form, Top, Bottom,
+    // Go to line, the three of Find, Cut, Copy, Paste, Delete, Print).
+    const std::vector<HWND> buttons = barButtonsOf(code);
+    ASSERT_GT(buttons.size(), 12u);
+    const HWND print = buttons[12];
+    // The job is named by the page's file; the queue's file of it, by that
+    // name without its extension.
+    const std::string document = fs::path(xbtest::windowText(page)).stem().string();
+    const std::string before = xbtest::printedPdf(document).path();
+    clickCentre(print);
+    ASSERT_TRUE(xbtest::waitUntil([&] { return xbtest::printedPdf(document).path() != before; }, "the job printed",
+                                  std::chrono::milliseconds(30000)));
+    const xbtest::PdfImage paper = xbtest::printedPdf(document).page(1, 300);
+    ASSERT_GT(paper.width, 0);
+    const int onPaper = bands(paper.height, paper.width, [&](int x, int y) { return paper.at(x, y) < 100; });
+    EXPECT_EQ(onPaper, onScreen - 1) << "screen " << onScreen << " paper " << onPaper;
     EXPECT_TRUE(app.quit());
   }
   std::error_code ignored;

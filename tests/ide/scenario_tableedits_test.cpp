@@ -148,8 +148,8 @@ TEST(ScenarioTableEdits, EscTakesTheEditBackAndClosesGoTo) {
 }
 
 // The record under the editor is locked first: one that another program
-// holds locked is said so once ("Record locked!") and nothing is edited
-// or moved; an editor's record is locked while it is open, so the other
+// holds locked is said so once ("Record locked!", by Del too) and nothing
+// is edited, deleted or moved; an editor's record is locked while it is open, so the other
 // program waits, and is unlocked once the edit ends.
 TEST(ScenarioTableEdits, TheRecordIsLockedWhileItsEditorIsOpen) {
   TableSession session("xb_scenario_tablelock");
@@ -172,6 +172,14 @@ TEST(ScenarioTableEdits, TheRecordIsLockedWhileItsEditorIsOpen) {
     xbtest::pumpFor(std::chrono::milliseconds(500));
     EXPECT_FALSE(showsDialog(w.browse));
     EXPECT_EQ(focusOf(w.browse), w.browse);
+    // Del (the bar's third button) on the held record says so too, and
+    // leaves its mark as it was.
+    const std::vector<HWND> buttons = AmbrelApp::controls(w.table, "TBTNBMP");
+    ASSERT_GT(buttons.size(), 2u);
+    AmbrelApp::click(buttons[2], xbtest::centreOf(buttons[2]));
+    ASSERT_TRUE(app.answer("Please, try again", "OK", &said));
+    EXPECT_EQ(said, "Record locked!");
+    EXPECT_EQ(xbtest::readFile(dbf), session.bytes);
   }
   // The same record edited once the other program has let it go: the
   // other program waits for it while the editor is open.

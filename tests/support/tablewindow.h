@@ -38,11 +38,14 @@ struct Field {
 };
 
 // A dBase III table of the fields given, each record the bytes of its
-// fields (without the deleted mark: none is deleted).
+// fields (without the deleted mark: none is deleted); with `version` 0x30
+// a Visual FoxPro table, its header followed by the 263 bytes of its
+// database container's name (none).
 inline void write(const std::filesystem::path& file, const std::vector<Field>& fields,
-                  const std::vector<std::string>& records) {
+                  const std::vector<std::string>& records, char version = 0x03) {
+  const size_t backlink = version == 0x30 ? 263 : 0;
   std::string t(32, '\0');
-  t[0] = 0x03;
+  t[0] = version;
   t[1] = 126, t[2] = 12, t[3] = 16;
   const auto put = [&](size_t at, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) t[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -50,7 +53,7 @@ inline void write(const std::filesystem::path& file, const std::vector<Field>& f
   int length = 1;
   for (const Field& f : fields) length += f.length;
   put(4, static_cast<uint32_t>(records.size()), 4);
-  put(8, static_cast<uint32_t>(32 + 32 * fields.size() + 1), 2);
+  put(8, static_cast<uint32_t>(32 + 32 * fields.size() + 1 + backlink), 2);
   put(10, static_cast<uint32_t>(length), 2);
   for (const Field& f : fields) {
     std::string d(32, '\0');
@@ -61,6 +64,7 @@ inline void write(const std::filesystem::path& file, const std::vector<Field>& f
     t += d;
   }
   t += '\x0D';
+  t += std::string(backlink, '\0');
   for (const std::string& r : records) t += " " + r;
   t += '\x1A';
   std::ofstream(file, std::ios::binary) << t;
