@@ -85,7 +85,7 @@ void assign(const Value& get) {
 // runtime's reason when evaluating it gives one.
 std::string expressionFault(const std::string& expr) {
   if (expressionChecks(expr)) return "";
-  const std::string why = ide::attempt([&] { macroEval(expr); });
+  const std::string why = ide::attempt([&] { macroEval(expr); }, ide::Input::Expression);
   return why.empty() ? "Invalid expression" : why;
 }
 
@@ -117,10 +117,14 @@ void build(const std::string& file, const std::string& expr, const std::string& 
   });
   if (m) m->SetTotal(fn::RECCOUNT());
   *cancelled = false;
-  const bool built = ide::attemptOrSay("The index " + file + " was not built.", kTitle, [&] {
-    fn::ORDCONDSET(cond.empty() ? Value() : Value(cond), Value(), Value(), Value(), progress, 1);
-    fn::ORDCREATE(file, Value(), expr, Value(), false);
-  });
+  // The key and the condition the user wrote are evaluated for every record.
+  const bool built = ide::attemptOrSay(
+      "The index " + file + " was not built.", kTitle,
+      [&] {
+        fn::ORDCONDSET(cond.empty() ? Value() : Value(cond), Value(), Value(), Value(), progress, 1);
+        fn::ORDCREATE(file, Value(), expr, Value(), false);
+      },
+      ide::Input::Expression);
   if (!built) return;
   if (*cancelled)
     fn::MSGINFO("The index was not built");
