@@ -209,7 +209,9 @@ Value TAmbrelIDE::New() {
   window->bCut = block([](Args&) { return onActivePage(&TTxtEdit::Cut); });
   window->bCopy = block([](Args&) { return onActivePage(&TTxtEdit::Copy); });
   window->bPaste = block([](Args&) { return onActivePage(&TTxtEdit::Paste); });
-  window->bDelete = block([](Args&) { return onActivePage(&TTxtEdit::DelBlock); });
+  // Edit > Delete is the Del key the menu shows: the block, else the
+  // character after the caret.
+  window->bDelete = block([](Args&) { return onActivePage(&TTxtEdit::Delete); });
   window->bSelectAll = block([](Args&) { return onActivePage(&TTxtEdit::SelectAll); });
   // Find, Find Next and Replace search the active page as the code
   // window's own buttons do; Properties are the inspector's.
