@@ -653,10 +653,13 @@ bool TDesigner::renameControl(const Value& control, const std::string& name) {
   // The name becomes a DATA of the form's class: a name of the language.
   const bool aName = !name.empty() && isNameStart(name.front()) &&
                      std::all_of(name.begin(), name.end(), [](char c) { return isNameChar(c); });
-  if (!aName || taken) {
+  const bool tooLong = name.size() > kLongestName;
+  if (!aName || taken || tooLong) {
     fn::MSGALERT(name.empty() ? std::string("A control needs a name")
-                 : taken      ? name + " names another object of the form"
-                              : name + " is not a name: it begins with a letter or _ and holds letters, digits and _ only");
+                 : !aName     ? name + " is not a name: it begins with a letter or _ and holds letters, digits and _ only"
+                 : tooLong    ? "A control's name is " + std::to_string(kLongestName) + " characters at most; the name given has " +
+                                 std::to_string(name.size())
+                              : name + " names another object of the form");
     return false;
   }
   ctrl->cVarName = name;
