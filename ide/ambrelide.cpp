@@ -20,6 +20,7 @@
 #include "ide/dbfopen.h"
 #include "ide/designer.h"
 #include "ide/envresources.h"
+#include "ide/heldfull.h"
 #include "ide/inspector.h"
 #include "ide/later.h"
 #include "ide/prgedit.h"
@@ -432,6 +433,9 @@ Value TAmbrelIDE::Arguments() {
   Ref<TGet> get = make<TGet>();
   const Value field(get.get());
   invoke<&TGet::ReDefine>(*get, 110, block([text](Args& a) { return a.count() == 0 ? *text : (*text = a[1]); }), dlg);
+  // Typed full, the field keeps the focus: the keys after it would press
+  // the dialog's buttons.
+  const ide::HeldWhenFull held(field);
   Ref<TButton> ok = make<TButton>();
   invoke<&TButton::ReDefine>(*ok, IDOK, block(holding(field, dlg), [text](Args&, const Value& field, const Value& dlg) {
                                if (auto* get = as<TGet>(field)) get->Assign();

@@ -28,6 +28,7 @@
 #include "ide/cmdline.h"
 #include "ide/dbfrebuild.h"
 #include "ide/envresources.h"
+#include "ide/heldfull.h"
 #include "native/msgbox.h"
 #include "native/native.h"
 #include "runtime/block.h"
@@ -35,7 +36,6 @@
 #include "runtime/fn_file.h"
 #include "runtime/fn_string.h"
 #include "runtime/object.h"
-#include "runtime/set.h"
 #include "source/classes/button.h"
 #include "source/classes/combobox.h"
 #include "source/classes/dialog.h"
@@ -239,18 +239,7 @@ XB_FUNC(DBFNEW) {
   // A field name is ten characters at most: typed full, its field keeps the
   // focus (a beep) instead of passing what follows to the type's list,
   // where a letter would choose a type.
-  auto confirm = std::make_shared<Value>();
-  if (auto* nameGet = as<TGet>(b->nameGet)) {
-    nameGet->bGotFocus = block([confirm](Args&) {
-      *confirm = setPut(SET_CONFIRM, Value(true));
-      return Value();
-    });
-    nameGet->bLostFocus = block([confirm](Args&) {
-      if (!confirm->isNil()) setPut(SET_CONFIRM, *confirm);
-      *confirm = Value();
-      return Value();
-    });
-  }
+  const ide::HeldWhenFull nameHeld(b->nameGet);
   Ref<TComboBox> types = make<TComboBox>();
   invoke<&TComboBox::ReDefine>(*types, kType, setGet(b, &Builder::type), stringArray({"C", "N", "L", "D", "M"}), dlg,
                                Value(), Value(), block([b](Args&) {
@@ -304,8 +293,6 @@ XB_FUNC(DBFNEW) {
                                alignColumns(hwndOf(as<TDialog>(b->dialog)->hWnd));
                                return Value();
                              }));
-  // A dialog that ended with the focus in the name gives the setting back.
-  if (!confirm->isNil()) setPut(SET_CONFIRM, *confirm);
   b->dialog = b->list = b->nameGet = b->typeCbx = b->lenGet = b->decGet = b->addBtn = b->editBtn = Value();
   return Value();
 }
