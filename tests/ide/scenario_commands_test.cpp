@@ -115,38 +115,58 @@ TEST(ScenarioCommands, AKindChosenAgainPlacesAgainAndItsButtonShowsPressed) {
   EXPECT_TRUE(app.quit());
 }
 
-// Find shows the line of ENDCLASS; what is typed then goes before the text
-// and ends the line's block, and Del removes the character after the
-// caret: the line stays.
-TEST(ScenarioCommands, TypingAfterFindEndsItsLineAndDelRemovesACharacter) {
-  enum { kFind = 5 };
-  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_findtype"};
-  const fs::path& work = scratch.path();
-  AmbrelApp app(work);
-  ASSERT_TRUE(app.started());
+// The code window's bar buttons: Find, and Cut.
+enum { kFind = 5, kCut = 8 };
+// The colour of the block's lines.
+constexpr COLORREF kBlock = RGB(0, 0, 0x80);
+
+// The code window shown from the Views menu: its page clicked, and its
+// bar's buttons.
+struct CodePage {
+  HWND page = nullptr;
+  std::vector<HWND> buttons;
+};
+void openPage(const AmbrelApp& app, CodePage& code) {
   ASSERT_TRUE(app.chooseMenu({"Views", "Source code editor"}));
-  const HWND code = app.waitWindow("TWNDCODE");
-  ASSERT_NE(code, nullptr);
-  const HWND page = AmbrelApp::control(code, "TTXTEDIT");
-  ASSERT_NE(page, nullptr);
-  AmbrelApp::click(page, {200, 8});
+  const HWND window = app.waitWindow("TWNDCODE");
+  ASSERT_NE(window, nullptr);
+  code.page = AmbrelApp::control(window, "TTXTEDIT");
+  ASSERT_NE(code.page, nullptr);
+  AmbrelApp::click(code.page, {200, 8});
+  code.buttons = AmbrelApp::controls(window, "TBTNBMP");
+  ASSERT_GT(code.buttons.size(), static_cast<size_t>(kCut));
+}
+
+// The page's line of ENDCLASS found from its top by the bar's Find and
+// shown as the block.
+void findEndclass(const AmbrelApp& app, CodePage& code) {
+  ASSERT_NO_FATAL_FAILURE(openPage(app, code));
   AmbrelApp::key(VK_HOME, {VK_CONTROL});
-  const auto buttons = AmbrelApp::controls(code, "TBTNBMP");
-  ASSERT_GT(buttons.size(), static_cast<size_t>(kFind));
-  clickCentre(buttons[kFind]);
+  clickCentre(code.buttons[kFind]);
   const HWND find = app.waitDialog("Find");
   ASSERT_NE(find, nullptr);
   AmbrelApp::type(AmbrelApp::control(find, "Edit"), L"ENDCLASS");
   const HWND ok = AmbrelApp::control(find, "Button", "&Ok");
   ASSERT_NE(ok, nullptr);
   clickCentre(ok);
-  const COLORREF block = RGB(0, 0, 0x80);
-  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(find) && app.capture(page).count(block) > 1000; },
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(find) && app.capture(code.page).count(kBlock) > 1000; },
                                 "the line found shown as the block"));
+}
+
+// Find shows the line of ENDCLASS; what is typed then goes before the text
+// and ends the line's block, and Del removes the character after the
+// caret: the line stays.
+TEST(ScenarioCommands, TypingAfterFindEndsItsLineAndDelRemovesACharacter) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_findtype"};
+  const fs::path& work = scratch.path();
+  AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  CodePage code;
+  ASSERT_NO_FATAL_FAILURE(findEndclass(app, code));
   xbtest::input::text(L"// ");
   AmbrelApp::key(VK_DELETE);
   xbtest::pumpFor(std::chrono::milliseconds(300));
-  EXPECT_EQ(app.capture(page).count(block), 0) << "the found line is still shown after typing";
+  EXPECT_EQ(app.capture(code.page).count(kBlock), 0) << "the found line is still shown after typing";
   const std::string source = savedSource(app, work);
   EXPECT_NE(source.find("\r\n// NDCLASS\r\n"), std::string::npos) << source;
   EXPECT_TRUE(app.quit());
@@ -156,30 +176,15 @@ TEST(ScenarioCommands, TypingAfterFindEndsItsLineAndDelRemovesACharacter) {
 // take no line (the line found is no selection) and the Edit menu's
 // Delete, as the Del key it shows, removes the character after the caret.
 TEST(ScenarioCommands, AFoundLineIsNoSelectionForCutAndDelete) {
-  enum { kFind = 5, kCut = 8 };
   const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_findcut"};
   const fs::path& work = scratch.path();
   AmbrelApp app(work);
   ASSERT_TRUE(app.started());
-  ASSERT_TRUE(app.chooseMenu({"Views", "Source code editor"}));
-  const HWND code = app.waitWindow("TWNDCODE");
-  ASSERT_NE(code, nullptr);
-  const HWND page = AmbrelApp::control(code, "TTXTEDIT");
-  ASSERT_NE(page, nullptr);
-  AmbrelApp::click(page, {200, 8});
-  AmbrelApp::key(VK_HOME, {VK_CONTROL});
-  const auto buttons = AmbrelApp::controls(code, "TBTNBMP");
-  ASSERT_GT(buttons.size(), static_cast<size_t>(kCut));
-  clickCentre(buttons[kFind]);
-  const HWND find = app.waitDialog("Find");
-  ASSERT_NE(find, nullptr);
-  AmbrelApp::type(AmbrelApp::control(find, "Edit"), L"ENDCLASS");
-  clickCentre(AmbrelApp::control(find, "Button", "&Ok"));
-  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(find); }, "the Find prompt closed"));
-  xbtest::pumpFor(std::chrono::milliseconds(300));
+  CodePage code;
+  ASSERT_NO_FATAL_FAILURE(findEndclass(app, code));
   ASSERT_TRUE(app.chooseMenu({"Edit", "Cut"}));
   xbtest::pumpFor(std::chrono::milliseconds(300));
-  clickCentre(buttons[kCut]);
+  clickCentre(code.buttons[kCut]);
   xbtest::pumpFor(std::chrono::milliseconds(300));
   ASSERT_TRUE(app.chooseMenu({"Edit", "Delete"}));
   xbtest::pumpFor(std::chrono::milliseconds(300));
@@ -195,12 +200,8 @@ TEST(ScenarioCommands, CtrlZUndoesSelectAllAndDel) {
   const fs::path& work = scratch.path();
   AmbrelApp app(work);
   ASSERT_TRUE(app.started());
-  ASSERT_TRUE(app.chooseMenu({"Views", "Source code editor"}));
-  const HWND code = app.waitWindow("TWNDCODE");
-  ASSERT_NE(code, nullptr);
-  const HWND page = AmbrelApp::control(code, "TTXTEDIT");
-  ASSERT_NE(page, nullptr);
-  AmbrelApp::click(page, {200, 8});
+  CodePage code;
+  ASSERT_NO_FATAL_FAILURE(openPage(app, code));
   ASSERT_TRUE(app.chooseMenu({"Edit", "Select All"}));
   xbtest::pumpFor(std::chrono::milliseconds(300));
   AmbrelApp::key(VK_DELETE);
