@@ -20,18 +20,24 @@ namespace xb::ide {
 bool usersError(const ErrorObject& e, Input input) {
   if (input == Input::Expression) return true;
   if ((e.FileName.isString() && !e.FileName.asString().empty()) || e.OsCode.asInt() != 0) return true;
+  // The errors of the language's own operations on the program's values:
+  // an operand or argument of the wrong kind, an index out of range, a
+  // message the object does not answer, a number or a nesting past its
+  // limits. Files, tables, fields, locks, the names and expressions the
+  // user wrote, and a window or dialog that what is shown could not make,
+  // are the user's.
   switch (e.GenCode.asInt()) {
-    // Names and expressions: the user's text did not compile or named what
-    // is not there.
-    case EG_SYNTAX:
-    case EG_NOFUNC:
-    case EG_NOVAR:
-    case EG_NOALIAS:
-    case EG_BADALIAS:
-    case EG_DUPALIAS: return true;
-    // Files, tables, indexes, fields and locks, all but the nesting limit.
+    case EG_ARG:
+    case EG_BOUND:
+    case EG_STROVERFLOW:
+    case EG_NUMOVERFLOW:
+    case EG_NUMERR:
+    case EG_COMPLEXITY:
+    case EG_MEM:
+    case EG_NOMETHOD:
+    case EG_NOVARMETHOD:
     case EG_LIMIT: return false;
-    default: return e.GenCode.asInt() >= EG_CREATE;
+    default: return true;
   }
 }
 

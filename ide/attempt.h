@@ -16,9 +16,12 @@ namespace xb::ide {
 
 // What a step works on, which tells whose an error inside it is.
 enum class Input {
-  // A file, a table or a value the user gave: the errors of files, tables
-  // and fields, and those of the names and expressions the user wrote,
-  // are the user's; any other error is the program's own.
+  // A file, a table or a value the user gave: the errors of the
+  // language's own operations (an argument of the wrong kind, an index out
+  // of range, a message the object does not answer, a number past its
+  // limits) are the program's own; those of files, tables, fields, the
+  // names and expressions the user wrote, and the windows what is shown
+  // could not make, are the user's.
   Data,
   // An expression the user wrote, evaluated: every error in it is the
   // user's.
