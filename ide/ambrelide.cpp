@@ -20,6 +20,7 @@
 #include "ide/dbfopen.h"
 #include "ide/designer.h"
 #include "ide/envresources.h"
+#include "ide/heldfull.h"
 #include "ide/inspector.h"
 #include "ide/later.h"
 #include "ide/prgedit.h"
@@ -227,7 +228,9 @@ Value TAmbrelIDE::New() {
   window->bCut = block([](Args&) { return onActivePage(&TTxtEdit::Cut); });
   window->bCopy = block([](Args&) { return onActivePage(&TTxtEdit::Copy); });
   window->bPaste = block([](Args&) { return onActivePage(&TTxtEdit::Paste); });
-  window->bDelete = block([](Args&) { return onActivePage(&TTxtEdit::DelBlock); });
+  // Edit > Delete is the Del key the menu shows: the block, else the
+  // character after the caret.
+  window->bDelete = block([](Args&) { return onActivePage(&TTxtEdit::Delete); });
   window->bSelectAll = block([](Args&) { return onActivePage(&TTxtEdit::SelectAll); });
   // Find, Find Next and Replace search the active page as the code
   // window's own buttons do; Properties are the inspector's.
@@ -450,6 +453,9 @@ Value TAmbrelIDE::Arguments() {
   Ref<TGet> get = make<TGet>();
   const Value field(get.get());
   invoke<&TGet::ReDefine>(*get, 110, block([text](Args& a) { return a.count() == 0 ? *text : (*text = a[1]); }), dlg);
+  // Typed full, the field keeps the focus: the keys after it would press
+  // the dialog's buttons.
+  const ide::HeldWhenFull held(field);
   Ref<TButton> ok = make<TButton>();
   invoke<&TButton::ReDefine>(*ok, IDOK, block(holding(field, dlg), [text](Args&, const Value& field, const Value& dlg) {
                                if (auto* get = as<TGet>(field)) get->Assign();

@@ -28,7 +28,7 @@
 #include "ide/cmdline.h"
 #include "ide/dbfrebuild.h"
 #include "ide/envresources.h"
-#include "ide/namefield.h"
+#include "ide/heldfull.h"
 #include "native/msgbox.h"
 #include "native/native.h"
 #include "runtime/block.h"
@@ -36,7 +36,6 @@
 #include "runtime/fn_file.h"
 #include "runtime/fn_string.h"
 #include "runtime/object.h"
-#include "runtime/set.h"
 #include "source/classes/button.h"
 #include "source/classes/combobox.h"
 #include "source/classes/dialog.h"
@@ -237,22 +236,10 @@ XB_FUNC(DBFNEW) {
   b->dialog = dlg;
 
   b->nameGet = bindGet(b, dlg, kName, &Builder::name, nullptr);
-  ide::typeNamesInto(b->nameGet);
   // A field name is ten characters at most: typed full, its field keeps the
   // focus (a beep) instead of passing what follows to the type's list,
   // where a letter would choose a type.
-  auto confirm = std::make_shared<Value>();
-  if (auto* nameGet = as<TGet>(b->nameGet)) {
-    nameGet->bGotFocus = block([confirm](Args&) {
-      *confirm = setPut(SET_CONFIRM, Value(true));
-      return Value();
-    });
-    nameGet->bLostFocus = block([confirm](Args&) {
-      if (!confirm->isNil()) setPut(SET_CONFIRM, *confirm);
-      *confirm = Value();
-      return Value();
-    });
-  }
+  const ide::HeldWhenFull nameHeld(b->nameGet, ide::HeldWhenFull::Holds::Name);
   Ref<TComboBox> types = make<TComboBox>();
   invoke<&TComboBox::ReDefine>(*types, kType, setGet(b, &Builder::type), stringArray({"C", "N", "L", "D", "M"}), dlg,
                                Value(), Value(), block([b](Args&) {
@@ -282,7 +269,8 @@ XB_FUNC(DBFNEW) {
                                           byRef(b->editing), b->nameGet, b->typeCbx, b->lenGet, b->decGet);
                           }));
   bindButton(dlg, kDelete, action([b] { deleteField(*b); }));
-  ide::typeNamesInto(bindGet(b, dlg, kTable, &Builder::table, nullptr));
+  const ide::HeldWhenFull tableHeld(bindGet(b, dlg, kTable, &Builder::table, nullptr),
+                                    ide::HeldWhenFull::Holds::Name);
   Ref<TComboBox> drivers = make<TComboBox>();
   invoke<&TComboBox::ReDefine>(*drivers, kDriver, setGet(b, &Builder::driver),
                                stringArray({"DbfNtx", "DbfCdx", "DbfMdx", "DbfNdx", "DbPx"}), dlg);
@@ -306,8 +294,6 @@ XB_FUNC(DBFNEW) {
                                alignColumns(hwndOf(as<TDialog>(b->dialog)->hWnd));
                                return Value();
                              }));
-  // A dialog that ended with the focus in the name gives the setting back.
-  if (!confirm->isNil()) setPut(SET_CONFIRM, *confirm);
   b->dialog = b->list = b->nameGet = b->typeCbx = b->lenGet = b->decGet = b->addBtn = b->editBtn = Value();
   return Value();
 }

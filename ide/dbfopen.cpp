@@ -409,7 +409,7 @@ bool inActiveOrder(const Value& alias) {
   bool holds = true;
   // A condition that cannot be read on this record cannot tell: the order
   // is kept.
-  attempt([&] { holds = macroEval(condition).asLogical(); });
+  attempt([&] { holds = macroEval(condition).asLogical(); }, Input::Expression);
   return holds;
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -522,10 +523,15 @@ Value TDesigner::GridSettings() {
     Value rows, columns, paint;
   };
   auto copies = std::make_shared<Copies>(Copies{nGridX, nGridY, lPaintGrid});
-  auto store = [copies](const Value& held) {
+  // A distance is a whole number above 0; one that is not is left to OK,
+  // which refuses it, or to Cancel.
+  const auto distance = [](const Value& v) {
+    return v.isNumber() && v.asDouble() >= 1 && v.asDouble() == std::floor(v.asDouble());
+  };
+  auto store = [copies, distance](const Value& held) {
     auto* form = as<TDesigner>(held);
-    form->nGridX = std::max<int64_t>(1, copies->rows.asInt());
-    form->nGridY = std::max<int64_t>(1, copies->columns.asInt());
+    if (distance(copies->rows)) form->nGridX = copies->rows.asInt();
+    if (distance(copies->columns)) form->nGridY = copies->columns.asInt();
     form->lPaintGrid = copies->paint.asLogical();
     form->applyGrid();
     form->Refresh(Value(true));
@@ -550,11 +556,33 @@ Value TDesigner::GridSettings() {
                                  return Value();
                                }));
 
+  // OK (or Enter, which closes without leaving the field) takes both
+  // fields' texts; a distance that is no whole number above 0 is refused
+  // and its field gets the focus again.
+  const auto refused = [copies, distance](const Value& first, const Value& second) -> Value {
+    const std::pair<const char*, Value> fields[] = {{"Vertical", copies->rows}, {"Horizontal", copies->columns}};
+    for (size_t i = 0; i < 2; ++i)
+      if (!distance(fields[i].second)) {
+        fn::MSGALERT(std::string(fields[i].first) + ": the distance between grid dots is a whole number of pixels above 0");
+        return i == 0 ? first : second;
+      }
+    return Value();
+  };
+  Ref<TButton> ok = make<TButton>();
+  invoke<&TButton::ReDefine>(*ok, IDOK,
+                             block(holding(dlg, gets[0], gets[1]),
+                                   [refused](Args&, const Value& dlg, const Value& first, const Value& second) {
+                                     for (const Value& g : {first, second})
+                                       if (auto* get = as<TGet>(g)) get->Assign();
+                                     if (auto* field = as<TGet>(refused(first, second)))
+                                       field->SetFocus();
+                                     else if (auto* d = as<TDialog>(dlg))
+                                       d->EndWith(IDOK);
+                                     return Value();
+                                   }),
+                             dlg);
   invoke<&TDialog::Activate>(*dialog, Value(), Value(), Value(), true);
   if (dialog->nResult.asInt() == IDOK) {
-    // Enter on a field closes without leaving it: its text is taken here.
-    for (const Value& g : gets)
-      if (auto* get = as<TGet>(g)) get->Assign();
     store(self);
   } else {
     nGridX = before[0];
@@ -684,10 +712,13 @@ bool TDesigner::renameControl(const Value& control, const std::string& name) {
   // The name becomes a DATA of the form's class: a name of the language.
   const bool aName = !name.empty() && isNameStart(name.front()) &&
                      std::all_of(name.begin(), name.end(), [](char c) { return isNameChar(c); });
-  if (!aName || taken) {
+  const bool tooLong = name.size() > kLongestName;
+  if (!aName || taken || tooLong) {
     fn::MSGALERT(name.empty() ? std::string("A control needs a name")
-                 : taken      ? name + " names another object of the form"
-                              : name + " is not a name: it begins with a letter or _ and holds letters, digits and _ only");
+                 : !aName     ? name + " is not a name: it begins with a letter or _ and holds letters, digits and _ only"
+                 : tooLong    ? "A control's name is " + std::to_string(kLongestName) + " characters at most; the name given has " +
+                                 std::to_string(name.size())
+                              : name + " names another object of the form");
     return false;
   }
   ctrl->cVarName = name;

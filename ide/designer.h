@@ -97,9 +97,11 @@ public:
   void designControlMoved(const Value& control) override;
   void designControlDeleted(const Value& control) override;
   // A control of the form takes a new variable name: refused with a
-  // message (false) when the name is empty or another object of the form
-  // has it; else its DATA line in the form's source declares the new name
-  // and the inspector lists it so.
+  // message (false) when the name is empty, no name of the language,
+  // longer than kLongestName or another object of the form has it; else
+  // its DATA line in the form's source declares the new name and the
+  // inspector lists it so.
+  static constexpr size_t kLongestName = 100;
   bool renameControl(const Value& control, const std::string& name);
 
   // The form's grid becomes the grid that placed controls snap to.

@@ -14,7 +14,7 @@
 
 #include "ide/attempt.h"
 #include "ide/envresources.h"
-#include "ide/namefield.h"
+#include "ide/heldfull.h"
 #include "native/commdlg.h"
 #include "native/loop.h"
 #include "native/msgbox.h"
@@ -87,7 +87,7 @@ void assign(const Value& get) {
 // runtime's reason when evaluating it gives one.
 std::string expressionFault(const std::string& expr) {
   if (expressionChecks(expr)) return "";
-  const std::string why = ide::attempt([&] { macroEval(expr); });
+  const std::string why = ide::attempt([&] { macroEval(expr); }, ide::Input::Expression);
   return why.empty() ? "Invalid expression" : why;
 }
 
@@ -158,10 +158,14 @@ void build(const std::string& file, const std::string& expr, const std::string& 
   });
   if (m) m->SetTotal(fn::RECCOUNT());
   *cancelled = false;
-  const bool built = ide::attemptOrSay("The index " + file + " was not built.", kTitle, [&] {
-    fn::ORDCONDSET(cond.empty() ? Value() : Value(cond), Value(), Value(), Value(), progress, 1);
-    fn::ORDCREATE(file, Value(), expr, Value(), false);
-  });
+  // The key and the condition the user wrote are evaluated for every record.
+  const bool built = ide::attemptOrSay(
+      "The index " + file + " was not built.", kTitle,
+      [&] {
+        fn::ORDCONDSET(cond.empty() ? Value() : Value(cond), Value(), Value(), Value(), progress, 1);
+        fn::ORDCREATE(file, Value(), expr, Value(), false);
+      },
+      ide::Input::Expression);
   if (!built) return;
   if (*cancelled) {
     fn::MSGINFO("The index was not built");
@@ -204,7 +208,7 @@ XB_FUNC(IDXBUILDER) {
   b->dialog = dlg;
   b->fileGet = bindGet(b, dlg, kFile, &Builder::file);
   // The mask proposed gives way to the name typed.
-  ide::typeNamesInto(b->fileGet);
+  const ide::HeldWhenFull fileHeld(b->fileGet, ide::HeldWhenFull::Holds::Name);
   b->exprGet = bindGet(b, dlg, kExpr, &Builder::expr);
   b->condGet = bindGet(b, dlg, kFor, &Builder::cond);
   bindButton(dlg, kFind, [b] {

@@ -92,6 +92,9 @@ constexpr int64_t kEvenRows = 16772320;  // red 224, green 236, blue 255
 constexpr int64_t kOddRows = 16634813;   // red 189, green 211, blue 253
 const std::string kBlanks(30, ' ');
 constexpr size_t kEditRoom = 100;  // the width of a text row's edit field
+// A name row's field has room beyond the longest name a form takes, so a
+// longer one reaches the form whole and is refused with the reason.
+constexpr size_t kNameRoom = 2 * TDesigner::kLongestName;
 
 TInspector* inspectorOf(HWND h) { return as<TInspector>(windowObject(h)); }
 
@@ -126,8 +129,13 @@ void writeProperty(const TProperty& row, const Value& value) {
   ide::attemptOrSay("The value of " + name + " was not set.", "Inspector", [&] { send(row.oObject, "_" + name, value); });
 }
 
+// The object shows what was set at once: its own Refresh (a check box's
+// only sets its check again), then a repaint of the whole window.
 void refreshObject(const TProperty& row) {
-  if (auto* w = as<TWindow>(row.oObject)) w->Refresh(Value());
+  if (auto* w = as<TWindow>(row.oObject)) {
+    w->Refresh(Value());
+    w->TWindow::Refresh(Value(true));
+  }
 }
 
 // The object takes the focus once the grid has closed its list (which
@@ -782,7 +790,8 @@ Value TInspector::editedValue() {
     // A list starts on the choice shown.
     const Value shown = invoke<&TProperty::ValueAccess>(*row);
     // A text is edited with room to grow beyond the width shown.
-    if (row->nEditType.asInt() == 1) return Value(padded(trimmed(shown), kEditRoom));
+    if (row->nEditType.asInt() == 1)
+      return Value(padded(trimmed(shown), row->cName.asString() == "cVarName" ? kNameRoom : kEditRoom));
     if (row->nEditType.asInt() != 2) return shown;
     const std::string text = trimmed(shown);
     return Value(text == ".T." ? "Yes" : text == ".F." ? "No" : text);

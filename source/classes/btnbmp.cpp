@@ -387,6 +387,11 @@ Value TBtnBmp::KeyDown(const Value& nKey, const Value& nFlags) {
 
 Value TBtnBmp::LButtonDown(const Value& nRow, const Value& nCol, const Value& nFlags) {
   if (lDrag.asLogical() || oDragCursor.isObject()) return TControl::LButtonDown(nRow, nCol, nFlags);
+  // A press taken while the button's own action still runs (the second
+  // click of a double click, reaching the button through the loop of a box
+  // the action shows) is no click: the button takes neither the focus from
+  // what the action opened nor the mouse.
+  if (lProcessing.asLogical()) return Value(0);
   HWND h = hwndOf(hWnd);
   lWorking = true;
   lBtnUp = false;
@@ -476,6 +481,12 @@ Value TBtnBmp::HandleEvent(const Value& nMsg, const Value& wParam, const Value& 
       const int64_t l = lParam.asInt();
       return MouseLeave(Value((l >> 16) & 0xFFFF), Value(l & 0xFFFF), wParam);
     }
+    case WM_MOUSEACTIVATE:
+      // While the button's action runs (a box it shows, owned by another
+      // window, leaves this one enabled), a press on it neither activates
+      // its window, which would take the focus from the box, nor reaches it.
+      if (lProcessing.asLogical()) return Value(static_cast<int64_t>(MA_NOACTIVATEANDEAT));
+      return TControl::HandleEvent(nMsg, wParam, lParam);
     case WM_UPDATEUISTATE: {
       // The window's answer; the button and its owner then repaint, as the
       // focus and accelerator cues changed.

@@ -112,11 +112,12 @@ void SourceLines::trimUndo() {
 // The list an edit's records go to.
 #define XB_RECORDS (recording_ ? undo_ : scratch_)
 
-void SourceLines::insertLine(size_t at, std::string text) {
+void SourceLines::insertLine(size_t at, std::string text, bool typing) {
   if (at < 1 || at > lines_.size() + 1) return;
   beginEdit();
   doInsert(at, std::move(text), XB_RECORDS);
   endEdit();
+  if (typing && recording_) typingLine_ = at;
 }
 
 void SourceLines::removeLine(size_t n) {
@@ -128,9 +129,11 @@ void SourceLines::removeLine(size_t n) {
 
 void SourceLines::replaceLine(size_t n, std::string text, bool typing) {
   if (n < 1 || n > lines_.size()) return;
-  if (typing && recording_ && typingLine_ == n && !undo_.empty() && undo_.front().kind == 'M' && undo_.front().count == 1 &&
-      undo_.front().line == n && redo_.empty()) {
-    lines_[n - 1] = std::move(text);  // the run's first record holds the text before it
+  // The run's first record holds the text before it, or (a line the run
+  // inserted) takes the line away whatever it became.
+  if (typing && recording_ && typingLine_ == n && !undo_.empty() && (undo_.front().kind == 'M' || undo_.front().kind == 'I') &&
+      undo_.front().count == 1 && undo_.front().line == n && redo_.empty()) {
+    lines_[n - 1] = std::move(text);
     return;
   }
   beginEdit();

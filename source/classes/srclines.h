@@ -48,7 +48,9 @@ public:
   // Edits. Each one is one group of records and drops the redo records.
   // While recording is off an edit takes no record and drops both lists,
   // whose records would no longer fit the text.
-  void insertLine(size_t at, std::string text);  // at may be size() + 1
+  // A line inserted by typing (the first key typed into an empty text)
+  // starts a typing run: the typing that follows on it is undone with it.
+  void insertLine(size_t at, std::string text, bool typing = false);  // at may be size() + 1
   void removeLine(size_t n);
   // Line n becomes text. A run of typing edits on one line shares the
   // record of its first edit, so one Undo takes the run back.

@@ -588,13 +588,16 @@ Value TTxtEdit::Copy() {
   return Value();
 }
 
+// The line a Find showed is no selection: there is nothing to cut or
+// delete until lines are marked.
 Value TTxtEdit::Cut() {
+  if (!hasBlock() || markOnly()) return Value();
   Copy();
   return DelBlock();
 }
 
 Value TTxtEdit::DelBlock() {
-  if (!hasBlock()) return Value();
+  if (!hasBlock() || markOnly()) return Value();
   const int64_t a = nBlkStartRow.asInt(), b = nBlkEndRow.asInt();
   const auto first = static_cast<size_t>(std::max<int64_t>(1, std::min(a, b)));
   const auto count = static_cast<size_t>(std::max(a, b)) - first + 1;
@@ -744,27 +747,43 @@ void TTxtEdit::typed(std::string newText, size_t newCol) {
 Value TTxtEdit::KeyChar(const Value& nKey, const Value&) {
   const DrawingHeld held(*this);
   const int64_t key = nKey.asInt();
-  if (lines_.empty()) {
-    lines_.insertLine(1, "");
+  const bool ctrl = keyDown(VK_CONTROL);
+  // An empty text gets its first line from a key that puts something in
+  // it, as part of that key's undo step; a command key (copy, cut, paste,
+  // undo, redo) acts on the text as it is, so Ctrl+Z after everything was
+  // deleted takes the deletion back.
+  if (lines_.empty() && (key == VK_TAB || key == VK_RETURN || (key >= 32 && key <= 255))) {
+    if (key == VK_RETURN) {
+      // Enter's two lines, one step.
+      lines_.insertLines(1, {std::string(), std::string()});
+      linesChanged();
+      GoNextLine();
+      lChanged = true;
+      return Value(0);
+    }
+    lines_.insertLine(1, "", true);
     clampCaret();
     repaint();
   }
   // A typed key ends the found line's block; copying takes it.
-  if (key != 3 || !keyDown(VK_CONTROL)) endMark();
+  if (key != 3 || !ctrl) endMark();
   const size_t n = caretLine(), col = sizeOf(nLineCol);
-  const std::string& line = lines_.line(n);
-  if (key == 3 && keyDown(VK_CONTROL)) {
+  static const std::string kNoLine;
+  const std::string& line = lines_.empty() ? kNoLine : lines_.line(n);
+  if (key == 3 && ctrl) {
     Copy();
-  } else if (key == 24 && keyDown(VK_CONTROL)) {
+  } else if (key == 24 && ctrl) {
     // Ctrl+X and Ctrl+V, as the Edit menu shows them.
     Cut();
-  } else if (key == 22 && keyDown(VK_CONTROL)) {
+  } else if (key == 22 && ctrl) {
     Paste();
-  } else if (key == 26 && keyDown(VK_CONTROL)) {
+  } else if (key == 26 && ctrl) {
     // Ctrl+Z and Ctrl+A, the keys the Edit menu shows for Undo and Redo.
     UnDo();
-  } else if (key == 1 && keyDown(VK_CONTROL)) {
+  } else if (key == 1 && ctrl) {
     ReDo();
+  } else if (lines_.empty()) {
+    // Backspace and Esc in an empty text: nothing to act on.
   } else if (key == VK_BACK) {
     if (col > 0) {
       std::string changed = line;

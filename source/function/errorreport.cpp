@@ -11,9 +11,12 @@
 #include "native/machine.h"
 #include "native/memstats.h"
 #include "runtime/argerror.h"
+#include "runtime/block.h"
 #include "runtime/callstack.h"
+#include "runtime/error.h"
 #include "runtime/fn_date.h"
 #include "runtime/fn_db.h"
+#include "runtime/fn_memo.h"
 #include "runtime/fn_number.h"
 #include "runtime/fn_string.h"
 #include "runtime/functions.h"
@@ -225,6 +228,17 @@ std::string errorReport(const ErrorObject& e, size_t firstLevel, std::vector<std
   line("      Actual  Value: " + str(fn::MEMUSED()) + " bytes");
   line("      Highest Value: " + str(fn::MEMMAX()) + " bytes");
   return r;
+}
+
+void writeErrorLog(const std::string& report) {
+  const Value previous = setErrorBlock(block([](Args&) -> Value { doBreak(Value()); }));
+  try {
+    sequence([&] { return fn::MEMOWRIT("Error.log", report); });
+  } catch (...) {
+    setErrorBlock(previous);
+    throw;
+  }
+  setErrorBlock(previous);
 }
 
 // ERRORMESSAGE(oError): the text of the error. Any other value answers

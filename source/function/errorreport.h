@@ -16,6 +16,10 @@ std::string errorMessage(const ErrorObject& e);
 // that raised it. The "   Called from: " lines are also put in `stack`.
 std::string errorReport(const ErrorObject& e, size_t firstLevel, std::vector<std::string>& stack);
 
+// The report written to "Error.log" in one piece, replacing the file; a
+// failure to write it is ignored.
+void writeErrorLog(const std::string& report);
+
 }  // namespace xb
 
 // Functions of this module that C++ code calls directly (xb::fn::NAME).

@@ -23,7 +23,6 @@
 #include "runtime/callstack.h"
 #include "runtime/error.h"
 #include "runtime/fn_db.h"
-#include "runtime/fn_memo.h"
 #include "runtime/functions.h"
 #include "runtime/object.h"
 #include "runtime/program.h"
@@ -48,18 +47,6 @@ bool g_handling = false;
   setErrorLevel(1);
   PostQuitMessage(0);
   quit();
-}
-
-// "Error.log" in one piece; a failure to write it is ignored.
-void writeReport(const std::string& report) {
-  const Value previous = setErrorBlock(block([](Args&) -> Value { doBreak(Value()); }));
-  try {
-    sequence([&] { return fn::MEMOWRIT("Error.log", report); });
-  } catch (...) {
-    setErrorBlock(previous);
-    throw;
-  }
-  setErrorBlock(previous);
 }
 
 enum class Choice { None, Retry, Default, Quit };
@@ -225,7 +212,7 @@ Value errorDialog(const ErrorObject& e) {
     std::vector<std::string> stack;
     // Level 0 is the handler's own frame; the raiser is the next one.
     const std::string report = errorReport(e, 1, stack);
-    writeReport(report);
+    writeErrorLog(report);
     choice = showDialog("   Error description: " + errorMessage(e) + "\r\n", stack, canRetry, canDefault);
   }
   if (choice == Choice::Default) return Value(false);

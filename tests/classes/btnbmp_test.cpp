@@ -156,6 +156,47 @@ protected:
 // comes back up; a click runs the action once; latched it stays down
 // through a click and through a press released off it, until toggled up.
 // The 2007 look shows its lit face while pressed, the mouse away or not.
+// A press that comes while the button's action still runs (the second
+// click of a double click, taken by the loop of a box the action shows) is
+// no click: the box the action opened keeps the activation and the focus,
+// and the action does not run again.
+TEST_F(BitmapButtons, APressWhileItsActionRunsLeavesTheBoxItOpenedActive) {
+  onOwnForm([&](const Value& wnd) {
+    int runs = 0;
+    HWND activeAfter = nullptr, focusAfter = nullptr, h = nullptr, box = nullptr;
+    const Value btn = freeButton(wnd, block([&](Args&) {
+                                   ++runs;
+                                   // A window of its own, as a message box owned by another window is.
+                                   box = CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE | WS_BORDER, 300, 300, 120,
+                                                         24, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+                                   SetForegroundWindow(box);
+                                   SetFocus(box);
+                                   xbtest::pumpFor(std::chrono::milliseconds(100));
+                                   // The action's own loop takes the press sent now.
+                                   RECT r{};
+                                   GetClientRect(h, &r);
+                                   xbtest::input::click(h, {r.right / 2, r.bottom / 2});
+                                   xbtest::pumpFor(std::chrono::milliseconds(300));
+                                   activeAfter = GetActiveWindow();
+                                   focusAfter = GetFocus();
+                                   DestroyWindow(box);
+                                   return Value();
+                                 }),
+                                 true, false);
+    h = windowOf(btn);
+    RECT r{};
+    GetClientRect(h, &r);
+    xbtest::input::click(h, {r.right / 2 - 4, r.bottom / 2 - 4});
+    XB_WAIT_UNTIL(focusAfter != nullptr);
+    xbtest::pumpFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(activeAfter, box);
+    EXPECT_EQ(focusAfter, box);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(send(btn, "lPressed").asLogical());
+  });
+}
+
 TEST_F(BitmapButtons, PressedAndLatchedUnderTheMouseInEachLook) {
   for (const Look& look : kLooks) {
     SCOPED_TRACE(look.name);

@@ -636,6 +636,62 @@ TEST_F(TxtEdits, AFoundLineIsShownUntilTheCaretMovesOrAKeyIsTyped) {
   as<TTxtEdit>(e)->showFound(3, 5);
   send(e, "GoLine", 1);
   EXPECT_EQ(num(e, "nBlkEndRow"), 0);
+  // Nor is the found line a selection for the commands of the Edit menu
+  // and the bars: Cut and a block's delete leave it, Delete removes the
+  // character after the caret.
+  for (const char* command : {"Cut", "DelBlock", "Delete"}) {
+    SCOPED_TRACE(command);
+    send(e, "SetText", lines(5));
+    as<TTxtEdit>(e)->showFound(3, 5);
+    send(e, command);
+    EXPECT_EQ(send(e, "nLines").asInt(), 5);
+    EXPECT_EQ(line(e, 3), std::string(command) == "Delete" ? "line " : "line 3");
+  }
+  send(e, "End");
+}
+
+// Everything selected and deleted, each key that follows is one undo step
+// on the emptied text: Ctrl+Z right away brings the text back (Ctrl+A
+// takes it again), text typed or Enter first goes with one Ctrl+Z and the
+// next brings the text back.
+TEST_F(TxtEdits, KeysOnAnEmptiedTextUndoAsOneStep) {
+  struct Case {
+    const char* what;
+    std::wstring typed;  // before the undo
+    const char* shown;   // the text typed shows
+  };
+  const Case cases[] = {
+      {"nothing typed", L"", ""},
+      {"text typed", L"ab", "ab\r\n"},
+      {"Enter", L"\r", "\r\n\r\n"},
+  };
+  Value e = editor();
+  ASSERT_TRUE(xbtest::focus(windowOf(e)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    send(e, "SetText", lines(3));
+    send(e, "SelectAll");
+    xbtest::input::key(VK_DELETE);
+    settle();
+    ASSERT_EQ(send(e, "nLines").asInt(), 0);
+    if (c.typed == L"\r")
+      xbtest::input::key(VK_RETURN);
+    else if (!c.typed.empty())
+      xbtest::input::text(c.typed);
+    settle();
+    EXPECT_EQ(send(e, "GetText").asString(), c.shown);
+    if (!c.typed.empty()) {
+      xbtest::input::key('Z', {VK_CONTROL});
+      settle();
+      EXPECT_EQ(send(e, "nLines").asInt(), 0);
+    }
+    xbtest::input::key('Z', {VK_CONTROL});
+    settle();
+    EXPECT_EQ(send(e, "GetText").asString(), lines(3));
+    xbtest::input::key('A', {VK_CONTROL});
+    settle();
+    EXPECT_EQ(send(e, "nLines").asInt(), 0);
+  }
   send(e, "End");
 }
 

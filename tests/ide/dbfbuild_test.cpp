@@ -398,7 +398,7 @@ TEST_F(DbfBuilder, LeavingAsksBeforeTheFieldsGo) {
 }
 
 // A field name is ten characters at most: typed longer, the name field
-// keeps ten and the focus, and the type stays as it was.
+// keeps the first ten and the focus, and the type stays as it was.
 TEST_F(DbfBuilder, ALongFieldNameStaysInItsField) {
   std::string name, type;
   bool focused = false;
@@ -408,9 +408,7 @@ TEST_F(DbfBuilder, ALongFieldNameStaysInItsField) {
          focused = GetFocus() == item(kName);
        }),
        act([] { xbtest::post::key(item(kName), VK_TAB); }), pause(), exitDialog()});
-  // (What is typed past the end goes over the last character.)
-  EXPECT_EQ(name.size(), 10u);
-  EXPECT_EQ(name.substr(0, 9), "CUSTOMERN");
+  EXPECT_EQ(name, "CUSTOMERNA");
   EXPECT_EQ(type, "C");
   EXPECT_TRUE(focused);
   EXPECT_FALSE(call("SET", static_cast<int64_t>(SET_CONFIRM)).asLogical()) << "the setting is the user's again";

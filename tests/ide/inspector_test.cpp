@@ -32,6 +32,7 @@
 #include "runtime/object.h"
 #include "source/classes/bitmap.h"
 #include "source/classes/button.h"
+#include "source/classes/checkbox.h"
 #include "source/classes/combobox.h"
 #include "source/classes/form.h"
 #include "source/classes/listbox.h"
@@ -498,6 +499,25 @@ TEST_F(Inspector, AControlsAlignIsChosenByItsLabel) {
   EXPECT_EQ(send(button_, "nAlign").asInt(), 3);
   EXPECT_EQ(trimmed(invoke<&TProperty::ValueAccess>(row("nAlign"))), "Left");
   EXPECT_EQ(GetFocus(), handleOf(b->hWnd));
+}
+
+// A colour stored in a check box's row repaints the box at once (its own
+// Refresh only sets its check again): the box is left to paint again.
+TEST_F(Inspector, AColourStoredRepaintsACheckBox) {
+  makeForm();
+  const Value box = create<TCheckBox>(4, 2, "&Check", Value(), form_);
+  inspector_ = create<TInspector>();
+  inspector().SetForm(form_);
+  inspector().SetObject(box);
+  const HWND h = handleOf(as<TWindow>(box)->hWnd);
+  for (const char* name : {"nClrPane", "nClrText"}) {
+    SCOPED_TRACE(name);
+    pump();
+    ValidateRect(h, nullptr);
+    invoke<&TProperty::ValueAccess>(row(name), Value(static_cast<int64_t>(RGB(250, 60, 40))));
+    EXPECT_EQ(send(box, name).asInt(), static_cast<int64_t>(RGB(250, 60, 40)));
+    EXPECT_TRUE(GetUpdateRect(h, nullptr, FALSE)) << "the box is not painted again";
+  }
 }
 
 // A value whose assignment fails on the user's own data is said in a stop

@@ -1,10 +1,12 @@
 // The environment's commands as a user meets them in the real program: the
 // lower bar's buttons act from a fresh start; a palette kind chosen again
 // places again, and the chosen button shows pressed; Find's line ends with
-// the next typed key and Del then removes one character; Open > Search...
-// with a name that is not there says so and opens nothing; Save As with a
-// name typed without an extension writes a ".fpr"; a control name that is
-// no name is refused; a reopened form shows its menu bar as it was placed.
+// the next typed key and Del then removes one character, and that line is
+// no selection for Cut and Delete; Ctrl+Z undoes Select All and Del; Open >
+// Search... with a name that is not there says so and opens nothing; Save
+// As with a name typed without an extension writes a ".fpr"; a control
+// name that is no name, or too long a name, is refused; a reopened form
+// shows its menu bar as it was placed.
 #include <windows.h>
 
 #include <filesystem>
@@ -113,40 +115,102 @@ TEST(ScenarioCommands, AKindChosenAgainPlacesAgainAndItsButtonShowsPressed) {
   EXPECT_TRUE(app.quit());
 }
 
-// Find shows the line of ENDCLASS; what is typed then goes before the text
-// and ends the line's block, and Del removes the character after the
-// caret: the line stays.
-TEST(ScenarioCommands, TypingAfterFindEndsItsLineAndDelRemovesACharacter) {
-  enum { kFind = 5 };
-  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_findtype"};
-  const fs::path& work = scratch.path();
-  AmbrelApp app(work);
-  ASSERT_TRUE(app.started());
+// The code window's bar buttons: Find, and Cut.
+enum { kFind = 5, kCut = 8 };
+// The colour of the block's lines.
+constexpr COLORREF kBlock = RGB(0, 0, 0x80);
+
+// The code window shown from the Views menu: its page clicked, and its
+// bar's buttons.
+struct CodePage {
+  HWND page = nullptr;
+  std::vector<HWND> buttons;
+};
+void openPage(const AmbrelApp& app, CodePage& code) {
   ASSERT_TRUE(app.chooseMenu({"Views", "Source code editor"}));
-  const HWND code = app.waitWindow("TWNDCODE");
-  ASSERT_NE(code, nullptr);
-  const HWND page = AmbrelApp::control(code, "TTXTEDIT");
-  ASSERT_NE(page, nullptr);
-  AmbrelApp::click(page, {200, 8});
+  const HWND window = app.waitWindow("TWNDCODE");
+  ASSERT_NE(window, nullptr);
+  code.page = AmbrelApp::control(window, "TTXTEDIT");
+  ASSERT_NE(code.page, nullptr);
+  AmbrelApp::click(code.page, {200, 8});
+  code.buttons = AmbrelApp::controls(window, "TBTNBMP");
+  ASSERT_GT(code.buttons.size(), static_cast<size_t>(kCut));
+}
+
+// The page's line of ENDCLASS found from its top by the bar's Find and
+// shown as the block.
+void findEndclass(const AmbrelApp& app, CodePage& code) {
+  ASSERT_NO_FATAL_FAILURE(openPage(app, code));
   AmbrelApp::key(VK_HOME, {VK_CONTROL});
-  const auto buttons = AmbrelApp::controls(code, "TBTNBMP");
-  ASSERT_GT(buttons.size(), static_cast<size_t>(kFind));
-  clickCentre(buttons[kFind]);
+  clickCentre(code.buttons[kFind]);
   const HWND find = app.waitDialog("Find");
   ASSERT_NE(find, nullptr);
   AmbrelApp::type(AmbrelApp::control(find, "Edit"), L"ENDCLASS");
   const HWND ok = AmbrelApp::control(find, "Button", "&Ok");
   ASSERT_NE(ok, nullptr);
   clickCentre(ok);
-  const COLORREF block = RGB(0, 0, 0x80);
-  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(find) && app.capture(page).count(block) > 1000; },
+  ASSERT_TRUE(xbtest::waitUntil([&] { return !IsWindow(find) && app.capture(code.page).count(kBlock) > 1000; },
                                 "the line found shown as the block"));
+}
+
+// Find shows the line of ENDCLASS; what is typed then goes before the text
+// and ends the line's block, and Del removes the character after the
+// caret: the line stays.
+TEST(ScenarioCommands, TypingAfterFindEndsItsLineAndDelRemovesACharacter) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_findtype"};
+  const fs::path& work = scratch.path();
+  AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  CodePage code;
+  ASSERT_NO_FATAL_FAILURE(findEndclass(app, code));
   xbtest::input::text(L"// ");
   AmbrelApp::key(VK_DELETE);
   xbtest::pumpFor(std::chrono::milliseconds(300));
-  EXPECT_EQ(app.capture(page).count(block), 0) << "the found line is still shown after typing";
+  EXPECT_EQ(app.capture(code.page).count(kBlock), 0) << "the found line is still shown after typing";
   const std::string source = savedSource(app, work);
   EXPECT_NE(source.find("\r\n// NDCLASS\r\n"), std::string::npos) << source;
+  EXPECT_TRUE(app.quit());
+}
+
+// Find shows the line of ENDCLASS; the Edit menu's Cut and the bar's Cut
+// take no line (the line found is no selection) and the Edit menu's
+// Delete, as the Del key it shows, removes the character after the caret.
+TEST(ScenarioCommands, AFoundLineIsNoSelectionForCutAndDelete) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_findcut"};
+  const fs::path& work = scratch.path();
+  AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  CodePage code;
+  ASSERT_NO_FATAL_FAILURE(findEndclass(app, code));
+  ASSERT_TRUE(app.chooseMenu({"Edit", "Cut"}));
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  clickCentre(code.buttons[kCut]);
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  ASSERT_TRUE(app.chooseMenu({"Edit", "Delete"}));
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  const std::string source = savedSource(app, work);
+  EXPECT_NE(source.find("\r\nNDCLASS\r\n"), std::string::npos) << source;
+  EXPECT_TRUE(app.quit());
+}
+
+// Everything selected and deleted, Ctrl+Z takes the deletion back as the
+// Edit menu's Undo does: the saved source is the page's whole text.
+TEST(ScenarioCommands, CtrlZUndoesSelectAllAndDel) {
+  const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_undoall"};
+  const fs::path& work = scratch.path();
+  AmbrelApp app(work);
+  ASSERT_TRUE(app.started());
+  CodePage code;
+  ASSERT_NO_FATAL_FAILURE(openPage(app, code));
+  ASSERT_TRUE(app.chooseMenu({"Edit", "Select All"}));
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  AmbrelApp::key(VK_DELETE);
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  AmbrelApp::key('Z', {VK_CONTROL});
+  xbtest::pumpFor(std::chrono::milliseconds(300));
+  const std::string source = savedSource(app, work);
+  for (const char* part : {"CLASS ", " FROM TForm\r\n", "\r\nENDCLASS\r\n", "METHOD New"})
+    EXPECT_NE(source.find(part), std::string::npos) << part << " is not in\n" << source;
   EXPECT_TRUE(app.quit());
 }
 
@@ -185,8 +249,9 @@ TEST(ScenarioCommands, SaveAsWithoutAnExtensionWritesAnFpr) {
   EXPECT_TRUE(app.quit());
 }
 
-// A control name typed with a blank is refused with a message: the control
-// keeps its name, and its DATA line too.
+// A control name typed with a blank, or one longer than a name may be, is
+// refused with the reason: the control keeps its name, and its DATA line
+// too.
 TEST(ScenarioCommands, AControlNameThatIsNoNameIsRefused) {
   const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_badname"};
   const fs::path& work = scratch.path();
@@ -199,15 +264,24 @@ TEST(ScenarioCommands, AControlNameThatIsNoNameIsRefused) {
   AmbrelApp::click(form, {24, 24});
   ASSERT_TRUE(placedOn(form, 0));
   ASSERT_TRUE(xbtest::waitUntil([&] { return inspected(app) == "oButton1 AS TBUTTON"; }, "the button inspected"));
-  xbtest::inspector::typeInRow(app, 1, L"my btn");
-  std::string said;
-  ASSERT_TRUE(app.answer("Alert", "OK", &said));
-  EXPECT_NE(said.find("my btn is not a name"), std::string::npos) << said;
-  xbtest::pumpFor(std::chrono::milliseconds(300));
-  EXPECT_EQ(inspected(app), "oButton1 AS TBUTTON");
+  const std::string longName = "o" + std::string(119, 'B');
+  const struct {
+    std::string name, reason;
+  } cases[] = {{"my btn", "my btn is not a name"},
+               {longName, "A control's name is 100 characters at most; the name given has 120"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    xbtest::inspector::typeInRow(app, 1, std::wstring(c.name.begin(), c.name.end()));
+    std::string said;
+    ASSERT_TRUE(app.answer("Alert", "OK", &said));
+    EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    xbtest::pumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(inspected(app), "oButton1 AS TBUTTON");
+  }
   const std::string source = savedSource(app, work);
   EXPECT_NE(source.find("   DATA   oButton1\r\n"), std::string::npos) << source;
   EXPECT_EQ(source.find("my btn"), std::string::npos) << source;
+  EXPECT_EQ(source.find("oBBBB"), std::string::npos) << source;
   EXPECT_TRUE(app.quit());
 }
 

@@ -340,7 +340,9 @@ TEST(ScenarioInspector, TheClickAfterAMenuClosedByEscapeIsNotLost) {
 }
 
 // A pane colour chosen for a label and for a check box fills the whole
-// control, around its text and its box as behind them.
+// control, around its text and its box as behind them, and a text colour
+// colours the text: each shows at once, nothing else asking the control to
+// paint again.
 TEST(ScenarioInspector, APaneColourFillsTheWholeControl) {
   const xbtest::ScratchFolder scratch{xbtest::tempFolder(), "ambrel_panes"};
   xbtest::AmbrelApp app(scratch.path());
@@ -368,13 +370,21 @@ TEST(ScenarioInspector, APaneColourFillsTheWholeControl) {
     // box's box), and its edges are, beside the sizing dots of its
     // corners.
     ASSERT_TRUE(xbtest::waitUntil([&] {
-      shot = app.capture(control);
+      shot = app.capture(control, {}, false);
       return shot.count(pane, 8) > whole * 6 / 10;
     }, "the control filled with its colour")) << shot.count(pane, 8) << " of " << whole;
     for (POINT p : {POINT{8, 1}, POINT{client.right - 9, 1}, POINT{client.right - 9, client.bottom - 2},
                     POINT{8, client.bottom - 2}})
       EXPECT_EQ(shot.at(p.x, p.y), pane) << p.x << "," << p.y;
     if (HasFailure()) shot.saveArtifact(std::string("pane_") + c.cls);
+    // The nClrText row is the one above.
+    const int textParts[3] = {0, 0, 250};
+    ASSERT_NO_FATAL_FAILURE(chooseColour(app, 3, textParts));
+    EXPECT_TRUE(xbtest::waitUntil([&] {
+      shot = app.capture(control, {}, false);
+      return shot.count(RGB(0, 0, 250), 8) > 10;
+    }, "the text in its colour"));
+    if (HasFailure()) shot.saveArtifact(std::string("text_") + c.cls);
   }
   EXPECT_TRUE(app.quit());
 }

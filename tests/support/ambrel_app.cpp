@@ -27,13 +27,6 @@ std::string joined(const std::vector<std::string>& texts) {
   return out.str();
 }
 
-// The thread's window that has the keyboard focus.
-HWND focusOf(HWND hwnd) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  return GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 // Brings hwnd's top-level window to the front and waits until it is there.
 void toFront(HWND hwnd) {
   const HWND top = GetAncestor(hwnd, GA_ROOT);
@@ -475,6 +468,12 @@ void AmbrelApp::doubleClick(HWND hwnd, POINT client) {
   toFront(hwnd);
   input::doubleClick(hwnd, client);
   pumpFor(std::chrono::milliseconds(50));
+}
+
+HWND AmbrelApp::focusOf(HWND hwnd) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(hwnd, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
 void AmbrelApp::type(HWND hwnd, std::wstring_view text) {

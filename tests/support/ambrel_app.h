@@ -146,6 +146,8 @@ class AmbrelApp {
   // point of its client area with real input.
   static void click(HWND hwnd, POINT client, Button button = Button::Left);
   static void doubleClick(HWND hwnd, POINT client);
+  // The window of hwnd's thread that has the keyboard focus.
+  static HWND focusOf(HWND hwnd);
   // Gives the window the keyboard focus with a click at its client area's
   // centre (unless it has it), then types the text as key input.
   static void type(HWND hwnd, std::wstring_view text);
