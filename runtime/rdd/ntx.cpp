@@ -201,120 +201,50 @@ private:
 
 // Index order: by key, equal keys by record number (descending indexes
 // turn the key comparison round). The entries come in record order, so a
-// stable sort by key gives it: a radix sort. While a group of entries is
-// larger than the cache holds they are distributed, whole, by their next
-// key byte, so that each group lies together; a group that fits is sorted
-// where it lies, through a list of {its next eight key bytes as a number,
-// the entry's place} sorted by stable passes, and entries whose eight
-// bytes agree by the rest of the key.
-struct SortItem {
-  std::uint64_t prefix;
-  std::uint32_t index;
-};
+// stable sort by key gives it: a sort of a list of {the entry's first
+// eight key bytes as a number, its place} by number and place, and of
+// entries whose eight bytes agree by the rest of the key.
 
-// Groups of up to this many entries are sorted where they lie.
-constexpr std::size_t kCachedEntries = 4096;
-
-// Sorts items [0, n) stably by prefix, a byte at a time from the least
-// significant (the counts of all eight taken in one pass); `spare` holds as
-// many items.
-void radixSort(SortItem* items, SortItem* spare, std::size_t n) {
-  if (n < 2) return;
-  std::uint32_t counts[8][256] = {};
-  for (std::size_t i = 0; i < n; ++i) {
-    std::uint64_t v = items[i].prefix;
-    for (int b = 0; b < 8; ++b) ++counts[b][(v >> (8 * b)) & 0xFF];
+// The number that orders an entry by its key bytes from `at` (up to eight;
+// those past the key count as zeros).
+inline std::uint64_t keyPrefix(const std::uint8_t* at, std::size_t bytes, bool descend) {
+  std::uint64_t v = 0;
+  if (bytes >= 8) {
+    std::memcpy(&v, at, 8);
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  } else {
+    for (std::size_t k = 0; k < 8; ++k) v = (v << 8) | (k < bytes ? at[k] : 0);
   }
-  SortItem* from = items;
-  SortItem* to = spare;
-  for (int b = 0; b < 8; ++b) {
-    std::uint32_t* c = counts[b];
-    const int shift = 8 * b;
-    if (c[(from[0].prefix >> shift) & 0xFF] == n) continue;  // one value everywhere
-    std::uint32_t sum = 0;
-    for (int d = 0; d < 256; ++d) {
-      std::uint32_t t = c[d];
-      c[d] = sum;
-      sum += t;
-    }
-    for (std::size_t i = 0; i < n; ++i) to[c[(from[i].prefix >> shift) & 0xFF]++] = from[i];
-    std::swap(from, to);
-  }
-  if (from != items) std::copy(from, from + n, items);
+  return descend ? ~v : v;
 }
 
-// Hands entries to a visitor in index order.
-class EntrySorter {
-public:
-  explicit EntrySorter(const NtxParams& p)
-      : p_(p), ks_(static_cast<std::size_t>(p.keySize)), es_(ks_ + 4) {}
+using SortItem = NtxEntries::SortItem;
 
-  // The `n` entries of a group, lying at `from` (`to` has room for as many)
-  // and agreeing on their key bytes before `byte`. Both buffers serve as
-  // working space.
-  template <class F>
-  void visit(std::uint8_t* from, std::uint8_t* to, std::size_t n, std::size_t byte, F& out) {
-    if (n <= kCachedEntries || byte >= ks_) return visitInPlace(from, n, byte, out);
-    std::uint32_t counts[256] = {};
-    for (std::size_t i = 0; i < n; ++i) ++counts[digit(from + i * es_, byte)];
-    if (counts[digit(from, byte)] == n) return visit(from, to, n, byte + 1, out);
-    std::uint32_t starts[257];
-    std::uint32_t sum = 0;
-    for (int d = 0; d < 256; ++d) {
-      starts[d] = sum;
-      sum += counts[d];
-    }
-    starts[256] = sum;
-    std::copy(starts, starts + 256, counts);
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint8_t* e = from + i * es_;
-      copyShort(to + static_cast<std::size_t>(counts[digit(e, byte)]++) * es_, e, es_);
-    }
-    for (int d = 0; d < 256; ++d)
-      if (starts[d + 1] > starts[d])
-        visit(to + starts[d] * es_, from + starts[d] * es_, starts[d + 1] - starts[d], byte + 1, out);
+bool prefixBefore(const SortItem& x, const SortItem& y) {
+  return x.prefix != y.prefix ? x.prefix < y.prefix : x.index < y.index;
+}
+
+// Sorts items [0, n), which agree on the prefix bytes above `shift`, by
+// prefix and then place: distributed whole by their next byte (through
+// `spare`, which holds as many, and back), and each group again by the
+// byte after it, until a group is small enough to be sorted where it lies.
+void sortItems(SortItem* items, SortItem* spare, std::size_t n, int shift) {
+  std::uint32_t starts[257];
+  for (;; shift -= 8) {  // a byte of one value everywhere is passed over
+    if (n <= 64) return std::sort(items, items + n, prefixBefore);
+    if (shift < 0) return;  // all eight bytes agree: the places are in order already
+    std::fill(starts, starts + 257, 0u);
+    for (std::size_t i = 0; i < n; ++i) ++starts[((items[i].prefix >> shift) & 0xFF) + 1];
+    if (starts[((items[0].prefix >> shift) & 0xFF) + 1] != n) break;
   }
-
-private:
-  unsigned digit(const std::uint8_t* e, std::size_t byte) const { return p_.descend ? 255u - e[byte] : e[byte]; }
-
-  template <class F>
-  void visitInPlace(const std::uint8_t* g, std::size_t n, std::size_t byte, F& out) {
-    const std::size_t pre = byte < ks_ ? std::min<std::size_t>(8, ks_ - byte) : 0;
-    items_.resize(n);
-    spare_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint8_t* e = g + i * es_ + byte;
-      std::uint64_t v = 0;
-      if (pre == 8) {
-        std::memcpy(&v, e, 8);
-        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-      } else {
-        for (std::size_t k = 0; k < 8; ++k) v = (v << 8) | (k < pre ? e[k] : 0);
-      }
-      items_[i] = SortItem{p_.descend ? ~v : v, static_cast<std::uint32_t>(i)};
-    }
-    radixSort(items_.data(), spare_.data(), n);
-    const std::size_t rest = byte + 8, tail = ks_ > rest ? ks_ - rest : 0;
-    if (tail > 0)
-      for (std::size_t i = 0; i < n;) {
-        std::size_t j = i + 1;
-        while (j < n && items_[j].prefix == items_[i].prefix) ++j;
-        if (j - i > 1)
-          std::stable_sort(items_.begin() + static_cast<std::ptrdiff_t>(i), items_.begin() + static_cast<std::ptrdiff_t>(j),
-                           [&](const SortItem& x, const SortItem& y) {
-                             int c = std::memcmp(g + x.index * es_ + rest, g + y.index * es_ + rest, tail);
-                             return (p_.descend ? -c : c) < 0;
-                           });
-        i = j;
-      }
-    for (std::size_t i = 0; i < n; ++i) out(g + items_[i].index * es_);
-  }
-
-  const NtxParams& p_;
-  const std::size_t ks_, es_;
-  std::vector<SortItem> items_, spare_;
-};
+  for (int d = 0; d < 256; ++d) starts[d + 1] += starts[d];
+  std::uint32_t at[256];
+  std::copy(starts, starts + 256, at);
+  for (std::size_t i = 0; i < n; ++i) spare[at[(items[i].prefix >> shift) & 0xFF]++] = items[i];
+  std::copy(spare, spare + n, items);
+  for (int d = 0; d < 256; ++d)
+    if (starts[d + 1] - starts[d] > 1) sortItems(items + starts[d], spare + starts[d], starts[d + 1] - starts[d], shift - 8);
+}
 
 }  // namespace
 
@@ -322,42 +252,62 @@ private:
 
 namespace {
 
-constexpr std::size_t kHeldBytes = 4u << 20;  // entries held before a run is written
+constexpr std::size_t kSortBytes = 8u << 20;  // the entries held and the lists of their sort
 constexpr std::size_t kRunBuffer = 256u << 10;  // bytes of a run read or written at once
 
 }  // namespace
 
 NtxEntries::NtxEntries(const NtxParams& p, const std::string& indexPath)
-    : p_(p), es_(static_cast<std::size_t>(p.keySize) + 4), indexPath_(indexPath) {}
+    : p_(p), es_(static_cast<std::size_t>(p.keySize) + 4),
+      heldLimit_(kSortBytes / (es_ + 2 * sizeof(SortItem)) * es_), indexPath_(indexPath) {}
 
 NtxEntries::~NtxEntries() = default;
 
 void NtxEntries::ioError(const char* what) const { raise(EG_WRITE, EDBF_WRITE, indexPath_, what, os::lastError()); }
 
 void NtxEntries::reserve(std::size_t entries) {
-  held_.reserve(std::min(kHeldBytes, std::max<std::size_t>(entries, 1) * es_));
+  held_.resize(std::min(heldLimit_, std::max<std::size_t>(entries, 1) * es_));
 }
 
 void NtxEntries::add(const char* key, std::uint32_t recno) {
-  if (held_.size() + es_ > kHeldBytes && !inMemory_) spill();
-  if (held_.size() + es_ > held_.capacity()) {
-    const std::size_t more = std::max(2 * held_.capacity(), es_ * 1024);
-    held_.reserve(inMemory_ ? more : std::min(more, kHeldBytes));
+  if (used_ + es_ > held_.size()) {
+    if (used_ + es_ > heldLimit_ && !inMemory_) spill();
+    if (used_ + es_ > held_.size()) {
+      const std::size_t more = std::max(2 * held_.size(), es_ * 1024);
+      held_.resize(inMemory_ ? more : std::min(more, heldLimit_));
+    }
   }
-  const std::size_t at = held_.size();
-  held_.resize(at + es_);
-  std::memcpy(held_.data() + at, key, es_ - 4);
-  put32(held_.data() + at + es_ - 4, recno);
+  std::uint8_t* at = held_.data() + used_;
+  std::memcpy(at, key, es_ - 4);
+  put32(at + es_ - 4, recno);
+  used_ += es_;
   ++count_;
 }
 
-// The entries held, sorted, to `out`; they are used up. The buffers stay
-// for the next run.
-void NtxEntries::sortHeld(const std::function<void(const std::uint8_t*)>& out) {
-  const std::size_t n = held_.size() / es_;
-  if (spare_.size() < held_.size()) spare_.resize(held_.size());
-  EntrySorter(p_).visit(held_.data(), spare_.data(), n, 0, out);
-  held_.clear();
+// Puts the places of the entries held in index order in `items_`. The
+// lists stay for the next run.
+void NtxEntries::sortHeld() {
+  const std::size_t n = used_ / es_, ks = es_ - 4;
+  const std::uint8_t* g = held_.data();
+  items_.resize(n);
+  spare_.resize(n);
+  const bool descend = p_.descend;
+  for (std::size_t i = 0; i < n; ++i)
+    items_[i] = SortItem{keyPrefix(g + i * es_, std::min<std::size_t>(8, ks), descend), static_cast<std::uint32_t>(i)};
+  sortItems(items_.data(), spare_.data(), n, 56);
+  if (ks <= 8) return;
+  const std::size_t tail = ks - 8;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    while (j < n && items_[j].prefix == items_[i].prefix) ++j;
+    if (j - i > 1)
+      std::stable_sort(items_.begin() + static_cast<std::ptrdiff_t>(i), items_.begin() + static_cast<std::ptrdiff_t>(j),
+                       [&](const SortItem& x, const SortItem& y) {
+                         int c = std::memcmp(g + x.index * es_ + 8, g + y.index * es_ + 8, tail);
+                         return (descend ? -c : c) < 0;
+                       });
+    i = j;
+  }
 }
 
 // The entries held, sorted, as a run at the end of the scratch file, made
@@ -371,20 +321,21 @@ void NtxEntries::spill() {
       return;
     }
   }
-  Run run{scratchSize_, held_.size() / es_};
-  std::vector<std::uint8_t> buf;
-  buf.reserve(kRunBuffer);
-  auto write = [&] {
-    if (!os::writeAt(scratch_.get(), scratchSize_, buf.data(), buf.size())) ioError("cannot write the scratch file of the index's sort");
-    scratchSize_ += buf.size();
-    buf.clear();
-  };
-  sortHeld([&](const std::uint8_t* e) {
-    if (buf.size() + es_ > kRunBuffer) write();
-    buf.insert(buf.end(), e, e + es_);
-  });
-  write();
-  runs_.push_back(run);
+  sortHeld();
+  runs_.push_back(Run{scratchSize_, items_.size()});
+  const std::size_t perWrite = std::max<std::size_t>(1, kRunBuffer / es_);
+  std::vector<std::uint8_t> buf(std::min(perWrite, items_.size()) * es_);
+  for (std::size_t i = 0; i < items_.size();) {
+    const std::size_t n = std::min(perWrite, items_.size() - i);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (i + k + 8 < items_.size()) __builtin_prefetch(held_.data() + items_[i + k + 8].index * es_);
+      copyShort(buf.data() + k * es_, held_.data() + items_[i + k].index * es_, es_);
+    }
+    if (!os::writeAt(scratch_.get(), scratchSize_, buf.data(), n * es_)) ioError("cannot write the scratch file of the index's sort");
+    scratchSize_ += n * es_;
+    i += n;
+  }
+  used_ = 0;
 }
 
 // Without runs the entries are sorted where they are held; with them the
@@ -392,16 +343,25 @@ void NtxEntries::spill() {
 // first, of equal keys the one of the earliest run (runs come in the
 // order of their entries, and each keeps that order among equal keys).
 void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
-  if (!runs_.empty() && !held_.empty()) spill();
-  if (runs_.empty()) sortHeld(out);
+  if (!runs_.empty() && used_ > 0) spill();
+  if (runs_.empty()) {
+    sortHeld();
+    for (const SortItem& it : items_) out(held_.data() + it.index * es_);
+  }
   std::vector<std::uint8_t>().swap(held_);
-  std::vector<std::uint8_t>().swap(spare_);
+  std::vector<SortItem>().swap(items_);
+  std::vector<SortItem>().swap(spare_);
+  used_ = 0;
   if (runs_.empty()) return;
+  const std::size_t ks = es_ - 4, pre = std::min<std::size_t>(8, ks);
+  const bool descend = p_.descend;
   struct Reader {
     std::uint64_t next;  // in the file
     std::size_t left;  // entries not yet read
     std::vector<std::uint8_t> buf;
     std::size_t at = 0;
+    std::uint64_t head = 0;  // the next entry's first key bytes as a number; the highest at the end
+    bool done = false;
   };
   const std::size_t perRead = std::max<std::size_t>(1, kRunBuffer / es_);
   std::vector<Reader> readers;
@@ -415,43 +375,62 @@ void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
     r.left -= n;
     r.at = 0;
   };
+  // Moves a run on to its next entry, reading more when its buffer is used.
+  auto advance = [&](Reader& r) {
+    if (r.at == r.buf.size()) {
+      if (r.left == 0) {
+        r.done = true;
+        r.head = ~std::uint64_t{0};
+        return;
+      }
+      fill(r);
+    }
+    r.head = keyPrefix(r.buf.data() + r.at, pre, descend);
+  };
   for (const Run& run : runs_) {
     readers.push_back(Reader{run.offset, run.count, {}});
-    fill(readers.back());
+    advance(readers.back());
   }
-  const std::size_t ks = es_ - 4;
-  const bool descend = p_.descend;
-  // A heap of the runs by their next entry, the first at the top; after
-  // each entry the top's run goes down to its place.
-  auto after = [&](std::size_t a, std::size_t b) {
-    int c = std::memcmp(readers[a].buf.data() + readers[a].at, readers[b].buf.data() + readers[b].at, ks);
-    if (descend) c = -c;
-    return c != 0 ? c > 0 : a > b;
-  };
-  std::vector<std::size_t> heap;
-  for (std::size_t i = 0; i < readers.size(); ++i)
-    if (!readers[i].buf.empty()) heap.push_back(i);
-  auto siftDown = [&](std::size_t i) {
-    for (std::size_t c = 2 * i + 1; c < heap.size(); i = c, c = 2 * i + 1) {
-      if (c + 1 < heap.size() && after(heap[c], heap[c + 1])) ++c;
-      if (!after(heap[i], heap[c])) return;
-      std::swap(heap[i], heap[c]);
+  // Whether run a's next entry comes before run b's; a run at its end
+  // comes after every other.
+  auto before = [&](std::size_t a, std::size_t b) {
+    const Reader &x = readers[a], &y = readers[b];
+    if (x.head != y.head) [[likely]]
+      return x.head < y.head;
+    if (x.done || y.done) return !x.done && (y.done || a < b);
+    if (ks > 8) {
+      int c = std::memcmp(x.buf.data() + x.at + 8, y.buf.data() + y.at + 8, ks - 8);
+      if (c != 0) return (descend ? -c : c) < 0;
     }
+    return a < b;
   };
-  for (std::size_t i = heap.size() / 2; i-- > 0;) siftDown(i);
-  while (!heap.empty()) {
-    Reader& r = readers[heap[0]];
+  // A tree of losers: each inner node holds the run that lost the match
+  // between the first entries of its two sides, the top the first of
+  // all; after each entry its run plays its way up again.
+  const std::size_t k = readers.size();
+  constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> tree(k, kEmpty);
+  for (std::size_t i = 0; i < k; ++i) {
+    std::size_t w = i, n = (i + k) / 2;
+    for (; n > 0; n /= 2) {
+      if (tree[n] == kEmpty) {
+        tree[n] = w;
+        break;
+      }
+      if (before(tree[n], w)) std::swap(tree[n], w);
+    }
+    if (n == 0) tree[0] = w;
+  }
+  for (;;) {
+    std::size_t w = tree[0];
+    Reader& r = readers[w];
+    if (r.done) break;
     out(r.buf.data() + r.at);
     r.at += es_;
-    if (r.at == r.buf.size()) {
-      if (r.left > 0) {
-        fill(r);
-      } else {
-        heap[0] = heap.back();
-        heap.pop_back();
-      }
-    }
-    siftDown(0);
+    advance(r);
+    for (std::size_t n = (w + k) / 2; n > 0; n /= 2)
+      if (before(tree[n], w)) std::swap(tree[n], w);
+    tree[0] = w;
   }
   runs_.clear();
   scratch_.reset();
@@ -1594,25 +1573,36 @@ void NtxIndex::removeAt(Page& p, std::uint16_t pos) {
   markDirty(p);
 }
 
-void NtxIndex::insert(std::string_view key, std::uint32_t recno) {
+void NtxIndex::findPlace(NtxCursor& c, std::string_view key) {
+  moving(c, [&] {
+    c.path.clear();
+    std::uint32_t pg = root_;
+    for (;;) {
+      if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
+      Page& p = page(pg);
+      // After every key equal to it, whatever their records: no record
+      // number is as high as the one taken here.
+      unsigned lo = lowerBound(p, key, 0xFFFFFFFFu);
+      c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
+      std::uint32_t child = p.child(lo);
+      if (child == 0) break;
+      pg = child;
+    }
+    c.generation = generation_;
+    return true;
+  });
+}
+
+void NtxIndex::insert(std::string_view key, std::uint32_t recno, const NtxCursor* place) {
   beginChange();
   beginOperation();
   NtxCursor c;
   if (params_.unique && seek(c, key) && comparePrefix(reinterpret_cast<const std::uint8_t*>(c.key.data()), key) == 0)
     return;
-  c.path.clear();
-  std::uint32_t pg = root_;
-  for (;;) {
-    if (c.path.size() >= kMaxDepth) damaged("the index pages form a loop");
-    Page& p = page(pg);
-    // After every key equal to it, whatever their records: no record
-    // number is as high as the one taken here.
-    unsigned lo = lowerBound(p, key, 0xFFFFFFFFu);
-    c.path.push_back({pg, static_cast<std::uint16_t>(lo)});
-    std::uint32_t child = p.child(lo);
-    if (child == 0) break;
-    pg = child;
-  }
+  if (place && place->onEntry() && place->generation == generation_)
+    c.path = place->path;
+  else
+    findPlace(c, key);
   std::string k(key);
   std::uint32_t r = recno, leftChild = 0, rightChild = 0;
   for (std::size_t d = c.path.size(); d-- > 0;) {

@@ -71,7 +71,7 @@ struct NtxParams {
 // they are held in memory; past it, each time the bound is reached the
 // entries held are sorted and written as a run to a scratch file in the
 // system's folder of temporary files, and the runs are merged as the index
-// is written: a build holds a few megabytes whatever the table's size.
+// is written: a build holds about 8 MB whatever the table's size.
 // Where no scratch file can be made, all of them are held in memory.
 class NtxEntries {
 public:
@@ -89,6 +89,12 @@ public:
   // (NtxIndex::appendNote).
   void setLeftOut(std::uint32_t recno) { leftOut_ = recno; }
   std::uint32_t leftOut() const { return leftOut_; }
+  // An entry held as its sort sees it: its first key bytes as a number
+  // and its place among the entries held.
+  struct SortItem {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
   // Hands every entry ({key, record number as 4 bytes, low first}) to
   // `out` in index order: by key, equal keys in the order they came.
   // Once: the entries are used up.
@@ -100,16 +106,19 @@ private:
     std::size_t count;
   };
   void spill();
-  void sortHeld(const std::function<void(const std::uint8_t*)>& out);
+  void sortHeld();
   [[noreturn]] void ioError(const char* what) const;
 
   const NtxParams p_;
   const std::size_t es_;
+  const std::size_t heldLimit_;  // bytes of entries held before a run is written
   std::string indexPath_;
   os::File scratch_;
   bool inMemory_ = false;  // no scratch file could be made
   std::uint32_t leftOut_ = 0;
-  std::vector<std::uint8_t> held_, spare_;  // the entries held; working space of their sort
+  std::vector<std::uint8_t> held_;  // the entries held, in its first used_ bytes
+  std::size_t used_ = 0;
+  std::vector<SortItem> items_, spare_;  // the entries held in index order; working space of their sort
   std::vector<Run> runs_;
   std::uint64_t scratchSize_ = 0;
   std::size_t count_ = 0;
@@ -188,7 +197,11 @@ public:
   bool gotoPosition(NtxCursor& c, std::uint32_t n);
 
   // Changes. A unique index ignores a key it already holds.
-  void insert(std::string_view key, std::uint32_t recno);
+  // `place`, when given, is where findPlace() put `key` with the index
+  // as it still stands (else the key's place is looked for again).
+  void insert(std::string_view key, std::uint32_t recno, const NtxCursor* place = nullptr);
+  // Puts `c` on the path to the leaf item before which insert() puts `key`.
+  void findPlace(NtxCursor& c, std::string_view key);
   bool remove(std::string_view key, std::uint32_t recno);
 
   // Marks the index as being changed, ahead of a change to it or to its

@@ -842,6 +842,7 @@ void Table::flushRecord() {
     Order* order;
     bool in;
     std::string key;
+    NtxCursor place;  // where the new key goes
   };
   std::vector<Change> changes;
   std::vector<Order*> changing;
@@ -850,14 +851,15 @@ void Table::flushRecord() {
     bool in = inOrder(o);
     std::string k = in ? keyOf(o) : std::string();
     if (!created && o.oldIn == in && o.oldKey == k) continue;
-    changes.push_back({&o, in, std::move(k)});
+    changes.push_back({&o, in, std::move(k), {}});
     changing.push_back(&o);
   }
   // The orders that change stay locked from before the record is written
   // until its keys have moved, each marked as being changed: whenever the
   // process stops, an index either holds the record's keys or is marked.
   // Walking to both places first finds a damaged index before anything is
-  // written.
+  // written; the new key's insertion then takes the path found, unless
+  // the old key's removal changed the index in between.
   std::vector<std::unique_ptr<IndexLock>> held = lockOrders(changing);
   for (Order* o : changing) {
     NtxCursor probe;
@@ -869,10 +871,8 @@ void Table::flushRecord() {
   if (created && shared())
     for (Order* o : changing)
       if (o->index->appendNote() == recno_) o->index->moveAppendNote(recno_ + 1);
-  for (Change& c : changes) {
-    NtxCursor probe;
-    if (c.in) c.order->index->seekEntry(probe, c.key, recno_);
-  }
+  for (Change& c : changes)
+    if (c.in) c.order->index->findPlace(c.place, c.key);
   file_->write(recno_, buf_.data());
   hot_ = false;
   newRecord_ = false;
@@ -881,7 +881,7 @@ void Table::flushRecord() {
   try {
     for (Change& c : changes) {
       if (!created && c.order->oldIn) c.order->index->remove(c.order->oldKey, recno_);
-      if (c.in) c.order->index->insert(c.key, recno_);
+      if (c.in) c.order->index->insert(c.key, recno_, &c.place);
     }
   } catch (...) {
     for (Change& c : changes) c.order->index->abandonChange();

@@ -54,13 +54,20 @@ std::string letters(std::mt19937& rng, int n, int from) {
 
 TEST(NtxBuild, EntriesInIndexOrderForEveryKind) {
   const Case cases[] = {
-      // More entries than a build holds at once (a few megabytes): sorted
+      // More entries than a build holds at once (8 MB with its sort): sorted
       // runs in a scratch file, merged; equal keys in every run.
       {"random letters, in runs", 20, [](std::mt19937& r, std::uint32_t) { return letters(r, 20, 0); }, false, false,
        400000},
       {"few values, unique descending, in runs", 16,
        [](std::mt19937& r, std::uint32_t) { return std::string(12, 'Q') + std::to_string(1000 + r() % 40); }, true,
        true, 300000},
+      {"random letters, descending, in runs", 20, [](std::mt19937& r, std::uint32_t) { return letters(r, 20, 0); },
+       true, false, 400000},
+      // Descending, a key of zero bytes comes first of all; a run that
+      // has ended must still come after it.
+      {"zero bytes among few values, descending, in runs", 4,
+       [](std::mt19937& r, std::uint32_t) { return r() % 3 ? std::string(4, '\0') : std::string(3, '\0') + char('A' + r() % 3); },
+       true, false, 500000},
       {"few values, in runs", 16,
        [](std::mt19937& r, std::uint32_t) { return std::string(12, 'Q') + std::to_string(1000 + r() % 40); }, false,
        false, 300000},
