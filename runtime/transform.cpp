@@ -346,17 +346,24 @@ const Picture& cachedPicture(std::string_view picture) {
     Picture picture;
     bool used = false;
   };
-  // Slots by where the text lies, spread by a multiplicative hash: a
-  // picture given again is most often the same string (a literal's), and
-  // the text is compared all the same.
-  static std::array<Slot, 32> slots;
+  // Pairs of slots by where the text lies, spread by a multiplicative
+  // hash: a picture given again is most often the same string (a
+  // literal's), and the text is compared all the same. Two texts that fall
+  // on one pair both stay; a third takes the slot used longer ago.
+  constexpr int kPairBits = 4;
+  constexpr size_t kPairs = size_t{1} << kPairBits;
+  static std::array<Slot, 2 * kPairs> slots;
+  static std::array<uint8_t, kPairs> recent{};  // the slot of each pair used last
   const uint64_t at = reinterpret_cast<uintptr_t>(picture.data());
-  Slot& slot = slots[((at * 0x9E3779B97F4A7C15u) >> 32) % slots.size()];
-  if (!slot.used || slot.text != picture) {
-    slot.picture = parsePicture(picture);
-    slot.text.assign(picture);
-    slot.used = true;
-  }
+  const size_t pair = (at * 0x9E3779B97F4A7C15u) >> (64 - kPairBits);  // the best mixed bits
+  const uint8_t last = recent[pair], other = last == 0 ? 1 : 0;
+  if (Slot& slot = slots[pair * 2 + last]; slot.used && slot.text == picture) return slot.picture;
+  Slot& slot = slots[pair * 2 + other];
+  recent[pair] = other;
+  if (slot.used && slot.text == picture) return slot.picture;
+  slot.picture = parsePicture(picture);
+  slot.text.assign(picture);
+  slot.used = true;
   return slot.picture;
 }
 
