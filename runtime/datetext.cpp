@@ -44,10 +44,12 @@ void forEachField(std::string_view format, F&& f) {
 }  // namespace
 
 std::string dateToText(int32_t julian, std::string_view format) {
-  size_t size = 0;
-  forEachField(format, [&](char field, int count, char) { size += field ? static_cast<size_t>(count) : 1; });
-  std::string out(size, ' ');
-  char* p = out.data();
+  // One pass over the format into a buffer on the stack: a field shows at
+  // most two characters for each letter of its run, a literal one.
+  char buffer[64];
+  std::string wide;
+  char* const first = format.size() * 2 <= sizeof buffer ? buffer : (wide.resize(format.size() * 2), wide.data());
+  char* p = first;
   const YMD ymd = julian != 0 ? ymdFromJulian(julian) : YMD{};
   forEachField(format, [&](char field, int count, char literal) {
     if (!field) {
@@ -58,10 +60,12 @@ std::string dateToText(int32_t julian, std::string_view format) {
       int v = field == 'y' ? ymd.year % (count == 4 ? 10000 : 100) : field == 'm' ? ymd.month : ymd.day;
       if (v < 0) v = 0;
       for (int k = count - 1; k >= 0; --k, v /= 10) p[k] = static_cast<char>('0' + v % 10);
+    } else {
+      std::fill(p, p + count, ' ');
     }
     p += count;
   });
-  return out;
+  return std::string(first, p);
 }
 
 int32_t dateFromText(std::string_view text, std::string_view format, int epoch) {

@@ -36,7 +36,7 @@ struct Outcome {
 Outcome compile(std::string_view text) {
   macro::Compiled c = macro::parse(text);
   if (!c.root) return {nullptr, std::move(c.error)};
-  return {make<Macro>(std::string(text), std::move(c.root), std::move(c.expansions)), {}};
+  return {make<Macro>(std::string(text), std::move(c.arena), std::move(c.root), std::move(c.expansions)), {}};
 }
 
 // Raises the error a failed compile stands for; answers the substitute.
@@ -137,8 +137,9 @@ struct TypeFailure {};
 
 }  // namespace
 
-Macro::Macro(std::string text, std::unique_ptr<macro::Node> root, macro::Expansions expansions)
-    : text_(std::move(text)), root_(std::move(root)), expansions_(std::move(expansions)) {}
+Macro::Macro(std::string text, macro::NodeArena&& arena, std::unique_ptr<macro::Node>&& root,
+             macro::Expansions expansions)
+    : text_(std::move(text)), arena_(std::move(arena)), root_(std::move(root)), expansions_(std::move(expansions)) {}
 Macro::~Macro() = default;
 
 Value Macro::eval() const {

@@ -33,6 +33,7 @@
 #include <string_view>
 
 #include "runtime/counted.h"
+#include "runtime/macro_arena.h"
 #include "runtime/macro_expand.h"
 #include "runtime/value.h"
 
@@ -46,7 +47,9 @@ class Node;
 // callers hold it by Ref.
 class Macro final : public Counted {
 public:
-  Macro(std::string text, std::unique_ptr<macro::Node> root, macro::Expansions expansions = {});
+  // The tree `root` lives in `arena`.
+  Macro(std::string text, macro::NodeArena&& arena, std::unique_ptr<macro::Node>&& root,
+        macro::Expansions expansions = {});
   ~Macro() override;
   XB_SMALL_BLOCKS
 
@@ -62,6 +65,7 @@ public:
 
 private:
   std::string text_;
+  macro::NodeArena arena_;  // goes after the tree
   std::unique_ptr<macro::Node> root_;
   macro::Expansions expansions_;
 };

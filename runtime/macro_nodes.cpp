@@ -638,12 +638,16 @@ private:
   }
   bool appendAs(Text t, EvalFrame& f, std::string& out, Value& other) const {
     if (t == Text::Transform) {
-      Value values[2] = {args_[0]->eval(f), args_[1]->eval(f)};
-      Args a(values, 2);
+      // A picture written in the text is read where it lies.
+      Value values[2] = {args_[0]->eval(f), Value()};
+      const Value* constant = args_[1]->constant();
+      if (!constant) values[1] = args_[1]->eval(f);
       const Value& v = values[0];
-      const Value& pic = values[1];
+      const Value& pic = constant ? *constant : values[1];
       if ((v.isString() || v.isNumber() || v.isDate() || v.isLogical()) && (pic.isNil() || pic.isString()))
         return joined(transformValue(v, cachedPicture(pic.asString())), out, other);
+      if (constant) values[1] = *constant;
+      Args a(values, 2);
       return appendPlainText(invokeFunction(*entry_, a), out, other);
     }
     if (t == Text::Str) {

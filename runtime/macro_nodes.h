@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/smallblocks.h"
+#include "runtime/macro_arena.h"
 #include "runtime/value.h"
 
 namespace xb {
@@ -48,7 +48,10 @@ struct Change {
 
 class Node {
 public:
-  XB_SMALL_BLOCKS
+  // Nodes live in the arena of their compiled expression (see
+  // runtime/macro_arena.h), which frees them all at once.
+  static void* operator new(std::size_t bytes) { return NodeArena::take(bytes); }
+  static void operator delete(void*) noexcept {}
   virtual ~Node() = default;
   virtual Value eval(EvalFrame& f) const = 0;
   virtual void check(TypeCheck& tc) const = 0;
@@ -75,7 +78,8 @@ public:
 };
 
 using NodePtr = std::unique_ptr<Node>;
-using NodeList = std::vector<NodePtr>;
+// Operand lists live in the arena too.
+using NodeList = std::vector<NodePtr, ArenaAllocator<NodePtr>>;
 
 NodePtr literal(Value v);
 // A string literal holding &name: its text is made when it is evaluated.

@@ -90,12 +90,11 @@ public:
   // The text as it is read: with its & expanded.
   std::string_view text() const noexcept { return s_; }
 
-  std::vector<Token> all() {
-    std::vector<Token> out;
-    out.reserve(s_.size() / 2 + 2);
+  // The tokens, after those `out` holds.
+  void all(std::vector<Token>& out) {
+    out.reserve(out.size() + s_.size() / 2 + 2);
     do out.push_back(next());
     while (out.back().t != T::End);
-    return out;
   }
 
 private:
@@ -257,7 +256,7 @@ private:
 
 class Parser {
 public:
-  Parser(std::string_view text, std::vector<Token> toks) : text_(text), toks_(std::move(toks)) {}
+  Parser(std::string_view text, const std::vector<Token>& toks) : text_(text), toks_(toks) {}
 
   NodePtr top() {
     NodePtr e = expr();
@@ -549,7 +548,7 @@ private:
   }
 
   NodePtr name() {
-    const std::string n = upper(textOf(toks_[pos_++]));
+    std::string n = upper(textOf(toks_[pos_++]));
     if (accept(T::Arrow)) {
       if (n == "M" || n == "MEMVAR") return memvar(ident());
       if (n == "FIELD") return field(Value(), ident());
@@ -557,16 +556,16 @@ private:
     }
     if (at(T::LParen)) return functionCall(std::move(n));
     if (n == "NIL") return literal(Value());
-    return nameRef(n);
+    return nameRef(std::move(n));
   }
 
   // A parameter of the block being compiled, else a field or memvar.
-  NodePtr nameRef(const std::string& n) {
+  NodePtr nameRef(std::string n) {
     if (params_) {
       auto it = std::find(params_->begin(), params_->end(), n);
       if (it != params_->end()) return param(static_cast<size_t>(it - params_->begin()));
     }
-    return variable(n);
+    return variable(std::move(n));
   }
 
   // (a, , @b): empty arguments are nil; `refs` stays empty unless one is
@@ -654,27 +653,39 @@ private:
   }
 
   std::string_view text_;
-  std::vector<Token> toks_;
+  const std::vector<Token>& toks_;
   size_t pos_ = 0;
   int depth_ = 0;
   const std::vector<std::string>* params_ = nullptr;
 };
 
 Value evaluateInner(std::string_view text, size_t from, size_t to, std::vector<Token> toks) {
-  Parser p(text, std::move(toks));
-  NodePtr root = p.top();
-  return make<Macro>(std::string(text.substr(from, to - from)), std::move(root))->eval();
+  NodeArena arena;
+  NodePtr root;
+  {
+    NodeArena::Filling filling(arena);
+    root = Parser(text, toks).top();
+  }
+  return make<Macro>(std::string(text.substr(from, to - from)), std::move(arena), std::move(root))->eval();
 }
 
 }  // namespace
 
 Compiled parse(std::string_view text) {
+  // The token buffer of the last compile, reused by the next unless that
+  // one runs inside it (an &(expr) whose evaluation compiles).
+  static std::vector<Token> spare;
+  constexpr size_t kSpareTokens = 1024;
   Compiled c;
   try {
     std::string expanded;
     Lexer lexer(text, expanded, c.expansions);
-    std::vector<Token> toks = lexer.all();
-    c.root = Parser(lexer.text(), std::move(toks)).top();
+    std::vector<Token> toks = std::move(spare);
+    toks.clear();
+    lexer.all(toks);
+    NodeArena::Filling filling(c.arena);
+    c.root = Parser(lexer.text(), toks).top();
+    if (toks.capacity() <= kSpareTokens) spare = std::move(toks);
   } catch (SyntaxError&) {
     c.root = nullptr;
   } catch (ExpansionError& e) {

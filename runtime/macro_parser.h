@@ -10,6 +10,7 @@
 namespace xb::macro {
 
 struct Compiled {
+  NodeArena arena;                 // the tree's memory
   NodePtr root;                    // null when the text is no expression
   std::optional<ErrorInfo> error;  // why not, when an & of it could not be expanded
   Expansions expansions;           // what its & took in

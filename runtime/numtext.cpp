@@ -29,36 +29,34 @@ double significant16(double y) noexcept {
   return out;
 }
 
-// The digits of the integer k with a point before its last `decimals`
-// ones (and zeros before them when it has no more digits than that).
-std::string pointed(int64_t k, int decimals) {
+// Appends the digits of the integer k with a point before its last
+// `decimals` ones (and zeros before them when it has no more digits than
+// that).
+void appendPointed(std::string& out, int64_t k, int decimals) {
   char buf[32];
   auto r = std::to_chars(buf, buf + sizeof buf, k);
   std::string_view digits(buf, static_cast<size_t>(r.ptr - buf));
   const size_t dec = static_cast<size_t>(decimals);
-  std::string out;
-  out.reserve(digits.size() + dec + 2);
+  out.reserve(out.size() + digits.size() + dec + 2);
   if (digits.size() <= dec) {
     out += '0';
     if (dec > 0) out += '.';
     out.append(dec - digits.size(), '0');
     out += digits;
-    return out;
+    return;
   }
   out.append(digits.substr(0, digits.size() - dec));
   if (dec > 0) {
     out += '.';
     out += digits.substr(digits.size() - dec);
   }
-  return out;
 }
 
-// The digits of a >= 0 with `decimals` places, at most 16 of them
+// Appends the digits of a >= 0 with `decimals` places, at most 16 of them
 // significant (the rest zeros).
-std::string fixedDigits(double a, int decimals) {
-  std::string out;
+void appendFixedDigits(std::string& out, double a, int decimals) {
   if (a == 0) {
-    out = "0";
+    out += '0';
   } else {
     // The double nearest to k / 10^decimals, k of at most 15 digits, shows
     // as the digits of k: the 16th significant digit is rounded away below.
@@ -67,7 +65,7 @@ std::string fixedDigits(double a, int decimals) {
       const double scaled = a * scale;
       if (scaled < 1e15) {
         const auto k = static_cast<int64_t>(std::llround(scaled));
-        if (k > 0 && static_cast<double>(k) / scale == a) return pointed(k, decimals);
+        if (k > 0 && static_cast<double>(k) / scale == a) return appendPointed(out, k, decimals);
       }
     }
     // Round at the last digit shown (or the 16th significant one), so that
@@ -89,30 +87,35 @@ std::string fixedDigits(double a, int decimals) {
     for (size_t k = 2; k < s.size() && s[k] != 'e'; ++k) digits[k - 1] = s[k];
     auto digitAt = [&](int k) { return (k >= 0 && k < 16) ? digits[k] : '0'; };
     if (e < 0)
-      out = "0";
+      out += '0';
     else
       for (int k = 0; k <= e; ++k) out += digitAt(k);
     if (decimals > 0) {
       out += '.';
       for (int j = 1; j <= decimals; ++j) out += digitAt(e + j);
     }
-    return out;
+    return;
   }
-  if (decimals > 0) out += '.' + std::string(static_cast<size_t>(decimals), '0');
-  return out;
+  if (decimals > 0) {
+    out += '.';
+    out.append(static_cast<size_t>(decimals), '0');
+  }
 }
 
-std::string fit(std::string text, bool negative, int width) {
+// The text right-aligned in `width` (at least 1), or stars when it does
+// not fit.
+std::string fit(std::string_view text, bool negative, int width) {
   size_t w = static_cast<size_t>(width < 1 ? 1 : width);
   if (text.size() > w) {
     // A positive fraction may lose its leading zero: STR(0.5, 3, 2) is ".50".
-    if (!negative && text.size() == w + 1 && text.compare(0, 2, "0.") == 0)
-      text.erase(0, 1);
+    if (!negative && text.size() == w + 1 && text.starts_with("0."))
+      text.remove_prefix(1);
     else
       return std::string(w, '*');
   }
-  text.insert(0, w - text.size(), ' ');
-  return text;
+  std::string out(w, ' ');
+  std::copy(text.begin(), text.end(), out.end() - static_cast<std::ptrdiff_t>(text.size()));
+  return out;
 }
 
 }  // namespace
@@ -130,23 +133,27 @@ double roundDecimals(double d, int decimals) noexcept {
 std::string numberText(const Value& n, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   if (n.isIntegral()) {
-    int64_t i = n.asInt();
-    bool negative = i < 0;
-    std::string text = std::to_string(i);
-    if (decimals > 0) text += '.' + std::string(static_cast<size_t>(decimals), '0');
-    return fit(std::move(text), negative, width);
+    const int64_t i = n.asInt();
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, i);
+    const std::string_view digits(buf, static_cast<size_t>(r.ptr - buf));
+    if (decimals == 0) return fit(digits, i < 0, width);
+    std::string text(digits);
+    text += '.';
+    text.append(static_cast<size_t>(decimals), '0');
+    return fit(text, i < 0, width);
   }
   double d = n.asDouble();
   if (!std::isfinite(d)) return std::string(static_cast<size_t>(width < 1 ? 1 : width), '*');
   std::string text = decimalText(d, decimals);
-  bool negative = text[0] == '-';
-  return fit(std::move(text), negative, width);
+  return fit(text, text[0] == '-', width);
 }
 
 std::string decimalText(double d, int decimals) {
   double r = roundDecimals(d, decimals);
-  std::string text = fixedDigits(std::fabs(r), decimals);
-  if (r < 0) text.insert(0, 1, '-');
+  std::string text;
+  if (r < 0) text += '-';
+  appendFixedDigits(text, std::fabs(r), decimals);
   return text;
 }
 

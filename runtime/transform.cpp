@@ -81,15 +81,23 @@ std::string transformText(const std::string& s, const Picture& p) {
       out = mask;
       for (char c : s) out += upperCase ? upperChar(c) : c;
     } else {
-      out.reserve(mask.size());
+      // Written through views, as mergeNumber does.
+      const std::string_view m = mask, from = s;
+      out.resize(m.size());
+      char* const o = out.data();
       size_t k = 0;
-      for (char c : mask) out += isTextPlace(c) ? textChar(c, k < s.size() ? s[k++] : ' ', upperCase) : c;
+      for (size_t i = 0; i < m.size(); ++i) {
+        const char c = m[i];
+        o[i] = isTextPlace(c) ? textChar(c, k < from.size() ? from[k++] : ' ', upperCase) : c;
+      }
     }
   } else {
     // Each template position stands for the character of the text there.
-    size_t n = std::min(mask.size(), s.size());
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i) out += isTextPlace(mask[i]) ? textChar(mask[i], s[i], upperCase) : mask[i];
+    const std::string_view m = mask, from = s;
+    const size_t n = std::min(m.size(), from.size());
+    out.resize(n);
+    char* const o = out.data();
+    for (size_t i = 0; i < n; ++i) o[i] = isTextPlace(m[i]) ? textChar(m[i], from[i], upperCase) : m[i];
   }
   if (p.has('E')) swapDayMonth(out);
   if (p.has('B')) leftJustify(out);
@@ -121,7 +129,7 @@ struct NumberText {
 // moving onto the comma. Once the text is used up a digit place is blank
 // and a point or comma is a literal. `european` shows the decimal mark as
 // "," and the thousands separators as ".".
-NumberText mergeNumber(const Value& n, const std::string& mask, bool european) {
+NumberText mergeNumber(const Value& n, std::string_view mask, bool european) {
   int intCount = 0, decCount = 0;
   bool point = false;
   for (char c : mask) {
@@ -130,24 +138,29 @@ NumberText mergeNumber(const Value& n, const std::string& mask, bool european) {
     else if (isNumericPlace(c))
       (point ? decCount : intCount)++;
   }
-  std::string digits;
+  std::string text;
   if (decCount > 0)
-    digits = numberText(n, intCount + decCount + 1, decCount);
+    text = numberText(n, intCount + decCount + 1, decCount);
   else if (intCount > 0)
-    digits = numberText(n, intCount, 0);
+    text = numberText(n, intCount, 0);
 
-  // Each place of the template makes one character.
+  // Each place of the template makes one character. The loop reads the
+  // digits and the template through views: the characters it writes could
+  // otherwise be any string's, and every string would be read again.
+  const std::string_view digits = text;
+  const size_t size = mask.size();
   NumberText t;
-  t.out.resize(mask.size());
-  t.fromNumber.resize(mask.size());
-  char* out = t.out.data();
-  char* of = t.fromNumber.data();
+  t.out.resize(size);
+  t.fromNumber.resize(size);
+  char* const out = t.out.data();
+  char* const of = t.fromNumber.data();
   size_t at = 0, k = 0;
   const auto put = [&](char c, bool ofNumber) {
     out[at] = c;
     of[at++] = ofNumber ? '1' : '0';
   };
-  for (char c : mask) {
+  for (size_t i = 0; i < size; ++i) {
+    const char c = mask[i];
     const bool remain = k < digits.size();
     if (isNumericPlace(c)) {
       char ch = remain ? digits[k++] : ' ';
@@ -333,17 +346,24 @@ const Picture& cachedPicture(std::string_view picture) {
     Picture picture;
     bool used = false;
   };
-  // Slots by where the text lies, spread by a multiplicative hash: a
-  // picture given again is most often the same string (a literal's), and
-  // the text is compared all the same.
-  static std::array<Slot, 32> slots;
+  // Pairs of slots by where the text lies, spread by a multiplicative
+  // hash: a picture given again is most often the same string (a
+  // literal's), and the text is compared all the same. Two texts that fall
+  // on one pair both stay; a third takes the slot used longer ago.
+  constexpr int kPairBits = 4;
+  constexpr size_t kPairs = size_t{1} << kPairBits;
+  static std::array<Slot, 2 * kPairs> slots;
+  static std::array<uint8_t, kPairs> recent{};  // the slot of each pair used last
   const uint64_t at = reinterpret_cast<uintptr_t>(picture.data());
-  Slot& slot = slots[((at * 0x9E3779B97F4A7C15u) >> 32) % slots.size()];
-  if (!slot.used || slot.text != picture) {
-    slot.picture = parsePicture(picture);
-    slot.text.assign(picture);
-    slot.used = true;
-  }
+  const size_t pair = (at * 0x9E3779B97F4A7C15u) >> (64 - kPairBits);  // the best mixed bits
+  const uint8_t last = recent[pair], other = last == 0 ? 1 : 0;
+  if (Slot& slot = slots[pair * 2 + last]; slot.used && slot.text == picture) return slot.picture;
+  Slot& slot = slots[pair * 2 + other];
+  recent[pair] = other;
+  if (slot.used && slot.text == picture) return slot.picture;
+  slot.picture = parsePicture(picture);
+  slot.text.assign(picture);
+  slot.used = true;
   return slot.picture;
 }
 

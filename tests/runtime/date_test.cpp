@@ -91,3 +91,27 @@ TEST(Timestamps, TextReadsBack) {
   for (const char* wrong : {"12/25/2022 24:00:00.000", "12/25/2022 08:60:00.000", "  /  /     08:00:00.000"})
     EXPECT_FALSE(timestampFromText(wrong, "mm/dd/yyyy", 1900, julian, ms)) << wrong;
 }
+
+// A date's text by its format: a run of one letter shows two digits (the
+// text longer than its format), a blank date keeps only the literals, and a
+// format of any length is followed to its end.
+TEST(Dates, TextFollowsTheFormat) {
+  const int32_t day = julianFromYMD(2024, 7, 5);
+  std::string repeated, shown;
+  for (int i = 0; i < 4; ++i) {
+    repeated += "[yyyy.mm.dd]";
+    shown += "[2024.07.05]";
+  }
+  struct Case {
+    int32_t julian;
+    std::string format, text;
+  } cases[] = {
+      {day, "d/m/y", "05/07/24"},
+      {day, "dd.mm.yyyy", "05.07.2024"},
+      {day, "yyyyymmdd", "20240705"},
+      {0, "dd.mm.yyyy", "  .  .    "},
+      {day, repeated, shown},
+      {0, "d/m/y", "  /  /  "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dateToText(c.julian, c.format), c.text) << c.format;
+}
