@@ -14,8 +14,10 @@ namespace xb::ide {
 
 namespace {
 
+// A key refused is said with a beep whatever SET BELL is, so that no
+// letter typed is lost without a word.
 void refuse() {
-  if (setGet(SET_BELL).asLogical()) MessageBeep(static_cast<UINT>(-1));
+  MessageBeep(MB_OK);
 }
 
 // The field was typed up to its last place, which the caret still stands

@@ -3,7 +3,7 @@
 // its last place does not pass the focus on to the next control (where it
 // would be taken for that control's key: a letter choosing from a list, a
 // blank pressing a button), and that key and those after it are refused
-// with the bell instead of going over the last character.
+// with a beep instead of going over the last character.
 #pragma once
 #include <memory>
 
