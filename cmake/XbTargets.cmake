@@ -127,9 +127,16 @@ function(xb_test name)
   else()
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no ${A_ARGS})
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "XB_FIXTURES=${XB_FIXTURES_DIR};XB_SOURCE=${PROJECT_SOURCE_DIR};XB_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts/${name}")
+  set(environment "XB_FIXTURES=${XB_FIXTURES_DIR};XB_SOURCE=${PROJECT_SOURCE_DIR};XB_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts/${name}")
+  if(NOT CMAKE_CROSSCOMPILING)
+    # Scratch files go to a folder of this build's, so that two builds'
+    # tests running at once on one machine never share a file. (Under Wine
+    # the temporary folder is already the prefix's own.)
+    set(scratch ${CMAKE_BINARY_DIR}/scratch/${name})
+    file(MAKE_DIRECTORY ${scratch})
+    list(APPEND environment "TMPDIR=${scratch}")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} ENVIRONMENT "${environment}")
   if(A_GUI)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK display)
   endif()
