@@ -404,9 +404,12 @@ std::uint32_t DbfFile::append(const std::uint8_t* buf) {
     writeHeaderCount();
     return count_;
   }
+  // A full batch goes out before the new record joins it: the disk counts
+  // a record only once it holds what was put into it, never the blank one
+  // an append has just begun.
+  if (batch_.size() + recLen_ > kBatchBytes) writeBatch();
   batch_.insert(batch_.end(), buf, buf + recLen_);
   ++count_;
-  if (batch_.size() >= kBatchBytes) writeBatch();
   return count_;
 }
 

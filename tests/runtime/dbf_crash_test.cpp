@@ -5,6 +5,7 @@
 
 #ifndef _WIN32
 #include <csignal>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,6 +85,26 @@ TEST(DbfCrash, KilledWhileAppendingLeavesAValidTable) {
     t->close();
     EXPECT_EQ(readFile(path).size(), hdr + static_cast<std::size_t>(count + 1) * recLen + 1);
   }
+}
+
+// The moment a kill can fall into, made still: after each append, before
+// its fields are put, the header on the disk must not count the new blank
+// record, also where the append sends a full batch of records out.
+TEST(DbfCrash, TheDiskNeverCountsTheRecordAnAppendHasJustBegun) {
+  std::string path = scratchDir("crash_count") + "append.dbf";
+  Table::create(path, {{"NAME", 'C', 20, 0}, {"N", 'N', 8, 0}}, MemoType::None);
+  auto t = Table::open(path, false, false);
+  for (std::uint32_t i = 1; i <= 5000; ++i) {  // past two full batches
+    t->append();
+    unsigned char header[8] = {};
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header);
+    std::uint32_t counted = 0;
+    for (int k = 7; k >= 4; --k) counted = (counted << 8) | header[k];
+    ASSERT_LT(counted, i) << "record " << i;
+    t->putField(0, nameOf(i));
+    t->putField(1, numberOf(i));
+  }
+  t->close();
 }
 
 }  // namespace
