@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -79,6 +80,13 @@ void* NodeArena::allocate(std::size_t bytes) {
   void* p = at_;
   at_ += bytes;
   return p;
+}
+
+std::string_view NodeArena::keep(std::string_view text) {
+  if (text.empty()) return {};
+  char* p = static_cast<char*>(allocate(text.size()));
+  std::memcpy(p, text.data(), text.size());
+  return {p, text.size()};
 }
 
 NodeArena::Filling::Filling(NodeArena& a) noexcept : previous_(std::exchange(g_filling, &a)) {}

@@ -1,10 +1,11 @@
-// The memory of one compiled expression's tree: its nodes and their
-// operand lists are taken in turn from blocks the arena owns, and all of it
+// The memory of one compiled expression: its text, the nodes of its tree
+// and their operand lists are taken in turn from blocks the arena owns, and all of it
 // goes back at once when the compiled expression ends. The nodes' own
 // destructors still run (they release the values they hold); freeing a
 // node or a list gives nothing back.
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 namespace xb::macro {
 
@@ -32,6 +33,8 @@ public:
 
   // Memory for `bytes` from the arena being filled.
   static void* take(std::size_t bytes);
+  // A copy of `text` in this arena.
+  std::string_view keep(std::string_view text);
 
 private:
   struct Chunk;

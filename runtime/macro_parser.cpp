@@ -1,6 +1,8 @@
 #include "runtime/macro_parser.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -32,7 +34,32 @@ struct Token {
   size_t len = 0;  // Num, Ident: the number's or name's length; Str: the contents'
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// What the lexer asks of a character, by table: its kinds, and the token
+// it is when it stands alone.
+enum : uint8_t { kSpace = 1, kDigit = 2, kNameStart = 4, kNameChar = 8 };
+struct CharInfo {
+  uint8_t kinds = 0;
+  T alone = T::End;  // End: none, or one that depends on what follows
+};
+
+constexpr std::array<CharInfo, 256> kChars = [] {
+  std::array<CharInfo, 256> a{};
+  for (int i = 0; i < 256; ++i) {
+    const char c = static_cast<char>(i);
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') a[i].kinds = kSpace;
+    if (isDigit(c)) a[i].kinds = kDigit | kNameChar;
+    if (isNameStart(c)) a[i].kinds = kNameStart | kNameChar;
+  }
+  const std::pair<char, T> alone[] = {{'(', T::LParen}, {')', T::RParen}, {']', T::RBracket}, {'{', T::LBrace},
+                                      {'}', T::RBrace}, {',', T::Comma},  {'|', T::Pipe},     {'@', T::At},
+                                      {'$', T::Dollar}, {'#', T::Ne}};
+  for (auto [c, t] : alone) a[static_cast<unsigned char>(c)].alone = t;
+  return a;
+}();
+
+bool is(char c, uint8_t kinds) noexcept { return kChars[static_cast<unsigned char>(c)].kinds & kinds; }
 
 // Case-insensitive match of `word` (".AND.") at s[i].
 bool matchWord(std::string_view s, size_t i, std::string_view word) {
@@ -109,75 +136,47 @@ private:
     return Token{t, pos, 0};
   }
 
+  // The common tokens here, the others apart.
   Token scan() {
-    for (;;) {
-      while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n')) ++i_;
-      if (i_ >= s_.size()) return Token{T::End, s_.size(), 0};
-      if (s_[i_] != '&') break;
+    size_t i = i_;
+    while (i < s_.size() && is(s_[i], kSpace)) ++i;
+    i_ = i;
+    if (i >= s_.size()) return Token{T::End, s_.size(), 0};
+    const char c = s_[i];
+    if (is(c, kNameStart)) {
+      size_t j = i + 1;
+      while (j < s_.size() && is(s_[j], kNameChar)) ++j;
+      if (j + 1 < s_.size() && s_[j] == '&') return name(i, j);
+      i_ = j;
+      return Token{T::Ident, i, j - i};
+    }
+    if (T t = kChars[static_cast<unsigned char>(c)].alone; t != T::End) {
+      i_ = i + 1;
+      return Token{t, i, 0};
+    }
+    return other();
+  }
+
+  // The token at i_ that scan() leaves: numbers, strings, words between
+  // points, operators, and an & to expand first.
+  [[gnu::noinline]] Token other() {
+    if (s_[i_] == '&') {
       expand();
+      return scan();
     }
     const std::string_view s = s_;
     const size_t n = s.size();
     const size_t start = i_;
-    char c = s[i_];
-    if (isDigit(c) || (c == '.' && i_ + 1 < n && isDigit(s[i_ + 1]))) {
-      size_t j = i_;
-      while (j < n && isDigit(s[j])) ++j;
-      if (j + 1 < n && s[j] == '.' && isDigit(s[j + 1])) {
-        ++j;
-        while (j < n && isDigit(s[j])) ++j;
-      }
-      i_ = j;
-      return Token{T::Num, start, j - start};
-    }
-    if (isNameStart(c)) {
-      // An &name inside a name (gen&var.e) is part of it: the name goes on
-      // through the memvar's text. A memvar that cannot be expanded there
-      // leaves no name.
-      size_t j = i_;
-      for (;;) {
-        while (j < s_.size() && isNameChar(s_[j])) ++j;
-        if (j + 1 >= s_.size() || s_[j] != '&' || !isNameStart(s_[j + 1])) break;
-        i_ = j;
-        try {
-          expand();
-        } catch (ExpansionError&) {
-          throw SyntaxError{};
-        }
-      }
-      i_ = j;
-      return Token{T::Ident, start, j - start};
-    }
-    bool indexing = last_ == T::Ident || last_ == T::RParen || last_ == T::RBracket || last_ == T::RBrace;
-    if (c == '"' || c == '\'' || (c == '[' && !indexing)) {
-      char close = c == '[' ? ']' : c;
-      size_t end = s.find(close, i_ + 1);
-      if (end == std::string_view::npos) throw SyntaxError{};
-      i_ = end + 1;
-      return Token{T::Str, start + 1, end - start - 1};
-    }
-    if (c == '.') {
-      static constexpr struct {
-        std::string_view word;
-        T t;
-      } dotted[] = {{".T.", T::True}, {".F.", T::False}, {".AND.", T::And}, {".OR.", T::Or}, {".NOT.", T::Not}};
-      for (const auto& d : dotted)
-        if (matchWord(s, i_, d.word)) return make(d.t, start, d.word.size());
-      throw SyntaxError{};
-    }
+    const char c = s[i_];
+    if (isDigit(c) || (c == '.' && i_ + 1 < n && isDigit(s[i_ + 1]))) return number(start);
+    if (c == '.') return dotted(start);
+    if (c == '"' || c == '\'') return quoted(start, c);
     char next = i_ + 1 < n ? s[i_ + 1] : '\0';
     switch (c) {
-      case '(': return make(T::LParen, i_, 1);
-      case ')': return make(T::RParen, i_, 1);
-      case '[': return make(T::LBracket, i_, 1);
-      case ']': return make(T::RBracket, i_, 1);
-      case '{': return make(T::LBrace, i_, 1);
-      case '}': return make(T::RBrace, i_, 1);
-      case ',': return make(T::Comma, i_, 1);
-      case '|': return make(T::Pipe, i_, 1);
-      case '@': return make(T::At, i_, 1);
-      case '$': return make(T::Dollar, i_, 1);
-      case '#': return make(T::Ne, i_, 1);
+      case '[': {
+        bool indexing = last_ == T::Ident || last_ == T::RParen || last_ == T::RBracket || last_ == T::RBrace;
+        return indexing ? make(T::LBracket, i_, 1) : quoted(start, ']');
+      }
       case '^': return next == '=' ? make(T::PowAssign, i_, 2) : make(T::Power, i_, 1);
       case '%': return next == '=' ? make(T::ModAssign, i_, 2) : make(T::Percent, i_, 1);
       case '/': return next == '=' ? make(T::DivAssign, i_, 2) : make(T::Slash, i_, 1);
@@ -200,6 +199,57 @@ private:
       case '>': return next == '=' ? make(T::Ge, i_, 2) : make(T::Gt, i_, 1);
       default: throw SyntaxError{};
     }
+  }
+
+  // Digits with an optional fraction, or a fraction alone (.5).
+  Token number(size_t start) {
+    const std::string_view s = s_;
+    size_t j = start;
+    while (j < s.size() && isDigit(s[j])) ++j;
+    if (j + 1 < s.size() && s[j] == '.' && isDigit(s[j + 1])) {
+      j += 2;
+      while (j < s.size() && isDigit(s[j])) ++j;
+    }
+    i_ = j;
+    return Token{T::Num, start, j - start};
+  }
+
+  // The name from `start` whose letters up to `j` are read, and an & at
+  // `j`. An &name inside a name (gen&var.e) is part of it: the name goes on
+  // through the memvar's text. A memvar that cannot be expanded there
+  // leaves no name.
+  [[gnu::noinline]] Token name(size_t start, size_t j) {
+    for (;;) {
+      if (j + 1 >= s_.size() || s_[j] != '&' || !isNameStart(s_[j + 1])) break;
+      i_ = j;
+      try {
+        expand();
+      } catch (ExpansionError&) {
+        throw SyntaxError{};
+      }
+      while (j < s_.size() && is(s_[j], kNameChar)) ++j;
+    }
+    i_ = j;
+    return Token{T::Ident, start, j - start};
+  }
+
+  // A string literal from the quote at `start` to the next `close`.
+  Token quoted(size_t start, char close) {
+    size_t end = s_.find(close, start + 1);
+    if (end == std::string_view::npos) throw SyntaxError{};
+    i_ = end + 1;
+    return Token{T::Str, start + 1, end - start - 1};
+  }
+
+  // .T. .F. .AND. .OR. .NOT.
+  Token dotted(size_t start) {
+    static constexpr struct {
+      std::string_view word;
+      T t;
+    } words[] = {{".T.", T::True}, {".F.", T::False}, {".AND.", T::And}, {".OR.", T::Or}, {".NOT.", T::Not}};
+    for (const auto& d : words)
+      if (matchWord(s_, start, d.word)) return make(d.t, start, d.word.size());
+    throw SyntaxError{};
   }
 
   // The & at s_[i_]: &name, &name. or &(expr), replaced in the text by what
@@ -232,7 +282,7 @@ private:
       size_t from = at + 1;
       if (from >= s_.size() || !isNameStart(s_[from])) throw SyntaxError{};
       end = from;
-      while (end < s_.size() && isNameChar(s_[end])) ++end;
+      while (end < s_.size() && is(s_[end], kNameChar)) ++end;
       with = memvarText(std::string_view(s_).substr(from, end - from), exp_);
       if (end < s_.size() && s_[end] == '.') ++end;
     }
@@ -339,13 +389,15 @@ private:
   // which it keeps until no operator of its level or above follows.
   NodePtr operators(int from) {
     NodePtr lhs = unaryExpr();
-    int held[kPower + 1] = {};
+    int held[kPower + 1];
+    unsigned holding = 0;  // the levels of held[] that count
     NodeList run;
     const auto release = [&](int above) {
-      for (int l = above + 1; l <= kPower; ++l) {
+      for (unsigned rest = holding >> (above + 1); rest; rest &= rest - 1) {
+        const int l = above + 1 + std::countr_zero(rest);
         depth_ -= held[l];
-        held[l] = 0;
       }
+      holding &= (1u << (above + 1)) - 1;
     };
     const auto close = [&] {
       if (run.size() == 2)
@@ -372,6 +424,8 @@ private:
       }
       if (level == kAdditive) close();
       lhs = combine(t, std::move(lhs), std::move(rhs));
+      if (!(holding & (1u << level))) held[level] = 0;
+      holding |= 1u << level;
       ++held[level];
       if (++depth_ > kMaxDepth) throw SyntaxError{};  // the parse is abandoned
     }
@@ -666,7 +720,7 @@ Value evaluateInner(std::string_view text, size_t from, size_t to, std::vector<T
     NodeArena::Filling filling(arena);
     root = Parser(text, toks).top();
   }
-  return make<Macro>(std::string(text.substr(from, to - from)), std::move(arena), std::move(root))->eval();
+  return make<Macro>(text.substr(from, to - from), std::move(arena), std::move(root))->eval();
 }
 
 }  // namespace
