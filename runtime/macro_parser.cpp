@@ -389,6 +389,14 @@ private:
   // which it keeps until no operator of its level or above follows.
   NodePtr operators(int from) {
     NodePtr lhs = unaryExpr();
+    const int level = levelOf(cur().t);
+    if (level == 0 || level < from) return lhs;  // an operand alone
+    return climb(from, std::move(lhs));
+  }
+
+  // operators() after its first operand `lhs`, an operator of its levels
+  // next.
+  NodePtr climb(int from, NodePtr lhs) {
     int held[kPower + 1];
     unsigned holding = 0;  // the levels of held[] that count
     NodeList run;
@@ -518,6 +526,8 @@ private:
   // a[i, j], o:msg(...), x++: each index and send adds a level to the tree.
   NodePtr postfix() {
     NodePtr p = primary();
+    const T t = cur().t;
+    if (t != T::LBracket && t != T::Colon && t != T::Inc && t != T::Dec) return p;
     int levels = 0;
     auto deeper = [&] {
       ++levels;
@@ -604,17 +614,17 @@ private:
   NodePtr name() {
     std::string n = upper(textOf(toks_[pos_++]));
     if (accept(T::Arrow)) {
-      if (n == "M" || n == "MEMVAR") return memvar(ident());
-      if (n == "FIELD") return field(Value(), ident());
+      if (const std::string_view a = n; a == "M" || a == "MEMVAR") return memvar(ident());
+      if (std::string_view(n) == "FIELD") return field(Value(), ident());
       return aliased(Value(n), nullptr);
     }
     if (at(T::LParen)) return functionCall(std::move(n));
-    if (n == "NIL") return literal(Value());
+    if (std::string_view(n) == "NIL") return literal(Value());
     return nameRef(std::move(n));
   }
 
   // A parameter of the block being compiled, else a field or memvar.
-  NodePtr nameRef(std::string n) {
+  NodePtr nameRef(std::string&& n) {
     if (params_) {
       auto it = std::find(params_->begin(), params_->end(), n);
       if (it != params_->end()) return param(static_cast<size_t>(it - params_->begin()));
@@ -647,11 +657,12 @@ private:
     }
   }
 
-  NodePtr functionCall(std::string n) {
+  NodePtr functionCall(std::string&& n) {
     NodeList args;
     std::vector<bool> refs;
     arguments(args, refs);
-    if (n == "IIF" || n == "IF") {
+    const std::string_view fn = n;  // compared by length first
+    if (fn == "IIF" || fn == "IF") {
       // Compile-time checks: three arguments, and a condition that is not
       // a constant of another kind than logical.
       if (args.size() != 3 || !refs.empty()) throw SyntaxError{};
@@ -659,11 +670,11 @@ private:
       if ((c && !c->isLogical()) || args[0]->isBlock()) throw SyntaxError{};
       return iif(std::move(args[0]), std::move(args[1]), std::move(args[2]));
     }
-    if (n == "PCOUNT" && params_ && args.empty()) return pcount();
+    if (fn == "PCOUNT" && params_ && args.empty()) return pcount();
     // INT() of an integer constant is that constant, worked out by the
     // compiler as the reference's does (so INT(8400000000) / 7 is the
     // integer division of two constants).
-    if (n == "INT" && args.size() == 1 && refs.empty())
+    if (fn == "INT" && args.size() == 1 && refs.empty())
       if (const Value* c = args[0]->constant(); c && c->isIntegral()) return std::move(args[0]);
     return call(std::move(n), std::move(args), std::move(refs));
   }
