@@ -306,7 +306,7 @@ private:
 
 class Parser {
 public:
-  Parser(std::string_view text, const std::vector<Token>& toks) : text_(text), toks_(toks) {}
+  Parser(std::string_view text, const std::vector<Token>& toks) : text_(text), toks_(toks.data()) {}
 
   NodePtr top() {
     NodePtr e = expr();
@@ -333,7 +333,7 @@ private:
   void expect(T t) {
     if (!accept(t)) throw SyntaxError{};
   }
-  std::string_view textOf(const Token& t) const { return text_.substr(t.pos, t.len); }
+  std::string_view textOf(const Token& t) const { return {text_.data() + t.pos, t.len}; }
   std::string ident() {
     if (!at(T::Ident)) throw SyntaxError{};
     return upper(textOf(toks_[pos_++]));
@@ -502,32 +502,43 @@ private:
 
   NodePtr unaryExpr() {
     Deeper d(depth_);
-    if (accept(T::Minus)) {
-      NodePtr a = unaryExpr();
-      if (const Value* c = a->constant(); c && c->isNumber()) return literal(opNegate(*c));
-      return unary(&opNegate, std::move(a));
+    switch (cur().t) {
+      case T::Minus: {
+        ++pos_;
+        NodePtr a = unaryExpr();
+        if (const Value* c = a->constant(); c && c->isNumber()) return literal(opNegate(*c));
+        return unary(&opNegate, std::move(a));
+      }
+      case T::Plus: ++pos_; return unaryExpr();
+      case T::Not: {
+        // .NOT. takes a whole comparison: !a = b is !(a = b).
+        ++pos_;
+        NodePtr a = operators(3);
+        if (const Value* c = a->constant(); c && c->isLogical()) return literal(Value(!c->asLogical()));
+        return unary(&opNot, std::move(a));
+      }
+      case T::Inc:
+      case T::Dec: {
+        bool inc = toks_[pos_++].t == T::Inc;
+        NodePtr target = postfix();
+        if (!target->assignable()) throw SyntaxError{};
+        return incDec(std::move(target), inc, false);
+      }
+      default: return postfix();
     }
-    if (accept(T::Plus)) return unaryExpr();
-    // .NOT. takes a whole comparison: !a = b is !(a = b).
-    if (accept(T::Not)) {
-      NodePtr a = operators(3);
-      if (const Value* c = a->constant(); c && c->isLogical()) return literal(Value(!c->asLogical()));
-      return unary(&opNot, std::move(a));
-    }
-    if (at(T::Inc) || at(T::Dec)) {
-      bool inc = toks_[pos_++].t == T::Inc;
-      NodePtr target = postfix();
-      if (!target->assignable()) throw SyntaxError{};
-      return incDec(std::move(target), inc, false);
-    }
-    return postfix();
   }
 
-  // a[i, j], o:msg(...), x++: each index and send adds a level to the tree.
-  NodePtr postfix() {
+  // An operand and what follows it: a[i, j], o:msg(...), x++. Most
+  // operands are one primary() and nothing else, made here in one step.
+  [[gnu::always_inline]] NodePtr postfix() {
     NodePtr p = primary();
     const T t = cur().t;
     if (t != T::LBracket && t != T::Colon && t != T::Inc && t != T::Dec) return p;
+    return postfixes(std::move(p));
+  }
+
+  // Each index and send adds a level to the tree.
+  [[gnu::noinline]] NodePtr postfixes(NodePtr p) {
     int levels = 0;
     auto deeper = [&] {
       ++levels;
@@ -560,7 +571,7 @@ private:
     }
   }
 
-  NodePtr primary() {
+  [[gnu::always_inline]] NodePtr primary() {
     const Token& t = cur();
     switch (t.t) {
       case T::Num: {
@@ -718,7 +729,7 @@ private:
   }
 
   std::string_view text_;
-  const std::vector<Token>& toks_;
+  const Token* toks_;  // up to the End token
   size_t pos_ = 0;
   int depth_ = 0;
   const std::vector<std::string>* params_ = nullptr;
