@@ -306,7 +306,7 @@ private:
 
 class Parser {
 public:
-  Parser(std::string_view text, const std::vector<Token>& toks) : text_(text), toks_(toks.data()) {}
+  Parser(std::string_view text, const std::vector<Token>& toks) : text_(text), tok_(toks.data()) {}
 
   NodePtr top() {
     NodePtr e = expr();
@@ -323,11 +323,11 @@ private:
     int& d_;
   };
 
-  const Token& cur() const { return toks_[pos_]; }
+  const Token& cur() const { return *tok_; }
   bool at(T t) const { return cur().t == t; }
   bool accept(T t) {
     if (!at(t)) return false;
-    ++pos_;
+    ++tok_;
     return true;
   }
   void expect(T t) {
@@ -336,7 +336,7 @@ private:
   std::string_view textOf(const Token& t) const { return {text_.data() + t.pos, t.len}; }
   std::string ident() {
     if (!at(T::Ident)) throw SyntaxError{};
-    return upper(textOf(toks_[pos_++]));
+    return upper(textOf(*tok_++));
   }
 
   // := and the compound assignments, right-associative: a := b += c.
@@ -348,7 +348,7 @@ private:
       return assign(std::move(lhs), expr());
     }
     if (BinaryFn op = compoundOperator(cur().t)) {
-      ++pos_;
+      ++tok_;
       if (!lhs->assignable()) throw SyntaxError{};
       return compoundAssign(std::move(lhs), op, expr());
     }
@@ -420,7 +420,7 @@ private:
       if (level == 0 || level < from) break;
       release(level);
       if (level < kAdditive) close();
-      ++pos_;
+      ++tok_;
       NodePtr rhs = level == kPower ? unaryExpr() : operators(level + 1);
       if (t == T::Plus) {
         if (run.empty()) {
@@ -504,22 +504,22 @@ private:
     Deeper d(depth_);
     switch (cur().t) {
       case T::Minus: {
-        ++pos_;
+        ++tok_;
         NodePtr a = unaryExpr();
         if (const Value* c = a->constant(); c && c->isNumber()) return literal(opNegate(*c));
         return unary(&opNegate, std::move(a));
       }
-      case T::Plus: ++pos_; return unaryExpr();
+      case T::Plus: ++tok_; return unaryExpr();
       case T::Not: {
         // .NOT. takes a whole comparison: !a = b is !(a = b).
-        ++pos_;
+        ++tok_;
         NodePtr a = operators(3);
         if (const Value* c = a->constant(); c && c->isLogical()) return literal(Value(!c->asLogical()));
         return unary(&opNot, std::move(a));
       }
       case T::Inc:
       case T::Dec: {
-        bool inc = toks_[pos_++].t == T::Inc;
+        bool inc = (tok_++)->t == T::Inc;
         NodePtr target = postfix();
         if (!target->assignable()) throw SyntaxError{};
         return incDec(std::move(target), inc, false);
@@ -561,7 +561,7 @@ private:
         p = macro::send(std::move(p), std::move(msg), std::move(args), std::move(refs), isCall);
       } else if (at(T::Inc) || at(T::Dec)) {
         if (!p->assignable()) throw SyntaxError{};
-        bool inc = toks_[pos_++].t == T::Inc;
+        bool inc = (tok_++)->t == T::Inc;
         depth_ -= levels;
         return incDec(std::move(p), inc, true);
       } else {
@@ -576,7 +576,7 @@ private:
     switch (t.t) {
       case T::Num: {
         Value v = number(textOf(t));
-        ++pos_;
+        ++tok_;
         if (accept(T::Arrow)) {
           if (!v.isIntegral()) throw SyntaxError{};
           return aliased(std::move(v), nullptr);
@@ -584,13 +584,13 @@ private:
         return literal(std::move(v));
       }
       case T::Str: {
-        std::string_view str = textOf(toks_[pos_++]);
+        std::string_view str = textOf(*tok_++);
         return holdsTextMacro(str) ? textWithMacros(std::string(str)) : literal(Value(str));
       }
-      case T::True: ++pos_; return literal(Value(true));
-      case T::False: ++pos_; return literal(Value(false));
+      case T::True: ++tok_; return literal(Value(true));
+      case T::False: ++tok_; return literal(Value(false));
       case T::LParen: {
-        ++pos_;
+        ++tok_;
         NodePtr inner = exprList();
         expect(T::RParen);
         if (accept(T::Arrow)) return aliased(Value(), std::move(inner));
@@ -623,7 +623,7 @@ private:
   }
 
   NodePtr name() {
-    std::string n = upper(textOf(toks_[pos_++]));
+    std::string n = upper(textOf(*tok_++));
     if (accept(T::Arrow)) {
       if (const std::string_view a = n; a == "M" || a == "MEMVAR") return memvar(ident());
       if (std::string_view(n) == "FIELD") return field(Value(), ident());
@@ -693,7 +693,7 @@ private:
   // {a, b} or {|params| body}.
   NodePtr braces() {
     size_t start = cur().pos;
-    ++pos_;
+    ++tok_;
     if (!accept(T::Pipe)) {
       NodeList items;
       if (accept(T::RBrace)) return arrayLiteral(std::move(items));
@@ -729,8 +729,7 @@ private:
   }
 
   std::string_view text_;
-  const Token* toks_;  // up to the End token
-  size_t pos_ = 0;
+  const Token* tok_;  // the next token; the End token stops the parse
   int depth_ = 0;
   const std::vector<std::string>* params_ = nullptr;
 };
