@@ -1,5 +1,7 @@
 #include "runtime/functions.h"
 
+#include <deque>
+
 #include "runtime/callstack.h"
 #include "runtime/error.h"
 #include "runtime/names.h"
@@ -7,9 +9,17 @@
 
 namespace xb {
 
+// The entries, in the order they came, and by name in an open-addressing
+// table (compiled macros look their functions up as they are built).
 struct FunctionTable::Impl {
-  NameMap<FunctionEntry> entries;
-  std::vector<std::string> order;
+  std::deque<FunctionEntry> entries;  // an entry stays where it is
+  FlatNameMap<FunctionEntry*> byName;
+
+  FunctionEntry& entry(std::string_view name) {
+    FunctionEntry*& e = byName[name];
+    if (!e) e = &entries.emplace_back();
+    return *e;
+  }
 };
 
 FunctionTable::Impl& FunctionTable::impl() const {
@@ -29,28 +39,21 @@ std::string upper(std::string_view s) {
 }
 
 void FunctionTable::add(std::string_view name, NativeFn fn, FnKind kind) {
-  std::string key = upper(name);
-  auto [it, fresh] = impl().entries.try_emplace(key);
-  if (fresh) impl().order.push_back(key);
-  it->second = FunctionEntry{key, fn, kind, nullptr};
+  impl().entry(name) = FunctionEntry{upper(name), fn, kind, nullptr};
 }
 
 void FunctionTable::addClass(std::string_view name, const ClassInfo* cls) {
-  std::string key = upper(name);
-  auto [it, fresh] = impl().entries.try_emplace(key);
-  if (fresh) impl().order.push_back(key);
-  it->second = FunctionEntry{key, nullptr, FnKind::Runtime, cls};
+  impl().entry(name) = FunctionEntry{upper(name), nullptr, FnKind::Runtime, cls};
 }
 
 const FunctionEntry* FunctionTable::find(std::string_view name) const {
-  auto& e = impl().entries;
-  auto it = e.find(name);
-  return it == e.end() ? nullptr : &it->second;
+  FunctionEntry* const* e = impl().byName.find(name);
+  return e ? *e : nullptr;
 }
 
 std::vector<const FunctionEntry*> FunctionTable::all() const {
   std::vector<const FunctionEntry*> out;
-  for (const std::string& k : impl().order) out.push_back(&impl().entries.at(k));
+  for (const FunctionEntry& e : impl().entries) out.push_back(&e);
   return out;
 }
 

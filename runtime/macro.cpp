@@ -1,7 +1,6 @@
 #include "runtime/macro.h"
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "runtime/functions.h"
 #include "runtime/macro_nodes.h"
 #include "runtime/macro_parser.h"
+#include "runtime/names.h"
 
 namespace xb {
 
@@ -36,7 +36,7 @@ struct Outcome {
 Outcome compile(std::string_view text) {
   macro::Compiled c = macro::parse(text);
   if (!c.root) return {nullptr, std::move(c.error)};
-  return {make<Macro>(std::string(text), std::move(c.arena), std::move(c.root), std::move(c.expansions)), {}};
+  return {make<Macro>(text, std::move(c.arena), std::move(c.root), std::move(c.expansions)), {}};
 }
 
 // Raises the error a failed compile stands for; answers the substitute.
@@ -47,7 +47,7 @@ Value failure(std::string_view text, Outcome& o) {
 
 // A text with its hash, computed once for the lookup and the insertion.
 struct Key {
-  explicit Key(std::string_view t) noexcept : text(t), hash(std::hash<std::string_view>{}(t)) {}
+  explicit Key(std::string_view t) noexcept : text(t), hash(wordHash<false>(t)) {}
   Key(std::string_view t, size_t h) noexcept : text(t), hash(h) {}
   bool operator==(const Key& o) const noexcept { return text == o.text; }
   std::string_view text;
@@ -126,7 +126,7 @@ class ExprBlock final : public BlockData {
 public:
   explicit ExprBlock(Ref<Macro> m) : m_(std::move(m)) {}
   Value call(Args&) override { return m_->eval(); }
-  std::string text() const override { return m_->text(); }
+  std::string text() const override { return std::string(m_->text()); }
 
 private:
   Ref<Macro> m_;
@@ -137,9 +137,9 @@ struct TypeFailure {};
 
 }  // namespace
 
-Macro::Macro(std::string text, macro::NodeArena&& arena, std::unique_ptr<macro::Node>&& root,
+Macro::Macro(std::string_view text, macro::NodeArena&& arena, std::unique_ptr<macro::Node>&& root,
              macro::Expansions expansions)
-    : text_(std::move(text)), arena_(std::move(arena)), root_(std::move(root)), expansions_(std::move(expansions)) {}
+    : arena_(std::move(arena)), text_(arena_.keep(text)), root_(std::move(root)), expansions_(std::move(expansions)) {}
 Macro::~Macro() = default;
 
 Value Macro::eval() const {

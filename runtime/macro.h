@@ -47,13 +47,13 @@ class Node;
 // callers hold it by Ref.
 class Macro final : public Counted {
 public:
-  // The tree `root` lives in `arena`.
-  Macro(std::string text, macro::NodeArena&& arena, std::unique_ptr<macro::Node>&& root,
+  // The tree `root` lives in `arena`, which takes a copy of `text` too.
+  Macro(std::string_view text, macro::NodeArena&& arena, std::unique_ptr<macro::Node>&& root,
         macro::Expansions expansions = {});
   ~Macro() override;
   XB_SMALL_BLOCKS
 
-  const std::string& text() const noexcept { return text_; }
+  std::string_view text() const noexcept { return text_; }
   Value eval() const;
   // eval() for a caller that wants text: a string (not a memo) is appended
   // to `out`, answering true; any other value is left in `other`, answering
@@ -64,8 +64,8 @@ public:
   const macro::Expansions& expansions() const noexcept { return expansions_; }
 
 private:
-  std::string text_;
   macro::NodeArena arena_;  // goes after the tree
+  std::string_view text_;   // in arena_
   std::unique_ptr<macro::Node> root_;
   macro::Expansions expansions_;
 };

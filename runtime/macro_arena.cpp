@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -9,18 +10,7 @@ namespace xb::macro {
 
 namespace {
 
-constexpr std::size_t kAlign = alignof(std::max_align_t);
 constexpr std::size_t kFirstChunk = 1024;  // bytes for nodes in the first block
-
-#if defined(__SANITIZE_ADDRESS__)
-// Each piece is a block of its own, so that the sanitizer sees a use of a
-// node after its expression ended.
-constexpr bool kEachApart = true;
-#else
-constexpr bool kEachApart = false;
-#endif
-
-NodeArena* g_filling = nullptr;
 
 }  // namespace
 
@@ -31,6 +21,7 @@ struct alignas(std::max_align_t) NodeArena::Chunk {
 };
 
 NodeArena::Chunk* NodeArena::spare_ = nullptr;
+NodeArena* NodeArena::filling_ = nullptr;
 
 NodeArena::NodeArena(NodeArena&& o) noexcept
     : chunks_(std::exchange(o.chunks_, nullptr)), at_(std::exchange(o.at_, nullptr)), end_(std::exchange(o.end_, nullptr)) {}
@@ -81,12 +72,19 @@ void* NodeArena::allocate(std::size_t bytes) {
   return p;
 }
 
-NodeArena::Filling::Filling(NodeArena& a) noexcept : previous_(std::exchange(g_filling, &a)) {}
-NodeArena::Filling::~Filling() { g_filling = previous_; }
+std::string_view NodeArena::keep(std::string_view text) {
+  if (text.empty()) return {};
+  char* p = static_cast<char*>(allocate(text.size()));
+  std::memcpy(p, text.data(), text.size());
+  return {p, text.size()};
+}
 
-void* NodeArena::take(std::size_t bytes) {
-  if (!g_filling) std::abort();  // a node made outside a compile would never be freed
-  return g_filling->allocate(bytes);
+NodeArena::Filling::Filling(NodeArena& a) noexcept : previous_(std::exchange(filling_, &a)) {}
+NodeArena::Filling::~Filling() { filling_ = previous_; }
+
+void* NodeArena::takeApart(std::size_t bytes) {
+  if (!filling_) std::abort();  // a node made outside a compile would never be freed
+  return filling_->allocate(bytes);
 }
 
 }  // namespace xb::macro

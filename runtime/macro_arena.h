@@ -1,10 +1,11 @@
-// The memory of one compiled expression's tree: its nodes and their
-// operand lists are taken in turn from blocks the arena owns, and all of it
+// The memory of one compiled expression: its text, the nodes of its tree
+// and their operand lists are taken in turn from blocks the arena owns, and all of it
 // goes back at once when the compiled expression ends. The nodes' own
 // destructors still run (they release the values they hold); freeing a
 // node or a list gives nothing back.
 #pragma once
 #include <cstddef>
+#include <string_view>
 
 namespace xb::macro {
 
@@ -31,10 +32,31 @@ public:
   };
 
   // Memory for `bytes` from the arena being filled.
-  static void* take(std::size_t bytes);
+  static void* take(std::size_t bytes) {
+    NodeArena* a = filling_;
+    bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+    if (a && !kEachApart && static_cast<std::size_t>(a->end_ - a->at_) >= bytes) {
+      void* p = a->at_;
+      a->at_ += bytes;
+      return p;
+    }
+    return takeApart(bytes);
+  }
+  // A copy of `text` in this arena.
+  std::string_view keep(std::string_view text);
 
 private:
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+#if defined(__SANITIZE_ADDRESS__)
+  // Each piece is a block of its own, so that the sanitizer sees a use of a
+  // node after its expression ended.
+  static constexpr bool kEachApart = true;
+#else
+  static constexpr bool kEachApart = false;
+#endif
+
   struct Chunk;
+  static void* takeApart(std::size_t bytes);
   void* allocate(std::size_t bytes);
   void release() noexcept;
 
@@ -42,6 +64,7 @@ private:
   // most expressions fit in it, and their compile then takes no heap
   // memory for the tree.
   static Chunk* spare_;
+  static NodeArena* filling_;  // the innermost Filling's
 
   Chunk* chunks_ = nullptr;
   char* at_ = nullptr;

@@ -135,7 +135,7 @@ private:
 // else the visible PUBLIC or PRIVATE variable.
 class VariableNode final : public Node {
 public:
-  explicit VariableNode(std::string name) : name_(std::move(name)) {}
+  explicit VariableNode(std::string&& name) : name_(std::move(name)) {}
 
   Value eval(EvalFrame&) const override {
     for (;;) {
@@ -567,7 +567,7 @@ bool evaluateArgs(EvalFrame& f, const NodeList& args, const std::vector<bool>& b
 // is evaluated.
 class CallNode final : public Node {
 public:
-  CallNode(std::string name, NodeList args, std::vector<bool> byRef)
+  CallNode(std::string&& name, NodeList&& args, std::vector<bool>&& byRef)
       : name_(std::move(name)), args_(std::move(args)), byRef_(std::move(byRef)),
         entry_(FunctionTable::instance().find(name_)) {}
 

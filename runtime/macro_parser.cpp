@@ -1,6 +1,8 @@
 #include "runtime/macro_parser.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -32,7 +34,32 @@ struct Token {
   size_t len = 0;  // Num, Ident: the number's or name's length; Str: the contents'
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// What the lexer asks of a character, by table: its kinds, and the token
+// it is when it stands alone.
+enum : uint8_t { kSpace = 1, kDigit = 2, kNameStart = 4, kNameChar = 8 };
+struct CharInfo {
+  uint8_t kinds = 0;
+  T alone = T::End;  // End: none, or one that depends on what follows
+};
+
+constexpr std::array<CharInfo, 256> kChars = [] {
+  std::array<CharInfo, 256> a{};
+  for (int i = 0; i < 256; ++i) {
+    const char c = static_cast<char>(i);
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') a[i].kinds = kSpace;
+    if (isDigit(c)) a[i].kinds = kDigit | kNameChar;
+    if (isNameStart(c)) a[i].kinds = kNameStart | kNameChar;
+  }
+  const std::pair<char, T> alone[] = {{'(', T::LParen}, {')', T::RParen}, {']', T::RBracket}, {'{', T::LBrace},
+                                      {'}', T::RBrace}, {',', T::Comma},  {'|', T::Pipe},     {'@', T::At},
+                                      {'$', T::Dollar}, {'#', T::Ne}};
+  for (auto [c, t] : alone) a[static_cast<unsigned char>(c)].alone = t;
+  return a;
+}();
+
+bool is(char c, uint8_t kinds) noexcept { return kChars[static_cast<unsigned char>(c)].kinds & kinds; }
 
 // Case-insensitive match of `word` (".AND.") at s[i].
 bool matchWord(std::string_view s, size_t i, std::string_view word) {
@@ -109,75 +136,47 @@ private:
     return Token{t, pos, 0};
   }
 
+  // The common tokens here, the others apart.
   Token scan() {
-    for (;;) {
-      while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\r' || s_[i_] == '\n')) ++i_;
-      if (i_ >= s_.size()) return Token{T::End, s_.size(), 0};
-      if (s_[i_] != '&') break;
+    size_t i = i_;
+    while (i < s_.size() && is(s_[i], kSpace)) ++i;
+    i_ = i;
+    if (i >= s_.size()) return Token{T::End, s_.size(), 0};
+    const char c = s_[i];
+    if (is(c, kNameStart)) {
+      size_t j = i + 1;
+      while (j < s_.size() && is(s_[j], kNameChar)) ++j;
+      if (j + 1 < s_.size() && s_[j] == '&') return name(i, j);
+      i_ = j;
+      return Token{T::Ident, i, j - i};
+    }
+    if (T t = kChars[static_cast<unsigned char>(c)].alone; t != T::End) {
+      i_ = i + 1;
+      return Token{t, i, 0};
+    }
+    return other();
+  }
+
+  // The token at i_ that scan() leaves: numbers, strings, words between
+  // points, operators, and an & to expand first.
+  [[gnu::noinline]] Token other() {
+    if (s_[i_] == '&') {
       expand();
+      return scan();
     }
     const std::string_view s = s_;
     const size_t n = s.size();
     const size_t start = i_;
-    char c = s[i_];
-    if (isDigit(c) || (c == '.' && i_ + 1 < n && isDigit(s[i_ + 1]))) {
-      size_t j = i_;
-      while (j < n && isDigit(s[j])) ++j;
-      if (j + 1 < n && s[j] == '.' && isDigit(s[j + 1])) {
-        ++j;
-        while (j < n && isDigit(s[j])) ++j;
-      }
-      i_ = j;
-      return Token{T::Num, start, j - start};
-    }
-    if (isNameStart(c)) {
-      // An &name inside a name (gen&var.e) is part of it: the name goes on
-      // through the memvar's text. A memvar that cannot be expanded there
-      // leaves no name.
-      size_t j = i_;
-      for (;;) {
-        while (j < s_.size() && isNameChar(s_[j])) ++j;
-        if (j + 1 >= s_.size() || s_[j] != '&' || !isNameStart(s_[j + 1])) break;
-        i_ = j;
-        try {
-          expand();
-        } catch (ExpansionError&) {
-          throw SyntaxError{};
-        }
-      }
-      i_ = j;
-      return Token{T::Ident, start, j - start};
-    }
-    bool indexing = last_ == T::Ident || last_ == T::RParen || last_ == T::RBracket || last_ == T::RBrace;
-    if (c == '"' || c == '\'' || (c == '[' && !indexing)) {
-      char close = c == '[' ? ']' : c;
-      size_t end = s.find(close, i_ + 1);
-      if (end == std::string_view::npos) throw SyntaxError{};
-      i_ = end + 1;
-      return Token{T::Str, start + 1, end - start - 1};
-    }
-    if (c == '.') {
-      static constexpr struct {
-        std::string_view word;
-        T t;
-      } dotted[] = {{".T.", T::True}, {".F.", T::False}, {".AND.", T::And}, {".OR.", T::Or}, {".NOT.", T::Not}};
-      for (const auto& d : dotted)
-        if (matchWord(s, i_, d.word)) return make(d.t, start, d.word.size());
-      throw SyntaxError{};
-    }
+    const char c = s[i_];
+    if (isDigit(c) || (c == '.' && i_ + 1 < n && isDigit(s[i_ + 1]))) return number(start);
+    if (c == '.') return dotted(start);
+    if (c == '"' || c == '\'') return quoted(start, c);
     char next = i_ + 1 < n ? s[i_ + 1] : '\0';
     switch (c) {
-      case '(': return make(T::LParen, i_, 1);
-      case ')': return make(T::RParen, i_, 1);
-      case '[': return make(T::LBracket, i_, 1);
-      case ']': return make(T::RBracket, i_, 1);
-      case '{': return make(T::LBrace, i_, 1);
-      case '}': return make(T::RBrace, i_, 1);
-      case ',': return make(T::Comma, i_, 1);
-      case '|': return make(T::Pipe, i_, 1);
-      case '@': return make(T::At, i_, 1);
-      case '$': return make(T::Dollar, i_, 1);
-      case '#': return make(T::Ne, i_, 1);
+      case '[': {
+        bool indexing = last_ == T::Ident || last_ == T::RParen || last_ == T::RBracket || last_ == T::RBrace;
+        return indexing ? make(T::LBracket, i_, 1) : quoted(start, ']');
+      }
       case '^': return next == '=' ? make(T::PowAssign, i_, 2) : make(T::Power, i_, 1);
       case '%': return next == '=' ? make(T::ModAssign, i_, 2) : make(T::Percent, i_, 1);
       case '/': return next == '=' ? make(T::DivAssign, i_, 2) : make(T::Slash, i_, 1);
@@ -200,6 +199,57 @@ private:
       case '>': return next == '=' ? make(T::Ge, i_, 2) : make(T::Gt, i_, 1);
       default: throw SyntaxError{};
     }
+  }
+
+  // Digits with an optional fraction, or a fraction alone (.5).
+  Token number(size_t start) {
+    const std::string_view s = s_;
+    size_t j = start;
+    while (j < s.size() && isDigit(s[j])) ++j;
+    if (j + 1 < s.size() && s[j] == '.' && isDigit(s[j + 1])) {
+      j += 2;
+      while (j < s.size() && isDigit(s[j])) ++j;
+    }
+    i_ = j;
+    return Token{T::Num, start, j - start};
+  }
+
+  // The name from `start` whose letters up to `j` are read, and an & at
+  // `j`. An &name inside a name (gen&var.e) is part of it: the name goes on
+  // through the memvar's text. A memvar that cannot be expanded there
+  // leaves no name.
+  [[gnu::noinline]] Token name(size_t start, size_t j) {
+    for (;;) {
+      if (j + 1 >= s_.size() || s_[j] != '&' || !isNameStart(s_[j + 1])) break;
+      i_ = j;
+      try {
+        expand();
+      } catch (ExpansionError&) {
+        throw SyntaxError{};
+      }
+      while (j < s_.size() && is(s_[j], kNameChar)) ++j;
+    }
+    i_ = j;
+    return Token{T::Ident, start, j - start};
+  }
+
+  // A string literal from the quote at `start` to the next `close`.
+  Token quoted(size_t start, char close) {
+    size_t end = s_.find(close, start + 1);
+    if (end == std::string_view::npos) throw SyntaxError{};
+    i_ = end + 1;
+    return Token{T::Str, start + 1, end - start - 1};
+  }
+
+  // .T. .F. .AND. .OR. .NOT.
+  Token dotted(size_t start) {
+    static constexpr struct {
+      std::string_view word;
+      T t;
+    } words[] = {{".T.", T::True}, {".F.", T::False}, {".AND.", T::And}, {".OR.", T::Or}, {".NOT.", T::Not}};
+    for (const auto& d : words)
+      if (matchWord(s_, start, d.word)) return make(d.t, start, d.word.size());
+    throw SyntaxError{};
   }
 
   // The & at s_[i_]: &name, &name. or &(expr), replaced in the text by what
@@ -232,7 +282,7 @@ private:
       size_t from = at + 1;
       if (from >= s_.size() || !isNameStart(s_[from])) throw SyntaxError{};
       end = from;
-      while (end < s_.size() && isNameChar(s_[end])) ++end;
+      while (end < s_.size() && is(s_[end], kNameChar)) ++end;
       with = memvarText(std::string_view(s_).substr(from, end - from), exp_);
       if (end < s_.size() && s_[end] == '.') ++end;
     }
@@ -256,7 +306,7 @@ private:
 
 class Parser {
 public:
-  Parser(std::string_view text, const std::vector<Token>& toks) : text_(text), toks_(toks) {}
+  Parser(std::string_view text, const std::vector<Token>& toks) : text_(text), tok_(toks.data()) {}
 
   NodePtr top() {
     NodePtr e = expr();
@@ -273,20 +323,20 @@ private:
     int& d_;
   };
 
-  const Token& cur() const { return toks_[pos_]; }
+  const Token& cur() const { return *tok_; }
   bool at(T t) const { return cur().t == t; }
   bool accept(T t) {
     if (!at(t)) return false;
-    ++pos_;
+    ++tok_;
     return true;
   }
   void expect(T t) {
     if (!accept(t)) throw SyntaxError{};
   }
-  std::string_view textOf(const Token& t) const { return text_.substr(t.pos, t.len); }
+  std::string_view textOf(const Token& t) const { return {text_.data() + t.pos, t.len}; }
   std::string ident() {
     if (!at(T::Ident)) throw SyntaxError{};
-    return upper(textOf(toks_[pos_++]));
+    return upper(textOf(*tok_++));
   }
 
   // := and the compound assignments, right-associative: a := b += c.
@@ -298,7 +348,7 @@ private:
       return assign(std::move(lhs), expr());
     }
     if (BinaryFn op = compoundOperator(cur().t)) {
-      ++pos_;
+      ++tok_;
       if (!lhs->assignable()) throw SyntaxError{};
       return compoundAssign(std::move(lhs), op, expr());
     }
@@ -339,13 +389,23 @@ private:
   // which it keeps until no operator of its level or above follows.
   NodePtr operators(int from) {
     NodePtr lhs = unaryExpr();
-    int held[kPower + 1] = {};
+    const int level = levelOf(cur().t);
+    if (level == 0 || level < from) return lhs;  // an operand alone
+    return climb(from, std::move(lhs));
+  }
+
+  // operators() after its first operand `lhs`, an operator of its levels
+  // next.
+  NodePtr climb(int from, NodePtr lhs) {
+    int held[kPower + 1];
+    unsigned holding = 0;  // the levels of held[] that count
     NodeList run;
     const auto release = [&](int above) {
-      for (int l = above + 1; l <= kPower; ++l) {
+      for (unsigned rest = holding >> (above + 1); rest; rest &= rest - 1) {
+        const int l = above + 1 + std::countr_zero(rest);
         depth_ -= held[l];
-        held[l] = 0;
       }
+      holding &= (1u << (above + 1)) - 1;
     };
     const auto close = [&] {
       if (run.size() == 2)
@@ -360,7 +420,7 @@ private:
       if (level == 0 || level < from) break;
       release(level);
       if (level < kAdditive) close();
-      ++pos_;
+      ++tok_;
       NodePtr rhs = level == kPower ? unaryExpr() : operators(level + 1);
       if (t == T::Plus) {
         if (run.empty()) {
@@ -372,6 +432,8 @@ private:
       }
       if (level == kAdditive) close();
       lhs = combine(t, std::move(lhs), std::move(rhs));
+      if (!(holding & (1u << level))) held[level] = 0;
+      holding |= 1u << level;
       ++held[level];
       if (++depth_ > kMaxDepth) throw SyntaxError{};  // the parse is abandoned
     }
@@ -440,30 +502,43 @@ private:
 
   NodePtr unaryExpr() {
     Deeper d(depth_);
-    if (accept(T::Minus)) {
-      NodePtr a = unaryExpr();
-      if (const Value* c = a->constant(); c && c->isNumber()) return literal(opNegate(*c));
-      return unary(&opNegate, std::move(a));
+    switch (cur().t) {
+      case T::Minus: {
+        ++tok_;
+        NodePtr a = unaryExpr();
+        if (const Value* c = a->constant(); c && c->isNumber()) return literal(opNegate(*c));
+        return unary(&opNegate, std::move(a));
+      }
+      case T::Plus: ++tok_; return unaryExpr();
+      case T::Not: {
+        // .NOT. takes a whole comparison: !a = b is !(a = b).
+        ++tok_;
+        NodePtr a = operators(3);
+        if (const Value* c = a->constant(); c && c->isLogical()) return literal(Value(!c->asLogical()));
+        return unary(&opNot, std::move(a));
+      }
+      case T::Inc:
+      case T::Dec: {
+        bool inc = (tok_++)->t == T::Inc;
+        NodePtr target = postfix();
+        if (!target->assignable()) throw SyntaxError{};
+        return incDec(std::move(target), inc, false);
+      }
+      default: return postfix();
     }
-    if (accept(T::Plus)) return unaryExpr();
-    // .NOT. takes a whole comparison: !a = b is !(a = b).
-    if (accept(T::Not)) {
-      NodePtr a = operators(3);
-      if (const Value* c = a->constant(); c && c->isLogical()) return literal(Value(!c->asLogical()));
-      return unary(&opNot, std::move(a));
-    }
-    if (at(T::Inc) || at(T::Dec)) {
-      bool inc = toks_[pos_++].t == T::Inc;
-      NodePtr target = postfix();
-      if (!target->assignable()) throw SyntaxError{};
-      return incDec(std::move(target), inc, false);
-    }
-    return postfix();
   }
 
-  // a[i, j], o:msg(...), x++: each index and send adds a level to the tree.
-  NodePtr postfix() {
+  // An operand and what follows it: a[i, j], o:msg(...), x++. Most
+  // operands are one primary() and nothing else, made here in one step.
+  [[gnu::always_inline]] NodePtr postfix() {
     NodePtr p = primary();
+    const T t = cur().t;
+    if (t != T::LBracket && t != T::Colon && t != T::Inc && t != T::Dec) return p;
+    return postfixes(std::move(p));
+  }
+
+  // Each index and send adds a level to the tree.
+  [[gnu::noinline]] NodePtr postfixes(NodePtr p) {
     int levels = 0;
     auto deeper = [&] {
       ++levels;
@@ -486,7 +561,7 @@ private:
         p = macro::send(std::move(p), std::move(msg), std::move(args), std::move(refs), isCall);
       } else if (at(T::Inc) || at(T::Dec)) {
         if (!p->assignable()) throw SyntaxError{};
-        bool inc = toks_[pos_++].t == T::Inc;
+        bool inc = (tok_++)->t == T::Inc;
         depth_ -= levels;
         return incDec(std::move(p), inc, true);
       } else {
@@ -496,12 +571,12 @@ private:
     }
   }
 
-  NodePtr primary() {
+  [[gnu::always_inline]] NodePtr primary() {
     const Token& t = cur();
     switch (t.t) {
       case T::Num: {
         Value v = number(textOf(t));
-        ++pos_;
+        ++tok_;
         if (accept(T::Arrow)) {
           if (!v.isIntegral()) throw SyntaxError{};
           return aliased(std::move(v), nullptr);
@@ -509,13 +584,13 @@ private:
         return literal(std::move(v));
       }
       case T::Str: {
-        std::string_view str = textOf(toks_[pos_++]);
+        std::string_view str = textOf(*tok_++);
         return holdsTextMacro(str) ? textWithMacros(std::string(str)) : literal(Value(str));
       }
-      case T::True: ++pos_; return literal(Value(true));
-      case T::False: ++pos_; return literal(Value(false));
+      case T::True: ++tok_; return literal(Value(true));
+      case T::False: ++tok_; return literal(Value(false));
       case T::LParen: {
-        ++pos_;
+        ++tok_;
         NodePtr inner = exprList();
         expect(T::RParen);
         if (accept(T::Arrow)) return aliased(Value(), std::move(inner));
@@ -548,19 +623,19 @@ private:
   }
 
   NodePtr name() {
-    std::string n = upper(textOf(toks_[pos_++]));
+    std::string n = upper(textOf(*tok_++));
     if (accept(T::Arrow)) {
-      if (n == "M" || n == "MEMVAR") return memvar(ident());
-      if (n == "FIELD") return field(Value(), ident());
+      if (const std::string_view a = n; a == "M" || a == "MEMVAR") return memvar(ident());
+      if (std::string_view(n) == "FIELD") return field(Value(), ident());
       return aliased(Value(n), nullptr);
     }
     if (at(T::LParen)) return functionCall(std::move(n));
-    if (n == "NIL") return literal(Value());
+    if (std::string_view(n) == "NIL") return literal(Value());
     return nameRef(std::move(n));
   }
 
   // A parameter of the block being compiled, else a field or memvar.
-  NodePtr nameRef(std::string n) {
+  NodePtr nameRef(std::string&& n) {
     if (params_) {
       auto it = std::find(params_->begin(), params_->end(), n);
       if (it != params_->end()) return param(static_cast<size_t>(it - params_->begin()));
@@ -593,11 +668,12 @@ private:
     }
   }
 
-  NodePtr functionCall(std::string n) {
+  NodePtr functionCall(std::string&& n) {
     NodeList args;
     std::vector<bool> refs;
     arguments(args, refs);
-    if (n == "IIF" || n == "IF") {
+    const std::string_view fn = n;  // compared by length first
+    if (fn == "IIF" || fn == "IF") {
       // Compile-time checks: three arguments, and a condition that is not
       // a constant of another kind than logical.
       if (args.size() != 3 || !refs.empty()) throw SyntaxError{};
@@ -605,11 +681,11 @@ private:
       if ((c && !c->isLogical()) || args[0]->isBlock()) throw SyntaxError{};
       return iif(std::move(args[0]), std::move(args[1]), std::move(args[2]));
     }
-    if (n == "PCOUNT" && params_ && args.empty()) return pcount();
+    if (fn == "PCOUNT" && params_ && args.empty()) return pcount();
     // INT() of an integer constant is that constant, worked out by the
     // compiler as the reference's does (so INT(8400000000) / 7 is the
     // integer division of two constants).
-    if (n == "INT" && args.size() == 1 && refs.empty())
+    if (fn == "INT" && args.size() == 1 && refs.empty())
       if (const Value* c = args[0]->constant(); c && c->isIntegral()) return std::move(args[0]);
     return call(std::move(n), std::move(args), std::move(refs));
   }
@@ -617,7 +693,7 @@ private:
   // {a, b} or {|params| body}.
   NodePtr braces() {
     size_t start = cur().pos;
-    ++pos_;
+    ++tok_;
     if (!accept(T::Pipe)) {
       NodeList items;
       if (accept(T::RBrace)) return arrayLiteral(std::move(items));
@@ -653,8 +729,7 @@ private:
   }
 
   std::string_view text_;
-  const std::vector<Token>& toks_;
-  size_t pos_ = 0;
+  const Token* tok_;  // the next token; the End token stops the parse
   int depth_ = 0;
   const std::vector<std::string>* params_ = nullptr;
 };
@@ -666,7 +741,7 @@ Value evaluateInner(std::string_view text, size_t from, size_t to, std::vector<T
     NodeArena::Filling filling(arena);
     root = Parser(text, toks).top();
   }
-  return make<Macro>(std::string(text.substr(from, to - from)), std::move(arena), std::move(root))->eval();
+  return make<Macro>(text.substr(from, to - from), std::move(arena), std::move(root))->eval();
 }
 
 }  // namespace

@@ -45,17 +45,23 @@ inline uint64_t upperWord(uint64_t w) noexcept {
 }
 }  // namespace detail
 
+// The hash of s eight bytes at a time, its ASCII letters folded to upper
+// case when `fold`.
+template <bool fold>
+size_t wordHash(std::string_view s) noexcept {
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
+  for (size_t i = 0; i < s.size(); i += 8) {
+    const uint64_t w = detail::loadWord(s, i);
+    h ^= fold ? detail::upperWord(w) : w;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
+  return static_cast<size_t>(h);
+}
+
 struct NameHash {
   using is_transparent = void;
-  size_t operator()(std::string_view s) const noexcept {
-    uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
-    for (size_t i = 0; i < s.size(); i += 8) {
-      h ^= detail::upperWord(detail::loadWord(s, i));
-      h *= 0xff51afd7ed558ccdull;
-      h ^= h >> 32;
-    }
-    return static_cast<size_t>(h);
-  }
+  size_t operator()(std::string_view s) const noexcept { return wordHash<true>(s); }
 };
 
 struct NameEq {

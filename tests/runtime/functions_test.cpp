@@ -31,6 +31,24 @@ TEST(RuntimeFunctions, SetCenturyRewritesTheDateFormat) {
   setResetAll();
 }
 
+TEST(RuntimeFunctions, TheTableKeepsOneEntryPerNameInAnyCase) {
+  FunctionTable& t = FunctionTable::instance();
+  const size_t before = t.all().size();
+  t.add("tblOnce", [](Args&) -> Value { return Value("first"); });
+  const FunctionEntry* e = t.find("TBLONCE");
+  ASSERT_NE(e, nullptr);
+  t.add("TBLonce", [](Args&) -> Value { return Value("second"); }, FnKind::User);
+  EXPECT_EQ(t.find("tblonce"), e);  // replaced where it stands: compiled calls keep it
+  EXPECT_EQ(e->name, "TBLONCE");
+  EXPECT_EQ(e->kind, FnKind::User);
+  EXPECT_EQ(call("TblOnce").asString(), "second");
+  std::vector<const FunctionEntry*> all = t.all();
+  EXPECT_EQ(all.size(), before + 1);
+  EXPECT_EQ(all.back(), e);  // in the order of registration
+  EXPECT_EQ(t.find("TBLONC"), nullptr);
+  EXPECT_EQ(t.find("TBLONCEX"), nullptr);
+}
+
 TEST(RuntimeFunctions, TimeAndSeconds) {
   std::string t = call("TIME").asString();
   ASSERT_EQ(t.size(), 8u);

@@ -312,6 +312,9 @@ TEST_F(MacroTest, BlocksAnswerTheirText) {
   EXPECT_EQ(macroBlock("{|a, b| a + b}").asBlock()->text(), "{|a, b| a + b}");
   EXPECT_EQ(macroExprBlock("UPPER(NAME)+STR(AGE,3)").asBlock()->text(), "UPPER(NAME)+STR(AGE,3)");
   EXPECT_EQ(macroEval("Eval({|x| {|| x}}, 1)").asBlock()->text(), "{|| x}");
+  std::string longKey = "NAME";  // its tree and text take more than one block of memory
+  for (int i = 0; i < 300; ++i) longKey += " + 'x'";
+  EXPECT_EQ(macroExprBlock(longKey).asBlock()->text(), longKey);
   EXPECT_EQ(eval(macroExprBlock("UPPER(NAME)+STR(AGE,3)")).asString(), "SMITH 42");
   Value old = setErrorBlock(block([](Args&) -> Value { return Value("substituted"); }));
   EXPECT_EQ(macroBlock("1 + 1").asString(), "substituted");  // not a block literal
