@@ -1,6 +1,6 @@
 // A process killed while appending leaves a valid table: the header counts
-// only records the file holds whole, each as it was written, and the next
-// append makes the file length agree exactly again.
+// only records the file holds whole, each whole record holds what was put
+// into it, and the next append makes the file length agree exactly again.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -64,7 +64,7 @@ TEST(DbfCrash, KilledWhileAppendingLeavesAValidTable) {
     std::uint32_t count = le(4, 4), hdr = le(8, 2), recLen = le(10, 2);
     ASSERT_GE(bytes.size(), hdr + static_cast<std::size_t>(count) * recLen);
     // Beyond the counted records: the end mark, or records being appended
-    // when the process died (never counted, overwritten by the next append);
+    // when the process died (a kill between a batch's write and the count's);
     // a kill inside a write can leave the last of them in part.
     std::size_t rest = bytes.size() - hdr - static_cast<std::size_t>(count) * recLen;
     EXPECT_GE(rest, 1u);
@@ -72,18 +72,23 @@ TEST(DbfCrash, KilledWhileAppendingLeavesAValidTable) {
       EXPECT_EQ(bytes.back(), '\x1A');
     }
 
+    // The table opens with the records the file holds whole, as every
+    // program counts them by the file's length: each holds what was put
+    // into it; a part of one is not counted and the next append overwrites it.
     auto t = Table::open(path, false, false);
-    ASSERT_EQ(t->lastRec(), count);
-    for (std::uint32_t i = 1; i <= count; ++i) {
+    const std::uint32_t held = t->lastRec();
+    ASSERT_EQ(held, (bytes.size() - hdr) / recLen);
+    ASSERT_GE(held, count);
+    for (std::uint32_t i = 1; i <= held; ++i) {
       t->goTo(i);
       ASSERT_EQ(t->field(0), nameOf(i));
       ASSERT_EQ(t->field(1), numberOf(i));
       ASSERT_FALSE(t->deleted());
     }
     t->append();
-    t->putField(0, nameOf(count + 1));
+    t->putField(0, nameOf(held + 1));
     t->close();
-    EXPECT_EQ(readFile(path).size(), hdr + static_cast<std::size_t>(count + 1) * recLen + 1);
+    EXPECT_EQ(readFile(path).size(), hdr + static_cast<std::size_t>(held + 1) * recLen + 1);
   }
 }
 
