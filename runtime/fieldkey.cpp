@@ -1,6 +1,7 @@
 #include "runtime/fieldkey.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "runtime/args.h"
 #include "runtime/ascii.h"
@@ -53,6 +54,24 @@ private:
   std::string_view s_;
   std::size_t i_ = 0;
 };
+
+// The ASCII letters of n bytes in upper case, eight bytes at a time: a
+// byte is a lower-case letter where its low seven bits reach 'a' and do not
+// pass 'z' (sums that cannot carry into the next byte) and its high bit is
+// clear.
+void upperInPlace(char* p, std::size_t n) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    const std::uint64_t low = x & ~highs;
+    const std::uint64_t fromA = low + (0x80 - 'a') * ones, pastZ = low + (0x80 - 'z' - 1) * ones;
+    x ^= (fromA & ~pastZ & ~x & highs) >> 2;
+    std::memcpy(p + i, &x, 8);
+  }
+  for (; i < n; ++i) p[i] = upperChar(p[i]);
+}
 
 }  // namespace
 
@@ -125,8 +144,7 @@ bool FieldKey::evalText(std::string& out, Value& other) const {
       case Kind::Upper: {
         const std::size_t from = out.size();
         out.append(at, p.len);
-        std::transform(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
-                       out.begin() + static_cast<std::ptrdiff_t>(from), upperChar);
+        upperInPlace(out.data() + from, p.len);
         break;
       }
       case Kind::Dtos: appendDTOS(out, rdd::dateFromText(at)); break;

@@ -51,11 +51,15 @@ void setSlot(std::uint8_t* d, unsigned i, std::uint16_t v) { put16(d + 2 + 2 * i
 std::uint16_t firstItem(unsigned maxItems) { return static_cast<std::uint16_t>(2 + 2 * (maxItems + 1)); }
 
 // Copies a key or an entry: short and copied a million times in a build,
-// by words where they can be.
+// by words where they can be, the last word overlapping the one before.
 inline void copyShort(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  if (n < 8) {
+    for (std::size_t k = 0; k < n; ++k) to[k] = from[k];
+    return;
+  }
   std::size_t k = 0;
-  for (; k + 8 <= n; k += 8) std::memcpy(to + k, from + k, 8);
-  for (; k < n; ++k) to[k] = from[k];
+  for (; k + 8 < n; k += 8) std::memcpy(to + k, from + k, 8);
+  std::memcpy(to + n - 8, from + n - 8, 8);
 }
 
 // An empty page: count 0 and the item offsets in order.
@@ -342,7 +346,8 @@ void NtxEntries::spill() {
 // last entries make a run too and the runs are merged: the smallest key
 // first, of equal keys the one of the earliest run (runs come in the
 // order of their entries, and each keeps that order among equal keys).
-void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
+template <class Out>
+void NtxEntries::visit(Out&& out) {
   if (!runs_.empty() && used_ > 0) spill();
   if (runs_.empty()) {
     sortHeld();
@@ -360,12 +365,14 @@ void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
     std::size_t left;  // entries not yet read
     std::vector<std::uint8_t> buf;
     std::size_t at = 0;
-    std::uint64_t head = 0;  // the next entry's first key bytes as a number; the highest at the end
     bool done = false;
   };
   const std::size_t perRead = std::max<std::size_t>(1, kRunBuffer / es_);
   std::vector<Reader> readers;
   readers.reserve(runs_.size());
+  // Each run's next entry's first key bytes as a number; the highest at
+  // its end.
+  std::vector<std::uint64_t> heads(runs_.size());
   auto fill = [&](Reader& r) {
     const std::size_t n = std::min(perRead, r.left);
     r.buf.resize(n * es_);
@@ -376,33 +383,35 @@ void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
     r.at = 0;
   };
   // Moves a run on to its next entry, reading more when its buffer is used.
-  auto advance = [&](Reader& r) {
+  auto advance = [&](std::size_t i) {
+    Reader& r = readers[i];
     if (r.at == r.buf.size()) {
       if (r.left == 0) {
         r.done = true;
-        r.head = ~std::uint64_t{0};
+        heads[i] = ~std::uint64_t{0};
         return;
       }
       fill(r);
     }
-    r.head = keyPrefix(r.buf.data() + r.at, pre, descend);
+    heads[i] = keyPrefix(r.buf.data() + r.at, pre, descend);
   };
   for (const Run& run : runs_) {
     readers.push_back(Reader{run.offset, run.count, {}});
-    advance(readers.back());
+    advance(readers.size() - 1);
   }
-  // Whether run a's next entry comes before run b's; a run at its end
-  // comes after every other.
-  auto before = [&](std::size_t a, std::size_t b) {
+  // Whether run a's next entry comes before run b's when their first key
+  // bytes agree; a run at its end comes after every other.
+  auto tieBefore = [&](std::size_t a, std::size_t b) {
     const Reader &x = readers[a], &y = readers[b];
-    if (x.head != y.head) [[likely]]
-      return x.head < y.head;
     if (x.done || y.done) return !x.done && (y.done || a < b);
     if (ks > 8) {
       int c = std::memcmp(x.buf.data() + x.at + 8, y.buf.data() + y.at + 8, ks - 8);
       if (c != 0) return (descend ? -c : c) < 0;
     }
     return a < b;
+  };
+  auto before = [&](std::size_t a, std::size_t b) {
+    return heads[a] != heads[b] ? heads[a] < heads[b] : tieBefore(a, b);
   };
   // A tree of losers: each inner node holds the run that lost the match
   // between the first entries of its two sides, the top the first of
@@ -421,15 +430,28 @@ void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
     }
     if (n == 0) tree[0] = w;
   }
+  // The way up is chosen without branches: which of two runs comes first
+  // is as likely one as the other.
   for (;;) {
     std::size_t w = tree[0];
     Reader& r = readers[w];
     if (r.done) break;
     out(r.buf.data() + r.at);
     r.at += es_;
-    advance(r);
-    for (std::size_t n = (w + k) / 2; n > 0; n /= 2)
-      if (before(tree[n], w)) std::swap(tree[n], w);
+    advance(w);
+    std::uint64_t hw = heads[w];
+    for (std::size_t n = (w + k) / 2; n > 0; n /= 2) {
+      const std::size_t t = tree[n];
+      const std::uint64_t ht = heads[t];
+      bool first = ht < hw;
+      if (ht == hw) [[unlikely]]
+        first = tieBefore(t, w);
+      const std::size_t swap = (t ^ w) & (std::size_t{0} - first);
+      const std::uint64_t swapHead = (ht ^ hw) & (std::uint64_t{0} - first);
+      tree[n] = t ^ swap;
+      w ^= swap;
+      hw ^= swapHead;
+    }
     tree[0] = w;
   }
   runs_.clear();

@@ -115,6 +115,7 @@ void writeOddTable(const std::string& path) {
       {" ", "y", "*****", "*******", "2023XX01", "y", " -1.0E-01"},                // overflow, letters in a date
       {" ", "zZ", "  -  ", "    .  ", "00000000", "n", "."},                        // lone signs and points, the zero date
       {" ", "Q", "  1e2", "  1e2", "99999999", "Y", "1e500"},                      // exponents, a date past 9999
+      {" ", "`{@[\xe1\xfa" "az", "", "", "", "", ""},                                  // bytes beside the letters
   };
   const std::size_t widths[] = {1, 8, 5, 7, 8, 1, 9};
   call("DBUSEAREA", true, "DBFNTX", path, "ODD", false, false);
