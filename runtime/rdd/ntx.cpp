@@ -224,19 +224,28 @@ inline std::uint64_t keyPrefix(const std::uint8_t* at, std::size_t bytes, bool d
 
 using SortItem = NtxEntries::SortItem;
 
-bool prefixBefore(const SortItem& x, const SortItem& y) {
-  return x.prefix != y.prefix ? x.prefix < y.prefix : x.index < y.index;
-}
+// A type of its own rather than a function, so that the sort calls it
+// inline.
+struct PrefixBefore {
+  bool operator()(const SortItem& x, const SortItem& y) const {
+    return x.prefix != y.prefix ? x.prefix < y.prefix : x.index < y.index;
+  }
+};
 
 // Sorts items [0, n), which agree on the prefix bytes above `shift`, by
-// prefix and then place: distributed whole by their next byte (through
-// `spare`, which holds as many, and back), and each group again by the
-// byte after it, until a group is small enough to be sorted where it lies.
-void sortItems(SortItem* items, SortItem* spare, std::size_t n, int shift) {
+// prefix and then place, into `items` (`back`) or into `spare`, which holds
+// as many: distributed whole by their next byte from the one into the
+// other, and each group again by the byte after it from there, until a
+// group is small enough to be sorted where it lies.
+void sortItems(SortItem* items, SortItem* spare, std::size_t n, int shift, bool back) {
   std::uint32_t starts[257];
   for (;; shift -= 8) {  // a byte of one value everywhere is passed over
-    if (n <= 64) return std::sort(items, items + n, prefixBefore);
-    if (shift < 0) return;  // all eight bytes agree: the places are in order already
+    if (n <= 64 || shift < 0) {
+      // With all eight bytes agreeing the places are in order already.
+      if (n <= 64) std::sort(items, items + n, PrefixBefore{});
+      if (!back) std::copy(items, items + n, spare);
+      return;
+    }
     std::fill(starts, starts + 257, 0u);
     for (std::size_t i = 0; i < n; ++i) ++starts[((items[i].prefix >> shift) & 0xFF) + 1];
     if (starts[((items[0].prefix >> shift) & 0xFF) + 1] != n) break;
@@ -245,9 +254,13 @@ void sortItems(SortItem* items, SortItem* spare, std::size_t n, int shift) {
   std::uint32_t at[256];
   std::copy(starts, starts + 256, at);
   for (std::size_t i = 0; i < n; ++i) spare[at[(items[i].prefix >> shift) & 0xFF]++] = items[i];
-  std::copy(spare, spare + n, items);
-  for (int d = 0; d < 256; ++d)
-    if (starts[d + 1] - starts[d] > 1) sortItems(items + starts[d], spare + starts[d], starts[d + 1] - starts[d], shift - 8);
+  for (int d = 0; d < 256; ++d) {
+    const std::uint32_t from = starts[d], m = starts[d + 1] - from;
+    if (m > 1)
+      sortItems(spare + from, items + from, m, shift - 8, !back);
+    else if (m == 1 && back)
+      items[from] = spare[from];
+  }
 }
 
 }  // namespace
@@ -298,7 +311,7 @@ void NtxEntries::sortHeld() {
   const bool descend = p_.descend;
   for (std::size_t i = 0; i < n; ++i)
     items_[i] = SortItem{keyPrefix(g + i * es_, std::min<std::size_t>(8, ks), descend), static_cast<std::uint32_t>(i)};
-  sortItems(items_.data(), spare_.data(), n, 56);
+  sortItems(items_.data(), spare_.data(), n, 56, true);
   if (ks <= 8) return;
   const std::size_t tail = ks - 8;
   for (std::size_t i = 0; i < n;) {
