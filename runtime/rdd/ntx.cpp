@@ -295,7 +295,7 @@ void NtxEntries::add(const char* key, std::uint32_t recno) {
     }
   }
   std::uint8_t* at = held_.data() + used_;
-  std::memcpy(at, key, es_ - 4);
+  copyShort(at, reinterpret_cast<const std::uint8_t*>(key), es_ - 4);
   put32(at + es_ - 4, recno);
   used_ += es_;
   ++count_;
