@@ -216,6 +216,7 @@ TEST_F(FieldKeys, TheIndexIsTheEvaluatorsIndex) {
     SCOPED_TRACE(text);
     call("DBCREATEINDEX", dir + "fast.ntx", text);
     call("DBCREATEINDEX", dir + "block.ntx", text, macroExprBlock(text));
+    call("DBCLEARINDEX");  // an open order keeps its file from other readers on Windows
     const std::string fast = readFile(dir + "fast.ntx");
     EXPECT_GT(fast.size(), 20000u);
     EXPECT_TRUE(fast == readFile(dir + "block.ntx"));
