@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "runtime/block.h"
 #include "runtime/error.h"
+#include "runtime/fieldkey.h"
 #include "runtime/macro.h"
 #include "runtime/names.h"
 #include "runtime/numtext.h"
@@ -70,7 +72,8 @@ double floatField(std::string_view v) {
   return std::strtod(text.c_str(), nullptr);
 }
 
-// The value a field holds, as the runtime gives it.
+}  // namespace
+
 Value fieldValue(rdd::Table& t, int i) {
   const rdd::Field& f = t.fields()[static_cast<std::size_t>(i)];
   std::string_view v = t.field(i);
@@ -144,6 +147,8 @@ Value fieldValue(rdd::Table& t, int i) {
   }
   return Value(std::string(v));  // other kinds: the bytes as stored
 }
+
+namespace {
 
 // The field's name is the error's operation (WorkArea::put).
 [[noreturn]] void dataError(rdd::Table& t, int genCode, int subCode, const std::string&) {
@@ -667,10 +672,11 @@ void keyBytes(const KeySpec& s, const Value& v, std::string& out, const std::str
 rdd::KeyFn keyFunction(WorkArea& a, const KeySpec& spec) {
   WorkArea* area = &a;
   std::string path = a.table->file().path();
+  rdd::KeyFn evaluated;
   if (spec.type == 'C' && !spec.block.isBlock()) {
     // A character key is written straight into the key, without a value
     // between.
-    return [area, spec, path](std::string& out) {
+    evaluated = [area, spec, path](std::string& out) {
       out.clear();
       Value other;
       bool text = false;
@@ -680,8 +686,28 @@ rdd::KeyFn keyFunction(WorkArea& a, const KeySpec& spec) {
       });
       if (!text) keyBytes(spec, other, out, path);
     };
+  } else {
+    evaluated = [area, spec, path](std::string& out) { keyBytes(spec, evalKey(*area, spec), out, path); };
   }
-  return [area, spec, path](std::string& out) { keyBytes(spec, evalKey(*area, spec), out, path); };
+  std::optional<FieldKey> direct;
+  if (!spec.block.isBlock() && spec.expr)
+    direct = FieldKey::compile(spec.expr->text(), *a.table);
+  if (!direct) return evaluated;
+  // The key made from the record's bytes; the evaluator takes over when a
+  // function of the key was registered again, and to report a record
+  // that cannot be read.
+  return [direct = std::move(*direct), evaluated = std::move(evaluated), spec, path](std::string& out) {
+    if (direct.current()) {
+      try {
+        out.clear();
+        Value other;
+        if (!direct.evalText(out, other)) keyBytes(spec, other, out, path);
+        return;
+      } catch (const rdd::DbError&) {
+      }
+    }
+    evaluated(out);
+  };
 }
 
 rdd::CondFn condFunction(WorkArea& a, const KeySpec& spec) {

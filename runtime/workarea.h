@@ -168,6 +168,9 @@ struct KeySpec {
   int size = 0;
   int dec = 0;
 };
+// The value field `i` of the table's current record holds, as the runtime
+// gives it; raises the table's DbError.
+Value fieldValue(rdd::Table& t, int i);
 // Evaluates a key once to learn its type and size.
 KeySpec keySpecFor(WorkArea& a, Ref<Macro> expr, Value block);
 rdd::KeyFn keyFunction(WorkArea& a, const KeySpec& spec);

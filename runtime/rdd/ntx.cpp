@@ -51,11 +51,15 @@ void setSlot(std::uint8_t* d, unsigned i, std::uint16_t v) { put16(d + 2 + 2 * i
 std::uint16_t firstItem(unsigned maxItems) { return static_cast<std::uint16_t>(2 + 2 * (maxItems + 1)); }
 
 // Copies a key or an entry: short and copied a million times in a build,
-// by words where they can be.
+// by words where they can be, the last word overlapping the one before.
 inline void copyShort(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  if (n < 8) {
+    for (std::size_t k = 0; k < n; ++k) to[k] = from[k];
+    return;
+  }
   std::size_t k = 0;
-  for (; k + 8 <= n; k += 8) std::memcpy(to + k, from + k, 8);
-  for (; k < n; ++k) to[k] = from[k];
+  for (; k + 8 < n; k += 8) std::memcpy(to + k, from + k, 8);
+  std::memcpy(to + n - 8, from + n - 8, 8);
 }
 
 // An empty page: count 0 and the item offsets in order.
@@ -220,19 +224,28 @@ inline std::uint64_t keyPrefix(const std::uint8_t* at, std::size_t bytes, bool d
 
 using SortItem = NtxEntries::SortItem;
 
-bool prefixBefore(const SortItem& x, const SortItem& y) {
-  return x.prefix != y.prefix ? x.prefix < y.prefix : x.index < y.index;
-}
+// A type of its own rather than a function, so that the sort calls it
+// inline.
+struct PrefixBefore {
+  bool operator()(const SortItem& x, const SortItem& y) const {
+    return x.prefix != y.prefix ? x.prefix < y.prefix : x.index < y.index;
+  }
+};
 
 // Sorts items [0, n), which agree on the prefix bytes above `shift`, by
-// prefix and then place: distributed whole by their next byte (through
-// `spare`, which holds as many, and back), and each group again by the
-// byte after it, until a group is small enough to be sorted where it lies.
-void sortItems(SortItem* items, SortItem* spare, std::size_t n, int shift) {
+// prefix and then place, into `items` (`back`) or into `spare`, which holds
+// as many: distributed whole by their next byte from the one into the
+// other, and each group again by the byte after it from there, until a
+// group is small enough to be sorted where it lies.
+void sortItems(SortItem* items, SortItem* spare, std::size_t n, int shift, bool back) {
   std::uint32_t starts[257];
   for (;; shift -= 8) {  // a byte of one value everywhere is passed over
-    if (n <= 64) return std::sort(items, items + n, prefixBefore);
-    if (shift < 0) return;  // all eight bytes agree: the places are in order already
+    if (n <= 64 || shift < 0) {
+      // With all eight bytes agreeing the places are in order already.
+      if (n <= 64) std::sort(items, items + n, PrefixBefore{});
+      if (!back) std::copy(items, items + n, spare);
+      return;
+    }
     std::fill(starts, starts + 257, 0u);
     for (std::size_t i = 0; i < n; ++i) ++starts[((items[i].prefix >> shift) & 0xFF) + 1];
     if (starts[((items[0].prefix >> shift) & 0xFF) + 1] != n) break;
@@ -241,9 +254,13 @@ void sortItems(SortItem* items, SortItem* spare, std::size_t n, int shift) {
   std::uint32_t at[256];
   std::copy(starts, starts + 256, at);
   for (std::size_t i = 0; i < n; ++i) spare[at[(items[i].prefix >> shift) & 0xFF]++] = items[i];
-  std::copy(spare, spare + n, items);
-  for (int d = 0; d < 256; ++d)
-    if (starts[d + 1] - starts[d] > 1) sortItems(items + starts[d], spare + starts[d], starts[d + 1] - starts[d], shift - 8);
+  for (int d = 0; d < 256; ++d) {
+    const std::uint32_t from = starts[d], m = starts[d + 1] - from;
+    if (m > 1)
+      sortItems(spare + from, items + from, m, shift - 8, !back);
+    else if (m == 1 && back)
+      items[from] = spare[from];
+  }
 }
 
 }  // namespace
@@ -278,7 +295,7 @@ void NtxEntries::add(const char* key, std::uint32_t recno) {
     }
   }
   std::uint8_t* at = held_.data() + used_;
-  std::memcpy(at, key, es_ - 4);
+  copyShort(at, reinterpret_cast<const std::uint8_t*>(key), es_ - 4);
   put32(at + es_ - 4, recno);
   used_ += es_;
   ++count_;
@@ -294,7 +311,7 @@ void NtxEntries::sortHeld() {
   const bool descend = p_.descend;
   for (std::size_t i = 0; i < n; ++i)
     items_[i] = SortItem{keyPrefix(g + i * es_, std::min<std::size_t>(8, ks), descend), static_cast<std::uint32_t>(i)};
-  sortItems(items_.data(), spare_.data(), n, 56);
+  sortItems(items_.data(), spare_.data(), n, 56, true);
   if (ks <= 8) return;
   const std::size_t tail = ks - 8;
   for (std::size_t i = 0; i < n;) {
@@ -342,7 +359,8 @@ void NtxEntries::spill() {
 // last entries make a run too and the runs are merged: the smallest key
 // first, of equal keys the one of the earliest run (runs come in the
 // order of their entries, and each keeps that order among equal keys).
-void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
+template <class Out>
+void NtxEntries::visit(Out&& out) {
   if (!runs_.empty() && used_ > 0) spill();
   if (runs_.empty()) {
     sortHeld();
@@ -360,12 +378,14 @@ void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
     std::size_t left;  // entries not yet read
     std::vector<std::uint8_t> buf;
     std::size_t at = 0;
-    std::uint64_t head = 0;  // the next entry's first key bytes as a number; the highest at the end
     bool done = false;
   };
   const std::size_t perRead = std::max<std::size_t>(1, kRunBuffer / es_);
   std::vector<Reader> readers;
   readers.reserve(runs_.size());
+  // Each run's next entry's first key bytes as a number; the highest at
+  // its end.
+  std::vector<std::uint64_t> heads(runs_.size());
   auto fill = [&](Reader& r) {
     const std::size_t n = std::min(perRead, r.left);
     r.buf.resize(n * es_);
@@ -376,33 +396,35 @@ void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
     r.at = 0;
   };
   // Moves a run on to its next entry, reading more when its buffer is used.
-  auto advance = [&](Reader& r) {
+  auto advance = [&](std::size_t i) {
+    Reader& r = readers[i];
     if (r.at == r.buf.size()) {
       if (r.left == 0) {
         r.done = true;
-        r.head = ~std::uint64_t{0};
+        heads[i] = ~std::uint64_t{0};
         return;
       }
       fill(r);
     }
-    r.head = keyPrefix(r.buf.data() + r.at, pre, descend);
+    heads[i] = keyPrefix(r.buf.data() + r.at, pre, descend);
   };
   for (const Run& run : runs_) {
     readers.push_back(Reader{run.offset, run.count, {}});
-    advance(readers.back());
+    advance(readers.size() - 1);
   }
-  // Whether run a's next entry comes before run b's; a run at its end
-  // comes after every other.
-  auto before = [&](std::size_t a, std::size_t b) {
+  // Whether run a's next entry comes before run b's when their first key
+  // bytes agree; a run at its end comes after every other.
+  auto tieBefore = [&](std::size_t a, std::size_t b) {
     const Reader &x = readers[a], &y = readers[b];
-    if (x.head != y.head) [[likely]]
-      return x.head < y.head;
     if (x.done || y.done) return !x.done && (y.done || a < b);
     if (ks > 8) {
       int c = std::memcmp(x.buf.data() + x.at + 8, y.buf.data() + y.at + 8, ks - 8);
       if (c != 0) return (descend ? -c : c) < 0;
     }
     return a < b;
+  };
+  auto before = [&](std::size_t a, std::size_t b) {
+    return heads[a] != heads[b] ? heads[a] < heads[b] : tieBefore(a, b);
   };
   // A tree of losers: each inner node holds the run that lost the match
   // between the first entries of its two sides, the top the first of
@@ -421,15 +443,28 @@ void NtxEntries::visit(const std::function<void(const std::uint8_t*)>& out) {
     }
     if (n == 0) tree[0] = w;
   }
+  // The way up is chosen without branches: which of two runs comes first
+  // is as likely one as the other.
   for (;;) {
     std::size_t w = tree[0];
     Reader& r = readers[w];
     if (r.done) break;
     out(r.buf.data() + r.at);
     r.at += es_;
-    advance(r);
-    for (std::size_t n = (w + k) / 2; n > 0; n /= 2)
-      if (before(tree[n], w)) std::swap(tree[n], w);
+    advance(w);
+    std::uint64_t hw = heads[w];
+    for (std::size_t n = (w + k) / 2; n > 0; n /= 2) {
+      const std::size_t t = tree[n];
+      const std::uint64_t ht = heads[t];
+      bool first = ht < hw;
+      if (ht == hw) [[unlikely]]
+        first = tieBefore(t, w);
+      const std::size_t swap = (t ^ w) & (std::size_t{0} - first);
+      const std::uint64_t swapHead = (ht ^ hw) & (std::uint64_t{0} - first);
+      tree[n] = t ^ swap;
+      w ^= swap;
+      hw ^= swapHead;
+    }
     tree[0] = w;
   }
   runs_.clear();

@@ -97,8 +97,10 @@ public:
   };
   // Hands every entry ({key, record number as 4 bytes, low first}) to
   // `out` in index order: by key, equal keys in the order they came.
-  // Once: the entries are used up.
-  void visit(const std::function<void(const std::uint8_t*)>& out);
+  // Once: the entries are used up. (Made for the index writer, beside
+  // which it is defined.)
+  template <class Out>
+  void visit(Out&& out);
 
 private:
   struct Run {
