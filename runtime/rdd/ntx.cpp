@@ -946,7 +946,16 @@ void NtxIndex::release(Page& p) {
     p.dirty = false;
     evictedWrites_ = true;
   }
-  pages_[p.offset / kNtxPageSize] = nullptr;
+  // A page of the view is found there again, as the slot held it: the view
+  // does not show what was written from the slot once a change to a page
+  // beside it made their memory page the process's own copy.
+  const std::size_t n = p.offset / kNtxPageSize;
+  if (n < viewPages_.size()) {
+    if (std::memcmp(viewPages_[n].data, p.data, kNtxPageSize) != 0) std::memcpy(viewPages_[n].data, p.data, kNtxPageSize);
+    pages_[n] = &viewPages_[n];
+  } else {
+    pages_[n] = nullptr;
+  }
   p.offset = 0;
 }
 
@@ -1020,7 +1029,20 @@ NtxIndex::Page& NtxIndex::loadPage(std::uint32_t offset, bool keep) {
     p->operation = operation_;
     p->used = true;
   }
-  if (!p->validated) validate(*p);
+  if (!p->validated) {
+    validate(*p);
+    // An inner page of the view, used by every walk through it, moves to a
+    // slot: slots lie in large memory pages, the view in small ones, whose
+    // address translations a walk would otherwise miss at each level.
+    if (p->child(0) != 0 && !viewPages_.empty() && p >= viewPages_.data() && p < viewPages_.data() + viewPages_.size()) {
+      Page* slot = freeSlot(true);
+      std::memcpy(slot->data, p->data, kNtxPageSize);
+      hold(*slot, offset);
+      slot->validated = true;
+      if (!keep) slot->operation = 0;
+      p = slot;
+    }
+  }
   // An inner page read alone, on the way down to the next leaf of a walk,
   // does not end the walk's run of leaves.
   if (single && p->child(0) != 0) lastMiss_ = leafRun;

@@ -254,7 +254,7 @@ TEST(NtxCache, ExclusiveIndexThatFitsIsReadThroughAViewCountedInTheBound) {
   EXPECT_EQ(second->cacheBytes(), 0u);
   EXPECT_TRUE(walkAll(*second) == want);
   EXPECT_TRUE(walkAll(*first) == want);
-  EXPECT_EQ(first->cacheBytes(), file);
+  EXPECT_GE(first->cacheBytes(), file);  // and the slots of its inner pages
   EXPECT_LE(NtxIndex::totalCacheBytes(), before + file + kBound);
   first.reset();
   EXPECT_EQ(NtxIndex::totalCacheBytes(), before + second->cacheBytes());
@@ -263,17 +263,22 @@ TEST(NtxCache, ExclusiveIndexThatFitsIsReadThroughAViewCountedInTheBound) {
 }
 
 // Pages changed in the view, pages added past its end and pages of the free
-// list reused inside it all reach the file; a rewrite cuts the file back
-// under the view and reads the new one through a view of its own.
+// list reused inside it all reach the file, with the bound leaving the view
+// only a few slots (so that the inner pages it moves to slots and the new
+// pages leave them again, written); a rewrite cuts the file back under the
+// view and reads the new one through a view of its own.
 TEST(NtxCache, ChangesThroughAViewReachTheFileAndARewriteReplacesIt) {
   std::string path = scratchDir("ntx_cache") + "viewchanged.ntx";
   std::mt19937 rng(19);
   Entries want;
   for (std::uint32_t r = 1; r <= 5000; ++r) want.emplace_back(randomKey(rng), r);
   buildIndex(path, want);
+  const std::size_t file = static_cast<std::size_t>(std::filesystem::file_size(path));
+  RestoreBound restore;
+  NtxIndex::setDefaultCacheLimit(NtxIndex::totalCacheBytes() + file + 8 * 1024);
   {
     auto x = NtxIndex::open(path, false, false);
-    ASSERT_GT(x->cacheBytes(), 0u);
+    ASSERT_EQ(x->cacheBytes(), file);
     for (std::uint32_t r = 5001; r <= 8000; ++r) {
       std::string k = randomKey(rng);
       x->insert(k, r);
@@ -304,7 +309,6 @@ TEST(NtxCache, ChangesThroughAViewReachTheFileAndARewriteReplacesIt) {
     x->rewrite(fewer);
     std::sort(want.begin(), want.end());
     EXPECT_TRUE(walkAll(*x) == want);
-    EXPECT_EQ(x->cacheBytes(), std::filesystem::file_size(path));
   }
   auto again = NtxIndex::open(path, false, true);
   EXPECT_TRUE(walkAll(*again) == want);
