@@ -217,6 +217,22 @@ Entries walkAll(NtxIndex& x) {
   return got;
 }
 
+// An index at `path` of `n` random keys, records 1 to n; its entries.
+Entries buildRandom(const std::string& path, std::uint32_t n, std::mt19937& rng) {
+  Entries e;
+  for (std::uint32_t r = 1; r <= n; ++r) e.emplace_back(randomKey(rng), r);
+  buildIndex(path, e);
+  return e;
+}
+
+void insertRandom(NtxIndex& x, Entries& want, std::mt19937& rng, std::uint32_t from, std::uint32_t to) {
+  for (std::uint32_t r = from; r <= to; ++r) {
+    std::string k = randomKey(rng);
+    x.insert(k, r);
+    want.emplace_back(k, r);
+  }
+}
+
 struct RestoreBound {
   std::size_t bound = NtxIndex::defaultCacheLimit();
   ~RestoreBound() { NtxIndex::setDefaultCacheLimit(bound); }
@@ -231,9 +247,8 @@ struct RestoreBound {
 TEST(NtxCache, ExclusiveIndexThatFitsIsReadThroughAViewCountedInTheBound) {
   std::string dir = scratchDir("ntx_cache");
   std::mt19937 rng(17);
-  Entries want;
-  for (std::uint32_t r = 1; r <= 5000; ++r) want.emplace_back(randomKey(rng), r);
-  for (const char* name : {"view0.ntx", "view1.ntx"}) buildIndex(dir + name, want);
+  Entries want = buildRandom(dir + "view0.ntx", 5000, rng);
+  buildIndex(dir + "view1.ntx", want);
   std::sort(want.begin(), want.end());
   const std::size_t file = static_cast<std::size_t>(std::filesystem::file_size(dir + "view0.ntx"));
   RestoreBound restore;
@@ -270,30 +285,20 @@ TEST(NtxCache, ExclusiveIndexThatFitsIsReadThroughAViewCountedInTheBound) {
 TEST(NtxCache, ChangesThroughAViewReachTheFileAndARewriteReplacesIt) {
   std::string path = scratchDir("ntx_cache") + "viewchanged.ntx";
   std::mt19937 rng(19);
-  Entries want;
-  for (std::uint32_t r = 1; r <= 5000; ++r) want.emplace_back(randomKey(rng), r);
-  buildIndex(path, want);
+  Entries want = buildRandom(path, 5000, rng);
   const std::size_t file = static_cast<std::size_t>(std::filesystem::file_size(path));
   RestoreBound restore;
   NtxIndex::setDefaultCacheLimit(NtxIndex::totalCacheBytes() + file + 8 * 1024);
   {
     auto x = NtxIndex::open(path, false, false);
     ASSERT_EQ(x->cacheBytes(), file);
-    for (std::uint32_t r = 5001; r <= 8000; ++r) {
-      std::string k = randomKey(rng);
-      x->insert(k, r);
-      want.emplace_back(k, r);
-    }
+    insertRandom(*x, want, rng, 5001, 8000);
     for (int i = 0; i < 6000; ++i) {
       std::size_t at = rng() % want.size();
       ASSERT_TRUE(x->remove(want[at].first, want[at].second));
       want.erase(want.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    for (std::uint32_t r = 8001; r <= 9000; ++r) {
-      std::string k = randomKey(rng);
-      x->insert(k, r);
-      want.emplace_back(k, r);
-    }
+    insertRandom(*x, want, rng, 8001, 9000);
     std::sort(want.begin(), want.end());
     ASSERT_TRUE(walkAll(*x) == want);
   }
@@ -319,9 +324,7 @@ TEST(NtxCache, ChangesThroughAViewReachTheFileAndARewriteReplacesIt) {
 TEST(NtxCache, LinkPastTheEndOfAViewedFileIsDamage) {
   std::string path = scratchDir("ntx_cache") + "viewlink.ntx";
   std::mt19937 rng(23);
-  Entries want;
-  for (std::uint32_t r = 1; r <= 5000; ++r) want.emplace_back(randomKey(rng), r);
-  buildIndex(path, want);
+  buildRandom(path, 5000, rng);
   const auto size = static_cast<std::uint32_t>(std::filesystem::file_size(path));
   {
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
