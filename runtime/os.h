@@ -104,6 +104,14 @@ std::uint64_t physicalMemory() noexcept;
 // Windows gives them only to processes with the right to lock memory, so
 // there it asks nothing.
 void preferLargePages(void* block, std::size_t bytes) noexcept;
+// A copy-on-write view of the first `bytes` of a file: it reads as the
+// file's bytes, each memory page taken from the system's cache of the file
+// when first touched (no copy, no fresh memory); what the process writes
+// into it stays its own. The file must not get shorter than the view while
+// the view lasts. Null where the system gives none, and for a file on
+// another machine, whose read errors a view could not answer as errors.
+void* mapCopy(Handle h, std::size_t bytes) noexcept;
+void unmapCopy(void* view, std::size_t bytes) noexcept;
 
 // Sounds a tone of `frequency` Hz for `milliseconds` and returns when it
 // has ended; a frequency the system cannot sound is a pause as long. The

@@ -16,6 +16,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -385,6 +388,23 @@ void preferLargePages([[maybe_unused]] void* block, [[maybe_unused]] std::size_t
 #ifdef MADV_HUGEPAGE
   madvise(block, bytes, MADV_HUGEPAGE);
 #endif
+}
+
+void* mapCopy(Handle h, std::size_t bytes) noexcept {
+  const int fd = static_cast<int>(h);
+#ifdef __linux__
+  // File systems of other machines (NFS, SMB, CIFS, FUSE such as sshfs).
+  struct statfs fs {};
+  if (fstatfs(fd, &fs) != 0) return nullptr;
+  for (unsigned long remote : {0x6969ul, 0x517Bul, 0xFF534D42ul, 0xFE534D42ul, 0x65735546ul})
+    if (static_cast<unsigned long>(fs.f_type) == remote) return nullptr;
+#endif
+  void* view = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+  return view == MAP_FAILED ? nullptr : view;
+}
+
+void unmapCopy(void* view, std::size_t bytes) noexcept {
+  if (view) munmap(view, bytes);
 }
 
 void tone(int, std::uint32_t milliseconds) noexcept {

@@ -287,6 +287,21 @@ std::uint64_t physicalMemory() noexcept {
 
 void preferLargePages(void*, std::size_t) noexcept {}
 
+void* mapCopy(Handle h, std::size_t bytes) noexcept {
+  // A file of another machine answers for its protocol; a local one does not.
+  FILE_REMOTE_PROTOCOL_INFO remote{};
+  if (GetFileInformationByHandleEx(native(h), FileRemoteProtocolInfo, &remote, sizeof remote)) return nullptr;
+  HANDLE section = CreateFileMappingW(native(h), nullptr, PAGE_WRITECOPY, 0, 0, nullptr);
+  if (!section) return nullptr;
+  void* view = MapViewOfFile(section, FILE_MAP_COPY, 0, 0, bytes);
+  CloseHandle(section);  // the view keeps the section
+  return view;
+}
+
+void unmapCopy(void* view, std::size_t) noexcept {
+  if (view) UnmapViewOfFile(view);
+}
+
 void tone(int frequency, std::uint32_t milliseconds) noexcept {
   // Beep takes 37 to 32767 Hz and returns once the tone has ended; where it
   // returns sooner (no speaker, or Wine) the rest of the time is waited.

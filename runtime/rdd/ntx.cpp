@@ -28,6 +28,7 @@ std::size_t g_defaultCacheLimit = machineShare();
 // The open indexes, and the page slots their caches hold together.
 std::vector<NtxIndex*> g_open;
 std::size_t g_slotsHeld = 0;
+std::size_t g_viewBytes = 0;  // the bytes of their views
 // The indexes of this process that hold their lock now.
 std::vector<const NtxIndex*> g_lockHolders;
 
@@ -546,7 +547,7 @@ void prefetch(const P& p) {
 }  // namespace
 
 struct NtxIndex::Page {
-  alignas(64) std::uint8_t data[kNtxPageSize];
+  std::uint8_t* data = nullptr;  // the page's bytes: its slot's buffer, or its place in the file's view
   std::uint32_t offset = 0;  // 0: the slot holds no page
   std::uint32_t operation = 0;  // the last operation that kept it
   bool dirty = false;
@@ -561,6 +562,13 @@ struct NtxIndex::Page {
   std::uint32_t child(unsigned i) { return le32(item(i)); }
   std::uint32_t rec(unsigned i) { return le32(item(i) + 4); }
   const std::uint8_t* key(unsigned i) { return item(i) + 8; }
+};
+
+// A slot of the pool: a buffer and the page it holds, whose data is the
+// buffer (the slot's first bytes, which the pool takes back).
+struct NtxIndex::Slot {
+  alignas(64) std::uint8_t buffer[kNtxPageSize];
+  Page page;
 };
 
 // The memory of the page slots of all open indexes: chunks of many slots,
@@ -609,8 +617,8 @@ private:
     void* free = nullptr;  // the slots given back, each holding the next
   };
   static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
-  static constexpr std::size_t kSlotBytes = sizeof(Page);
-  static constexpr std::size_t kFirst = (sizeof(Chunk) + alignof(Page) - 1) / alignof(Page) * alignof(Page);
+  static constexpr std::size_t kSlotBytes = sizeof(Slot);
+  static constexpr std::size_t kFirst = (sizeof(Chunk) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
   static constexpr std::size_t kPerChunk = (kChunkBytes - kFirst) / kSlotBytes;
 
   void grow() {
@@ -641,9 +649,10 @@ NtxIndex::~NtxIndex() {
       // An index can be rebuilt; nothing more can be done here.
     }
   }
+  closeView();
   std::erase(g_open, this);
   g_slotsHeld -= slots_.size();
-  for (Page* p : slots_) slotPool().give(p);
+  for (Page* p : slots_) slotPool().give(p->data);
 }
 
 void NtxIndex::damaged(const std::string& what) const { corrupt(path_, what); }
@@ -743,6 +752,7 @@ std::unique_ptr<NtxIndex> NtxIndex::open(const std::string& path, bool shared, b
     throw;
   }
   if (shared) os::unlock(x->file_.get(), kNtxLockOffset, 1);
+  x->openView();
   return x;
 }
 
@@ -810,23 +820,67 @@ void NtxIndex::setCacheLimit(std::size_t bytes) {
   flush();
   dropCache();
   g_slotsHeld -= slots_.size();
-  for (Page* p : slots_) slotPool().give(p);
+  for (Page* p : slots_) slotPool().give(p->data);
   slots_.clear();
   hand_ = 0;
   cacheLimit_ = bytes;
+  peakBytes_ = 0;
+  openView();
 }
 
-std::size_t NtxIndex::cacheBytes() const { return slots_.size() * sizeof(Page); }
-std::size_t NtxIndex::totalCacheBytes() { return g_slotsHeld * sizeof(Page); }
+std::size_t NtxIndex::cacheBytes() const { return slots_.size() * sizeof(Slot) + viewBytes_; }
+std::size_t NtxIndex::totalCacheBytes() { return g_slotsHeld * sizeof(Slot) + g_viewBytes; }
+
+// The slots the caches of the process hold, counting the views as slots
+// of their bytes.
+std::size_t NtxIndex::heldSlots() { return g_slotsHeld + (g_viewBytes + sizeof(Slot) - 1) / sizeof(Slot); }
 
 // Slots the bounds allow: the index's own, and of the process's what the
-// other caches leave, or an even share of it when they hold more; never
-// fewer than a walk from the root needs.
+// other caches leave, or an even share of it when they hold more (both less
+// the index's view); never fewer than a walk from the root needs.
 std::size_t NtxIndex::slotLimit() const {
-  const std::size_t process = g_defaultCacheLimit / sizeof(Page);
-  const std::size_t free = process > g_slotsHeld ? process - g_slotsHeld : 0;
-  const std::size_t share = process / g_open.size();
-  return std::max(kMinSlots, std::min(cacheLimit_ / sizeof(Page), std::max(slots_.size() + free, share)));
+  const std::size_t process = g_defaultCacheLimit / sizeof(Slot), view = (viewBytes_ + sizeof(Slot) - 1) / sizeof(Slot);
+  const std::size_t free = process > heldSlots() ? process - heldSlots() : 0;
+  const std::size_t share = process / g_open.size(), own = cacheLimit_ / sizeof(Slot);
+  return std::max(kMinSlots, std::min(own > view ? own - view : 0, std::max(slots_.size() + free, share > view ? share - view : 0)));
+}
+
+// In exclusive use no other program changes the file, so an index whose
+// file fits in the room its bounds leave reads its pages through a view of
+// the file: a page is found where the view has it, its bytes taken from
+// the system's cache of the file when first touched, and a changed page is
+// the process's own copy until it is written. Pages added past the view's
+// end go to slots. The view counts whole against the bounds.
+void NtxIndex::openView() {
+  if (shared_ || !whole_ || view_) return;
+  const std::size_t bytes = static_cast<std::size_t>(fileSize_ / kNtxPageSize * kNtxPageSize);
+  const std::size_t room = g_defaultCacheLimit > totalCacheBytes() ? g_defaultCacheLimit - totalCacheBytes() : 0;
+  if (bytes < 2 * kNtxPageSize || bytes > std::min(room, cacheLimit_ - std::min(cacheLimit_, cacheBytes()))) return;
+  view_ = static_cast<std::uint8_t*>(os::mapCopy(file_.get(), bytes));
+  if (!view_) return;
+  viewBytes_ = bytes;
+  g_viewBytes += bytes;
+  const std::size_t n = bytes / kNtxPageSize;
+  viewPages_.resize(n);
+  if (pages_.size() < n) pages_.resize(n, nullptr);
+  for (std::size_t i = 1; i < n; ++i) {
+    viewPages_[i].data = view_ + i * kNtxPageSize;
+    viewPages_[i].offset = static_cast<std::uint32_t>(i * kNtxPageSize);
+    pages_[i] = &viewPages_[i];
+  }
+  peakBytes_ = std::max(peakBytes_, cacheBytes());
+}
+
+// Leaves the view, its pages (and their changes not yet written) with it.
+void NtxIndex::closeView() {
+  if (!view_) return;
+  for (std::size_t i = 1; i < viewPages_.size() && i < pages_.size(); ++i) pages_[i] = nullptr;
+  std::erase_if(dirty_, [&](const Page* p) { return p >= viewPages_.data() && p < viewPages_.data() + viewPages_.size(); });
+  viewPages_ = {};
+  os::unmapCopy(view_, viewBytes_);
+  g_viewBytes -= viewBytes_;
+  view_ = nullptr;
+  viewBytes_ = 0;
 }
 
 inline NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
@@ -841,7 +895,7 @@ inline NtxIndex::Page* NtxIndex::cachedPage(std::uint32_t offset) const {
 // the operation, a new slot (when `mayGrow`) or none.
 NtxIndex::Page* NtxIndex::freeSlot(bool mayGrow) {
   if (slots_.size() < slotLimit()) {
-    if (g_slotsHeld < g_defaultCacheLimit / sizeof(Page)) return newSlot();
+    if (heldSlots() < g_defaultCacheLimit / sizeof(Slot)) return newSlot();
     if (Page* p = takeSlot()) return p;
     if (slots_.size() < kMinSlots) return newSlot();
   }
@@ -909,7 +963,9 @@ NtxIndex::Page* NtxIndex::giveSlot() {
 }
 
 NtxIndex::Page* NtxIndex::newSlot() {
-  Page* p = new (slotPool().take()) Page;
+  Slot* s = new (slotPool().take()) Slot;
+  Page* p = &s->page;
+  p->data = s->buffer;
   slots_.push_back(p);
   ++g_slotsHeld;
   peakBytes_ = std::max(peakBytes_, cacheBytes());
@@ -925,7 +981,16 @@ void NtxIndex::release(Page& p) {
     p.dirty = false;
     evictedWrites_ = true;
   }
-  pages_[p.offset / kNtxPageSize] = nullptr;
+  // A page of the view is found there again, as the slot held it: the view
+  // does not show what was written from the slot once a change to a page
+  // beside it made their memory page the process's own copy.
+  const std::size_t n = p.offset / kNtxPageSize;
+  if (n < viewPages_.size()) {
+    if (std::memcmp(viewPages_[n].data, p.data, kNtxPageSize) != 0) std::memcpy(viewPages_[n].data, p.data, kNtxPageSize);
+    pages_[n] = &viewPages_[n];
+  } else {
+    pages_[n] = nullptr;
+  }
   p.offset = 0;
 }
 
@@ -999,7 +1064,20 @@ NtxIndex::Page& NtxIndex::loadPage(std::uint32_t offset, bool keep) {
     p->operation = operation_;
     p->used = true;
   }
-  if (!p->validated) validate(*p);
+  if (!p->validated) {
+    validate(*p);
+    // An inner page of the view, used by every walk through it, moves to a
+    // slot: slots lie in large memory pages, the view in small ones, whose
+    // address translations a walk would otherwise miss at each level.
+    if (p->child(0) != 0 && !viewPages_.empty() && p >= viewPages_.data() && p < viewPages_.data() + viewPages_.size()) {
+      Page* slot = freeSlot(true);
+      std::memcpy(slot->data, p->data, kNtxPageSize);
+      hold(*slot, offset);
+      slot->validated = true;
+      if (!keep) slot->operation = 0;
+      p = slot;
+    }
+  }
   // An inner page read alone, on the way down to the next leaf of a walk,
   // does not end the walk's run of leaves.
   if (single && p->child(0) != 0) lastMiss_ = leafRun;
@@ -1127,6 +1205,7 @@ void NtxIndex::markDirty(Page& p) {
 }
 
 void NtxIndex::dropCache() {
+  closeView();
   pages_.clear();
   dirty_.clear();
   for (auto& s : slots_) {
@@ -1226,12 +1305,13 @@ void NtxIndex::setAppendNote(std::uint32_t recno) {
 
 void NtxIndex::rewrite(NtxEntries& entries) {
   beginChange();
-  dropCache();
+  dropCache();  // the view too: the file is cut back before it is written again
   // A new version, so that other processes drop the pages they hold.
   writeIndex(file_.get(), path_, params_, entries, static_cast<std::uint16_t>(version_ + 1));
   readHeader();
   changing_ = false;
   evictedWrites_ = false;
+  openView();
 }
 
 std::uint32_t NtxIndex::allocPage() {

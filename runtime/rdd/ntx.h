@@ -22,8 +22,11 @@
 // and the inner pages stay; a changed page leaving the cache is written
 // first. The pages one operation is working
 // on stay until it ends (the bound gives way only when one operation needs
-// more pages than it allows). In exclusive use changes are written at
-// flush() or as they leave the cache; in shared use readers and writers
+// more pages than it allows). In exclusive use an index whose file fits in
+// the room left reads its pages through a copy-on-write view of the file
+// instead (counted whole against the bound), so that a page not yet used
+// costs neither a read nor fresh memory. In exclusive use changes are
+// written at flush() or as they leave the cache; in shared use readers and writers
 // take the index lock, and a writer bumps the header's version so that
 // other processes drop their cached pages.
 //
@@ -248,7 +251,7 @@ public:
   void setCacheLimit(std::size_t bytes);
   std::size_t cacheLimit() const { return cacheLimit_; }
   // The bytes the cache holds now, and the most it has held since the
-  // index was opened.
+  // index was opened or its bound set.
   std::size_t cacheBytes() const;
   std::size_t cachePeakBytes() const { return peakBytes_; }
   // The bytes the caches of all open indexes hold now.
@@ -256,6 +259,7 @@ public:
 
 private:
   struct Page;
+  struct Slot;
   class SlotPool;
   static SlotPool& slotPool();
   struct Entry {
@@ -284,6 +288,9 @@ private:
   void release(Page& p);
   void hold(Page& p, std::uint32_t offset);
   std::size_t slotLimit() const;
+  static std::size_t heldSlots();
+  void openView();
+  void closeView();
   void beginOperation() { ++operation_; }
   void validate(Page& p);
   void loadHeader(const std::uint8_t* h, std::uint64_t fileSize);
@@ -355,6 +362,11 @@ private:
   // the operation running.
   std::vector<Page*> pages_;
   std::vector<Page*> slots_;
+  // The view of the file that holds its first pages in exclusive use (null:
+  // none), its bytes, and the pages it holds (by page number).
+  std::uint8_t* view_ = nullptr;
+  std::size_t viewBytes_ = 0;
+  std::vector<Page> viewPages_;
   static constexpr std::size_t kMinSlots = 8;  // a walk from the root
   static constexpr std::size_t kNoSlot = ~std::size_t{0};
   static constexpr std::size_t kReadRun = 64;  // pages read at once, at most

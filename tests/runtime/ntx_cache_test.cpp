@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
+#include "runtime/rdd/dberror.h"
 #include "tests/runtime/dbf_manifest.h"
 
 using namespace xb::rdd;
@@ -203,4 +206,143 @@ TEST(NtxCache, IndexesShareOneBoundAndGiveItBackOnClose) {
   EXPECT_GT(last->cacheBytes(), kProcess - kBound / 8);
   last.reset();
   EXPECT_EQ(NtxIndex::totalCacheBytes(), before);
+}
+
+namespace {
+
+Entries walkAll(NtxIndex& x) {
+  Entries got;
+  NtxCursor c;
+  for (bool more = x.first(c); more; more = x.next(c)) got.emplace_back(c.key, c.recno);
+  return got;
+}
+
+// An index at `path` of `n` random keys, records 1 to n; its entries.
+Entries buildRandom(const std::string& path, std::uint32_t n, std::mt19937& rng) {
+  Entries e;
+  for (std::uint32_t r = 1; r <= n; ++r) e.emplace_back(randomKey(rng), r);
+  buildIndex(path, e);
+  return e;
+}
+
+void insertRandom(NtxIndex& x, Entries& want, std::mt19937& rng, std::uint32_t from, std::uint32_t to) {
+  for (std::uint32_t r = from; r <= to; ++r) {
+    std::string k = randomKey(rng);
+    x.insert(k, r);
+    want.emplace_back(k, r);
+  }
+}
+
+struct RestoreBound {
+  std::size_t bound = NtxIndex::defaultCacheLimit();
+  ~RestoreBound() { NtxIndex::setDefaultCacheLimit(bound); }
+};
+
+}  // namespace
+
+// In exclusive use an index whose file fits in the room the bound leaves is
+// read through a view of its file, counted whole as soon as it is open and
+// given back when it closes; one that does not fit, or one in shared use,
+// reads its pages into slots as they are needed.
+TEST(NtxCache, ExclusiveIndexThatFitsIsReadThroughAViewCountedInTheBound) {
+  std::string dir = scratchDir("ntx_cache");
+  std::mt19937 rng(17);
+  Entries want = buildRandom(dir + "view0.ntx", 5000, rng);
+  buildIndex(dir + "view1.ntx", want);
+  std::sort(want.begin(), want.end());
+  const std::size_t file = static_cast<std::size_t>(std::filesystem::file_size(dir + "view0.ntx"));
+  RestoreBound restore;
+  const std::size_t before = NtxIndex::totalCacheBytes();
+
+  {
+    auto shared = NtxIndex::open(dir + "view0.ntx", true, false);
+    EXPECT_EQ(shared->cacheBytes(), 0u);
+    EXPECT_TRUE(walkAll(*shared) == want);
+  }
+  // Room for one view: the second index reads into the slots the rest of
+  // the bound allows.
+  NtxIndex::setDefaultCacheLimit(file + kBound);
+  auto first = NtxIndex::open(dir + "view0.ntx", false, true);
+  EXPECT_EQ(first->cacheBytes(), file);
+  EXPECT_EQ(NtxIndex::totalCacheBytes(), before + file);
+  auto second = NtxIndex::open(dir + "view1.ntx", false, true);
+  EXPECT_EQ(second->cacheBytes(), 0u);
+  EXPECT_TRUE(walkAll(*second) == want);
+  EXPECT_TRUE(walkAll(*first) == want);
+  EXPECT_GE(first->cacheBytes(), file);  // and the slots of its inner pages
+  EXPECT_LE(NtxIndex::totalCacheBytes(), before + file + kBound);
+  first.reset();
+  EXPECT_EQ(NtxIndex::totalCacheBytes(), before + second->cacheBytes());
+  second.reset();
+  EXPECT_EQ(NtxIndex::totalCacheBytes(), before);
+}
+
+// Pages changed in the view, pages added past its end and pages of the free
+// list reused inside it all reach the file, with the bound leaving the view
+// only a few slots (so that the inner pages it moves to slots and the new
+// pages leave them again, written); a rewrite cuts the file back under the
+// view and reads the new one through a view of its own.
+TEST(NtxCache, ChangesThroughAViewReachTheFileAndARewriteReplacesIt) {
+  std::string path = scratchDir("ntx_cache") + "viewchanged.ntx";
+  std::mt19937 rng(19);
+  Entries want = buildRandom(path, 5000, rng);
+  const std::size_t file = static_cast<std::size_t>(std::filesystem::file_size(path));
+  RestoreBound restore;
+  NtxIndex::setDefaultCacheLimit(NtxIndex::totalCacheBytes() + file + 8 * 1024);
+  {
+    auto x = NtxIndex::open(path, false, false);
+    ASSERT_EQ(x->cacheBytes(), file);
+    insertRandom(*x, want, rng, 5001, 8000);
+    for (int i = 0; i < 6000; ++i) {
+      std::size_t at = rng() % want.size();
+      ASSERT_TRUE(x->remove(want[at].first, want[at].second));
+      want.erase(want.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    insertRandom(*x, want, rng, 8001, 9000);
+    std::sort(want.begin(), want.end());
+    ASSERT_TRUE(walkAll(*x) == want);
+  }
+  {
+    auto x = NtxIndex::open(path, false, false);
+    ASSERT_TRUE(walkAll(*x) == want);
+    NtxParams p = x->params();
+    NtxEntries fewer(p, path);
+    want.resize(40);
+    std::sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [key, recno] : want) fewer.add(key.data(), recno);
+    x->beginChange();
+    x->rewrite(fewer);
+    std::sort(want.begin(), want.end());
+    EXPECT_TRUE(walkAll(*x) == want);
+  }
+  auto again = NtxIndex::open(path, false, true);
+  EXPECT_TRUE(walkAll(*again) == want);
+}
+
+// A link to the page just past the file's end, which the view does not
+// hold, is a damaged index rather than a read past the view.
+TEST(NtxCache, LinkPastTheEndOfAViewedFileIsDamage) {
+  std::string path = scratchDir("ntx_cache") + "viewlink.ntx";
+  std::mt19937 rng(23);
+  buildRandom(path, 5000, rng);
+  const auto size = static_cast<std::uint32_t>(std::filesystem::file_size(path));
+  {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::uint8_t b[4];
+    f.seekg(4);
+    f.read(reinterpret_cast<char*>(b), 4);
+    const std::uint32_t root = b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    f.seekg(root + 2);
+    f.read(reinterpret_cast<char*>(b), 2);  // the offset of the root's first item, whose first field is its child
+    const std::uint32_t item = b[0] | b[1] << 8;
+    const std::uint8_t past[4] = {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+                                  static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24)};
+    f.seekp(root + item);
+    f.write(reinterpret_cast<const char*>(past), 4);
+  }
+  auto x = NtxIndex::open(path, false, true);
+  ASSERT_EQ(x->cacheBytes(), size);
+  NtxCursor c;
+  EXPECT_THROW(x->first(c), DbError);
+  EXPECT_FALSE(c.onEntry());
 }
