@@ -109,7 +109,8 @@ void preferLargePages(void* block, std::size_t bytes) noexcept;
 // when first touched (no copy, no fresh memory); what the process writes
 // into it stays its own. The file must not get shorter than the view while
 // the view lasts. Null where the system gives none, and for a file on
-// another machine, whose read errors a view could not answer as errors.
+// another machine or (on Windows) on anything but a fixed disk, whose read
+// errors a view could not answer as errors.
 void* mapCopy(Handle h, std::size_t bytes) noexcept;
 void unmapCopy(void* view, std::size_t bytes) noexcept;
 

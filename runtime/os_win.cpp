@@ -4,6 +4,8 @@
 #endif
 #include <windows.h>
 
+#include <cwchar>
+
 #include <chrono>
 
 #include "runtime/os.h"
@@ -291,6 +293,13 @@ void* mapCopy(Handle h, std::size_t bytes) noexcept {
   // A file of another machine answers for its protocol; a local one does not.
   FILE_REMOTE_PROTOCOL_INFO remote{};
   if (GetFileInformationByHandleEx(native(h), FileRemoteProtocolInfo, &remote, sizeof remote)) return nullptr;
+  // Only a fixed disk's file ("\\?\C:\..."): a medium taken out while the
+  // view lasts would be a read error the view cannot answer as one.
+  wchar_t path[MAX_PATH + 8];
+  const DWORD length = GetFinalPathNameByHandleW(native(h), path, MAX_PATH + 8, VOLUME_NAME_DOS);
+  if (length < 7 || length >= MAX_PATH + 8 || std::wcsncmp(path, L"\\\\?\\", 4) != 0 || path[5] != L':') return nullptr;
+  const wchar_t root[] = {path[4], L':', L'\\', 0};
+  if (GetDriveTypeW(root) != DRIVE_FIXED) return nullptr;
   HANDLE section = CreateFileMappingW(native(h), nullptr, PAGE_WRITECOPY, 0, 0, nullptr);
   if (!section) return nullptr;
   void* view = MapViewOfFile(section, FILE_MAP_COPY, 0, 0, bytes);
