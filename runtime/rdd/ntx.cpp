@@ -871,11 +871,15 @@ void NtxIndex::openView() {
   peakBytes_ = std::max(peakBytes_, cacheBytes());
 }
 
+bool NtxIndex::inView(const Page* p) const {
+  return !viewPages_.empty() && p >= viewPages_.data() && p < viewPages_.data() + viewPages_.size();
+}
+
 // Leaves the view, its pages (and their changes not yet written) with it.
 void NtxIndex::closeView() {
   if (!view_) return;
   for (std::size_t i = 1; i < viewPages_.size() && i < pages_.size(); ++i) pages_[i] = nullptr;
-  std::erase_if(dirty_, [&](const Page* p) { return p >= viewPages_.data() && p < viewPages_.data() + viewPages_.size(); });
+  std::erase_if(dirty_, [&](const Page* p) { return inView(p); });
   viewPages_ = {};
   os::unmapCopy(view_, viewBytes_);
   g_viewBytes -= viewBytes_;
@@ -1069,7 +1073,7 @@ NtxIndex::Page& NtxIndex::loadPage(std::uint32_t offset, bool keep) {
     // An inner page of the view, used by every walk through it, moves to a
     // slot: slots lie in large memory pages, the view in small ones, whose
     // address translations a walk would otherwise miss at each level.
-    if (p->child(0) != 0 && !viewPages_.empty() && p >= viewPages_.data() && p < viewPages_.data() + viewPages_.size()) {
+    if (p->child(0) != 0 && inView(p)) {
       Page* slot = freeSlot(true);
       std::memcpy(slot->data, p->data, kNtxPageSize);
       hold(*slot, offset);

@@ -291,6 +291,8 @@ private:
   static std::size_t heldSlots();
   void openView();
   void closeView();
+  // Whether the page is one of the view's.
+  bool inView(const Page* p) const;
   void beginOperation() { ++operation_; }
   void validate(Page& p);
   void loadHeader(const std::uint8_t* h, std::uint64_t fileSize);
