@@ -9,6 +9,7 @@
 #include "runtime/fn_date.h"
 #include "runtime/fn_number.h"
 #include "runtime/fn_string.h"
+#include "runtime/names.h"
 #include "runtime/rdd/fieldcodec.h"
 #include "runtime/workarea.h"
 
@@ -56,22 +57,16 @@ private:
 };
 
 // The ASCII letters of n bytes in upper case, eight bytes at a time (the
-// last eight overlapping those before, which are upper case already): a
-// byte is a lower-case letter where its low seven bits reach 'a' and do not
-// pass 'z' (sums that cannot carry into the next byte) and its high bit is
-// clear.
+// last eight overlapping those before, which are upper case already).
 void upperInPlace(char* p, std::size_t n) {
   if (n < 8) {
     for (std::size_t i = 0; i < n; ++i) p[i] = upperChar(p[i]);
     return;
   }
-  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-  auto word = [&](char* at) {
+  auto word = [](char* at) {
     std::uint64_t x;
     std::memcpy(&x, at, 8);
-    const std::uint64_t low = x & ~highs;
-    const std::uint64_t fromA = low + (0x80 - 'a') * ones, pastZ = low + (0x80 - 'z' - 1) * ones;
-    x ^= (fromA & ~pastZ & ~x & highs) >> 2;
+    x = detail::upperWord(x);
     std::memcpy(at, &x, 8);
   };
   for (std::size_t i = 0; i + 8 < n; i += 8) word(p + i);
